@@ -8,6 +8,29 @@ bash scripts/setup.sh
 
 jobs=$(nproc)
 status=0
+passed=0
+failed=0
+
+# Runs ctest with the given arguments in $1 and adds its counts to the totals.
+count_ctest() {
+    local dir=$1; shift
+    local log
+    log=$(mktemp)
+    (cd "$dir" && ctest --output-on-failure "$@") 2>&1 | tee "$log" || true
+    local line
+    line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)
+    if [ -n "$line" ]; then
+        local f t
+        f=$(echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/')
+        t=$(echo "$line" | sed -E 's/.* failed out of ([0-9]+).*/\1/')
+        failed=$((failed + f))
+        passed=$((passed + t - f))
+        [ "$f" -eq 0 ] || status=1
+    elif ! grep -q 'No tests were found' "$log"; then
+        status=1
+    fi
+    rm -f "$log"
+}
 
 run_config() {
     local dir=$1; shift
@@ -17,8 +40,8 @@ run_config() {
     cmake --build "$dir" -j "$jobs"
     echo "=== test $dir"
     # Network-namespace tests share fixed ports and addresses: they run one at a time after the rest.
-    (cd "$dir" && ctest --output-on-failure -j "$jobs" -LE netns) || status=1
-    (cd "$dir" && ctest --output-on-failure -L netns) || status=1
+    count_ctest "$dir" -j "$jobs" -LE netns
+    count_ctest "$dir" -L netns
 }
 
 run_config build -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -28,5 +51,5 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 run_config build-asan -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
-if [ $status -eq 0 ]; then echo "ALL TESTS PASSED"; else echo "SOME TESTS FAILED"; fi
+echo "ctest: $passed passed, $failed failed"
 exit $status
