@@ -1,0 +1,40 @@
+// One running instance per user and identifier: the first holder of the lock file listens on a local socket,
+// later starts find the lock taken and hand their message to it.
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+class QLocalServer;
+
+class LocalPeer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit LocalPeer(const QString &id, QObject *parent = nullptr);
+    ~LocalPeer() override;
+
+    // True when another process of this user holds the identifier.
+    bool isClient() const { return !m_primary; }
+    // Sends message to the running instance; false when none answers within timeout milliseconds.
+    bool sendMessage(const QString &message, int timeout) const;
+    QString id() const { return m_id; }
+    QString socketPath() const { return m_socketPath; }
+
+signals:
+    void messageReceived(const QString &message);
+
+private slots:
+    void receiveConnection();
+
+private:
+    QString m_id;
+    QString m_socketPath;
+    std::unique_ptr<QLockFile> m_lock;
+    QPointer<QLocalServer> m_server;
+    bool m_primary = false;
+};
