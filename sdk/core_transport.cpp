@@ -1,0 +1,250 @@
+#include "core_transport.h"
+
+#include "core_connect.h"
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <mutex>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+namespace netsdk {
+
+struct http_connection {
+    http_transport *table;
+    int fd;
+    int read_timeout;
+    int write_timeout;
+    int connect_timeout;
+    char *buffer;
+    int buffer_size;
+    // the receive buffer follows
+};
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Waits for events on fd for at most ms (< 0: no limit), retrying EINTR with the time left.
+// Returns 0 when ready, -10060 when the time ran out, or -errno.
+int waitFor(int fd, short events, int ms)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms < 0 ? 0 : ms);
+    for (;;) {
+        long long left = -1;
+        if (ms >= 0) {
+            left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left < 0)
+                left = 0;
+        }
+        pollfd p{fd, events, 0};
+        int n = poll(&p, 1, static_cast<int>(left));
+        if (n > 0)
+            return 0; // errors and hang-ups show in the following send or recv
+        if (n == 0)
+            return SOCKET_TIMEOUT_CODE;
+        if (errno != EINTR)
+            return socket_error_code(errno);
+    }
+}
+
+http_transport g_tcpTransport;
+std::once_flag g_tablesOnce;
+
+void transportTablesInit()
+{
+    g_tcpTransport.asynchronous = 0;
+    g_tcpTransport.connect_timeout = 5000;
+    g_tcpTransport.buffer_size = 32768;
+    g_tcpTransport.open = tcp_transport_open;
+    g_tcpTransport.close = tcp_transport_close;
+    g_tcpTransport.set_timeouts = tcp_transport_set_timeouts;
+    g_tcpTransport.read = tcp_transport_read;
+    g_tcpTransport.write = tcp_transport_write;
+    g_tcpTransport.read_timeout = 20000;
+    g_tcpTransport.write_timeout = 20000;
+}
+
+} // namespace
+
+http_transport *http_default_transport()
+{
+    std::call_once(g_tablesOnce, transportTablesInit);
+    return &g_tcpTransport;
+}
+
+void http_transport_set_timeouts(http_transport *table, int connectMs, int readMs, int writeMs)
+{
+    if (!table)
+        return;
+    table->connect_timeout = connectMs;
+    table->read_timeout = readMs;
+    table->write_timeout = writeMs;
+}
+
+http_connection *tcp_transport_open(http_transport *table, const char *scheme, const char *host, unsigned short port)
+{
+    (void)scheme;
+    if (!table || !host)
+        return nullptr;
+    int size = table->buffer_size > 0 ? table->buffer_size : 32768;
+    auto *c = static_cast<http_connection *>(std::calloc(1, sizeof(http_connection) + size));
+    if (!c)
+        return nullptr;
+    c->table = table;
+    c->fd = -1;
+    c->read_timeout = table->read_timeout;
+    c->write_timeout = table->write_timeout;
+    c->connect_timeout = table->connect_timeout;
+    c->buffer = reinterpret_cast<char *>(c + 1);
+    c->buffer_size = size;
+    int fd = socket_connect_timeout(host, port, c->connect_timeout);
+    if (fd < 0) {
+        std::free(c);
+        return nullptr;
+    }
+    // Blocking mode as the callers expect; the waits below still bound every transfer since each send and
+    // receive takes only what is ready (MSG_DONTWAIT).
+    socket_set_blocking(fd, true);
+    c->fd = fd;
+    return c;
+}
+
+void tcp_transport_close(http_connection *connection)
+{
+    if (!connection)
+        return;
+    if (connection->fd >= 0)
+        close(connection->fd);
+    std::free(connection);
+}
+
+void tcp_transport_set_timeouts(http_connection *connection, int connectMs, int readMs, int writeMs)
+{
+    if (!connection)
+        return;
+    connection->connect_timeout = connectMs;
+    connection->read_timeout = readMs;
+    connection->write_timeout = writeMs;
+}
+
+int tcp_transport_read(http_connection *connection, http_transport_data_cb callback, void *user)
+{
+    if (!connection || !callback)
+        return -1;
+    int count = waitFor(connection->fd, POLLIN, connection->read_timeout);
+    while (count == 0) {
+        ssize_t n = recv(connection->fd, connection->buffer, connection->buffer_size, MSG_DONTWAIT);
+        if (n >= 0) {
+            count = static_cast<int>(n);
+            break;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            // Readiness without data (a dropped segment's checksum); wait again with the full limit.
+            count = waitFor(connection->fd, POLLIN, connection->read_timeout);
+            continue;
+        }
+        count = socket_error_code(errno);
+    }
+    callback(user, count < 0 ? count : 0, connection->buffer, count);
+    return 0;
+}
+
+int tcp_transport_write(http_connection *connection, const void *head, int headLength, const void *body,
+                        int bodyLength, http_transport_done_cb callback, void *user)
+{
+    if (!connection || !callback)
+        return -1;
+    iovec parts[2];
+    int count = 0;
+    if (head && headLength > 0)
+        parts[count++] = iovec{const_cast<void *>(head), static_cast<size_t>(headLength)};
+    if (body && bodyLength > 0)
+        parts[count++] = iovec{const_cast<void *>(body), static_cast<size_t>(bodyLength)};
+    iovec *next = parts;
+    int error = 0;
+    while (count > 0) {
+        error = waitFor(connection->fd, POLLOUT, connection->write_timeout);
+        if (error != 0)
+            break;
+        msghdr message{};
+        message.msg_iov = next;
+        message.msg_iovlen = count;
+        ssize_t sent = sendmsg(connection->fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0) {
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
+                continue;
+            error = socket_error_code(errno);
+            break;
+        }
+        size_t left = static_cast<size_t>(sent);
+        while (count > 0 && left >= next->iov_len) {
+            left -= next->iov_len;
+            ++next;
+            --count;
+        }
+        if (count > 0) {
+            next->iov_base = static_cast<char *>(next->iov_base) + left;
+            next->iov_len -= left;
+        }
+    }
+    callback(user, error);
+    return 0;
+}
+
+int _socket_send_timeout(int fd, const void *data, size_t length, int flags, int ms)
+{
+    if (length == 0)
+        return 0;
+    if (length > INT_MAX || !data)
+        return -EINVAL;
+    size_t total = 0;
+    while (total < length) {
+        int rc = waitFor(fd, POLLOUT, ms);
+        if (rc != 0)
+            return rc;
+        ssize_t n = send(fd, static_cast<const char *>(data) + total, length - total,
+                         flags | MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
+                continue;
+            return socket_error_code(errno);
+        }
+        if (n == 0)
+            return 0;
+        total += static_cast<size_t>(n);
+    }
+    return static_cast<int>(total);
+}
+
+int _socket_recv_timeout(int fd, void *buffer, size_t length, int flags, int ms)
+{
+    if (length == 0)
+        return 0;
+    if (length > INT_MAX || !buffer)
+        return -EINVAL;
+    size_t total = 0;
+    while (total < length) {
+        int rc = waitFor(fd, POLLIN, ms);
+        if (rc != 0)
+            return rc;
+        ssize_t n = recv(fd, static_cast<char *>(buffer) + total, length - total, flags | MSG_DONTWAIT);
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
+                continue;
+            return socket_error_code(errno);
+        }
+        if (n == 0)
+            return 0;
+        total += static_cast<size_t>(n);
+    }
+    return static_cast<int>(total);
+}
+
+} // namespace netsdk
