@@ -31,13 +31,10 @@ int socket_set_blocking(int fd, bool blocking)
     return 0;
 }
 
-namespace {
-
-// Waits for the connect in progress; 0 when connected, else the errno value of the failure.
-int waitConnected(int fd, int ms)
+int socket_wait(int fd, short events, int ms)
 {
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms < 0 ? 0 : ms);
     for (;;) {
         long long left = -1;
         if (ms >= 0) {
@@ -45,21 +42,33 @@ int waitConnected(int fd, int ms)
             if (left < 0)
                 left = 0;
         }
-        pollfd p{fd, POLLOUT, 0};
+        pollfd p{fd, events, 0};
         int n = poll(&p, 1, static_cast<int>(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
+        if (n > 0)
+            return 0;
         if (n == 0)
-            return ETIMEDOUT;
-        // A refused connect also shows as writable on Linux: only SO_ERROR tells the outcome.
-        int error = 0;
-        socklen_t size = sizeof error;
-        if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) < 0)
-            return errno;
-        return error;
+            return SOCKET_TIMEOUT_CODE;
+        if (errno != EINTR)
+            return socket_error_code(errno);
     }
+}
+
+namespace {
+
+// Waits for the connect in progress; 0 when connected, else the errno value of the failure.
+int waitConnected(int fd, int ms)
+{
+    int rc = socket_wait(fd, POLLOUT, ms);
+    if (rc == SOCKET_TIMEOUT_CODE)
+        return ETIMEDOUT;
+    if (rc != 0)
+        return -rc;
+    // A refused connect also shows as writable on Linux: only SO_ERROR tells the outcome.
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) < 0)
+        return errno;
+    return error;
 }
 
 int connectOne(const addrinfo *ai, int ms)

@@ -10,6 +10,11 @@ enum { SOCKET_TIMEOUT_CODE = -10060 };
 // value (never 0: an err of 0 gives -1).
 int socket_error_code(int err);
 
+// Waits with poll until fd shows one of events (POLLIN, POLLOUT), an error or a hang-up, at most ms milliseconds
+// (< 0: no limit) on the monotonic clock; EINTR is retried with the time left.
+// Returns 0 when ready, -10060 when the time ran out, or -errno when poll failed.
+int socket_wait(int fd, short events, int ms);
+
 // Resolves host (name or address text) and port with getaddrinfo (stream sockets, any family) and connects to each
 // address in the order returned, every attempt bounded by ms milliseconds, until one succeeds.
 // Returns the connected socket (close-on-exec), or -1 when the name cannot be resolved or no address could be

@@ -3,7 +3,6 @@
 #include "core_connect.h"
 
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <mutex>
@@ -26,31 +25,6 @@ struct http_connection {
 };
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// Waits for events on fd for at most ms (< 0: no limit), retrying EINTR with the time left.
-// Returns 0 when ready, -10060 when the time ran out, or -errno.
-int waitFor(int fd, short events, int ms)
-{
-    const auto deadline = Clock::now() + std::chrono::milliseconds(ms < 0 ? 0 : ms);
-    for (;;) {
-        long long left = -1;
-        if (ms >= 0) {
-            left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if (left < 0)
-                left = 0;
-        }
-        pollfd p{fd, events, 0};
-        int n = poll(&p, 1, static_cast<int>(left));
-        if (n > 0)
-            return 0; // errors and hang-ups show in the following send or recv
-        if (n == 0)
-            return SOCKET_TIMEOUT_CODE;
-        if (errno != EINTR)
-            return socket_error_code(errno);
-    }
-}
 
 http_transport g_tcpTransport;
 std::once_flag g_tablesOnce;
@@ -136,7 +110,7 @@ int tcp_transport_read(http_connection *connection, http_transport_data_cb callb
 {
     if (!connection || !callback)
         return -1;
-    int count = waitFor(connection->fd, POLLIN, connection->read_timeout);
+    int count = socket_wait(connection->fd, POLLIN, connection->read_timeout);
     while (count == 0) {
         ssize_t n = recv(connection->fd, connection->buffer, connection->buffer_size, MSG_DONTWAIT);
         if (n >= 0) {
@@ -147,7 +121,7 @@ int tcp_transport_read(http_connection *connection, http_transport_data_cb callb
             continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
             // Readiness without data (a dropped segment's checksum); wait again with the full limit.
-            count = waitFor(connection->fd, POLLIN, connection->read_timeout);
+            count = socket_wait(connection->fd, POLLIN, connection->read_timeout);
             continue;
         }
         count = socket_error_code(errno);
@@ -170,7 +144,7 @@ int tcp_transport_write(http_connection *connection, const void *head, int headL
     iovec *next = parts;
     int error = 0;
     while (count > 0) {
-        error = waitFor(connection->fd, POLLOUT, connection->write_timeout);
+        error = socket_wait(connection->fd, POLLOUT, connection->write_timeout);
         if (error != 0)
             break;
         msghdr message{};
@@ -198,19 +172,21 @@ int tcp_transport_write(http_connection *connection, const void *head, int headL
     return 0;
 }
 
-int _socket_send_timeout(int fd, const void *data, size_t length, int flags, int ms)
+namespace {
+
+// Moves length bytes with transfer (one send or recv of what is ready), each wait bounded by ms.
+template <typename Transfer> int transferAll(int fd, short events, size_t length, int ms, Transfer transfer)
 {
     if (length == 0)
         return 0;
-    if (length > INT_MAX || !data)
+    if (length > INT_MAX)
         return -EINVAL;
     size_t total = 0;
     while (total < length) {
-        int rc = waitFor(fd, POLLOUT, ms);
+        int rc = socket_wait(fd, events, ms);
         if (rc != 0)
             return rc;
-        ssize_t n = send(fd, static_cast<const char *>(data) + total, length - total,
-                         flags | MSG_NOSIGNAL | MSG_DONTWAIT);
+        ssize_t n = transfer(total);
         if (n < 0) {
             if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
                 continue;
@@ -223,28 +199,24 @@ int _socket_send_timeout(int fd, const void *data, size_t length, int flags, int
     return static_cast<int>(total);
 }
 
+} // namespace
+
+int _socket_send_timeout(int fd, const void *data, size_t length, int flags, int ms)
+{
+    if (!data && length)
+        return -EINVAL;
+    return transferAll(fd, POLLOUT, length, ms, [&](size_t done) {
+        return send(fd, static_cast<const char *>(data) + done, length - done, flags | MSG_NOSIGNAL | MSG_DONTWAIT);
+    });
+}
+
 int _socket_recv_timeout(int fd, void *buffer, size_t length, int flags, int ms)
 {
-    if (length == 0)
-        return 0;
-    if (length > INT_MAX || !buffer)
+    if (!buffer && length)
         return -EINVAL;
-    size_t total = 0;
-    while (total < length) {
-        int rc = waitFor(fd, POLLIN, ms);
-        if (rc != 0)
-            return rc;
-        ssize_t n = recv(fd, static_cast<char *>(buffer) + total, length - total, flags | MSG_DONTWAIT);
-        if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
-                continue;
-            return socket_error_code(errno);
-        }
-        if (n == 0)
-            return 0;
-        total += static_cast<size_t>(n);
-    }
-    return static_cast<int>(total);
+    return transferAll(fd, POLLIN, length, ms, [&](size_t done) {
+        return recv(fd, static_cast<char *>(buffer) + done, length - done, flags | MSG_DONTWAIT);
+    });
 }
 
 } // namespace netsdk
