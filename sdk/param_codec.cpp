@@ -1,5 +1,6 @@
 #include "param_codec.h"
 
+#include "param_layouts.h"
 #include "sdk_log.h"
 
 #include <cstring>
@@ -129,24 +130,437 @@ int paramCommandOfProperty(int propertyId)
     return -1;
 }
 
-int MakeHeadBinary(const ParamCodecContext *, int, void *, int)
+namespace {
+
+constexpr int kMaxCallerBytes = 12224; // RoiConfig
+constexpr int kMaxWireBytes = 11920;
+constexpr int kListSlotsOnWire = 32;
+constexpr int kListMaxFilled = 32;
+constexpr int kGridRows = 24;
+constexpr int kGridColumns = 32;
+constexpr int kMaxRoiPoints = 8;
+constexpr uint8_t kMagic[4] = {'K', 'W', 'V', 'M'};
+
+int32_t load32(const uint8_t *p)
 {
-    return -1;
+    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
 }
 
-int MakeBinaryBoy(const ParamCodecContext *, int, const void *, int, void *, int *)
+void store32(uint8_t *p, int32_t value)
 {
-    return -1;
+    uint32_t v = static_cast<uint32_t>(value);
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v >> 16);
+    p[3] = uint8_t(v >> 24);
 }
 
-int ParseBinaryBoy(const ParamCodecContext *, const void *, int, int, int, void *, int)
+// Record side: host-order int32 (the records are C structs).
+int32_t recordWord(const uint8_t *p)
 {
-    return -1;
+    int32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
 }
 
-int ConvTimeSegment(const void *, ArmingPeriod *)
+void setRecordWord(uint8_t *p, int32_t v)
 {
-    return -1;
+    std::memcpy(p, &v, sizeof v);
+}
+
+uint32_t loadBig32(const uint8_t *p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+uint16_t loadBig16(const uint8_t *p)
+{
+    return uint16_t(p[0] << 8 | p[1]);
+}
+
+int clampCount(int32_t value, int limit)
+{
+    return value < 0 ? 0 : value > limit ? limit : value;
+}
+
+void writeHead(uint8_t *out, int32_t wireBytes, int32_t stream, int32_t propertyId)
+{
+    std::memcpy(out, kMagic, 4);
+    uint32_t length = static_cast<uint32_t>(wireBytes);
+    out[4] = uint8_t(length >> 24);
+    out[5] = uint8_t(length >> 16);
+    out[6] = uint8_t(length >> 8);
+    out[7] = uint8_t(length);
+    out[8] = 0x01;
+    out[9] = 0x03;
+    out[10] = uint8_t(stream >> 8);
+    out[11] = uint8_t(stream);
+    out[12] = uint8_t(propertyId >> 8);
+    out[13] = uint8_t(propertyId);
+    out[14] = 0;
+    out[15] = 0;
+}
+
+void copyWordsIn(uint8_t *rec, const uint8_t *wire, int n)
+{
+    for (int i = 0; i < n; ++i)
+        setRecordWord(rec + 4 * i, load32(wire + 4 * i));
+}
+
+void copyWordsOut(uint8_t *wire, const uint8_t *rec, int n)
+{
+    for (int i = 0; i < n; ++i)
+        store32(wire + 4 * i, recordWord(rec + 4 * i));
+}
+
+// text[n] in both directions: at most n - 1 characters, terminated; the rest of the field stays 0.
+void copyText(uint8_t *to, const uint8_t *from, int n)
+{
+    const void *end = std::memchr(from, 0, n - 1);
+    size_t length = end ? static_cast<const uint8_t *>(end) - from : size_t(n - 1);
+    std::memcpy(to, from, length);
+    to[length] = 0;
+}
+
+bool sameListValue(int32_t a, int32_t b, bool floats)
+{
+    if (!floats)
+        return a == b;
+    float fa, fb;
+    std::memcpy(&fa, &a, sizeof fa);
+    std::memcpy(&fb, &b, sizeof fb);
+    return fa == fb;
+}
+
+// Wire list (count + 32 slots) to record list: distinct values in first-seen order. The camera's count is
+// clamped to the 32 wire slots, so nothing past the list is read.
+void fillList(uint8_t *rec, const uint8_t *wire, bool floats)
+{
+    int n = clampCount(load32(wire), kListSlotsOnWire);
+    int filled = 0;
+    for (int i = 0; i < n && filled < kListMaxFilled; ++i) {
+        int32_t value = load32(wire + 4 + 4 * i);
+        bool seen = false;
+        for (int j = 0; j < filled && !seen; ++j)
+            seen = sameListValue(recordWord(rec + 4 + 4 * j), value, floats);
+        if (!seen)
+            setRecordWord(rec + 4 + 4 * filled++, value);
+    }
+    setRecordWord(rec, filled);
+}
+
+void clampPointCount(uint8_t *item, bool withDefault)
+{
+    setRecordWord(item + 8, clampCount(recordWord(item + 8), kMaxRoiPoints));
+    if (withDefault)
+        setRecordWord(item + 12, clampCount(recordWord(item + 12), kMaxRoiPoints));
+}
+
+struct Sizes {
+    uint32_t rec;
+    uint32_t wire;
+};
+
+Sizes sizesOf(const Field &f)
+{
+    switch (f.kind) {
+    case FieldKind::Item:
+        return {16, 16};
+    case FieldKind::Range:
+        return {160, 156};
+    case FieldKind::Choice:
+        return {280, 148};
+    case FieldKind::Words:
+        return {4u * f.n, 4u * f.n};
+    case FieldKind::Bytes:
+    case FieldKind::Text:
+        return {f.n, f.n};
+    case FieldKind::List:
+        return {8u + 4u * f.n, 132};
+    case FieldKind::Period:
+        return {656, 640};
+    case FieldKind::Grid:
+        return {8 + kGridRows * kGridColumns, 8 + kGridRows * kGridColumns};
+    case FieldKind::Group:
+        return {f.recStride, f.wireStride};
+    }
+    return {0, 0};
+}
+
+// Calls fn(field, record offset, wire offset) for each repetition of each field that travels in "direction".
+template <typename Fn> void forEachField(const FieldTable &table, uint8_t direction, Fn fn)
+{
+    for (int i = 0; i < table.count; ++i) {
+        const Field &f = table.fields[i];
+        if (!(f.dir & direction))
+            continue;
+        Sizes step = sizesOf(f);
+        for (uint32_t k = 0; k < f.repeat; ++k)
+            fn(f, f.rec + k * step.rec, f.wire + k * step.wire);
+    }
+}
+
+void readTable(const FieldTable &table, uint8_t *rec, const uint8_t *wire);
+
+void readGrid(uint8_t *rec, const uint8_t *wire)
+{
+    int columns = clampCount(load32(wire), kGridColumns);
+    int rows = clampCount(load32(wire + 4), kGridRows);
+    setRecordWord(rec, columns);
+    setRecordWord(rec + 4, rows);
+    for (int r = 0; r < rows; ++r)
+        std::memcpy(rec + 8 + r * kGridColumns, wire + 8 + r * kGridColumns, columns);
+}
+
+void writeGrid(uint8_t *wire, const uint8_t *rec)
+{
+    int columns = clampCount(recordWord(rec), kGridColumns);
+    int rows = clampCount(recordWord(rec + 4), kGridRows);
+    store32(wire, columns);
+    store32(wire + 4, rows);
+    for (int r = 0; r < rows; ++r)
+        std::memcpy(wire + 8 + r * kGridColumns, rec + 8 + r * kGridColumns, columns);
+}
+
+void readOne(const Field &f, uint8_t *rec, const uint8_t *wire)
+{
+    bool floats = f.flags & FlagFloatList;
+    switch (f.kind) {
+    case FieldKind::Item:
+        copyWordsIn(rec, wire, 4);
+        break;
+    case FieldKind::Range:
+        copyWordsIn(rec, wire, 6);
+        fillList(rec + 24, wire + 24, floats);
+        if (f.flags & FlagPointCount)
+            clampPointCount(rec, true);
+        break;
+    case FieldKind::Choice:
+        copyWordsIn(rec, wire, 4);
+        fillList(rec + 16, wire + 16, floats);
+        break;
+    case FieldKind::Words:
+        copyWordsIn(rec, wire, f.n);
+        break;
+    case FieldKind::Bytes:
+        std::memcpy(rec, wire, f.n);
+        break;
+    case FieldKind::Text:
+        copyText(rec, wire, f.n);
+        break;
+    case FieldKind::List:
+        fillList(rec, wire, floats);
+        break;
+    case FieldKind::Period:
+        readTable(armingPeriodTable(), rec, wire);
+        break;
+    case FieldKind::Grid:
+        readGrid(rec, wire);
+        break;
+    case FieldKind::Group:
+        readTable(*f.sub, rec, wire);
+        break;
+    }
+}
+
+void writeOne(const Field &f, uint8_t *wire, const uint8_t *rec);
+
+void writeTable(const FieldTable &table, uint8_t *wire, const uint8_t *rec)
+{
+    forEachField(table, DirWrite, [&](const Field &f, uint32_t recAt, uint32_t wireAt) {
+        writeOne(f, wire + wireAt, rec + recAt);
+    });
+}
+
+void writeOne(const Field &f, uint8_t *wire, const uint8_t *rec)
+{
+    switch (f.kind) {
+    case FieldKind::Item:
+    case FieldKind::Range:
+    case FieldKind::Choice:
+        store32(wire + 8, f.flags & FlagPointCount ? clampCount(recordWord(rec + 8), kMaxRoiPoints)
+                                                   : recordWord(rec + 8));
+        break;
+    case FieldKind::Words:
+        copyWordsOut(wire, rec, f.n);
+        break;
+    case FieldKind::Bytes:
+        std::memcpy(wire, rec, f.n);
+        break;
+    case FieldKind::Text:
+        copyText(wire, rec, f.n);
+        break;
+    case FieldKind::List:
+        break;
+    case FieldKind::Period:
+        writeTable(armingPeriodTable(), wire, rec);
+        break;
+    case FieldKind::Grid:
+        writeGrid(wire, rec);
+        break;
+    case FieldKind::Group:
+        writeTable(*f.sub, wire, rec);
+        break;
+    }
+}
+
+void readTable(const FieldTable &table, uint8_t *rec, const uint8_t *wire)
+{
+    forEachField(table, DirRead, [&](const Field &f, uint32_t recAt, uint32_t wireAt) {
+        readOne(f, rec + recAt, wire + wireAt);
+    });
+}
+
+// Command 21: what travels besides the sync type depends on the sync type.
+void writeSystemTime(uint8_t *wire, const SystemTimeConfig &time)
+{
+    store32(wire + 8, time.syncType.current);
+    if (time.syncType.current == 0) {
+        store32(wire + 156, 1);
+        copyText(wire + 172, reinterpret_cast<const uint8_t *>(time.ntpServer), sizeof time.ntpServer);
+        store32(wire + 576, time.ntpPort.current);
+        store32(wire + 732, time.ntpCycle.current);
+    } else if (time.syncType.current == 1) {
+        store32(wire + 148, time.utcTime);
+        store32(wire + 152, time.zoneOffset);
+    }
+}
+
+bool isBodylessCommand(int command)
+{
+    return command == PARAM_FACTORY_DEFAULT || command == PARAM_REBOOT || command == PARAM_ALARM_TONE;
+}
+
+bool isWritableProperty(int command)
+{
+    const ParamCommandInfo *info = paramCommandInfo(command);
+    return info && info->propertyId >= 0 && (info->methods & ParamMethodPut);
+}
+
+} // namespace
+
+int MakeHeadBinary(const ParamCodecContext *context, int command, void *out, int capacity)
+{
+    static const char *const name = "_MakeHeadBinary";
+    if (!context || !out) {
+        NETSDK_LOG_NULL(name, 1);
+        return -1;
+    }
+    const ParamCommandInfo *info = paramCommandInfo(command);
+    if (!info || info->propertyId < 0)
+        return -1;
+    if (capacity < kParamHeadBytes) {
+        NETSDK_LOG_RESULT(name, 2, 1);
+        return -1;
+    }
+    writeHead(static_cast<uint8_t *>(out), info->wireBytes, info->streamInGetHead ? context->stream : 0,
+              info->propertyId);
+    return kParamHeadBytes;
+}
+
+int MakeBinaryBoy(const ParamCodecContext *context, int command, const void *block, int blockSize, void *out,
+                  int *length)
+{
+    static const char *const name = "_MakeBinaryBoy";
+    if (!context || !block || !length) {
+        NETSDK_LOG_NULL(name, 1);
+        return -1;
+    }
+    if (isBodylessCommand(command)) {
+        if (!out) {
+            NETSDK_LOG_NULL(name, 2);
+            return -1;
+        }
+        if (*length > 0)
+            std::memset(out, 0, static_cast<size_t>(*length));
+        *length = 0;
+        return 0;
+    }
+    if (!isWritableProperty(command))
+        return -1;
+    const ParamCommandInfo &info = ParamCommandTable[command];
+    // The caller's record size, not the wire size, decides the capacity needed.
+    if (blockSize != info.callerBytes || *length < info.callerBytes + kParamHeadBytes) {
+        NETSDK_LOG_RESULT(name, 3, 1);
+        return -1;
+    }
+    if (!out) {
+        NETSDK_LOG_NULL(name, 4);
+        return -1;
+    }
+    uint8_t wire[kMaxWireBytes] = {};
+    const uint8_t *rec = static_cast<const uint8_t *>(block);
+    if (command == PARAM_SYSTEM_TIME) {
+        SystemTimeConfig time;
+        std::memcpy(&time, block, sizeof time);
+        writeSystemTime(wire, time);
+    } else {
+        writeTable(*paramFieldTable(command), wire, rec);
+    }
+    uint8_t *message = static_cast<uint8_t *>(out);
+    writeHead(message, info.wireBytes, context->stream, info.propertyId);
+    std::memcpy(message + kParamHeadBytes, wire, static_cast<size_t>(info.wireBytes));
+    *length = kParamHeadBytes + info.wireBytes;
+    return 0;
+}
+
+int ParseBinaryBoy(const ParamCodecContext *context, const void *reply, int replyLength, int kind, int command,
+                   void *block, int blockSize)
+{
+    static const char *const name = "_ParseBinaryBoy";
+    (void)kind;
+    if (!context || !reply || !block) {
+        NETSDK_LOG_NULL(name, 1);
+        return -1;
+    }
+    const uint8_t *head = static_cast<const uint8_t *>(reply);
+    if (replyLength < kParamHeadBytes) {
+        NETSDK_LOG_RESULT(name, 2, 1);
+        return -1;
+    }
+    if (std::memcmp(head, kMagic, 4) != 0 || head[8] != 0x01 || head[9] != 0x03) {
+        NETSDK_LOG_RESULT(name, 3, 1);
+        return -1;
+    }
+    int propertyId = loadBig16(head + 12);
+    int owner = paramCommandOfProperty(propertyId);
+    if (owner < 0)
+        return -1;
+    const ParamCommandInfo &info = ParamCommandTable[owner];
+    if (owner != command || blockSize != info.callerBytes) {
+        NETSDK_LOG_RESULT(name, 4, 1);
+        return -1;
+    }
+    if (propertyId == ParamCommandTable[PARAM_VIDEO_ENCODER].propertyId &&
+        loadBig16(head + 10) != static_cast<uint16_t>(context->stream)) {
+        NETSDK_LOG_RESULT(name, 5, 1);
+        return -1;
+    }
+    if (loadBig32(head + 4) != static_cast<uint32_t>(info.wireBytes)) {
+        NETSDK_LOG_RESULT(name, 6, 1);
+        return -1;
+    }
+    // Never convert from whatever lies in the buffer behind a short reply.
+    if (replyLength - kParamHeadBytes < info.wireBytes) {
+        NETSDK_LOG_RESULT(name, 7, 1);
+        return -1;
+    }
+    uint8_t image[kMaxCallerBytes] = {};
+    readTable(*paramFieldTable(command), image, head + kParamHeadBytes);
+    std::memcpy(block, image, static_cast<size_t>(blockSize));
+    return 0;
+}
+
+int ConvTimeSegment(const void *wirePeriod, ArmingPeriod *recordPeriod)
+{
+    if (!wirePeriod || !recordPeriod) {
+        NETSDK_LOG_NULL("_ConvTimeSegment", 1);
+        return -1;
+    }
+    uint8_t image[sizeof(ArmingPeriod)] = {};
+    readTable(armingPeriodTable(), image, static_cast<const uint8_t *>(wirePeriod));
+    std::memcpy(recordPeriod, image, sizeof image);
+    return 0;
 }
 
 } // namespace netsdk
