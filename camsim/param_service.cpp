@@ -1,0 +1,249 @@
+// The HTTP side of the camera's parameters: property reads and writes, reboot, factory reset, alarm tone, JSON
+// commands and the snapshot.
+//
+// Scenario: "params": {"binary": [overrides, see ParamState::applyOverrides], "productTest": {"<command>": reply}}.
+// Fault switches of channel "http" besides those of every route: "badMagic", "shortBody", "wrongStream" (reads
+// answer with a broken head or body) and "listCount" (every value-list count of a read reply set to this).
+#include "camera.h"
+#include "http_service.h"
+#include "param_state.h"
+#include "param_table.h"
+#include "snapshot_jpeg.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace camsim {
+
+namespace {
+
+const QString kHttp = QStringLiteral("http");
+
+struct CameraParams
+{
+    explicit CameraParams(Camera& camera) : state(identityOf(camera))
+    {
+        const QJsonValue binary = camera.config().params.value("binary");
+        if (binary.isArray()) {
+            std::string error;
+            const QByteArray json = QJsonDocument(binary.toArray()).toJson(QJsonDocument::Compact);
+            if (!state.applyOverrides(json.toStdString(), &error))
+                camera.logEvent(kHttp, "scenario-error", QString(), {{"reason", QString::fromStdString(error)}});
+        }
+    }
+
+    static CameraIdentity identityOf(Camera& camera)
+    {
+        const IdentityConfig& c = camera.config();
+        CameraIdentity identity;
+        identity.deviceId = c.id.toStdString();
+        if (!c.hardwareVersion.isEmpty())
+            identity.hardwareVersion = c.hardwareVersion.toStdString();
+        if (!c.firmwareVersion.isEmpty())
+            identity.softwareVersion = c.firmwareVersion.toStdString();
+        if (!c.uid.isEmpty())
+            identity.serial = c.uid.toStdString();
+        identity.productId = c.id.toStdString();
+        const CameraState s = camera.state();
+        identity.address = s.address.toString().toStdString();
+        identity.mask = s.mask.toString().toStdString();
+        identity.gateway = s.gateway.isNull() ? std::string("0.0.0.0") : s.gateway.toString().toStdString();
+        if (!c.mac.isEmpty())
+            identity.mac = c.mac.toStdString();
+        identity.accounts.clear();
+        for (const Account& a : c.accounts)
+            identity.accounts.push_back({a.user.toStdString(), a.password.toStdString(), 1, 0});
+        return identity;
+    }
+
+    ParamState state;
+};
+
+CameraParams& paramsOf(HttpService& service)
+{
+    return service.data<CameraParams>("params");
+}
+
+// Basic authorization follows the accounts of the user table; disabled accounts are not accepted.
+void publishAccounts(Camera& camera, const std::vector<CameraAccount>& accounts)
+{
+    QList<Account> list;
+    for (const CameraAccount& a : accounts)
+        if (a.flag != 0)
+            list.append({QString::fromStdString(a.name), QString::fromStdString(a.password)});
+    camera.update([&](CameraState& s) { s.accounts = list; });
+}
+
+HttpResponse status(int code)
+{
+    HttpResponse response;
+    response.status = code;
+    return response;
+}
+
+HttpResponse readProperty(HttpService& service, HttpRequest& request)
+{
+    PropertyHead head;
+    if (!parseHead(request.body, &head) || request.body.size() != 16)
+        return status(400);
+    HttpResponse response;
+    response.logFields = {{"property", head.property}, {"stream", head.stream}, {"headLength", int(head.length)}};
+    const PropertySpec* spec = propertyById(head.property);
+    if (!spec)
+        return status(404);
+    if (head.length != spec->wireLength)
+        return status(400);
+    std::string wire;
+    response.status = paramsOf(service).state.read(head.property, head.stream, &wire);
+    if (response.status != 200)
+        return response;
+    Camera& camera = service.camera();
+    const QJsonObject faults = camera.fault(kHttp);
+    if (faults.contains("listCount")) {
+        const uint32_t count = uint32_t(faults.value("listCount").toDouble());
+        for (const WireValue& v : spec->values)
+            if (v.listOffset())
+                putWord(wire, v.listOffset(), count);
+    }
+    uint16_t stream = head.stream;
+    if (faults.value("wrongStream").toBool())
+        stream ^= 1;
+    std::string reply = makeHead(spec->wireLength, stream, uint16_t(spec->property));
+    if (faults.value("badMagic").toBool())
+        reply.replace(0, 4, "XXXX");
+    reply += wire;
+    if (faults.value("shortBody").toBool())
+        reply.resize(16 + wire.size() / 2);
+    response.contentType = "application/octet-stream";
+    response.body = std::move(reply);
+    return response;
+}
+
+HttpResponse writeProperty(HttpService& service, HttpRequest& request)
+{
+    PropertyHead head;
+    if (!parseHead(request.body, &head))
+        return status(400);
+    HttpResponse response;
+    response.logFields = {{"property", head.property}, {"stream", head.stream}, {"headLength", int(head.length)}};
+    if (head.length != request.body.size() - 16)
+        return status(400);
+    CameraParams& params = paramsOf(service);
+    WriteEffect effect;
+    response.status = params.state.write(head.property, head.stream, request.body.substr(16), &effect);
+    if (response.status != 200)
+        return response;
+    Camera& camera = service.camera();
+    if (effect.accountsChanged)
+        publishAccounts(camera, params.state.accounts());
+    if (effect.networkChanged) {
+        response.logFields.insert("address", QString::fromStdString(effect.address));
+        response.logFields.insert("mask", QString::fromStdString(effect.mask));
+        response.logFields.insert("gateway", QString::fromStdString(effect.gateway));
+        response.logFields.insert("dhcp", effect.dhcp);
+        const QHostAddress address(QString::fromStdString(effect.address));
+        const QHostAddress mask(QString::fromStdString(effect.mask));
+        const QHostAddress gateway(QString::fromStdString(effect.gateway));
+        camera.update([&](CameraState& s) {
+            if (!gateway.isNull())
+                s.gateway = gateway;
+        });
+        if (!address.isNull() && address.protocol() == QAbstractSocket::IPv4Protocol &&
+            address != camera.address() && !address.isEqual(QHostAddress::AnyIPv4)) {
+            Camera* target = &camera;
+            response.afterSent = [target, address, mask] { target->moveTo(address, mask); };
+        }
+    }
+    return response;
+}
+
+HttpResponse reboot(HttpService& service, HttpRequest&)
+{
+    HttpResponse response;
+    Camera* camera = &service.camera();
+    response.afterSent = [camera] { camera->goAway(-1, QStringLiteral("reboot")); };
+    return response;
+}
+
+HttpResponse factoryReset(HttpService& service, HttpRequest&)
+{
+    HttpResponse response;
+    CameraParams& params = paramsOf(service);
+    params.state.factoryReset();
+    Camera* camera = &service.camera();
+    publishAccounts(*camera, params.state.accounts());
+    response.afterSent = [camera] { camera->goAway(-1, QStringLiteral("factory reset")); };
+    return response;
+}
+
+HttpResponse alarmTone(HttpService&, HttpRequest& request)
+{
+    HttpResponse response;
+    const std::string type = request.queryValue("Type");
+    response.logFields = {{"action", QString::fromStdString(request.queryValue("Action"))},
+                          {"type", QString::fromStdString(type)}};
+    if (request.queryValue("Action") != "Play" || type.size() != 6 || type.compare(0, 4, "Type") != 0)
+        response.status = 400;
+    return response;
+}
+
+QJsonObject capabilities()
+{
+    QJsonObject caps;
+    for (const char* key : {"snapshot", "web", "hard_ldr", "audio_in", "audio_out", "red_light", "white_light",
+                            "motion_detect", "human_detect", "cover_detect", "onvif", "gb28181"})
+        caps.insert(QLatin1String(key), true);
+    return QJsonObject{{"capabilities", caps}};
+}
+
+HttpResponse productTest(HttpService& service, HttpRequest& request)
+{
+    HttpResponse response;
+    const std::string cmdText = request.queryValue("Cmd");
+    bool ok = false;
+    const int command = QString::fromStdString(cmdText).toInt(&ok, 16);
+    response.logFields = {{"cmd", QString::fromStdString(cmdText)},
+                          {"command", ok ? command : -1},
+                          {"contentType", QString::fromStdString(request.header("Content-Type"))},
+                          {"json", QString::fromStdString(request.body)}};
+    if (!ok || cmdText.empty())
+        return status(400);
+    const QJsonObject replies = service.camera().config().params.value("productTest").toObject();
+    const QJsonValue reply = replies.value(QString::number(command));
+    QByteArray text;
+    if (reply.isObject())
+        text = QJsonDocument(reply.toObject()).toJson(QJsonDocument::Compact);
+    else if (reply.isArray())
+        text = QJsonDocument(reply.toArray()).toJson(QJsonDocument::Compact);
+    else if (reply.isString())
+        text = reply.toString().toUtf8(); // sent as it stands, also when it is not JSON
+    else if (command == 120)
+        text = QJsonDocument(capabilities()).toJson(QJsonDocument::Compact);
+    else
+        text = "{}";
+    response.contentType = "application/json";
+    response.body = text.toStdString();
+    return response;
+}
+
+HttpResponse snapshot(HttpService&, HttpRequest& request)
+{
+    HttpResponse response;
+    response.logFields = {{"channel", QString::fromStdString(request.queryValue("Channel"))},
+                          {"stream", QString::fromStdString(request.queryValue("Stream"))}};
+    response.contentType = "image/jpeg";
+    response.body.assign(reinterpret_cast<const char*>(kSnapshotJpeg), kSnapshotJpegSize);
+    return response;
+}
+
+}  // namespace
+
+CAMSIM_REGISTER_HTTP_ROUTE(PropertyRead, "GET", "/NetSDK/Device/Property", readProperty)
+CAMSIM_REGISTER_HTTP_ROUTE(PropertyWrite, "PUT", "/NetSDK/Device/Property", writeProperty)
+CAMSIM_REGISTER_HTTP_ROUTE(Reboot, "PUT", "/NetSDK/System/Reboot", reboot)
+CAMSIM_REGISTER_HTTP_ROUTE(FactoryReset, "PUT", "/NetSDK/System/DefaultFactory", factoryReset)
+CAMSIM_REGISTER_HTTP_ROUTE(AlarmTone, "PUT", "/NetSDK/System/AlarmTone", alarmTone)
+CAMSIM_REGISTER_HTTP_ROUTE(ProductTest, "POST", "/NetSDK/System/ProductTest", productTest)
+CAMSIM_REGISTER_HTTP_ROUTE(Snapshot, "GET", "/NetSDK/Media/Video/Snapshot", snapshot)
+
+}  // namespace camsim

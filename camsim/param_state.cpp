@@ -1,0 +1,434 @@
+#include "param_state.h"
+
+#include "param_table.h"
+
+#include <arpa/inet.h>
+#include <cjson/cJSON.h>
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+namespace camsim {
+
+namespace {
+
+constexpr int kStreams = 2; // main and sub stream of the video encoder
+constexpr uint32_t kUserEntry = 72, kUsers = 10;
+
+uint32_t addressWord(const std::string &text)
+{
+    in_addr address{};
+    if (inet_pton(AF_INET, text.c_str(), &address) != 1)
+        return 0;
+    uint32_t word; // bytes in text order, as the wire keeps them
+    std::memcpy(&word, &address.s_addr, 4);
+    return word;
+}
+
+std::string addressText(const std::string &image, uint32_t offset)
+{
+    in_addr address{};
+    uint32_t word = getWord(image, offset);
+    std::memcpy(&address.s_addr, &word, 4);
+    char text[INET_ADDRSTRLEN] = {0};
+    inet_ntop(AF_INET, &address, text, sizeof text);
+    return text;
+}
+
+void putAddress(std::string &image, uint32_t field, const std::string &text)
+{
+    putWord(image, field, 0);
+    putWord(image, field + 4, 0);
+    putWord(image, field + 8, addressWord(text));
+}
+
+void putItem(std::string &image, uint32_t at, uint32_t current, uint32_t def, const std::vector<uint32_t> &list)
+{
+    putWord(image, at + 8, current);
+    putWord(image, at + 12, def);
+    if (!list.empty())
+        putList(image, at + 16, list);
+}
+
+const WireValue *valueAt(const PropertySpec &spec, uint32_t offset)
+{
+    for (const WireValue &v : spec.values)
+        if (v.offset == offset)
+            return &v;
+    return nullptr;
+}
+
+} // namespace
+
+bool parseHead(const std::string &message, PropertyHead *head)
+{
+    if (message.size() < 16 || message.compare(0, 4, "KWVM") != 0 || message[8] != 1 || message[9] != 3)
+        return false;
+    auto byte = [&](int i) { return uint32_t(uint8_t(message[size_t(i)])); };
+    head->length = byte(4) << 24 | byte(5) << 16 | byte(6) << 8 | byte(7);
+    head->stream = uint16_t(byte(10) << 8 | byte(11));
+    head->property = uint16_t(byte(12) << 8 | byte(13));
+    return true;
+}
+
+std::string makeHead(uint32_t length, uint16_t stream, uint16_t property)
+{
+    std::string head = "KWVM";
+    head.push_back(char(length >> 24));
+    head.push_back(char(length >> 16));
+    head.push_back(char(length >> 8));
+    head.push_back(char(length));
+    head.push_back(1);
+    head.push_back(3);
+    head.push_back(char(stream >> 8));
+    head.push_back(char(stream));
+    head.push_back(char(property >> 8));
+    head.push_back(char(property));
+    head.push_back(0);
+    head.push_back(0);
+    return head;
+}
+
+ParamState::ParamState(const CameraIdentity &identity)
+    : m_identity(identity), m_accounts(identity.accounts)
+{
+    seedAll();
+}
+
+void ParamState::seedAll()
+{
+    for (const PropertySpec &spec : propertyTable()) {
+        for (int stream = 0; stream < (spec.perStream ? kStreams : 1); ++stream) {
+            std::string image = seedImage(spec, stream);
+            switch (spec.command) {
+            case 20:
+                putWord(image, 0, 1);
+                putText(image, 4, 32, m_identity.hardwareVersion);
+                putText(image, 36, 16, "IPC");
+                putText(image, 52, 32, m_identity.softwareVersion);
+                putText(image, 84, 32, m_identity.compileTime);
+                putText(image, 116, 64, m_identity.serial);
+                putText(image, 180, 64, m_identity.productId);
+                for (uint32_t i = 0; i < 65; ++i)
+                    putWord(image, 244 + 20 * i, i + 1);
+                break;
+            case 21:
+                putItem(image, 0, 0, 1, {0, 1});
+                putWord(image, 148, uint32_t(time(nullptr)));
+                putWord(image, 152, 28800);
+                putWord(image, 156, 1);
+                putText(image, 172, 129, "ntp.example.com");
+                putText(image, 301, 129, "time.example.com");
+                putWord(image, 432, 7);
+                putItem(image, 568, 123, 123, {});
+                putItem(image, 724, 60, 30, {});
+                break;
+            case 22:
+                putItem(image, 0, 1, 0, {});
+                putItem(image, 16, 0x80, 0x01, {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80});
+                putWord(image, 164, 3 * 3600);
+                break;
+            case 29:
+                putWord(image, 1296, 22);
+                putWord(image, 1300, 18);
+                for (uint32_t row = 0; row < 18; ++row)
+                    for (uint32_t cell = 0; cell < 22; ++cell)
+                        image[1304 + 32 * row + cell] = char((row + cell) % 3 == 0);
+                break;
+            case 31:
+                for (uint32_t k = 0; k < 4; ++k) {
+                    putText(image, 148 + 1060 * k + 664, 129, "Camera " + std::to_string(k + 1));
+                    putText(image, 148 + 1060 * k + 793, 129, "CAM" + std::to_string(k + 1));
+                }
+                break;
+            case 32:
+                if (stream == 0) {
+                    putItem(image, 0, 2, 1, {1, 2});
+                    putItem(image, 296, 19201080, 19201080, {19201080, 12800720, 7040576});
+                    putItem(image, 592, 4096, 2048, {1024, 2048, 4096, 8192});
+                } else {
+                    putItem(image, 0, 1, 1, {1, 2});
+                    putItem(image, 296, 7040576, 6400360, {7040576, 6400360, 3520288});
+                    putItem(image, 592, 512, 1024, {256, 512, 1024});
+                }
+                putItem(image, 444, 0, 1, {0, 1});
+                putItem(image, 748, 25, 25, {});
+                putItem(image, 904, 50, 25, {});
+                break;
+            case 38:
+                putAddress(image, 0, "198.51.100.53");
+                putAddress(image, 12, "198.51.100.54");
+                break;
+            case 39:
+                putItem(image, 0, 0, 0, {});
+                putText(image, 16, 32, "sip.example.net");
+                putWord(image, 48, 5060);
+                putText(image, 52, 32, "34020000002000000001");
+                putText(image, 84, 32, "platform");
+                putWord(image, 116, 3600);
+                putWord(image, 120, 60);
+                putWord(image, 124, 3);
+                putText(image, 128, 32, "camera");
+                putText(image, 160, 32, "34020000001320000001");
+                putText(image, 192, 32, "gbsecret");
+                putWord(image, 224, 5060);
+                putWord(image, 228, 0);
+                putText(image, 232, 32, "34020000001320000001");
+                putText(image, 1256, 32, "34020000001370000001");
+                putText(image, 2280, 32, "34020000001340000001");
+                break;
+            case 43:
+                putWord(image, 8, 1);
+                break;
+            case 24:
+                for (uint32_t i = 0; i < 12; ++i)
+                    putWord(image, 4 * i, 100 + i);
+                break;
+            default:
+                break;
+            }
+            m_seed[Key(spec.property, stream)] = image;
+        }
+    }
+    applyAddress(m_identity.address, m_identity.mask, m_identity.gateway);
+    m_images = m_seed;
+}
+
+void ParamState::setAddress(const std::string &address, const std::string &mask, const std::string &gateway)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    applyAddress(address, mask, gateway);
+}
+
+void ParamState::applyAddress(const std::string &address, const std::string &mask, const std::string &gateway)
+{
+    m_identity.address = address;
+    m_identity.mask = mask;
+    m_identity.gateway = gateway;
+    for (auto *images : {&m_seed, &m_images}) {
+        auto it = images->find(Key(6, 0));
+        if (it == images->end())
+            continue;
+        std::string &image = it->second;
+        putAddress(image, 840, address);
+        putAddress(image, 852, mask);
+        putAddress(image, 864, gateway);
+        unsigned mac[6] = {0};
+        if (sscanf(m_identity.mac.c_str(), "%x:%x:%x:%x:%x:%x", &mac[0], &mac[1], &mac[2], &mac[3], &mac[4],
+                   &mac[5]) == 6)
+            for (int i = 0; i < 6; ++i)
+                image[832 + size_t(i)] = char(mac[i]);
+        putText(image, 1036, 32, "eth0");
+    }
+}
+
+bool ParamState::applyOverrides(const std::string &json, std::string *error)
+{
+    std::unique_ptr<cJSON, void (*)(cJSON *)> root(cJSON_Parse(json.c_str()), cJSON_Delete);
+    auto fail = [error](const std::string &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (!root || !cJSON_IsArray(root.get()))
+        return fail("params: not a JSON array");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const cJSON *entry = nullptr;
+    cJSON_ArrayForEach(entry, root.get())
+    {
+        const cJSON *command = cJSON_GetObjectItemCaseSensitive(entry, "command");
+        const cJSON *offset = cJSON_GetObjectItemCaseSensitive(entry, "offset");
+        const cJSON *stream = cJSON_GetObjectItemCaseSensitive(entry, "stream");
+        if (!cJSON_IsNumber(command) || !cJSON_IsNumber(offset) || offset->valuedouble < 0)
+            return fail("params: an entry without a numeric command and offset");
+        const PropertySpec *spec = propertyByCommand(command->valueint);
+        if (!spec)
+            return fail("params: no property for command " + std::to_string(command->valueint));
+        uint32_t at = uint32_t(offset->valuedouble);
+        if (at >= spec->wireLength)
+            return fail("params: offset beyond the wire length of command " + std::to_string(spec->command));
+        for (int s = 0; s < (spec->perStream ? kStreams : 1); ++s) {
+            if (cJSON_IsNumber(stream) && spec->perStream && stream->valueint != s)
+                continue;
+            std::string &image = m_seed[Key(spec->property, s)];
+            const WireValue *value = valueAt(*spec, at);
+            if (const cJSON *w = cJSON_GetObjectItemCaseSensitive(entry, "word"); cJSON_IsNumber(w))
+                putWord(image, at, uint32_t(int64_t(w->valuedouble)));
+            if (const cJSON *f = cJSON_GetObjectItemCaseSensitive(entry, "float"); cJSON_IsNumber(f)) {
+                float v = float(f->valuedouble);
+                uint32_t bits;
+                std::memcpy(&bits, &v, 4);
+                putWord(image, value ? at + 8 : at, bits);
+            }
+            if (const cJSON *t = cJSON_GetObjectItemCaseSensitive(entry, "text"); cJSON_IsString(t)) {
+                const cJSON *size = cJSON_GetObjectItemCaseSensitive(entry, "size");
+                uint32_t field = cJSON_IsNumber(size) ? uint32_t(size->valueint) : 32;
+                if (uint64_t(at) + field > spec->wireLength)
+                    return fail("params: text field beyond the wire length");
+                putText(image, at, field, t->valuestring);
+            }
+            if (const cJSON *c = cJSON_GetObjectItemCaseSensitive(entry, "current"); cJSON_IsNumber(c))
+                putWord(image, at + 8, uint32_t(int64_t(c->valuedouble)));
+            if (const cJSON *d = cJSON_GetObjectItemCaseSensitive(entry, "default"); cJSON_IsNumber(d))
+                putWord(image, at + 12, uint32_t(int64_t(d->valuedouble)));
+            if (const cJSON *l = cJSON_GetObjectItemCaseSensitive(entry, "list"); cJSON_IsArray(l)) {
+                std::vector<uint32_t> values;
+                const cJSON *item = nullptr;
+                cJSON_ArrayForEach(item, l) values.push_back(uint32_t(int64_t(item->valuedouble)));
+                uint32_t listAt = value && value->listOffset() ? value->listOffset() : at;
+                if (uint64_t(listAt) + 132 > spec->wireLength)
+                    return fail("params: list beyond the wire length");
+                putList(image, listAt, values);
+            }
+            if (const cJSON *h = cJSON_GetObjectItemCaseSensitive(entry, "hex"); cJSON_IsString(h)) {
+                std::string hex = h->valuestring;
+                if (hex.size() % 2 || uint64_t(at) + hex.size() / 2 > spec->wireLength)
+                    return fail("params: hex bytes that do not fit");
+                for (size_t i = 0; i < hex.size(); i += 2)
+                    image[at + i / 2] = char(std::stoi(hex.substr(i, 2), nullptr, 16));
+            }
+        }
+    }
+    m_images = m_seed;
+    return true;
+}
+
+std::string &ParamState::image(const PropertySpec &spec, int stream)
+{
+    return m_images[Key(spec.property, spec.perStream ? stream : 0)];
+}
+
+int ParamState::read(int property, int stream, std::string *wire)
+{
+    const PropertySpec *spec = propertyById(property);
+    if (!spec)
+        return 404;
+    if (spec->perStream && (stream < 0 || stream >= kStreams))
+        return 400;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    *wire = spec->property == 14 ? usersImage() : image(*spec, stream);
+    return 200;
+}
+
+int ParamState::write(int property, int stream, const std::string &wire, WriteEffect *effect)
+{
+    const PropertySpec *spec = propertyById(property);
+    if (!spec)
+        return 404;
+    if (!spec->writable)
+        return 405;
+    if (wire.size() != spec->wireLength || (spec->perStream && (stream < 0 || stream >= kStreams)))
+        return 400;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::string &target = image(*spec, stream);
+    auto merge = [&](uint32_t at, uint32_t length) { target.replace(at, length, wire, at, length); };
+    switch (spec->property) {
+    case 12: { // the sync type decides which fields came along
+        merge(8, 4);
+        uint32_t sync = getWord(wire, 8);
+        if (sync == 0) {
+            merge(156, 4);
+            merge(172, 129);
+            merge(576, 4);
+            merge(732, 4);
+        } else if (sync == 1) {
+            merge(148, 4);
+            merge(152, 4);
+        }
+        return 200;
+    }
+    case 14: {
+        int status = 200;
+        writeUsers(wire, effect, &status);
+        return status;
+    }
+    default:
+        break;
+    }
+    for (const WireSpan &span : spec->written)
+        merge(span.offset, span.length);
+    if (spec->property == 6 && effect) {
+        effect->networkChanged = true;
+        effect->dhcp = getWord(wire, 816) != 0;
+        effect->address = addressText(wire, 848);
+        effect->mask = addressText(wire, 860);
+        effect->gateway = addressText(wire, 872);
+    }
+    return 200;
+}
+
+void ParamState::writeUsers(const std::string &wire, WriteEffect *effect, int *status)
+{
+    uint32_t operation = getWord(wire, 0);
+    if (operation > 2) {
+        *status = 400;
+        return;
+    }
+    std::vector<CameraAccount> accounts = m_accounts;
+    for (uint32_t k = 0; k < kUsers; ++k) {
+        uint32_t at = 4 + kUserEntry * k;
+        CameraAccount entry{getText(wire, at, 32), getText(wire, at + 32, 32), getWord(wire, at + 64),
+                            getWord(wire, at + 68)};
+        if (entry.name.empty())
+            continue;
+        auto found = accounts.begin();
+        while (found != accounts.end() && found->name != entry.name)
+            ++found;
+        if (operation == 0) {
+            if (found != accounts.end() || accounts.size() >= kUsers) {
+                *status = 400;
+                return;
+            }
+            accounts.push_back(entry);
+        } else if (found == accounts.end()) {
+            *status = 400;
+            return;
+        } else if (operation == 1) {
+            if (!entry.password.empty())
+                found->password = entry.password;
+            found->flag = entry.flag;
+            found->level = entry.level;
+        } else {
+            accounts.erase(found);
+        }
+    }
+    m_accounts = accounts;
+    if (effect)
+        effect->accountsChanged = true;
+}
+
+std::string ParamState::usersImage() const
+{
+    std::string image(4 + kUserEntry * kUsers, '\0');
+    for (size_t k = 0; k < m_accounts.size() && k < kUsers; ++k) {
+        uint32_t at = 4 + kUserEntry * uint32_t(k);
+        putText(image, at, 32, m_accounts[k].name);
+        putWord(image, at + 64, m_accounts[k].flag);
+        putWord(image, at + 68, m_accounts[k].level);
+    }
+    return image;
+}
+
+bool ParamState::checkAccount(const std::string &user, const std::string &password) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const CameraAccount &account : m_accounts)
+        if (account.name == user && account.password == password && account.flag != 0)
+            return true;
+    return false;
+}
+
+std::vector<CameraAccount> ParamState::accounts() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_accounts;
+}
+
+void ParamState::factoryReset()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_images = m_seed;
+    m_accounts = m_identity.accounts;
+}
+
+} // namespace camsim
