@@ -1,0 +1,50 @@
+// Socket layer of the LAN search: one UDP socket on port 19128 joined to the group 239.255.255.250 on one local
+// address, the send of one request and the receive loop. The only search code that touches sockets.
+#pragma once
+
+#include "search_text.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace netsdk {
+
+#define NETSDK_SEARCH_GROUP "239.255.255.250"
+enum { SEARCH_PORT = 19128, SEARCH_SEND_WAIT_MS = 2000 };
+
+// Writes the request of "kind" for "argument" into out; returns its length or -1.
+using SearchRequestMaker = int (*)(void *owner, int kind, const void *argument, char *out, size_t capacity);
+// Handles one received datagram (NUL-terminated after length); a result above 0 ends the wait.
+using SearchReplyHandler = int (*)(void *owner, const char *data, size_t length);
+
+struct CoreSearch {
+    int socket = -1;
+    uint32_t localAddress = 0; // host order, 0 = any
+    char group[64] = {};
+    int port = 0;
+    char receive[SEARCH_BUFFER_SIZE] = {};
+    char request[SEARCH_BUFFER_SIZE] = {};
+    SearchRequestMaker maker = nullptr;
+    SearchReplyHandler handler = nullptr;
+    void *owner = nullptr;
+};
+
+// Opens the socket: bound to 0.0.0.0:19128 with address re-use, non-blocking, a large receive buffer, member of
+// the group on localAddress (host order; 0 = the kernel's choice), sending through it with TTL 1, no loop-back
+// and no datagrams of groups joined elsewhere. Null (logged) on failure; nothing stays open.
+CoreSearch *CORE_SEARCH_Init(uint32_t localAddress);
+void CORE_SEARCH_SetCallback(CoreSearch *core, SearchRequestMaker maker, SearchReplyHandler handler, void *owner);
+// Makes the request and sends it to the group in one datagram, waiting up to 2 s for the socket to be writable.
+// 0 when sent, -1 otherwise.
+int CORE_SEARCH_SendDataPack(CoreSearch *core, int kind, const void *argument);
+// Takes one waiting datagram into core->receive. Returns its length; 0 when none is waiting; -2 for a datagram
+// that is empty or longer than 2047 bytes (dropped); -errno on another receive error.
+int CORE_SEARCH_RecvDataPack(CoreSearch *core);
+// Receives and hands datagrams to the handler until "seconds" have passed on the monotonic clock, the handler
+// returns above 0 or a receive error other than "nothing waiting" occurs. Waiting datagrams are drained
+// without sleeping; the deadline is checked before each one. Returns 0.
+int CORE_SEARCH_Start(CoreSearch *core, int seconds);
+// Leaves the group, closes the socket and frees the object; null is accepted. Returns 0.
+int CORE_SEARCH_Exit(CoreSearch *core);
+
+} // namespace netsdk
