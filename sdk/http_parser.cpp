@@ -149,6 +149,12 @@ int deliver(http_parser *p, const char *bytes, size_t count)
     p->bodyCount += static_cast<int64_t>(count);
     if (p->sink)
         return p->sink(p->sinkUser, bytes, count) == 0 ? 0 : HTTP_PARSER_NO_MEMORY;
+    // Keep what fits before failing, so that the outcome does not depend on how the input was split.
+    uint64_t room = static_cast<uint64_t>(p->limit) - p->bodyLength;
+    if (count > room) {
+        int rc = appendLimited(p, &p->body, &p->bodyLength, &p->bodyCapacity, bytes, static_cast<size_t>(room));
+        return rc < 0 ? rc : HTTP_PARSER_TOO_LARGE;
+    }
     return appendLimited(p, &p->body, &p->bodyLength, &p->bodyCapacity, bytes, count);
 }
 
