@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// Converts an MP3 file to raw 8 kHz mono signed 16-bit little-endian PCM (at most 204800 bytes) by running ffmpeg
+// from "<program folder>/ffmpeg/ffmpeg". The output lives in a private temporary folder and is removed with the
+// object, so the caller keeps the object until every upload of the file has finished.
+class DecodeMp3
+{
+public:
+    static constexpr qint64 kLargeSource = 61440;
+    static constexpr qint64 kMaxOutput = 204800;
+    static constexpr int kWaitMs = 3000;
+
+    DecodeMp3();
+    virtual ~DecodeMp3();
+
+    // True when the file exists and an output name was reserved.
+    bool setSource(const QString &path);
+    // True only when the converter ran to a normal exit with code 0 and left an output file.
+    bool decode();
+
+    QString source() const { return m_source; }
+    QString output() const { return m_output; }
+    void setConverterPath(const QString &path) { m_converter = path; }
+    QString converterPath() const { return m_converter; }
+
+protected:
+    // Asked before converting a large source; true continues.
+    virtual bool confirmLargeSource();
+    virtual void showError(const QString &text);
+
+private:
+    QString m_source;
+    QString m_output;
+    QString m_converter;
+    QTemporaryDir m_dir;
+};

@@ -1,0 +1,260 @@
+#include "DeviceTableModel.h"
+
+#include "DeviceItem.h"
+#include "IPAddressPlan.h"
+#include "NetSDKInstance.h"
+
+#include <QCoreApplication>
+#include <QtDebug>
+
+DeviceTableModel::DeviceTableModel(QObject *parent)
+    : QStandardItemModel(parent)
+    , netSdk(new NetSDKInstance(this))
+{
+    setHeaderLabels();
+}
+
+DeviceTableModel::~DeviceTableModel() = default;
+
+NetSDKInstance *DeviceTableModel::sdk() const
+{
+    return netSdk;
+}
+
+void DeviceTableModel::setSdk(NetSDKInstance *sdk)
+{
+    if (sdk == netSdk)
+        return;
+    delete netSdk;
+    netSdk = sdk;
+}
+
+void DeviceTableModel::setHeaderLabels()
+{
+    setHorizontalHeaderLabels({QObject::tr("IP Address"), QObject::tr("Cloud ID"), QObject::tr("Full Netcom"),
+                               QObject::tr("Lamp Board"), QObject::tr("Status"), QObject::tr("Current Version"),
+                               QObject::tr("OSD"), QObject::tr("MAC"), QObject::tr("Serial Number"),
+                               QObject::tr("Hardware Version"), QObject::tr("Device ID")});
+}
+
+void DeviceTableModel::clear()
+{
+    QStandardItemModel::clear();
+    deviceMap.clear();
+    localSegments.clear();
+    bindList.clear();
+    setHeaderLabels();
+}
+
+void DeviceTableModel::search(const QList<QHostAddress> &bindAddresses, const QStringList &localAddresses)
+{
+    clear();
+    bindList = bindAddresses;
+    for (const QString &text : localAddresses)
+        localSegments.insert(IPAddressPlan::segmentOf(QHostAddress(text)));
+    for (const QHostAddress &bindAddress : bindAddresses)
+        netSdk->searchDevice(bindAddress);
+}
+
+DeviceItem *DeviceTableModel::deviceItem(int row) const
+{
+    QStandardItem *cell = item(row, IPAddressColumn);
+    return cell && cell->type() == DeviceItem::Type ? static_cast<DeviceItem *>(cell) : nullptr;
+}
+
+int DeviceTableModel::rowOfDevice(const QByteArray &deviceId) const
+{
+    for (int row = 0; row < rowCount(); ++row) {
+        const DeviceItem *cell = deviceItem(row);
+        if (cell && cell->hasDeviceInfo() && cell->deviceInfo().deviceId == deviceId)
+            return row;
+    }
+    return -1;
+}
+
+QList<int> DeviceTableModel::checkedRows() const
+{
+    QList<int> rows;
+    for (int row = 0; row < rowCount(); ++row) {
+        const DeviceItem *cell = deviceItem(row);
+        if (cell && cell->checkState() == Qt::Checked)
+            rows.append(row);
+    }
+    return rows;
+}
+
+void DeviceTableModel::setText(int row, int column, const QString &text)
+{
+    if (QStandardItem *cell = item(row, column))
+        cell->setText(text);
+    else
+        setItem(row, column, new DeviceItem(text));
+}
+
+void DeviceTableModel::setStatusText(int row, const QString &text)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    setText(row, StatusColumn, text);
+    QCoreApplication::processEvents();
+}
+
+void DeviceTableModel::deviceFound(const DEVICE_INFO &record)
+{
+    if (!deviceMap.contains(record.deviceId)) {
+        deviceMap.insert(record.deviceId, {record.user, record.password, record.bindAddress});
+
+        auto *first = new DeviceItem(record.ipAddress.toString());
+        first->makeCheckable();
+        first->setDeviceInfo(record);
+        if (!localSegments.contains(IPAddressPlan::segmentOf(record.ipAddress)))
+            first->setAccessibility(0);
+
+        const QString status = first->accessibility() == 0 ? tr("Not Accessible") : tr("Unknown Accessibility");
+        const QStringList texts = {record.cloudId,
+                                   record.fullNetcom ? tr("Enable") : tr("Disable"),
+                                   record.lampBoard,
+                                   status,
+                                   record.version,
+                                   record.osdTitle,
+                                   record.mac.toUpper(),
+                                   record.serialNumber,
+                                   record.hardwareVersion,
+                                   QString::fromUtf8(record.deviceId)};
+        QList<QStandardItem *> row{first};
+        for (const QString &text : texts)
+            row.append(new DeviceItem(text));
+        appendRow(row);
+    }
+    QCoreApplication::processEvents();
+}
+
+void DeviceTableModel::upgradeProgress(const QByteArray &deviceId, int progressRate)
+{
+    const int row = rowOfDevice(deviceId);
+    if (row < 0)
+        return;
+    setText(row, VersionColumn, QStringLiteral("PG:%1").arg(progressRate));
+    if (progressRate == 100) {
+        setStatusText(row, tr("Upgrade successfully, waiting to restart"));
+        setText(row, VersionColumn, pendingUpgrade.value(deviceId));
+    }
+}
+
+int DeviceTableModel::acknowledgedRow(const QByteArray &deviceId, bool pending, int state)
+{
+    acknowledged.insert(deviceId);
+    const int row = rowOfDevice(deviceId);
+    if (row < 0 || !pending)
+        return -1;
+    if (state != 0) {
+        setStatusText(row, tr("Setting failed"));
+        return -1;
+    }
+    return row;
+}
+
+void DeviceTableModel::deviceIPAddressChanged(const QByteArray &deviceId, int state)
+{
+    qInfo("Device %s IP changed, result: %d", deviceId.constData(), state);
+    // An answer for a device this operation did not address must not blank its address.
+    const int row = acknowledgedRow(deviceId, pendingIP.contains(deviceId), state);
+    if (row < 0)
+        return;
+    DeviceItem *cell = deviceItem(row);
+    cell->setIPAddress(pendingIP.value(deviceId).address);
+    cell->setAccessibility(-1);
+    setStatusText(row, tr("Successfully set"));
+}
+
+void DeviceTableModel::deviceNetcomChanged(const QByteArray &deviceId, int state)
+{
+    qInfo("Device %s NetCom changed, result: %d", deviceId.constData(), state);
+    const int row = acknowledgedRow(deviceId, pendingNetcom.contains(deviceId), state);
+    if (row < 0)
+        return;
+    setText(row, FullNetcomColumn, pendingNetcom.value(deviceId) ? tr("Enable") : tr("Disable"));
+    setStatusText(row, tr("Successfully set"));
+}
+
+void DeviceTableModel::onLoginResult(const QByteArray &deviceId, int accessible)
+{
+    const int row = rowOfDevice(deviceId);
+    if (row < 0)
+        return;
+    deviceItem(row)->setAccessibility(accessible);
+    setStatusText(row, accessible == 1 ? tr("Accessible") : tr("Not Accessible"));
+}
+
+void DeviceTableModel::setCellText(const QByteArray &deviceId, int column, const QString &text)
+{
+    const int row = rowOfDevice(deviceId);
+    if (row < 0 || column <= IPAddressColumn || column >= ColumnCount)
+        return;
+    setText(row, column, text);
+    QCoreApplication::processEvents();
+}
+
+QHostAddress DeviceTableModel::bindAddressOf(const QByteArray &deviceId) const
+{
+    return deviceMap.value(deviceId).bindAddress;
+}
+
+template <typename Value>
+void DeviceTableModel::sendGroups(const QMap<quint32, Group<Value>> &groups,
+                                  int (NetSDKInstance::*send)(const Group<Value> &, const QHostAddress &))
+{
+    for (auto group = groups.cbegin(); group != groups.cend(); ++group) {
+        const QHostAddress bindAddress = group.key() ? QHostAddress(group.key()) : QHostAddress();
+        acknowledged.clear();
+        if ((netSdk->*send)(group.value(), bindAddress) == 0)
+            continue;
+        for (auto device = group.value().cbegin(); device != group.value().cend(); ++device) {
+            if (!acknowledged.contains(device.key()))
+                setStatusText(rowOfDevice(device.key()), tr("Setting failed"));
+        }
+    }
+    acknowledged.clear();
+}
+
+bool DeviceTableModel::setIPAddresses(const IP_SETTING &setting)
+{
+    qDebug("Set IPs Parameter(%s, %s, %s, %d)", qPrintable(setting.address.toString()),
+           qPrintable(setting.gateway.toString()), qPrintable(setting.mask.toString()), setting.sameAddress);
+    if (!IPAddressPlan::isUsableHost(setting.address) || !IPAddressPlan::isUsableHost(setting.gateway))
+        return false;
+    setIPAddressList(IPAddressPlan::countUp(setting, checkedRows().size()));
+    return true;
+}
+
+void DeviceTableModel::setIPAddressList(const QList<IP_SETTING> &list)
+{
+    if (list.isEmpty())
+        return;
+    pendingIP.clear();
+    QMap<quint32, Group<IP_SETTING>> groups;
+    int k = 0;
+    for (int row : checkedRows()) {
+        if (k >= list.size())
+            break;
+        setStatusText(row, tr("Setting IP address"));
+        const QByteArray deviceId = deviceItem(row)->deviceInfo().deviceId;
+        groups[bindAddressOf(deviceId).toIPv4Address()].insert(deviceId, list.at(k));
+        pendingIP.insert(deviceId, list.at(k));
+        ++k;
+    }
+    sendGroups(groups, &NetSDKInstance::setIPAddresses);
+}
+
+void DeviceTableModel::setFullNetcom(bool open)
+{
+    pendingNetcom.clear();
+    QMap<quint32, Group<bool>> groups;
+    for (int row : checkedRows()) {
+        setStatusText(row, tr("Setting full netcom"));
+        const QByteArray deviceId = deviceItem(row)->deviceInfo().deviceId;
+        groups[bindAddressOf(deviceId).toIPv4Address()].insert(deviceId, open);
+        pendingNetcom.insert(deviceId, open);
+    }
+    sendGroups(groups, &NetSDKInstance::setFullNetcom);
+}

@@ -1,0 +1,66 @@
+#include "FirmwareInfo.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QtEndian>
+
+namespace {
+
+constexpr int kHeaderBytes = 262144;
+constexpr int kVersionOffset = 192;
+constexpr int kSuffixOffset = 204;
+constexpr int kHardwareOffset = 1568;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("FirmwareInfo", text);
+}
+
+// A NUL-terminated text at offset, entirely within the bytes read; null when its NUL is missing.
+QByteArray textAt(const QByteArray &head, int offset, bool *ok)
+{
+    const int end = head.indexOf('\0', offset);
+    *ok = offset < head.size() && end >= 0;
+    return *ok ? head.mid(offset, end - offset) : QByteArray();
+}
+
+} // namespace
+
+bool parseFirmwareHeader(const QByteArray &head, FirmwareInfo *info, QString *error)
+{
+    *info = FirmwareInfo();
+    if (head.size() <= kHardwareOffset) {
+        *error = tr("The file is too short to be a firmware image.");
+        return false;
+    }
+    const uchar *bytes = reinterpret_cast<const uchar *>(head.constData());
+    const qint32 major = qFromLittleEndian<qint32>(bytes + kVersionOffset);
+    const qint32 minor = qFromLittleEndian<qint32>(bytes + kVersionOffset + 4);
+    const qint32 patch = qFromLittleEndian<qint32>(bytes + kVersionOffset + 8);
+    bool suffixOk = false;
+    bool hardwareOk = false;
+    const QByteArray suffix = textAt(head, kSuffixOffset, &suffixOk);
+    const QByteArray hardware = textAt(head, kHardwareOffset, &hardwareOk);
+    if (!suffixOk || !hardwareOk) {
+        *error = tr("The firmware image header is damaged.");
+        return false;
+    }
+    if (hardware.isEmpty()) {
+        *error = tr("The firmware image names no hardware version.");
+        return false;
+    }
+    info->version = QStringLiteral("%1.%2.%3_%4").arg(major).arg(minor).arg(patch).arg(QString::fromUtf8(suffix));
+    info->hardware = QString::fromUtf8(hardware);
+    return true;
+}
+
+bool readFirmwareInfo(const QString &path, FirmwareInfo *info, QString *error)
+{
+    *info = FirmwareInfo();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = tr("Cannot open %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return parseFirmwareHeader(file.read(kHeaderBytes), info, error);
+}

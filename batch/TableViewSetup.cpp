@@ -1,0 +1,32 @@
+#include "TableViewSetup.h"
+
+#include "DeviceTableModel.h"
+#include "ProgressBarItemDelegate.h"
+#include "ProxyModel.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+ProxyModel *TableViewSetup::apply(QTableView *table, QAbstractItemModel *model, QObject *owner)
+{
+    auto *proxy = new ProxyModel(owner);
+    proxy->setSourceModel(model);
+    table->setModel(proxy);
+
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setSortIndicatorShown(true);
+    table->setAlternatingRowColors(true);
+
+    QPalette palette = table->palette();
+    palette.setBrush(QPalette::All, QPalette::Base, QBrush(Qt::white, Qt::SolidPattern));
+    palette.setBrush(QPalette::All, QPalette::AlternateBase, QBrush(QColor(217, 225, 242, 255), Qt::SolidPattern));
+    table->setPalette(palette);
+
+    table->setItemDelegateForColumn(DeviceTableModel::VersionColumn, new ProgressBarItemDelegate(table));
+
+    // Sorting happens only on a header click, in the order the header's indicator then shows.
+    QHeaderView *header = table->horizontalHeader();
+    QObject::connect(header, &QHeaderView::sectionClicked, table,
+                     [table, header](int column) { table->sortByColumn(column, header->sortIndicatorOrder()); });
+    return proxy;
+}

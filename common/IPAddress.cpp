@@ -1,0 +1,169 @@
+#include "IPAddress.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegExpValidator>
+#include <QRegularExpression>
+
+namespace {
+
+QLabel *makeDot(QWidget *parent)
+{
+    auto *label = new QLabel(QStringLiteral("."), parent);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+} // namespace
+
+IPAddress::IPAddress(QWidget *parent)
+    : QWidget(parent)
+    , ip()
+    , bgColor(QStringLiteral("#FFFFFF"))
+    , borderColor(QStringLiteral("#A6B5B8"))
+    , borderRadius(3)
+{
+    dotLabel1 = makeDot(this);
+    dotLabel2 = makeDot(this);
+    dotLabel3 = makeDot(this);
+
+    QLineEdit **edits[] = {&txtIP1, &txtIP2, &txtIP3, &txtIP4};
+    for (int i = 0; i < 4; ++i) {
+        auto *edit = new QLineEdit(this);
+        edit->setObjectName(QStringLiteral("txtIP%1").arg(i + 1));
+        edit->setAlignment(Qt::AlignCenter);
+        edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        connect(edit, SIGNAL(textChanged(QString)), this, SLOT(textChanged(QString)));
+        *edits[i] = edit;
+    }
+
+    auto *validator =
+        new QRegExpValidator(QRegExp(QStringLiteral("(2[0-5]{2}|2[0-4][0-9]|1?[0-9]{1,2})")), this);
+    for (QLineEdit **edit : edits)
+        (*edit)->setValidator(validator);
+    for (QLineEdit **edit : edits)
+        (*edit)->installEventFilter(this);
+
+    auto *frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("frameIP"));
+    frame->setStyleSheet(
+        QStringLiteral("QFrame#frameIP{border:1px solid %1;border-radius:%2px;}").arg(borderColor).arg(borderRadius) +
+        QStringLiteral("QLabel{min-width:15px;background-color:%1;}").arg(bgColor) +
+        QStringLiteral("QLineEdit{background-color:%1;border:none;}").arg(bgColor) +
+        QStringLiteral("QLineEdit#txtIP1{border-top-left-radius:%1px;border-bottom-left-radius:%1px;}")
+            .arg(borderRadius) +
+        QStringLiteral("QLineEdit#txtIP4{border-top-right-radius:%1px;border-bottom-right-radius:%1px;}")
+            .arg(borderRadius));
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(frame);
+
+    auto *inner = new QHBoxLayout(frame);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(0);
+    for (QWidget *child : {static_cast<QWidget *>(txtIP1), static_cast<QWidget *>(dotLabel1),
+                           static_cast<QWidget *>(txtIP2), static_cast<QWidget *>(dotLabel2),
+                           static_cast<QWidget *>(txtIP3), static_cast<QWidget *>(dotLabel3),
+                           static_cast<QWidget *>(txtIP4)})
+        inner->addWidget(child);
+}
+
+QString IPAddress::getIP() const
+{
+    return ip;
+}
+
+void IPAddress::setIPText(const QString &text)
+{
+    setIP(text);
+}
+
+void IPAddress::focusLastOctet(Qt::FocusReason reason)
+{
+    txtIP4->setFocus(reason);
+}
+
+bool IPAddress::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *edit = qobject_cast<QLineEdit *>(watched);
+        if (edit == txtIP1 || edit == txtIP2 || edit == txtIP3 || edit == txtIP4) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            // The validator refuses the "." itself; it only moves on. After a three-digit octet the focus has
+            // already moved to an empty field, and the "." typed behind it must not skip that field.
+            if (key->text() == QLatin1String(".") && !edit->text().isEmpty())
+                focusNextChild();
+            if (key->key() == Qt::Key_Backspace && edit->text().length() <= 1)
+                focusNextPrevChild(false);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QSize IPAddress::sizeHint() const
+{
+    return QSize(250, 25);
+}
+
+QSize IPAddress::minimumSizeHint() const
+{
+    return QSize(30, 20);
+}
+
+void IPAddress::textChanged(const QString &text)
+{
+    if (text.length() == 3) {
+        bool ok = false;
+        const int value = text.toInt(&ok, 10);
+        if (ok && value >= 100 && value <= 255)
+            focusNextChild();
+    }
+    ip = QStringLiteral("%1.%2.%3.%4").arg(txtIP1->text(), txtIP2->text(), txtIP3->text(), txtIP4->text());
+}
+
+void IPAddress::setIP(const QString &text)
+{
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("((2[0-4]\\d|25[0-5]|[01]?\\d\\d?)\\.){3}(2[0-4]\\d|25[0-5]|[01]?\\d\\d?)")));
+    if (!pattern.match(text).hasMatch() || text == ip)
+        return;
+    ip = text;
+    const QStringList parts = text.split(QLatin1Char('.'));
+    txtIP1->setText(parts.at(0));
+    txtIP2->setText(parts.at(1));
+    txtIP3->setText(parts.at(2));
+    txtIP4->setText(parts.at(3));
+}
+
+void IPAddress::clear()
+{
+    txtIP1->clear();
+    txtIP2->clear();
+    txtIP3->clear();
+    txtIP4->clear();
+    txtIP1->setFocus(Qt::OtherFocusReason);
+}
+
+void IPAddress::setBgColor(const QString &value)
+{
+    if (bgColor != value)
+        bgColor = value;
+}
+
+void IPAddress::setBorderColor(const QString &value)
+{
+    if (borderColor != value)
+        borderColor = value;
+}
+
+void IPAddress::setBorderRadius(int value)
+{
+    if (borderRadius != value)
+        borderRadius = value;
+}

@@ -1,0 +1,183 @@
+#include "DecodeMp3.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+class TestableDecodeMp3 : public DecodeMp3
+{
+public:
+    bool answer = true;
+    int questions = 0;
+    QStringList errors;
+
+protected:
+    bool confirmLargeSource() override
+    {
+        ++questions;
+        return answer;
+    }
+    void showError(const QString &text) override { errors << text; }
+};
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QString writeScript(const QString &path, const QByteArray &body)
+{
+    writeFile(path, "#!/bin/sh\n" + body + "\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+} // namespace
+
+class TestDecodeMp3 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void convertsWithFfmpeg();
+    void outputNameAndLifetime();
+    void largeSourceAsks_data();
+    void largeSourceAsks();
+    void standInConverters_data();
+    void standInConverters();
+    void missingSource();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_mp3;
+};
+
+void TestDecodeMp3::initTestCase()
+{
+    QCoreApplication::setApplicationName("Bastlane");
+    QVERIFY(m_dir.isValid());
+    m_mp3 = m_dir.filePath("tone.mp3");
+    // Twenty seconds of tone: longer than the 12.8 s the camera takes.
+    const int rc = QProcess::execute("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                                "sine=frequency=440:duration=20", "-ac", "1", "-b:a", "32k", m_mp3});
+    QCOMPARE(rc, 0);
+}
+
+void TestDecodeMp3::convertsWithFfmpeg()
+{
+    TestableDecodeMp3 decoder;
+    decoder.setConverterPath(QString::fromLocal8Bit(qgetenv("KORVANE_BIN_DIR")) + "/ffmpeg/ffmpeg");
+    QVERIFY(decoder.setSource(m_mp3));
+    QVERIFY(decoder.decode());
+    QCOMPARE(decoder.questions, 1); // the MP3 is larger than 61440 bytes
+    QFile pcm(decoder.output());
+    QVERIFY(pcm.open(QIODevice::ReadOnly));
+    const QByteArray samples = pcm.readAll();
+    QCOMPARE(samples.size(), int(DecodeMp3::kMaxOutput));
+    // 440 Hz at 8000 samples/s mono: about 18.2 samples per period, so sign changes every ~9 samples.
+    const qint16 *s = reinterpret_cast<const qint16 *>(samples.constData()) + 8000; // one second in
+    int crossings = 0;
+    for (int i = 1; i < 8000; ++i)
+        crossings += (s[i - 1] < 0) != (s[i] < 0);
+    QVERIFY2(crossings > 800 && crossings < 960, qPrintable(QString::number(crossings)));
+}
+
+void TestDecodeMp3::outputNameAndLifetime()
+{
+    QString first;
+    {
+        DecodeMp3 decoder;
+        QVERIFY(decoder.setSource(m_mp3));
+        first = decoder.output();
+        const QFileInfo info(first);
+        QVERIFY(QRegularExpression("^Bastlane_.{6}\\.pcm$").match(info.fileName()).hasMatch());
+        // The folder is private to the user.
+        QCOMPARE(QFileInfo(info.path()).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup),
+                 QFile::Permissions());
+        writeFile(first, "pcm");
+        DecodeMp3 second;
+        QVERIFY(second.setSource(m_mp3));
+        QVERIFY(second.output() != first);
+    }
+    QVERIFY(!QFile::exists(first));
+}
+
+void TestDecodeMp3::largeSourceAsks_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("converted");
+    QTest::newRow("exactly the limit") << 61440 << false << 0 << true;
+    QTest::newRow("one byte more, yes") << 61441 << true << 1 << true;
+    QTest::newRow("one byte more, no") << 61441 << false << 1 << false;
+}
+
+void TestDecodeMp3::largeSourceAsks()
+{
+    QFETCH(int, size);
+    QFETCH(bool, answer);
+    QFETCH(int, questions);
+    QFETCH(bool, converted);
+    const QString source = m_dir.filePath("sized.mp3");
+    writeFile(source, QByteArray(size, 'x'));
+    // A stand-in that writes its last argument.
+    const QString converter = writeScript(m_dir.filePath("writer"), "for a; do out=$a; done; printf pcm > \"$out\"");
+    TestableDecodeMp3 decoder;
+    decoder.answer = answer;
+    decoder.setConverterPath(converter);
+    QVERIFY(decoder.setSource(source));
+    QCOMPARE(decoder.decode(), converted);
+    QCOMPARE(decoder.questions, questions);
+    QCOMPARE(QFile::exists(decoder.output()), converted);
+}
+
+void TestDecodeMp3::standInConverters_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<bool>("converted");
+    QTest::newRow("missing") << QByteArray() << false;
+    QTest::newRow("fails after writing") << QByteArray("for a; do out=$a; done; printf x > \"$out\"; exit 1") << false;
+    QTest::newRow("succeeds without output") << QByteArray("exit 0") << false;
+    QTest::newRow("hangs") << QByteArray("exec sleep 30") << false;
+    QTest::newRow("oversized output is cut")
+        << QByteArray("for a; do out=$a; done; head -c 300000 /dev/zero > \"$out\"") << true;
+}
+
+void TestDecodeMp3::standInConverters()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(bool, converted);
+    const QString source = m_dir.filePath("small.mp3");
+    writeFile(source, "ID3");
+    TestableDecodeMp3 decoder;
+    decoder.setConverterPath(script.isEmpty() ? m_dir.filePath("no-such-converter")
+                                              : writeScript(m_dir.filePath(QTest::currentDataTag()), script));
+    QVERIFY(decoder.setSource(source));
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(decoder.decode(), converted);
+    QVERIFY(timer.elapsed() < 20000); // a hanging converter is given up on
+    QCOMPARE(decoder.errors.isEmpty(), converted);
+    QCOMPARE(QFile::exists(decoder.output()), converted);
+    if (converted)
+        QCOMPARE(QFileInfo(decoder.output()).size(), DecodeMp3::kMaxOutput);
+}
+
+void TestDecodeMp3::missingSource()
+{
+    TestableDecodeMp3 decoder;
+    QVERIFY(!decoder.setSource(m_dir.filePath("absent.mp3")));
+    QVERIFY(decoder.output().isEmpty());
+    QVERIFY(!decoder.decode());
+}
+
+QTEST_MAIN(TestDecodeMp3)
+#include "tst_decodemp3.moc"

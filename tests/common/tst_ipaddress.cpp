@@ -1,0 +1,183 @@
+#include "IPAddress.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+// The widget between two other edits, as in a dialog, so that focus moves out of it can be seen.
+struct Window
+{
+    QWidget window;
+    QLineEdit *before = new QLineEdit(&window);
+    IPAddress *address = new IPAddress(&window);
+    QLineEdit *after = new QLineEdit(&window);
+
+    Window()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(before);
+        layout->addWidget(address);
+        layout->addWidget(after);
+    }
+
+    QLineEdit *octet(int index) const
+    {
+        return address->findChild<QLineEdit *>(QStringLiteral("txtIP%1").arg(index));
+    }
+
+    // 1..4 for the octets, 0 for the edit before the widget, 5 for the one after it.
+    int focused() const
+    {
+        for (int i = 1; i <= 4; ++i) {
+            if (octet(i)->hasFocus())
+                return i;
+        }
+        if (before->hasFocus())
+            return 0;
+        return after->hasFocus() ? 5 : -1;
+    }
+
+    bool showActive()
+    {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        if (!QTest::qWaitForWindowActive(&window))
+            return false;
+        octet(1)->setFocus(Qt::OtherFocusReason);
+        return QTest::qWaitFor([this] { return focused() == 1; });
+    }
+};
+
+} // namespace
+
+class TestIPAddress : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void typing_data();
+    void typing();
+    void setIP_data();
+    void setIP();
+    void clearLeavesDotsAndFocusesFirst();
+    void newWidgetIsEmpty();
+    void focusLastOctet();
+};
+
+// Keys are typed into whatever edit has the focus, as a user would; "\b" stands for Backspace.
+void TestIPAddress::typing_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QStringList>("octets");
+    QTest::addColumn<int>("focused");
+    QTest::addColumn<QString>("ip");
+
+    QTest::newRow("three-digit octet moves on") << "192" << QStringList{"192", "", "", ""} << 2 << "192...";
+    QTest::newRow("two digits stay") << "10" << QStringList{"10", "", "", ""} << 1 << "10...";
+    QTest::newRow("dot moves on and is refused") << "10." << QStringList{"10", "", "", ""} << 2 << "10...";
+    QTest::newRow("dot in an empty field stays") << "." << QStringList{"", "", "", ""} << 1 << "";
+    QTest::newRow("256 refused at the 6") << "256" << QStringList{"25", "", "", ""} << 1 << "25...";
+    QTest::newRow("255 accepted and moves on") << "255" << QStringList{"255", "", "", ""} << 2 << "255...";
+    QTest::newRow("300 refused") << "300" << QStringList{"30", "", "", ""} << 1 << "30...";
+    QTest::newRow("099 refused at the second 9") << "099" << QStringList{"09", "", "", ""} << 1 << "09...";
+    QTest::newRow("whole address with dots") << "192.168.1.20" << QStringList{"192", "168", "1", "20"} << 4
+                                             << "192.168.1.20";
+    QTest::newRow("three-digit octets need no dots")
+        << "192168100200" << QStringList{"192", "168", "100", "200"} << 5 << "192.168.100.200";
+    QTest::newRow("dot after the last octet leaves the widget") << "10.0.0.1." << QStringList{"10", "0", "0", "1"}
+                                                               << 5 << "10.0.0.1";
+    QTest::newRow("backspace in empty field goes back") << "10.\b" << QStringList{"10", "", "", ""} << 1 << "10...";
+    QTest::newRow("backspace in one-char field deletes and goes back")
+        << "10.5\b" << QStringList{"10", "", "", ""} << 1 << "10...";
+    QTest::newRow("backspace in longer field only deletes") << "10.55\b" << QStringList{"10", "5", "", ""} << 2
+                                                            << "10.5..";
+    QTest::newRow("backspace in the empty first field leaves the widget")
+        << "\b" << QStringList{"", "", "", ""} << 0 << "";
+}
+
+void TestIPAddress::typing()
+{
+    QFETCH(QString, keys);
+    QFETCH(QStringList, octets);
+    QFETCH(int, focused);
+    QFETCH(QString, ip);
+
+    Window window;
+    QVERIFY(window.showActive());
+    for (QChar key : keys) {
+        QWidget *target = QApplication::focusWidget();
+        QVERIFY(target);
+        if (key == QLatin1Char('\b'))
+            QTest::keyClick(target, Qt::Key_Backspace);
+        else
+            QTest::keyClick(target, key.toLatin1());
+    }
+    for (int i = 1; i <= 4; ++i)
+        QCOMPARE(window.octet(i)->text(), octets.at(i - 1));
+    QCOMPARE(window.focused(), focused);
+    QCOMPARE(window.address->getIP(), ip);
+}
+
+void TestIPAddress::setIP_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("fourth");
+
+    QTest::newRow("valid") << "10.0.0.1" << QString() << "10.0.0.1" << "1";
+    QTest::newRow("octet over 255") << "192.168.1.300" << QString() << "" << "";
+    QTest::newRow("not an address") << "camera" << QString() << "" << "";
+    QTest::newRow("three octets") << "10.0.0" << QString() << "" << "";
+    QTest::newRow("trailing text") << "10.0.0.1x" << QString() << "" << "";
+    QTest::newRow("invalid after valid is a no-op") << "10.0.0.1" << "10.0.0.256" << "10.0.0.1" << "1";
+    QTest::newRow("second valid replaces") << "10.0.0.1" << "172.16.200.254" << "172.16.200.254" << "254";
+}
+
+void TestIPAddress::setIP()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, ip);
+    QFETCH(QString, fourth);
+
+    Window window;
+    window.address->setIP(first);
+    if (!second.isNull())
+        window.address->setIPText(second);
+    QCOMPARE(window.address->getIP(), ip);
+    QCOMPARE(window.address->property("ip").toString(), ip);
+    QCOMPARE(window.octet(4)->text(), fourth);
+}
+
+void TestIPAddress::clearLeavesDotsAndFocusesFirst()
+{
+    Window window;
+    QVERIFY(window.showActive());
+    window.address->setIP(QStringLiteral("192.168.1.20"));
+    window.octet(3)->setFocus();
+    window.address->clear();
+    QCOMPARE(window.address->getIP(), QStringLiteral("..."));
+    QTRY_COMPARE(window.focused(), 1);
+}
+
+void TestIPAddress::newWidgetIsEmpty()
+{
+    IPAddress widget;
+    QCOMPARE(widget.getIP(), QString());
+    QCOMPARE(widget.sizeHint(), QSize(250, 25));
+    QCOMPARE(widget.minimumSizeHint(), QSize(30, 20));
+}
+
+void TestIPAddress::focusLastOctet()
+{
+    Window window;
+    QVERIFY(window.showActive());
+    window.address->focusLastOctet(Qt::OtherFocusReason);
+    QTRY_COMPARE(window.focused(), 4);
+}
+
+QTEST_MAIN(TestIPAddress)
+#include "tst_ipaddress.moc"
