@@ -1,0 +1,138 @@
+#include "client_channels.h"
+
+#include "channel_limits.h"
+#include "core_connect.h"
+#include "sdk_log.h"
+
+#include <cerrno>
+#include <chrono>
+#include <new>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace netsdk {
+
+namespace {
+
+struct ChannelCell {
+    int socket;
+};
+
+ChannelHandle openChannel(const char *name, const char *address, unsigned short port)
+{
+    if (!address) {
+        NETSDK_LOG_NULL(name, 1);
+        return nullptr;
+    }
+    ChannelCell *cell = new (std::nothrow) ChannelCell{-1};
+    if (!cell) {
+        NETSDK_LOG_NULL(name, 2);
+        return nullptr;
+    }
+    cell->socket = socket_connect_timeout(address, port, channelLimits().channelConnectMs);
+    if (cell->socket < 0) {
+        NETSDK_LOG_RESULT(name, 3, -1);
+        delete cell;
+        return nullptr;
+    }
+    return cell;
+}
+
+// 0 when writable (or showing an error that the send will report), -10060 on time-out, else -errno.
+int waitWritable(int fd, int ms)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd p{fd, POLLOUT, 0};
+        int n = poll(&p, 1, left < 0 ? 0 : static_cast<int>(left));
+        if (n >= 0)
+            return n > 0 ? 0 : SOCKET_TIMEOUT_CODE;
+        if (errno != EINTR)
+            return socket_error_code(errno);
+    }
+}
+
+// One send whose count is the result; a full socket buffer gives 0 after the wait.
+int sendOnce(const char *name, ChannelHandle channel, const void *data, int length)
+{
+    if (!channel || (!data && length > 0)) {
+        NETSDK_LOG_NULL(name, 1);
+        return -1;
+    }
+    if (length < 0) {
+        NETSDK_LOG_RESULT(name, 2, length);
+        return -1;
+    }
+    if (length == 0)
+        return 0;
+    const int fd = static_cast<ChannelCell *>(channel)->socket;
+    int rc = waitWritable(fd, channelLimits().channelSendWaitMs);
+    if (rc == SOCKET_TIMEOUT_CODE)
+        return 0;
+    if (rc != 0)
+        return rc;
+    for (;;) {
+        ssize_t n = send(fd, data, static_cast<size_t>(length), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0)
+            return static_cast<int>(n);
+        if (n < 0 && errno == EINTR)
+            continue;
+        // Writable but nothing taken: the buffer filled up between the wait and the send, as good as a time-out.
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return 0;
+        return n < 0 ? -errno : -EPIPE;
+    }
+}
+
+int closeChannel(const char *name, ChannelHandle channel)
+{
+    if (!channel) {
+        NETSDK_LOG_NULL(name, 1);
+        return -1;
+    }
+    ChannelCell *cell = static_cast<ChannelCell *>(channel);
+    close(cell->socket);
+    delete cell;
+    return 0;
+}
+
+} // namespace
+
+ChannelHandle CLIENT_INTERCOM_Called(const char *address)
+{
+    return openChannel("CLIENT_INTERCOM_Called", address, INTERCOM_PORT);
+}
+
+int CLIENT_INTERCOM_Send(ChannelHandle channel, const void *data, int length)
+{
+    return sendOnce("CLIENT_INTERCOM_Send", channel, data, length);
+}
+
+int CLIENT_INTERCOM_HungUp(ChannelHandle channel)
+{
+    return closeChannel("CLIENT_INTERCOM_HungUp", channel);
+}
+
+ChannelHandle CLIENT_OSDREFRESH_Start(const char *address)
+{
+    return openChannel("CLIENT_OSDREFRESH_Start", address, OSD_REFRESH_PORT);
+}
+
+int CLIENT_OSDREFRESH_Send(ChannelHandle channel, const OsdRefreshRecord *record)
+{
+    if (!record) {
+        NETSDK_LOG_NULL("CLIENT_OSDREFRESH_Send", 3);
+        return -1;
+    }
+    return sendOnce("CLIENT_OSDREFRESH_Send", channel, record->bytes, static_cast<int>(sizeof record->bytes));
+}
+
+int CLIENT_OSDREFRESH_Stop(ChannelHandle channel)
+{
+    return closeChannel("CLIENT_OSDREFRESH_Stop", channel);
+}
+
+} // namespace netsdk

@@ -1,0 +1,43 @@
+// Public bodies of the firmware upgrade, the file upload and the intercom and OSD-refresh channels.
+#include "client_channels.h"
+#include "client_upgrade.h"
+#include "netsdk.h"
+
+extern "C" {
+
+int NETSDK_UpgradeFirmware(const char *address, const char *path, UpgradeProgressCallback progress, void *user)
+{
+    return netsdk::CLIENT_UPGRADE_Firmware(address, path, progress, user);
+}
+
+ChannelHandle NETSDK_IntercomCalled(const char *address)
+{
+    return netsdk::CLIENT_INTERCOM_Called(address);
+}
+
+int NETSDK_IntercomSend(ChannelHandle channel, const void *data, int length)
+{
+    return netsdk::CLIENT_INTERCOM_Send(channel, data, length);
+}
+
+int NETSDK_IntercomHungUp(ChannelHandle channel)
+{
+    return netsdk::CLIENT_INTERCOM_HungUp(channel);
+}
+
+ChannelHandle NETSDK_OsdRefreshStart(const char *address)
+{
+    return netsdk::CLIENT_OSDREFRESH_Start(address);
+}
+
+int NETSDK_OsdRefreshSend(ChannelHandle channel, const OsdRefreshRecord *record)
+{
+    return netsdk::CLIENT_OSDREFRESH_Send(channel, record);
+}
+
+int NETSDK_OsdRefreshStop(ChannelHandle channel)
+{
+    return netsdk::CLIENT_OSDREFRESH_Stop(channel);
+}
+
+} // extern "C"
