@@ -3,7 +3,8 @@
 //
 // Scenario: "params": {"binary": [overrides, see ParamState::applyOverrides], "productTest": {"<command>": reply}}.
 // Fault switches of channel "http" besides those of every route: "badMagic", "shortBody", "wrongStream" (reads
-// answer with a broken head or body) and "listCount" (every value-list count of a read reply set to this).
+// answer with a broken head or body) and "listCount" (every value-list count of a read reply set to this);
+// "faultProperties": [ids] limits these four to reads of those properties.
 #include "camera.h"
 #include "http_service.h"
 #include "param_state.h"
@@ -98,7 +99,10 @@ HttpResponse readProperty(HttpService& service, HttpRequest& request)
     if (response.status != 200)
         return response;
     Camera& camera = service.camera();
-    const QJsonObject faults = camera.fault(kHttp);
+    QJsonObject faults = camera.fault(kHttp);
+    const QJsonArray only = faults.value("faultProperties").toArray();
+    if (!only.isEmpty() && !only.contains(QJsonValue(int(head.property))))
+        faults = QJsonObject();
     if (faults.contains("listCount")) {
         const uint32_t count = uint32_t(faults.value("listCount").toDouble());
         for (const WireValue& v : spec->values)

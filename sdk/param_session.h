@@ -1,0 +1,122 @@
+// The HTTP parameter session of a login handle: property reads and writes, the body-less commands, JSON commands
+// and snapshots over the HTTP client, with the command table of param_codec.h.
+//
+// One session serves one request at a time and is used by one thread at a time. Every request opens its own
+// connection; the whole exchange, reply and body handlers included, runs inside the request call, within one
+// budget of kParamRequestBudgetMs for connect, send and reply together.
+#pragma once
+
+#include "http_session.h"
+#include "netsdk.h"
+
+#include <cstdint>
+#include <mutex>
+
+namespace netsdk {
+
+constexpr int kParamBodyBufferSize = 0x100000; // 1 MiB; the buffer has one byte more for a terminating NUL
+constexpr int kParamRequestBudgetMs = 10000;
+constexpr int kParamPathCapacity = 128;
+constexpr int kParamAuthCapacity = 1024;
+constexpr int kParamTextCapacity = 64; // host, user and password fields: 63 characters + NUL
+
+struct HttpParamSession;
+
+// The seven operation slots, called by the session in this order of need.
+struct ParamOperations {
+    int (*bodyBufferSize)();
+    int (*replyBufferSize)();
+    int (*parseDataCommand)(HttpParamSession *session, int channel, int stream, int command, int *kind, char *path,
+                            int capacity);
+    int (*addContentData)(HttpParamSession *session, int channel, int stream, int command, int kind, void *buffer,
+                          int capacity);
+    int (*parseReadHttpData)(HttpParamSession *session, int channel, int stream, int command, int kind,
+                             const void *reply, int replyLength, void *block, int blockSize);
+    int (*makeWriteHttpData)(HttpParamSession *session, int channel, int stream, int command, int kind,
+                             const void *block, int blockSize, void *buffer, int *length);
+    int (*onStatusCode)(HttpParamSession *session);
+};
+
+struct HttpParamSession {
+    http_session *http;
+    char host[kParamTextCapacity];
+    int32_t port;
+    int32_t channel;
+    int32_t stream;
+    char user[kParamTextCapacity];
+    char password[kParamTextCapacity];
+    int32_t command;
+    int32_t kind;
+    int32_t replyStatus; // HTTP status of the request in progress; 0 = none yet
+    bool exchangeEnded;  // the HTTP client reported the reply or gave up
+    std::mutex lock;     // guards replyStatus and exchangeEnded
+    ParamOperations operations;
+    uint8_t *body;       // kParamBodyBufferSize + 1 bytes
+    int32_t bodySize;
+    int32_t bodyLength;
+    void *block;         // caller block of the read in progress (not owned)
+    int32_t blockSize;
+    int32_t readResult;  // result of converting the reply of the read in progress
+    int32_t jsonCommand;
+    void *userValue;
+    ProductTestCallback jsonCallback;
+    SnapshotCallback snapshotCallback;
+    void *extra;         // kept for the caller, never read
+};
+
+// Makes a session with the table-driven operations (CORE_HTTP_Create with them). Null on failure, logged.
+HttpParamSession *CORE_HTTP_CreateParamClient(const char *host, int port, const char *user, const char *password);
+HttpParamSession *CORE_HTTP_Create(const char *host, int port, const char *user, const char *password,
+                                   const ParamOperations *operations);
+int CORE_HTTP_Destory(HttpParamSession *session);
+
+// Property read (commands 20-44): 0 only when the camera answered 200 with a body that passes the head checks and
+// converts into block; the block is untouched otherwise.
+int CORE_HTTP_GetParam(HttpParamSession *session, int channel, int stream, int command, void *block, int blockSize);
+// Property write (21, 22, 25-44) or body-less command (2, 3, 15): 0 on status 200.
+int CORE_HTTP_SetParam(HttpParamSession *session, int channel, int stream, int command, const void *block,
+                       int blockSize);
+// JSON command: POST to "/NetSDK/System/ProductTest?Cmd=<hex>"; json may be null; a text that does not fit the body
+// buffer is refused. The callback runs once, before the return, when the camera answered 200 with a body.
+int CORE_HTTP_ProductTest(HttpParamSession *session, int command, ProductTestCallback callback, const char *json,
+                          void *user);
+// Snapshot: the picture (up to 1 MiB) reaches callback before the return.
+int CORE_HTTP_Snapshot(HttpParamSession *session, const StreamSelector *selector, SnapshotCallback callback,
+                       void *user);
+
+// For the other feature clients of a session (file upload):
+
+// The URL path of a command into path (capacity bytes); returns the command's kind, or -1 (logged).
+int ParseDataCommand(HttpParamSession *session, int channel, int stream, int command, int *kind, char *path,
+                     int capacity);
+// Authorization value (Basic, the session's credentials) into out; 0, or -1 with an empty out (logged).
+int http_client_header_auth(HttpParamSession *session, int scheme, const char *method, char *out, int capacity);
+// MD5 of data as 32 upper-case hex digits into a cleared out (capacity >= 33). 0 or -1.
+int http_client_md5_checksum(char *out, int capacity, const void *data, int length);
+
+// Sends one request (method 0 GET, 1 PUT, 2 POST) to path with "Authorization" first and then the caller's
+// headers, waits for its status and returns 0 on 200, -1 otherwise. No reply body is read. logName names the
+// caller in the line logged when the request cannot be started.
+int ParamSessionRequest(HttpParamSession *session, int method, const char *path, const http_header *headers,
+                        int headerCount, const void *body, int bodyLength, const char *logName);
+
+// Clears a kParamTextCapacity field and copies at most 63 characters of text into it (null text: left empty).
+void copyParamText(char *field, const char *text);
+
+// The status wait: returns as soon as the exchange has ended (it has, once a request call returned), 0 when the
+// status was 200, else -1.
+int ParamSessionWaitStatus(HttpParamSession *session);
+
+} // namespace netsdk
+
+// The login handle behind the public LoginHandle pointer.
+struct LoginHandle {
+    char address[netsdk::kParamTextCapacity]; // as given, up to 63 characters; the session uses the same text
+    int32_t streamPort;
+    int32_t httpPort;
+    char user[netsdk::kParamTextCapacity];
+    char password[netsdk::kParamTextCapacity];
+    netsdk::HttpParamSession *session;
+    StatusEventCallback statusCallback;
+    void *statusUser;
+};
