@@ -423,6 +423,34 @@ void addAllRows()
     addAlarmRows();
 }
 
+// Which bytes of an image the expectations account for.
+class Coverage
+{
+public:
+    explicit Coverage(int size) : m_marks(size_t(size), false) {}
+    // false when a byte was marked before or lies outside the image
+    bool mark(int at, int length)
+    {
+        bool fresh = at >= 0 && at + length <= int(m_marks.size());
+        for (int i = at; fresh && i < at + length; ++i) {
+            fresh = !m_marks[size_t(i)];
+            m_marks[size_t(i)] = true;
+        }
+        return fresh;
+    }
+    // The first non-zero byte that no expectation accounts for, or -1.
+    int firstStray(const QByteArray &image) const
+    {
+        for (int i = 0; i < image.size(); ++i)
+            if (!m_marks[size_t(i)] && image.at(i) != 0)
+                return i;
+        return -1;
+    }
+
+private:
+    std::vector<bool> m_marks;
+};
+
 bool isWritable(int command)
 {
     return paramCommandInfo(command)->methods & ParamMethodPut;
@@ -566,14 +594,8 @@ void TestParamCodec::readFillsEachField()
     QByteArray block(info->callerBytes, '\xcd');
     QCOMPARE(parse(expect.command, 1, replyFor(expect.command, 1, wire), block), 0);
 
-    QByteArray covered(block.size(), '\0');
-    auto cover = [&](int at, int length) {
-        QVERIFY2(at + length <= block.size(), "expectation outside the record");
-        for (int i = 0; i < length; ++i) {
-            QVERIFY2(!covered[at + i], qPrintable(QString("record byte %1 expected twice").arg(at + i)));
-            covered[at + i] = 1;
-        }
-    };
+    Coverage covered(block.size());
+    auto cover = [&](int at, int length) { QVERIFY2(covered.mark(at, length), "record bytes expected twice"); };
     for (const Span &s : expect.read) {
         QVERIFY2(block.mid(s.rec, s.length) == wire.mid(s.wire, s.length),
                  qPrintable(QString("record %1 from wire %2").arg(s.rec).arg(s.wire)));
@@ -589,9 +611,8 @@ void TestParamCodec::readFillsEachField()
         QCOMPARE(block.mid(l.rec + 4, 4 * kListCount), wire.mid(l.wire + 4, 4 * kListCount));
         cover(l.rec, 4 + 4 * kListCount);
     }
-    for (int i = 0; i < block.size(); ++i)
-        if (!covered.at(i) && block.at(i) != 0)
-            QFAIL(qPrintable(QString("record byte %1 filled from nowhere").arg(i)));
+    int stray = covered.firstStray(block);
+    QVERIFY2(stray < 0, qPrintable(QString("record byte %1 filled from nowhere").arg(stray)));
 }
 
 void TestParamCodec::writePutsEachFieldAtItsOffset()
@@ -615,11 +636,8 @@ void TestParamCodec::writePutsEachFieldAtItsOffset()
     QCOMPARE(out.left(16), head(uint32_t(info->wireBytes), 1, uint16_t(info->propertyId)));
     QByteArray wire = bodyOf(out.left(length));
 
-    QByteArray covered(wire.size(), '\0');
-    auto cover = [&](int at, int length) {
-        for (int i = 0; i < length; ++i)
-            covered[at + i] = 1;
-    };
+    Coverage covered(wire.size());
+    auto cover = [&](int at, int length) { covered.mark(at, length); };
     for (const Span &s : expect.written) {
         QVERIFY2(wire.mid(s.wire, s.length) == block.mid(s.rec, s.length),
                  qPrintable(QString("wire %1 from record %2").arg(s.wire).arg(s.rec)));
@@ -633,9 +651,8 @@ void TestParamCodec::writePutsEachFieldAtItsOffset()
         QCOMPARE(wordAt(wire, v.offset), v.value);
         cover(v.offset, 4);
     }
-    for (int i = 0; i < wire.size(); ++i)
-        if (!covered.at(i) && wire.at(i) != 0)
-            QFAIL(qPrintable(QString("wire byte %1 sent from nowhere").arg(i)));
+    int stray = covered.firstStray(wire);
+    QVERIFY2(stray < 0, qPrintable(QString("wire byte %1 sent from nowhere").arg(stray)));
 }
 
 void TestParamCodec::systemWriteGolden_data()
