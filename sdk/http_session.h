@@ -60,7 +60,8 @@ void http_session_destroy(http_session *session);
 
 // The stored cookie ("name=value") or null; for tests and logs of the caller.
 const char *http_session_cookie(const http_session *session);
-// Entries of the redirect list of the last request (entry 0 is its URI); index out of range gives null.
+// Entries of the redirect list of the last request: entry 0 is its URI, later entries the targets that were
+// followed. An index out of range gives null.
 int http_session_redirect_count(const http_session *session);
 const char *http_session_redirect_at(const http_session *session, int index);
 
