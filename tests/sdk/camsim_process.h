@@ -1,6 +1,7 @@
 // Runs the camsim program with a scenario for one test class and reads its event log.
 #pragma once
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -35,7 +36,10 @@ public:
             return false;
         }
         file.close();
-        const QString program = qEnvironmentVariable("KORVANE_BIN_DIR") + "/camsim";
+        QString bin = qEnvironmentVariable("KORVANE_BIN_DIR");
+        if (bin.isEmpty())
+            bin = QCoreApplication::applicationDirPath(); // programs beside camsim (benchmarks)
+        const QString program = bin + "/camsim";
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.start(program, {"--scenario", scenarioPath, "--log", logPath()});
         QByteArray out;
