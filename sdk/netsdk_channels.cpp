@@ -1,13 +1,24 @@
 // Public bodies of the firmware upgrade, the file upload and the intercom and OSD-refresh channels.
 #include "client_channels.h"
 #include "client_upgrade.h"
+#include "client_upload.h"
 #include "netsdk.h"
+#include "sdk_log.h"
 
 extern "C" {
 
 int NETSDK_UpgradeFirmware(const char *address, const char *path, UpgradeProgressCallback progress, void *user)
 {
     return netsdk::CLIENT_UPGRADE_Firmware(address, path, progress, user);
+}
+
+int NETSDK_UploadFile(LoginHandle *handle, const char *fileName, const void *data, int length, int fileType)
+{
+    if (!handle || !handle->session) {
+        NETSDK_LOG_NULL("NETSDK_UploadFile", 1);
+        return -1;
+    }
+    return netsdk::CORE_HTTP_UploadFile(handle->session, fileName, data, length, fileType);
 }
 
 ChannelHandle NETSDK_IntercomCalled(const char *address)

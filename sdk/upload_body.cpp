@@ -1,8 +1,5 @@
 #include "upload_body.h"
 
-#include "http_auth.h"
-
-#include <cstdio>
 #include <cstring>
 
 namespace netsdk {
@@ -17,17 +14,6 @@ void putLittle32(uint8_t *out, uint32_t value)
     out[1] = uint8_t(value >> 8);
     out[2] = uint8_t(value >> 16);
     out[3] = uint8_t(value >> 24);
-}
-
-void hexDigest(char *out, Md5Context *context)
-{
-    uint8_t digest[16];
-    md5_final(digest, context);
-    static const char digits[] = "0123456789ABCDEF";
-    for (int i = 0; i < 16; ++i) {
-        out[2 * i] = digits[digest[i] >> 4];
-        out[2 * i + 1] = digits[digest[i] & 15];
-    }
 }
 
 // Appends bytes while they fit; "ok" turns false at the first piece that does not.
@@ -71,8 +57,8 @@ bool uploadRequestFor(int fileType, int *command, uint32_t *action)
     }
 }
 
-void makeUploadHead(uint8_t head[UPLOAD_HEAD_SIZE], const char *name, const void *data, uint32_t length,
-                    uint32_t action, int32_t fileType)
+void makeUploadHead(uint8_t head[UPLOAD_HEAD_SIZE], const char *name, uint32_t length, uint32_t action,
+                    int32_t fileType, const char fileMd5[32])
 {
     std::memset(head, 0, UPLOAD_HEAD_SIZE);
     putLittle32(head, 0x4B57564Du); // "KWVM" as a big-endian number, stored little-endian: "MVWK"
@@ -81,17 +67,14 @@ void makeUploadHead(uint8_t head[UPLOAD_HEAD_SIZE], const char *name, const void
     putLittle32(head + 60, 1);
     putLittle32(head + 64, action);
     std::strncpy(reinterpret_cast<char *>(head + 68), name, UPLOAD_HEAD_NAME_SIZE - 1);
-    Md5Context context;
-    md5_init(&context);
-    md5_update(&context, data, length);
-    hexDigest(reinterpret_cast<char *>(head + 100), &context);
+    std::memcpy(head + 100, fileMd5, 32);
     putLittle32(head + 132, UPLOAD_HEAD_SIZE);
     putLittle32(head + 136, length);
     putLittle32(head + 140, uint32_t(fileType));
 }
 
 long buildUploadBody(uint8_t *buffer, size_t capacity, const char *name, const uint8_t head[UPLOAD_HEAD_SIZE],
-                     const void *data, size_t length)
+                     const void *data, size_t length, size_t *headOffset)
 {
     BodyWriter body{buffer, capacity};
     body.put("--");
@@ -102,22 +85,13 @@ long buildUploadBody(uint8_t *buffer, size_t capacity, const char *name, const u
     body.put(UPLOAD_BOUNDARY);
     body.put("\r\nContent-Disposition: form-data; name=Filedata\r\n"
              "Content-Type: application/octet-stream\r\n\r\n");
+    *headOffset = body.length;
     body.put(head, UPLOAD_HEAD_SIZE);
     body.put(data, length);
     body.put("\r\n--");
     body.put(UPLOAD_BOUNDARY);
     body.put("--\r\n");
     return body.ok ? long(body.length) : -1;
-}
-
-void uploadCheckSum(char out[33], const uint8_t head[UPLOAD_HEAD_SIZE], const void *data, size_t length)
-{
-    Md5Context context;
-    md5_init(&context);
-    md5_update(&context, head, UPLOAD_HEAD_SIZE);
-    md5_update(&context, data, length);
-    hexDigest(out, &context);
-    out[32] = '\0';
 }
 
 } // namespace netsdk

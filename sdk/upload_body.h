@@ -15,16 +15,14 @@ extern const char UPLOAD_BOUNDARY[]; // "----------------------XvPostUpload"
 bool uploadRequestFor(int fileType, int *command, uint32_t *action);
 
 // The 144-byte head (little-endian numbers): magic, 1, zeros, length, 1, action, name cut to 31 characters,
-// the file's MD5 as 32 upper-case hex digits, 144, length, file type.
-void makeUploadHead(uint8_t head[UPLOAD_HEAD_SIZE], const char *name, const void *data, uint32_t length,
-                    uint32_t action, int32_t fileType);
+// fileMd5 (the file's MD5 as 32 upper-case hex digits), 144, length, file type.
+void makeUploadHead(uint8_t head[UPLOAD_HEAD_SIZE], const char *name, uint32_t length, uint32_t action,
+                    int32_t fileType, const char fileMd5[32]);
 
-// Writes the multipart body (Filename part, then Filedata part with head and file) into buffer.
-// Returns its length, or -1 when it does not fit "capacity".
+// Writes the multipart body (Filename part, then Filedata part with head and file) into buffer. Returns its
+// length, or -1 when it does not fit "capacity". *headOffset tells where head and file begin: the "X-CheckSum"
+// covers the UPLOAD_HEAD_SIZE + length bytes from there.
 long buildUploadBody(uint8_t *buffer, size_t capacity, const char *name, const uint8_t head[UPLOAD_HEAD_SIZE],
-                     const void *data, size_t length);
-
-// MD5 over head and file as 32 upper-case hex digits plus NUL: the "X-CheckSum" value.
-void uploadCheckSum(char out[33], const uint8_t head[UPLOAD_HEAD_SIZE], const void *data, size_t length);
+                     const void *data, size_t length, size_t *headOffset);
 
 } // namespace netsdk

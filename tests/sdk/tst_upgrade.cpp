@@ -1,16 +1,17 @@
 #include "channel_limits.h"
-#include "channels_fixture.h"
+#include <camsim_process.h> // the shared launcher in tests/support
 #include "netsdk.h"
 #include "stdout_capture.h"
 
 #include <QCryptographicHash>
+#include <QJsonArray>
 #include <QtTest>
 
 #include <cstring>
 
 namespace {
 
-const char *const cameraAddress = "127.0.8.1";
+const QByteArray cameraAddress = CamsimProcess::loopbackAddress(81).toLatin1();
 
 struct Progress {
     std::vector<int> seen;
@@ -21,7 +22,7 @@ struct Progress {
 int onProgress(int percent, const char *address, void *user)
 {
     auto *progress = static_cast<Progress *>(user);
-    if (std::strcmp(address, cameraAddress) != 0)
+    if (cameraAddress != address)
         return -99;
     progress->seen.push_back(percent);
     return percent >= progress->cancelAt ? progress->cancelValue : 0;
@@ -69,8 +70,10 @@ private slots:
 private:
     bool startCamera(const QJsonObject &faults);
     int runUpgrade(const QString &path, Progress *progress);
+    bool waitEvent(const QString &what, QJsonObject *event = nullptr, const QString &channel = "upgrade");
 
-    std::unique_ptr<ChannelsFixture> m_sim;
+    std::unique_ptr<CamsimProcess> m_camsim;
+    QTemporaryDir m_dir;
 };
 
 void TestUpgrade::init()
@@ -78,12 +81,12 @@ void TestUpgrade::init()
     netsdk::ChannelLimits limits;
     limits.upgradeProgressWaitMs = 1500; // silence is noticed quickly; camsim reports every 10 ms here
     netsdk::setChannelLimits(limits);
-    m_sim = std::make_unique<ChannelsFixture>();
+    m_camsim = std::make_unique<CamsimProcess>();
 }
 
 void TestUpgrade::cleanup()
 {
-    m_sim.reset();
+    m_camsim.reset();
     netsdk::setChannelLimits(netsdk::ChannelLimits());
 }
 
@@ -91,13 +94,14 @@ bool TestUpgrade::startCamera(const QJsonObject &faults)
 {
     QString error;
     const QJsonObject identity{
-        {"address", cameraAddress},
+        {"id", "C1"},
+        {"address", QString::fromLatin1(cameraAddress)},
         {"ports", QJsonObject{{"http", 18081}, {"stream", 18082}}},
         {"firmwareVersion", "0.0.1_OLD"},
         {"awayMs", 60000},
         {"params", QJsonObject{{"upgrade", QJsonObject{{"paceMs", 10}, {"step", 10}}}}},
         {"faults", QJsonObject{{"upgrade", faults}}}};
-    if (!m_sim->start(identity, &error)) {
+    if (!m_camsim->start(QJsonObject{{"identities", QJsonArray{identity}}}, &error)) {
         qWarning() << error;
         return false;
     }
@@ -106,9 +110,12 @@ bool TestUpgrade::startCamera(const QJsonObject &faults)
 
 int TestUpgrade::runUpgrade(const QString &path, Progress *progress)
 {
-    const QByteArray file = path.toLocal8Bit();
-    return ChannelsFixture::offThread<int>(
-        [&] { return NETSDK_UpgradeFirmware(cameraAddress, file.constData(), onProgress, progress); });
+    return NETSDK_UpgradeFirmware(cameraAddress.constData(), path.toLocal8Bit().constData(), onProgress, progress);
+}
+
+bool TestUpgrade::waitEvent(const QString &what, QJsonObject *event, const QString &channel)
+{
+    return m_camsim->events().waitFor({channel, what, "C1"}, 20000, event);
 }
 
 void TestUpgrade::upgrade_data()
@@ -118,27 +125,27 @@ void TestUpgrade::upgrade_data()
     QTest::addColumn<int>("cancelAt");
     QTest::addColumn<int>("result");
     QTest::addColumn<std::vector<int>>("progress");
-    QTest::addColumn<QString>("version"); // the camera's firmware version afterwards
+    QTest::addColumn<bool>("upgraded"); // the camera took the image's version and rebooted
 
     QTest::newRow("16 MiB image") << 16 * 1024 * 1024 << QJsonObject() << 1000 << 0 << steps(0, 100)
-                                  << "1.2.3_B0412";
+                                  << true;
     QTest::newRow("empty image sends the head alone")
-        << 0 << QJsonObject() << 1000 << 0 << steps(0, 100) << "0.0.1_OLD";
+        << 0 << QJsonObject() << 1000 << 0 << steps(0, 100) << false;
     QTest::newRow("cancelling callback's value is the result")
-        << 4096 << QJsonObject() << 30 << 5 << steps(0, 30) << "0.0.1_OLD";
+        << 4096 << QJsonObject() << 30 << 5 << steps(0, 30) << false;
     QTest::newRow("camera closes at 50 percent")
-        << 4096 << QJsonObject{{"closeAt", 50}} << 1000 << -1 << steps(0, 40) << "0.0.1_OLD";
+        << 4096 << QJsonObject{{"closeAt", 50}} << 1000 << -1 << steps(0, 40) << false;
     QTest::newRow("camera falls silent at 50 percent")
-        << 4096 << QJsonObject{{"silentAt", 50}} << 1000 << -1 << steps(0, 40) << "0.0.1_OLD";
+        << 4096 << QJsonObject{{"silentAt", 50}} << 1000 << -1 << steps(0, 40) << false;
     QTest::newRow("split progress messages are read whole")
-        << 4096 << QJsonObject{{"splitMs", 40}} << 1000 << 0 << steps(0, 100) << "1.2.3_B0412";
+        << 4096 << QJsonObject{{"splitMs", 40}} << 1000 << 0 << steps(0, 100) << true;
     // The camera's own failure report is not recognised: anything at or above 100 ends the upgrade.
     QTest::newRow("camera reports 101")
         << 4096 << QJsonObject{{"finalPercent", 101}} << 1000 << 0 << [] {
                auto s = steps(0, 90);
                s.push_back(101);
                return s;
-           }() << "0.0.1_OLD";
+           }() << false;
 }
 
 void TestUpgrade::upgrade()
@@ -148,11 +155,11 @@ void TestUpgrade::upgrade()
     QFETCH(int, cancelAt);
     QFETCH(int, result);
     QFETCH(std::vector<int>, progress);
-    QFETCH(QString, version);
+    QFETCH(bool, upgraded);
     QVERIFY(startCamera(faults));
 
     const QByteArray image = makeImage(imageSize);
-    QFile file(m_sim->path("image.rom"));
+    QFile file(m_dir.filePath("image.rom"));
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(image) == image.size());
     file.close();
 
@@ -166,13 +173,21 @@ void TestUpgrade::upgrade()
     QCOMPARE(seen.seen, progress);
     QCOMPARE(log.contains("User cancel upgrade"), cancelAt < 1000);
 
-    const QJsonObject arrived = m_sim->waitEvent("upgrade", "image");
+    QJsonObject arrived;
+    QVERIFY(waitEvent("image", &arrived));
     QCOMPARE(arrived.value("length").toDouble(), double(imageSize));
     QCOMPARE(arrived.value("md5").toString(),
              QString::fromLatin1(QCryptographicHash::hash(image, QCryptographicHash::Md5).toHex()));
-    if (result == 0 && version != "0.0.1_OLD")
-        QVERIFY(!m_sim->waitEvent("state", "away").isEmpty());
-    QCOMPARE(m_sim->camera()->state().firmwareVersion, version);
+    if (upgraded) {
+        QJsonObject done;
+        QVERIFY(waitEvent("done", &done));
+        QCOMPARE(done.value("version").toString(), QString("1.2.3_B0412"));
+        QJsonObject away;
+        QVERIFY(waitEvent("away", &away, "state"));
+        QCOMPARE(away.value("reason").toString(), QString("upgrade"));
+    } else if (result == 0) {
+        QVERIFY(waitEvent("failed"));
+    }
 }
 
 void TestUpgrade::refusedFile_data()
@@ -187,7 +202,7 @@ void TestUpgrade::refusedFile()
 {
     QFETCH(QString, path);
     QVERIFY(startCamera(QJsonObject()));
-    const QString full = path.startsWith('/') ? path : m_sim->path(path);
+    const QString full = path.startsWith('/') ? path : m_dir.filePath(path);
     Progress seen;
     StdoutCapture capture;
     const int got = runUpgrade(full, &seen);
@@ -195,8 +210,7 @@ void TestUpgrade::refusedFile()
     QCOMPARE(got, -1);
     QVERIFY(log.startsWith("[_UPGRADE_SendFirmwareFile]-"));
     QVERIFY(seen.seen.empty());
-    ChannelsFixture::serveFor(50);
-    QVERIFY(m_sim->events("upgrade").isEmpty()); // no connection was opened
+    QCOMPARE(m_camsim->events().count({"upgrade", "", "C1"}), 0); // no connection was opened
 }
 
 void TestUpgrade::nullArguments()
@@ -204,8 +218,8 @@ void TestUpgrade::nullArguments()
     Progress seen;
     StdoutCapture capture;
     const int results[] = {NETSDK_UpgradeFirmware(nullptr, "x.rom", onProgress, &seen),
-                           NETSDK_UpgradeFirmware(cameraAddress, nullptr, onProgress, &seen),
-                           NETSDK_UpgradeFirmware(cameraAddress, "x.rom", nullptr, &seen)};
+                           NETSDK_UpgradeFirmware(cameraAddress.constData(), nullptr, onProgress, &seen),
+                           NETSDK_UpgradeFirmware(cameraAddress.constData(), "x.rom", nullptr, &seen)};
     const QByteArray log = capture.text();
     for (int result : results)
         QCOMPARE(result, -1);
@@ -221,7 +235,7 @@ void TestUpgrade::noCamera()
     file.close();
     Progress seen;
     StdoutCapture capture;
-    const int got = NETSDK_UpgradeFirmware("127.0.8.254", file.fileName().toLocal8Bit().constData(), onProgress, &seen);
+    const int got = NETSDK_UpgradeFirmware(CamsimProcess::loopbackAddress(254).toLatin1().constData(), file.fileName().toLocal8Bit().constData(), onProgress, &seen);
     const QByteArray log = capture.text();
     QCOMPARE(got, -1);
     QVERIFY(log.startsWith("[CLIENT_UPGRADE_Firmware]-"));
