@@ -1,0 +1,158 @@
+#include "AppSettings.h"
+#include "OperationForm.h"
+#include "OptionDialog.h"
+#include "QrcodeDialog.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestBatchDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void operationFormStates();
+    void optionDialog_data();
+    void optionDialog();
+    void optionDialogStores();
+    void qrModules();
+    void qrSave_data();
+    void qrSave();
+    void qrReadsBack();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestBatchDialogs::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    qputenv("XDG_CONFIG_HOME", m_dir.filePath("config").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", m_dir.filePath("data").toLocal8Bit());
+    AppSettings::instance();
+}
+
+void TestBatchDialogs::operationFormStates()
+{
+    OperationForm form;
+    auto button = [&](const char *name) { return form.findChild<QPushButton *>(name); };
+    QVERIFY(button("searchPushButton")->isEnabled());
+    for (const char *name : {"setIPPushButton", "syncIPPushButton", "netcomOpenPushButton", "netcomClosePushButton",
+                             "syncTimepushButton", "rebootPushButton", "recoveryPushButton",
+                             "playCheckedDevicePushButton", "imageTestPushButton", "labelPrintingPushButton"})
+        QVERIFY2(button(name) && !button(name)->isEnabled(), name);
+    QCOMPARE(button("setOSDPushButton")->text(), QString("Clear"));
+    auto *format = form.findChild<QComboBox *>("dateAndTimeFormatComboBox");
+    auto *title = form.findChild<QLineEdit *>("titleLineEdit");
+    auto *enable = form.findChild<QCheckBox *>("enableOSDCheckBox");
+    QCOMPARE(format->count(), 6);
+    QCOMPARE(format->itemText(5), QString("DD/MM/YYYY (15/10/1990)"));
+    QCOMPARE(form.findChild<QSpinBox *>("lightAgingTimeMinuteSpinBox")->value(), 5);
+
+    // The date format and title follow the check box.
+    enable->setEnabled(true);
+    enable->setChecked(true);
+    QVERIFY(format->isEnabled());
+    QVERIFY(title->isEnabled());
+    enable->setChecked(false);
+    QVERIFY(!format->isEnabled());
+    QVERIFY(!title->isEnabled());
+}
+
+void TestBatchDialogs::optionDialog_data()
+{
+    QTest::addColumn<QLocale>("stored");
+    QTest::addColumn<int>("index");
+    QTest::newRow("english") << QLocale(QLocale::English, QLocale::AnyCountry) << 0;
+    QTest::newRow("chinese") << QLocale(QLocale::Chinese, QLocale::AnyCountry) << 1;
+    QTest::newRow("not offered keeps the first") << QLocale(QLocale::German, QLocale::AnyCountry) << 0;
+}
+
+void TestBatchDialogs::optionDialog()
+{
+    QFETCH(QLocale, stored);
+    QFETCH(int, index);
+    AppSettings::instance()->setLanguage(stored);
+    OptionDialog dialog;
+    QCOMPARE(dialog.findChild<QComboBox *>("languageComboBox")->currentIndex(), index);
+    QVERIFY(dialog.findChild<QSpinBox *>("sessionPortSpinBox")->isHidden());
+    QVERIFY(dialog.findChild<QSpinBox *>("streamPortSpinBox")->isHidden());
+}
+
+void TestBatchDialogs::optionDialogStores()
+{
+    AppSettings::instance()->setLanguage(QLocale(QLocale::Chinese, QLocale::AnyCountry));
+    AppSettings::instance()->setSearchTimeout(2);
+    {
+        OptionDialog dialog;
+        dialog.findChild<QComboBox *>("languageComboBox")->setCurrentIndex(0);
+        dialog.findChild<QSpinBox *>("searchTimeoutsSpinBox")->setValue(9);
+        dialog.reject();
+    }
+    QCOMPARE(AppSettings::instance()->searchTimeout(), 2); // cancelled: nothing stored
+    OptionDialog dialog;
+    dialog.findChild<QComboBox *>("languageComboBox")->setCurrentIndex(0);
+    dialog.findChild<QSpinBox *>("searchTimeoutsSpinBox")->setValue(9);
+    dialog.accept();
+    QCOMPARE(AppSettings::instance()->searchTimeout(), 9);
+    QCOMPARE(AppSettings::instance()->language().language(), QLocale::English);
+}
+
+void TestBatchDialogs::qrModules()
+{
+    // A 12-character MAC fits version 2 (25 modules), so every module is 16 pixels: the finder pattern's
+    // outer ring is 7 modules = 112 pixels wide, black at its edges and white just inside.
+    const QImage image = QrcodeDialog::makePicture("AABBCCDDEEFF");
+    QCOMPARE(image.size(), QSize(400, 400));
+    QCOMPARE(image.pixelColor(0, 0), QColor(Qt::black));
+    QCOMPARE(image.pixelColor(111, 0), QColor(Qt::black));
+    QCOMPARE(image.pixelColor(112, 0), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(16, 16), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(15, 15), QColor(Qt::black));
+}
+
+void TestBatchDialogs::qrSave_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("no extension") << "code" << "code.png";
+    QTest::newRow("lower case") << "code2.png" << "code2.png";
+    QTest::newRow("upper case kept") << "CODE3.PNG" << "CODE3.PNG";
+    QTest::newRow("other extension") << "code4.jpg" << "code4.jpg.png";
+}
+
+void TestBatchDialogs::qrSave()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QrcodeDialog dialog("AABBCCDDEEFF");
+    QVERIFY(dialog.saveTo(m_dir.filePath(typed)));
+    QImage back(m_dir.filePath(written), "PNG");
+    QCOMPARE(back.size(), QSize(400, 400));
+}
+
+void TestBatchDialogs::qrReadsBack()
+{
+    const QString mac = "AA:BB:CC:DD:EE:FF";
+    QrcodeDialog dialog(QString(mac).remove(':'));
+    const QPixmap *app = dialog.findChild<QLabel *>("qrLabel_2")->pixmap();
+    QVERIFY(app && !app->isNull()); // the compiled-in picture
+    const QString path = m_dir.filePath("mac.png");
+    QVERIFY(dialog.saveTo(path));
+    QProcess zbar;
+    zbar.start("zbarimg", {"--quiet", "--raw", path});
+    QVERIFY(zbar.waitForFinished(30000));
+    QCOMPARE(zbar.exitCode(), 0);
+    QCOMPARE(zbar.readAllStandardOutput().trimmed(), QByteArray("AABBCCDDEEFF"));
+}
+
+QTEST_MAIN(TestBatchDialogs)
+#include "tst_batchdialogs.moc"
