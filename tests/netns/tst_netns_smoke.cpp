@@ -3,6 +3,7 @@
 #include "camsim_process.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMap>
@@ -103,6 +104,24 @@ public:
         return replies;
     }
 
+    // Every datagram that arrives within windowMs, with the time it came (ms after the call).
+    QList<QPair<qint64, QByteArray>> receiveAll(int windowMs)
+    {
+        QList<QPair<qint64, QByteArray>> all;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < windowMs) {
+            pollfd p = {m_fd, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(qMax<qint64>(1, windowMs - clock.elapsed()))) <= 0)
+                continue;
+            char buffer[4096];
+            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+            if (n > 0)
+                all.append({clock.elapsed(), QByteArray(buffer, static_cast<int>(n))});
+        }
+        return all;
+    }
+
 private:
     int m_fd = -1;
     int m_cseq = 0;
@@ -124,6 +143,8 @@ private slots:
     void setNetMovesTheCamera();
     void rebootTakesTheCameraAway();
     void unknownCommandIsRefused();
+    void searchFaults_data();
+    void searchFaults();
 
 private:
     CamsimProcess m_camsim;
@@ -209,6 +230,80 @@ void TestNetnsSmoke::unknownCommandIsRefused()
     const QList<Reply> acks = m_client.receive(QStringLiteral("COMMAND_ACK"), 1, 3000);
     QCOMPARE(acks.size(), 1);
     QVERIFY(acks.first().body.value(QStringLiteral("Status")).toInt(0) != 0);
+}
+
+void TestNetnsSmoke::searchFaults_data()
+{
+    QTest::addColumn<QJsonObject>("fault");
+    QTest::addColumn<int>("good");       // well-formed SEARCH_ACKs to this client
+    QTest::addColumn<int>("otherMin");   // anything else, at least
+    QTest::addColumn<int>("otherMax");   // and at most
+    QTest::addColumn<int>("minDelayMs");
+    QTest::addColumn<QByteArray>("contains");  // some datagram holds this text
+
+    QTest::newRow("no fault") << QJsonObject{} << 1 << 0 << 0 << 0 << QByteArray("DeviceID:F1");
+    QTest::newRow("silent") << QJsonObject{{"silent", true}} << 0 << 0 << 0 << 0 << QByteArray();
+    QTest::newRow("duplicates") << QJsonObject{{"duplicates", 2}} << 3 << 0 << 0 << 0 << QByteArray();
+    QTest::newRow("late") << QJsonObject{{"delayMs", 600}} << 1 << 0 << 0 << 500 << QByteArray();
+    QTest::newRow("truncated") << QJsonObject{{"truncate", 30}} << 0 << 1 << 1 << 0 << QByteArray("Objective:");
+    QTest::newRow("negative BodySize") << QJsonObject{{"malformed", "bodysize-negative"}} << 0 << 1 << 1 << 0
+                                       << QByteArray("BodySize:-5\r\n");
+    QTest::newRow("BodySize beyond the data") << QJsonObject{{"malformed", "bodysize-large"}} << 0 << 1 << 1 << 0
+                                              << QByteArray();
+    QTest::newRow("foreign client ids") << QJsonObject{{"foreign", 3}} << 1 << 3 << 3 << 0 << QByteArray();
+    QTest::newRow("burst of junk") << QJsonObject{{"burst", 5}} << 1 << 5 << 5 << 0 << QByteArray("garbage");
+    QTest::newRow("objective in upper case") << QJsonObject{{"objectiveCase", "upper"}} << 0 << 1 << 1 << 0
+                                             << QByteArray(kClientId).toUpper();
+    QTest::newRow("stream of foreign datagrams") << QJsonObject{{"foreignStreamMs", 600}, {"foreignIntervalMs", 20}}
+                                                 << 1 << 10 << 40 << 0 << QByteArray();
+    QTest::newRow("body member replaced") << QJsonObject{{"bodyMerge", QJsonObject{{"NetWork", QJsonObject{{"HttpPort", "80"}}}}}}
+                                          << 1 << 0 << 0 << 0 << QByteArray("\"HttpPort\":\"80\"");
+}
+
+void TestNetnsSmoke::searchFaults()
+{
+    QFETCH(QJsonObject, fault);
+    QFETCH(int, good);
+    QFETCH(int, otherMin);
+    QFETCH(int, otherMax);
+    QFETCH(int, minDelayMs);
+    QFETCH(QByteArray, contains);
+
+    m_camsim.stop();  // only the camera of this row may answer
+    QJsonObject identity = camera(QStringLiteral("F1"), QStringLiteral("192.0.2.31"));
+    identity.insert(QStringLiteral("faults"), QJsonObject{{QStringLiteral("search"), fault}});
+    CamsimProcess camsim;
+    QString error;
+    QVERIFY2(camsim.startInCameraNamespace({{QStringLiteral("identities"), QJsonArray{identity}}}, &error),
+             qPrintable(error));
+    QVERIFY(m_client.send("SEARCH", "IPC"));
+    int goodSeen = 0, otherSeen = 0;
+    qint64 firstGood = -1;
+    bool containsSeen = contains.isEmpty();
+    for (const auto& d : m_client.receiveAll(1500)) {
+        const QByteArray& text = d.second;
+        containsSeen = containsSeen || text.contains(contains);
+        const int blank = text.indexOf("\r\n\r\n");
+        const int sizeAt = text.indexOf("BodySize:");
+        bool ok = false;
+        const int size = sizeAt < 0 ? -1 : text.mid(sizeAt + 9, text.indexOf("\r\n", sizeAt) - sizeAt - 9).toInt(&ok);
+        const bool readable = blank > 0 && ok && size >= 0 && size <= text.size() - blank - 4
+            && text.contains(QByteArray("Objective:") + kClientId + "\r\n") && text.contains("Action:SEARCH_ACK\r\n")
+            && QJsonDocument::fromJson(text.mid(blank + 4, size)).isObject();
+        if (readable) {
+            ++goodSeen;
+            if (firstGood < 0)
+                firstGood = d.first;
+        } else {
+            ++otherSeen;
+        }
+    }
+    QCOMPARE(goodSeen, good);
+    QVERIFY2(otherSeen >= otherMin && otherSeen <= otherMax, qPrintable(QString::number(otherSeen)));
+    QVERIFY(firstGood < 0 || firstGood >= minDelayMs);
+    QVERIFY(containsSeen);
+    // Received and logged whatever the answer.
+    QVERIFY(camsim.events().waitFor({QStringLiteral("search"), QStringLiteral("SEARCH"), QStringLiteral("F1")}, 5000));
 }
 
 QTEST_GUILESS_MAIN(TestNetnsSmoke)
