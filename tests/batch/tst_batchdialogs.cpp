@@ -1,4 +1,5 @@
 #include "AppSettings.h"
+#include "FirmwareUpgradeForm.h"
 #include "OperationForm.h"
 #include "OptionDialog.h"
 #include "QrcodeDialog.h"
@@ -23,6 +24,7 @@ private slots:
     void optionDialog_data();
     void optionDialog();
     void optionDialogStores();
+    void firmwareForm();
     void qrModules();
     void qrSave_data();
     void qrSave();
@@ -106,6 +108,17 @@ void TestBatchDialogs::optionDialogStores()
     QCOMPARE(AppSettings::instance()->language().language(), QLocale::English);
 }
 
+void TestBatchDialogs::firmwareForm()
+{
+    FirmwareUpgradeForm form;
+    QVERIFY(!form.findChild<QPushButton *>("upgradePushButton")->isEnabled());
+    QVERIFY(!form.findChild<QPushButton *>("uploadPushButton")->isEnabled());
+    QCOMPARE(FirmwareUpgradeForm::startDirectory(QString()), QDir::homePath());
+    QFile image(m_dir.filePath("fw.rom"));
+    QVERIFY(image.open(QIODevice::WriteOnly));
+    QCOMPARE(FirmwareUpgradeForm::startDirectory(image.fileName()), QDir(m_dir.path()).canonicalPath());
+}
+
 void TestBatchDialogs::qrModules()
 {
     // A 12-character MAC fits version 2 (25 modules), so every module is 16 pixels: the finder pattern's
@@ -143,8 +156,7 @@ void TestBatchDialogs::qrReadsBack()
 {
     const QString mac = "AA:BB:CC:DD:EE:FF";
     QrcodeDialog dialog(QString(mac).remove(':'));
-    const QPixmap *app = dialog.findChild<QLabel *>("qrLabel_2")->pixmap();
-    QVERIFY(app && !app->isNull()); // the compiled-in picture
+    QVERIFY(!dialog.findChild<QLabel *>("qrLabel_2")->pixmap(Qt::ReturnByValue).isNull()); // compiled-in picture
     const QString path = m_dir.filePath("mac.png");
     QVERIFY(dialog.saveTo(path));
     QProcess zbar;
