@@ -54,7 +54,6 @@ typedef struct ArmingPeriod {
     ParamRange further; /* the arming page sets 1 */
 } ArmingPeriod;
 
-
 /* ---- System records ---- */
 
 /* Commands 2 (factory reset), 3 (reboot) and 15 (alarm tone): one int32; only command 15 reads it (tone index,
@@ -206,9 +205,9 @@ typedef struct GB28181Config {
 typedef struct VideoEncoderConfig {
     ParamChoice encoder; /* 1 H.264, 2 H.265 */
     ParamChoice encoder2;
-    ParamChoice resolution; /* width * 10000 + height */
+    ParamChoice resolution;  /* width * 10000 + height */
     ParamChoice rateControl; /* 0 CBR, 1 VBR */
-    ParamRange bitRate;     /* kbit/s */
+    ParamRange bitRate;      /* kbit/s */
     ParamRange frameRate;
     ParamRange keyFrameInterval;
 } VideoEncoderConfig;
@@ -452,8 +451,8 @@ NETSDK_RECORD_ASSERT(offsetof(DeviceInfoConfig, softwareVersion) == 52 &&
                      "DeviceInfoConfig offsets");
 NETSDK_RECORD_ASSERT(sizeof(SystemTimeConfig) == 1024, "SystemTimeConfig");
 NETSDK_RECORD_ASSERT(offsetof(SystemTimeConfig, utcTime) == 280 && offsetof(SystemTimeConfig, ntpServer) == 304 &&
-                         offsetof(SystemTimeConfig, readOnlyWord) == 564 && offsetof(SystemTimeConfig, ntpPort) == 704 &&
-                         offsetof(SystemTimeConfig, ntpCycle) == 864,
+                         offsetof(SystemTimeConfig, readOnlyWord) == 564 &&
+                         offsetof(SystemTimeConfig, ntpPort) == 704 && offsetof(SystemTimeConfig, ntpCycle) == 864,
                      "SystemTimeConfig offsets");
 NETSDK_RECORD_ASSERT(sizeof(SystemMaintainConfig) == 300, "SystemMaintainConfig");
 NETSDK_RECORD_ASSERT(offsetof(SystemMaintainConfig, rebootTime) == 296, "SystemMaintainConfig offsets");

@@ -367,9 +367,8 @@ void writeOne(const Field &f, uint8_t *wire, const uint8_t *rec);
 
 void writeTable(const FieldTable &table, uint8_t *wire, const uint8_t *rec)
 {
-    forEachField(table, DirWrite, [&](const Field &f, uint32_t recAt, uint32_t wireAt) {
-        writeOne(f, wire + wireAt, rec + recAt);
-    });
+    forEachField(table, DirWrite,
+                 [&](const Field &f, uint32_t recAt, uint32_t wireAt) { writeOne(f, wire + wireAt, rec + recAt); });
 }
 
 void writeOne(const Field &f, uint8_t *wire, const uint8_t *rec)
@@ -378,8 +377,8 @@ void writeOne(const Field &f, uint8_t *wire, const uint8_t *rec)
     case FieldKind::Item:
     case FieldKind::Range:
     case FieldKind::Choice:
-        store32(wire + 8, f.flags & FlagPointCount ? clampCount(recordWord(rec + 8), kMaxRoiPoints)
-                                                   : recordWord(rec + 8));
+        store32(wire + 8,
+                f.flags & FlagPointCount ? clampCount(recordWord(rec + 8), kMaxRoiPoints) : recordWord(rec + 8));
         break;
     case FieldKind::Words:
         copyWordsOut(wire, rec, f.n);
@@ -406,9 +405,8 @@ void writeOne(const Field &f, uint8_t *wire, const uint8_t *rec)
 
 void readTable(const FieldTable &table, uint8_t *rec, const uint8_t *wire)
 {
-    forEachField(table, DirRead, [&](const Field &f, uint32_t recAt, uint32_t wireAt) {
-        readOne(f, rec + recAt, wire + wireAt);
-    });
+    forEachField(table, DirRead,
+                 [&](const Field &f, uint32_t recAt, uint32_t wireAt) { readOne(f, rec + recAt, wire + wireAt); });
 }
 
 // Command 21: what travels besides the sync type depends on the sync type.

@@ -320,15 +320,9 @@ constexpr Field kCover[] = {
 
 #define LD(member) offsetof(LightDeviceConfig, member)
 constexpr Field kLight[] = {
-    choice(LD(photosensitiveType), 0, 5),
-    item(LD(setting6), 740),
-    range(LD(settings7), 756, 6),
-    choice(LD(irLampType), 1692),
-    range(LD(irLampDuty), 1840, 3),
-    choice(LD(warmLampType), 2308),
-    range(LD(warmLampDuty), 2456, 3),
-    item(LD(setting14), 2924),
-    range(LD(nightStart), 2940, 4),
+    choice(LD(photosensitiveType), 0, 5), item(LD(setting6), 740),        range(LD(settings7), 756, 6),
+    choice(LD(irLampType), 1692),         range(LD(irLampDuty), 1840, 3), choice(LD(warmLampType), 2308),
+    range(LD(warmLampDuty), 2456, 3),     item(LD(setting14), 2924),      range(LD(nightStart), 2940, 4),
 };
 #undef LD
 

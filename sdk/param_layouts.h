@@ -32,10 +32,10 @@ struct Field {
     FieldKind kind;
     uint8_t dir;
     uint8_t flags;
-    uint16_t n;      // words, bytes, text size or list slots
-    uint16_t repeat; // consecutive fields of the same kind (groups: repetitions)
-    uint32_t rec;    // record offset of the first
-    uint32_t wire;   // wire offset of the first
+    uint16_t n;          // words, bytes, text size or list slots
+    uint16_t repeat;     // consecutive fields of the same kind (groups: repetitions)
+    uint32_t rec;        // record offset of the first
+    uint32_t wire;       // wire offset of the first
     uint32_t recStride;  // groups only
     uint32_t wireStride; // groups only
     const FieldTable *sub;

@@ -72,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         __builtin_trap();
     // The write head differs from a read reply only where the read head leaves the stream out.
     std::vector<uint8_t> again(size_t(info.callerBytes), 0);
-    if (ParseBinaryBoy(&context, message.data(), length, ParamKindProperty, command, again.data(),
-                       int(again.size())) != 0)
+    if (ParseBinaryBoy(&context, message.data(), length, ParamKindProperty, command, again.data(), int(again.size())) !=
+        0)
         __builtin_trap();
     return 0;
 }

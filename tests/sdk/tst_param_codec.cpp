@@ -198,7 +198,12 @@ void addSystemRows()
 {
     Expect info;
     info.command = PARAM_DEVICE_INFO;
-    info.words(0, 0, 1).text(4, 4, 32).text(36, 36, 16).text(52, 52, 32).text(84, 84, 32).text(116, 116, 64)
+    info.words(0, 0, 1)
+        .text(4, 4, 32)
+        .text(36, 36, 16)
+        .text(52, 52, 32)
+        .text(84, 84, 32)
+        .text(116, 116, 64)
         .text(180, 180, 64);
     info.read.push_back({244, 244, 1300});
     QTest::newRow("system: device information (20)") << info;
@@ -233,8 +238,14 @@ void addNetworkRows()
             .words(408 * k + 268, 404 * k + 268, 1);
     net.item(816, 808).words(832, 824, 4);
     net.words(848, 840, 3, true, true).words(860, 852, 3, true, true).words(872, 864, 3, true, true);
-    net.words(884, 876, 7).list(912, 904).text(1176, 1036, 32).text(1208, 1068, 32).words(1240, 1100, 5)
-        .list(1260, 1120).words(2232, 1684, 12).list(2280, 1732);
+    net.words(884, 876, 7)
+        .list(912, 904)
+        .text(1176, 1036, 32)
+        .text(1208, 1068, 32)
+        .words(1240, 1100, 5)
+        .list(1260, 1120)
+        .words(2232, 1684, 12)
+        .list(2280, 1732);
     for (int k = 0; k < 7; ++k)
         net.words(2416 + 176 * k, 1864 + 172 * k, 10).list(2456 + 176 * k, 1904 + 172 * k);
     net.words(3648, 3068, 1);
@@ -247,9 +258,16 @@ void addNetworkRows()
 
     Expect gb;
     gb.command = PARAM_GB28181;
-    gb.item(0, 0).text(16, 16, 32, true, true).words(48, 48, 1, true, true).text(52, 52, 32, true, true)
-        .text(84, 84, 32, true, true).words(116, 116, 3, true, true).text(128, 128, 32, true, true)
-        .text(160, 160, 32, true, true).text(192, 192, 32, true, true).words(224, 224, 2, true, true);
+    gb.item(0, 0)
+        .text(16, 16, 32, true, true)
+        .words(48, 48, 1, true, true)
+        .text(52, 52, 32, true, true)
+        .text(84, 84, 32, true, true)
+        .words(116, 116, 3, true, true)
+        .text(128, 128, 32, true, true)
+        .text(160, 160, 32, true, true)
+        .text(192, 192, 32, true, true)
+        .words(224, 224, 2, true, true);
     for (int k = 0; k < 96; ++k)
         gb.text(232 + 32 * k, 232 + 32 * k, 32, true, true);
     QTest::newRow("network: GB28181 (39)") << gb;
@@ -327,8 +345,9 @@ void addMediaRows()
     Expect mask;
     mask.command = PARAM_VIDEO_MASK;
     for (int k = 0; k < 4; ++k)
-        mask.item(816 * k, 796 * k).range(816 * k + 16, 796 * k + 16).ranges(816 * k + 176, 796 * k + 172, 4, true,
-                                                                            true);
+        mask.item(816 * k, 796 * k)
+            .range(816 * k + 16, 796 * k + 16)
+            .ranges(816 * k + 176, 796 * k + 172, 4, true, true);
     QTest::newRow("media: privacy masks (30)") << mask;
 }
 
@@ -338,8 +357,14 @@ void addAlarmRows()
     light.command = PARAM_LIGHT;
     for (int j = 0; j < 5; ++j)
         light.choice(280 * j, 148 * j);
-    light.item(1400, 740).ranges(1416, 756, 6).choice(2376, 1692).ranges(2656, 1840, 3).choice(3136, 2308)
-        .ranges(3416, 2456, 3).item(3896, 2924).ranges(3912, 2940, 4);
+    light.item(1400, 740)
+        .ranges(1416, 756, 6)
+        .choice(2376, 1692)
+        .ranges(2656, 1840, 3)
+        .choice(3136, 2308)
+        .ranges(3416, 2456, 3)
+        .item(3896, 2924)
+        .ranges(3912, 2940, 4);
     QTest::newRow("alarm: light (25)") << light;
 
     Expect humanoid;
@@ -361,15 +386,19 @@ void addAlarmRows()
     Expect arming;
     arming.command = PARAM_ARMING_SCHEDULE;
     for (int k = 0; k < 4; ++k)
-        arming.item(1272 * k, 1116 * k).ranges(1272 * k + 16, 1116 * k + 16, 2).choice(1272 * k + 336, 1116 * k + 328)
+        arming.item(1272 * k, 1116 * k)
+            .ranges(1272 * k + 16, 1116 * k + 16, 2)
+            .choice(1272 * k + 336, 1116 * k + 328)
             .period(1272 * k + 616, 1116 * k + 476);
     QTest::newRow("alarm: arming schedule (28)") << arming;
 
     Expect arming23;
     arming23.command = PARAM_ARMING_SCHEDULE_STREAM;
     for (int k = 0; k < 4; ++k)
-        arming23.words(1272 * k, 1116 * k, 8).words(1272 * k + 176, 1116 * k + 172, 4)
-            .words(1272 * k + 336, 1116 * k + 328, 4).period(1272 * k + 616, 1116 * k + 476, false);
+        arming23.words(1272 * k, 1116 * k, 8)
+            .words(1272 * k + 176, 1116 * k + 172, 4)
+            .words(1272 * k + 336, 1116 * k + 328, 4)
+            .period(1272 * k + 616, 1116 * k + 476, false);
     QTest::newRow("alarm: arming schedule by stream (23)") << arming23;
 
     Expect block24;
@@ -680,9 +709,8 @@ void TestParamCodec::systemWriteGolden_data()
                                  << QByteArray("156:01000000 172:6e7470 576:7b000000 732:100e0000");
 
     SystemTimeConfig ntpEmpty = {};
-    QTest::newRow("time by NTP, empty server") << 21
-                                               << QByteArray(reinterpret_cast<char *>(&ntpEmpty), sizeof ntpEmpty)
-                                               << QByteArray("156:01000000");
+    QTest::newRow("time by NTP, empty server")
+        << 21 << QByteArray(reinterpret_cast<char *>(&ntpEmpty), sizeof ntpEmpty) << QByteArray("156:01000000");
 
     SystemMaintainConfig maintain = {};
     maintain.enabled.current = 1;
@@ -751,8 +779,8 @@ void TestParamCodec::userTableRead()
 void TestParamCodec::valueLists_data()
 {
     QTest::addColumn<int>("command");
-    QTest::addColumn<int>("wireList");   // wire offset of the list (count word)
-    QTest::addColumn<int>("recordList"); // record offset of the list
+    QTest::addColumn<int>("wireList");                // wire offset of the list (count word)
+    QTest::addColumn<int>("recordList");              // record offset of the list
     QTest::addColumn<QVector<int32_t>>("wireValues"); // count, then the values
     QTest::addColumn<QVector<int32_t>>("expected");   // count, then the values
 
@@ -764,12 +792,11 @@ void TestParamCodec::valueLists_data()
         first32.append(100 + i);
     }
     // Encoder resolutions: a choice list with 64 record slots.
-    QTest::newRow("duplicates dropped, first-seen order") << 32 << 296 + 16 << 560 + 16
-                                                          << QVector<int32_t>{4, 5, 5, 7, 5}
-                                                          << QVector<int32_t>{2, 5, 7};
+    QTest::newRow("duplicates dropped, first-seen order")
+        << 32 << 296 + 16 << 560 + 16 << QVector<int32_t>{4, 5, 5, 7, 5} << QVector<int32_t>{2, 5, 7};
     QTest::newRow("count above the slots clamped") << 32 << 296 + 16 << 560 + 16 << distinct40 << first32;
-    QTest::newRow("negative count gives an empty list") << 32 << 296 + 16 << 560 + 16
-                                                        << QVector<int32_t>{-3, 1, 2} << QVector<int32_t>{0};
+    QTest::newRow("negative count gives an empty list")
+        << 32 << 296 + 16 << 560 + 16 << QVector<int32_t>{-3, 1, 2} << QVector<int32_t>{0};
     QTest::newRow("zero count") << 32 << 296 + 16 << 560 + 16 << QVector<int32_t>{0, 1, 2} << QVector<int32_t>{0};
     // Mask 0 x position: a float list; +0.0 and -0.0 are one value.
     QTest::newRow("float list: signed zeros are one value")
@@ -778,11 +805,11 @@ void TestParamCodec::valueLists_data()
     const QVector<int32_t> zeros{3, plusZero, minusZero, one};
     const QVector<int32_t> oneZero{2, plusZero, one};
     QTest::newRow("float list: OSD title 0 x") << 31 << 148 + 16 + 24 << 280 + 16 + 24 << zeros << oneZero;
-    QTest::newRow("float list: OSD title 3 y") << 31 << 148 + 3 * 1060 + 172 + 24 << 280 + 3 * 1080 + 176 + 24
-                                               << zeros << oneZero;
+    QTest::newRow("float list: OSD title 3 y")
+        << 31 << 148 + 3 * 1060 + 172 + 24 << 280 + 3 * 1080 + 176 + 24 << zeros << oneZero;
     QTest::newRow("float list: OSD date-time y") << 31 << 4560 + 24 << 4776 + 24 << zeros << oneZero;
-    QTest::newRow("float list: ROI region 1 point 7 y") << 27 << 2980 + 16 + 156 * 18 + 24
-                                                        << 3056 + 16 + 160 * 18 + 24 << zeros << oneZero;
+    QTest::newRow("float list: ROI region 1 point 7 y")
+        << 27 << 2980 + 16 + 156 * 18 + 24 << 3056 + 16 + 160 * 18 + 24 << zeros << oneZero;
     QTest::newRow("float list: cover bottom") << 44 << 796 + 24 << 816 + 24 << zeros << oneZero;
     QTest::newRow("integer list: ROI alarm colour") << 27 << 172 + 24 << 176 + 24 << zeros << zeros;
     QTest::newRow("integer list: OSD date-time further") << 31 << 4716 + 24 << 4936 + 24 << zeros << zeros;
@@ -930,8 +957,7 @@ void TestParamCodec::replyRefused_data()
     QTest::newRow("reply of another command") << 22 << time << 300 << true;
     QTest::newRow("unknown property 16") << 21 << head(880, 0, 16) + QByteArray(880, '\0') << 1024 << false;
     QTest::newRow("unknown property 26") << 21 << head(880, 0, 26) + QByteArray(880, '\0') << 1024 << false;
-    QTest::newRow("length other than the wire bytes") << 21 << head(879, 0, 12) + QByteArray(880, '\0') << 1024
-                                                     << true;
+    QTest::newRow("length other than the wire bytes") << 21 << head(879, 0, 12) + QByteArray(880, '\0') << 1024 << true;
     QTest::newRow("record size one short") << 21 << time << 1023 << true;
     QTest::newRow("record size of the wire") << 21 << time << 880 << true;
 }
@@ -1037,11 +1063,11 @@ void TestParamCodec::logNamesKeepUnderscore()
 void TestParamCodec::convTimeSegment()
 {
     QByteArray wire(640, '\0');
-    setWord(wire, 8, 1);           // enabled
-    setWord(wire, 16 + 8, 3600);   // begin
-    setWord(wire, 172 + 8, 7200);  // end
-    setWord(wire, 328 + 8, 127);   // repeat
-    setWord(wire, 328 + 24, 4);    // repeat list: 127, 62, 127, 65
+    setWord(wire, 8, 1);          // enabled
+    setWord(wire, 16 + 8, 3600);  // begin
+    setWord(wire, 172 + 8, 7200); // end
+    setWord(wire, 328 + 8, 127);  // repeat
+    setWord(wire, 328 + 24, 4);   // repeat list: 127, 62, 127, 65
     setWord(wire, 328 + 28, 127);
     setWord(wire, 328 + 32, 62);
     setWord(wire, 328 + 36, 127);
