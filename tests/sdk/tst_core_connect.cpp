@@ -68,6 +68,9 @@ void TestCoreConnect::closedPortFailsAtOnce()
 
 void TestCoreConnect::unresolvableName()
 {
+    // A name lookup asks the system's resolver: only where that cannot leave the machine.
+    if (qEnvironmentVariableIsEmpty("KORVANE_NET_ISOLATED"))
+        QSKIP("needs a network namespace of its own (run as root)");
     QCOMPARE(socket_connect_timeout("no-such-camera.invalid", 80, 2000), -1);
     QCOMPARE(socket_connect_timeout("", 80, 2000), -1);
     QCOMPARE(socket_connect_timeout(nullptr, 80, 2000), -1);
