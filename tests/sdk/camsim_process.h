@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <cstdio>
 #include <functional>
 
 class CamsimProcess
@@ -24,6 +25,10 @@ public:
                 m_process.kill();
             m_process.waitForFinished(5000);
         }
+        // camsim's own complaints (sanitizer reports among them) end up beside the test's output.
+        const QByteArray errors = m_process.readAllStandardError();
+        if (!errors.isEmpty())
+            fprintf(stderr, "camsim: %s\n", errors.constData());
     }
 
     // Starts camsim and waits (bounded) for its READY line. False with the reason on failure.
