@@ -115,6 +115,7 @@ private slots:
     void setNetMovesCamera();
     void setNetFullNetcom();
     void commandRebootAndUnknown();
+    void addressNotOursFailsToOpen();
 
 private:
     Search search(int seconds, int stopAfter = 0);
@@ -393,6 +394,24 @@ void TestSearchNetns::commandRebootAndUnknown()
     Search found = search(1);
     QCOMPARE(int(found.records.size()), 1);
     QCOMPARE(TEXT(found.records[0].DeviceID), QString("ODD-CMD"));
+}
+
+void TestSearchNetns::addressNotOursFailsToOpen()
+{
+    // 192.0.2.99 is in the client's /24 but not an address of the client namespace.
+    const uint32_t notOurs = hostOrder("192.0.2.99");
+    Search found;
+    DeviceRecord record {};
+    const ProductCommandEntry entry = commandEntry("X", 513);
+    StdoutCapture capture;
+    QCOMPARE(NETSDK_SearchDevice(onFound, &found, 1, notOurs), -1);
+    QCOMPARE(NETSDK_SetDeviceConfig(onStatus, nullptr, &record, 1, 1, notOurs), -1);
+    QCOMPARE(NETSDK_ProductCommand(onStatus, nullptr, &entry, 1, 1, notOurs), -1);
+    const QByteArray log = capture.text();
+    QVERIFY(log.contains("[NETSDK_SearchDevice]-1: Search Init failed.\r\n"));
+    QVERIFY(log.contains("[NETSDK_SetDeviceConfig]-3: Search Init failed.\r\n"));
+    QVERIFY(log.contains("[NETSDK_ProductCommand]-3: [NETSDK_ProductCommand] The pointer is null!\r\n"));
+    QCOMPARE(log.count("Core search init failed, now free client object."), 3);
 }
 
 QTEST_GUILESS_MAIN(TestSearchNetns)
