@@ -69,6 +69,9 @@ bool raiseEvent(StreamHandle *h, int event)
         callback = h->statusCallback;
         user = h->statusUser;
     }
+    // Once stop has been asked for, the loop only winds down: no further callbacks.
+    if (h->run.load() == 0)
+        return false;
     if (!callback)
         return true;
     int answer = callback(event, nullptr, user);
@@ -149,7 +152,8 @@ int recvFrame(StreamHandle *h, bool playback)
     const size_t headsLength = playback ? STREAM_PLAYBACK_HEAD_LENGTH : STREAM_MESSAGE_HEAD_SIZE + STREAM_FRAME_HEAD_SIZE;
     int r = recvAll(h->sock, heads, headsLength);
     if (r <= 0) {
-        NETSDK_LOG_RESULT(fn, 2, r);
+        if (h->run.load() == 1) // not the shutdown of a stop
+            NETSDK_LOG_RESULT(fn, 2, r);
         return STREAM_FRAME_RECV_FAILED;
     }
     StreamMessageHead message = stream_parse_message_head(heads);
