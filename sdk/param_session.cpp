@@ -139,8 +139,8 @@ int parseReadHttpData(HttpParamSession *, int channel, int stream, int command, 
     return result;
 }
 
-int makeWriteHttpData(HttpParamSession *, int channel, int stream, int command, int, const void *block,
-                      int blockSize, void *buffer, int *length)
+int makeWriteHttpData(HttpParamSession *, int channel, int stream, int command, int, const void *block, int blockSize,
+                      void *buffer, int *length)
 {
     ParamCodecContext context{channel, stream};
     int result = MakeBinaryBoy(&context, command, block, blockSize, buffer, length);
@@ -154,7 +154,7 @@ int onStatusCode(HttpParamSession *)
     return 0;
 }
 
-const ParamOperations kTableOperations = {bodyBufferSize,   bodyBufferSize,    ParseDataCommand, addContentData,
+const ParamOperations kTableOperations = {bodyBufferSize,    bodyBufferSize,    ParseDataCommand, addContentData,
                                           parseReadHttpData, makeWriteHttpData, onStatusCode};
 
 // Reply body of a read or snapshot: converted into the caller block, or handed to the snapshot callback.
@@ -206,7 +206,7 @@ void onProductBody(void *user, int error, void *buffer, int filled)
 {
     auto *s = static_cast<HttpParamSession *>(user);
     if (error != 0 || filled <= 0)
-        return; // no text, no callback
+        return;                                 // no text, no callback
     static_cast<char *>(buffer)[filled] = '\0'; // the buffer has one byte beyond its size for this
     s->readResult = 0;
     if (s->jsonCallback)
@@ -230,8 +230,8 @@ void onProductReply(void *user, int error, int status, int64_t)
     endExchange(s, status);
 }
 
-using HttpMethod = int (*)(http_session *, const char *, const http_header *, int, const void *, int,
-                           http_reply_cb, void *);
+using HttpMethod = int (*)(http_session *, const char *, const http_header *, int, const void *, int, http_reply_cb,
+                           void *);
 
 // Issues the request and waits for its status; 0 on 200.
 int runExchange(HttpParamSession *s, int method, const char *path, const http_header *headers, int count,
@@ -290,8 +290,7 @@ int http_client_header_auth(HttpParamSession *session, int, const char *method, 
     request.scheme = HTTP_AUTH_BASIC; // the session always asks for Basic
     std::memcpy(request.user, session->user, strnlen(session->user, sizeof session->user));
     int result = http_auth_make_value(&request, session->password, method, session->body,
-                                      size_t(session->bodyLength > 0 ? session->bodyLength : 0), out,
-                                      size_t(capacity));
+                                      size_t(session->bodyLength > 0 ? session->bodyLength : 0), out, size_t(capacity));
     if (result < 0) {
         NETSDK_LOG_RESULT(name, __LINE__, result);
         std::memset(out, 0, size_t(capacity));
@@ -342,8 +341,8 @@ int ParamSessionRequest(HttpParamSession *session, int method, const char *path,
     static const char *const name = "ParamSessionRequest";
     static const char *const methodNames[] = {"GET", "PUT", "POST"};
     constexpr int kMaxHeaders = 16;
-    if (!session || !session->http || !path || method < MethodGet || method > MethodPost ||
-        headerCount < 0 || headerCount >= kMaxHeaders || (headerCount > 0 && !headers)) {
+    if (!session || !session->http || !path || method < MethodGet || method > MethodPost || headerCount < 0 ||
+        headerCount >= kMaxHeaders || (headerCount > 0 && !headers)) {
         NETSDK_LOG_NULL(name, __LINE__);
         return -1;
     }
@@ -433,14 +432,14 @@ int CORE_HTTP_GetParam(HttpParamSession *session, int channel, int stream, int c
     session->stream = stream;
     char path[kParamPathCapacity];
     int kind = 0;
-    int result = session->operations.parseDataCommand(session, channel, stream, command, &kind, path,
-                                                      kParamPathCapacity - 1);
+    int result =
+        session->operations.parseDataCommand(session, channel, stream, command, &kind, path, kParamPathCapacity - 1);
     if (result < 0) {
         NETSDK_LOG_RESULT(name, __LINE__, result);
         return -1;
     }
-    result = session->operations.addContentData(session, channel, stream, command, kind, session->body,
-                                                session->bodySize);
+    result =
+        session->operations.addContentData(session, channel, stream, command, kind, session->body, session->bodySize);
     if (result < 0) {
         NETSDK_LOG_RESULT(name, __LINE__, 1);
         return -1;
@@ -464,19 +463,18 @@ int CORE_HTTP_SetParam(HttpParamSession *session, int channel, int stream, int c
                        int blockSize)
 {
     static const char *const name = "CORE_HTTP_SetParam";
-    if (!session || !session->http || !session->operations.parseDataCommand ||
-        !session->operations.makeWriteHttpData || !session->operations.bodyBufferSize || !session->body) {
+    if (!session || !session->http || !session->operations.parseDataCommand || !session->operations.makeWriteHttpData ||
+        !session->operations.bodyBufferSize || !session->body) {
         NETSDK_LOG_NULL(name, __LINE__);
         return -1;
     }
     char path[kParamPathCapacity];
     int kind = 0;
-    if (session->operations.parseDataCommand(session, channel, stream, command, &kind, path, kParamPathCapacity) <
-        0)
+    if (session->operations.parseDataCommand(session, channel, stream, command, &kind, path, kParamPathCapacity) < 0)
         return -1;
     int length = session->bodySize;
-    if (session->operations.makeWriteHttpData(session, channel, stream, command, kind, block, blockSize,
-                                              session->body, &length) != 0)
+    if (session->operations.makeWriteHttpData(session, channel, stream, command, kind, block, blockSize, session->body,
+                                              &length) != 0)
         return -1;
     session->bodyLength = length;
     session->command = command;
@@ -525,8 +523,7 @@ int CORE_HTTP_ProductTest(HttpParamSession *session, int command, ProductTestCal
     session->command = PARAM_PRODUCT_TEST;
     char path[kParamPathCapacity];
     int kind = 0;
-    if (session->operations.parseDataCommand(session, 0, 0, PARAM_PRODUCT_TEST, &kind, path, kParamPathCapacity) <
-        0)
+    if (session->operations.parseDataCommand(session, 0, 0, PARAM_PRODUCT_TEST, &kind, path, kParamPathCapacity) < 0)
         return -1;
     session->kind = kind;
     std::memset(session->body, 0, size_t(session->bodySize) + 1);
@@ -545,8 +542,7 @@ int CORE_HTTP_ProductTest(HttpParamSession *session, int command, ProductTestCal
                        onProductReply, "_http_client_product_data", name);
 }
 
-int CORE_HTTP_Snapshot(HttpParamSession *session, const StreamSelector *selector, SnapshotCallback callback,
-                       void *user)
+int CORE_HTTP_Snapshot(HttpParamSession *session, const StreamSelector *selector, SnapshotCallback callback, void *user)
 {
     static const char *const name = "CORE_HTTP_Snapshot";
     if (!session || !selector || !session->http || !session->operations.parseDataCommand || !session->body) {
@@ -559,8 +555,8 @@ int CORE_HTTP_Snapshot(HttpParamSession *session, const StreamSelector *selector
     session->snapshotCallback = callback;
     char path[kParamPathCapacity];
     int kind = 0;
-    if (session->operations.parseDataCommand(session, selector->channel, selector->stream, PARAM_SNAPSHOT, &kind,
-                                             path, kParamPathCapacity - 1) < 0)
+    if (session->operations.parseDataCommand(session, selector->channel, selector->stream, PARAM_SNAPSHOT, &kind, path,
+                                             kParamPathCapacity - 1) < 0)
         return -1;
     session->command = PARAM_SNAPSHOT;
     session->kind = kind;
@@ -572,8 +568,8 @@ int CORE_HTTP_Snapshot(HttpParamSession *session, const StreamSelector *selector
     http_client_header_auth(session, HTTP_AUTH_BASIC, "GET", auth, sizeof auth);
     const http_header headers[] = {{"Authorization", auth}};
     session->readResult = -1;
-    int result = runExchange(session, MethodGet, path, headers, 1, nullptr, 0, onReadReply,
-                             "_http_client_read_data", name);
+    int result =
+        runExchange(session, MethodGet, path, headers, 1, nullptr, 0, onReadReply, "_http_client_read_data", name);
     return result == 0 && session->readResult == 0 ? 0 : -1;
 }
 

@@ -51,17 +51,17 @@ struct HttpParamSession {
     bool exchangeEnded;  // the HTTP client reported the reply or gave up
     std::mutex lock;     // guards replyStatus and exchangeEnded
     ParamOperations operations;
-    uint8_t *body;       // kParamBodyBufferSize + 1 bytes
+    uint8_t *body; // kParamBodyBufferSize + 1 bytes
     int32_t bodySize;
     int32_t bodyLength;
-    void *block;         // caller block of the read in progress (not owned)
+    void *block; // caller block of the read in progress (not owned)
     int32_t blockSize;
-    int32_t readResult;  // result of converting the reply of the read in progress
+    int32_t readResult; // result of converting the reply of the read in progress
     int32_t jsonCommand;
     void *userValue;
     ProductTestCallback jsonCallback;
     SnapshotCallback snapshotCallback;
-    void *extra;         // kept for the caller, never read
+    void *extra; // kept for the caller, never read
 };
 
 // Makes a session with the table-driven operations (CORE_HTTP_Create with them). Null on failure, logged.
