@@ -7,10 +7,11 @@
 #include "upgrade_progress.h"
 
 #include <cerrno>
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <new>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -18,11 +19,6 @@
 namespace netsdk {
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(uint8_t *p) const { std::free(p); }
-};
-using ImageBuffer = std::unique_ptr<uint8_t, FreeDeleter>;
 
 struct FileCloser {
     int fd;
@@ -33,55 +29,56 @@ struct FileCloser {
     }
 };
 
-// The whole image in memory, read before any connection is opened so that a bad file costs the camera nothing.
-int readImage(const char *path, ImageBuffer *image, size_t *length)
+// The image must be a regular file whose length the head can announce; checked before any connection is opened.
+int openImage(const char *path, FileCloser *file, size_t *length)
 {
     static const char name[] = "_UPGRADE_SendFirmwareFile";
-    FileCloser file{open(path, O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0) {
+    file->fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (file->fd < 0) {
         NETSDK_LOG_NULL(name, 1);
         return -1;
     }
     struct stat info;
-    if (fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+    if (fstat(file->fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
         static_cast<unsigned long long>(info.st_size) > UPGRADE_MAX_IMAGE) {
         NETSDK_LOG_RESULT(name, 2, -1);
         return -1;
     }
     *length = static_cast<size_t>(info.st_size);
-    image->reset(static_cast<uint8_t *>(std::malloc(*length ? *length : 1)));
-    if (!*image) {
-        NETSDK_LOG_NULL(name, 3);
-        return -1;
-    }
-    size_t done = 0;
-    while (done < *length) {
-        ssize_t n = read(file.fd, image->get() + done, *length - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            logLine(name, 4, "fread(%ld bytes) failed\n", static_cast<long>(*length));
-            return -1;
-        }
-        done += static_cast<size_t>(n);
-    }
     return 0;
 }
 
 // Head and image go out completely; the socket is non-blocking, so every piece waits for writability anew.
-int sendImage(int fd, const uint8_t *image, size_t length, int waitMs)
+// The image streams through one buffer: the camera takes it only once all announced bytes have arrived, so a file
+// that turns out shorter than announced fails the upgrade without harm.
+int sendImage(int fd, int file, size_t length, int waitMs)
 {
+    static const char name[] = "_UPGRADE_SendFirmwareFile";
     uint8_t head[UPGRADE_HEAD_SIZE];
     makeUpgradeHead(head, static_cast<uint32_t>(length));
-    if (_socket_send_timeout(fd, head, sizeof head, 0, waitMs) != static_cast<int>(sizeof head))
+    if (_socket_send_timeout(fd, head, sizeof head, 0, waitMs) != static_cast<int>(sizeof head)) {
+        NETSDK_LOG_RESULT(name, 3, 1);
         return -1;
-    // The whole-buffer routine counts in int: hand it the image in pieces it can count.
-    const size_t piece = size_t(1) << 30;
+    }
+    const size_t bufferSize = size_t(1) << 20;
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[bufferSize]);
+    if (!buffer) {
+        NETSDK_LOG_NULL(name, 4);
+        return -1;
+    }
     for (size_t sent = 0; sent < length;) {
-        size_t n = length - sent < piece ? length - sent : piece;
-        if (_socket_send_timeout(fd, image + sent, n, 0, waitMs) != static_cast<int>(n))
+        ssize_t n = read(file, buffer.get(), std::min(bufferSize, length - sent));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            logLine(name, 5, "fread(%ld bytes) failed\n", static_cast<long>(length));
             return -1;
-        sent += n;
+        }
+        if (_socket_send_timeout(fd, buffer.get(), size_t(n), 0, waitMs) != n) {
+            NETSDK_LOG_RESULT(name, 6, 1);
+            return -1;
+        }
+        sent += size_t(n);
     }
     return 0;
 }
@@ -112,9 +109,9 @@ int CLIENT_UPGRADE_Firmware(const char *address, const char *path, UpgradeProgre
     std::strncpy(device, address, sizeof device - 1);
     const ChannelLimits limits = channelLimits();
 
-    ImageBuffer image;
+    FileCloser image{-1};
     size_t length = 0;
-    if (readImage(path, &image, &length) != 0)
+    if (openImage(path, &image, &length) != 0)
         return -1;
 
     int fd = socket_connect_timeout(address, UPGRADE_PORT, limits.upgradeConnectMs);
@@ -123,11 +120,10 @@ int CLIENT_UPGRADE_Firmware(const char *address, const char *path, UpgradeProgre
         return -1;
     }
     FileCloser connection{fd};
-    if (sendImage(fd, image.get(), length, limits.upgradeSendWaitMs) != 0) {
-        NETSDK_LOG_RESULT("_UPGRADE_SendFirmwareFile", 5, 1);
+    if (sendImage(fd, image.fd, length, limits.upgradeSendWaitMs) != 0)
         return -1;
-    }
-    image.reset();
+    close(image.fd);
+    image.fd = -1;
 
     UpgradeProgressLoop loop;
     loop.read = readProgressByte;
