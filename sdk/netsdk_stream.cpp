@@ -1,11 +1,30 @@
 // The stream operations of the public interface: argument checks over the stream client.
 #include "client_stream.h"
 #include "netsdk.h"
+#include "param_session.h"
 #include "sdk_log.h"
 
 using namespace netsdk;
 
 extern "C" {
+
+StreamHandle *NETSDK_CreateRealPlay(LoginHandle *handle, StreamSelector *selector)
+{
+    if (!handle || !selector) {
+        NETSDK_LOG_NULL("NETSDK_CreateRealPlay", 1);
+        return nullptr;
+    }
+    return CORE_STREAM_Create(handle->address, handle->streamPort, selector->channel, selector->stream);
+}
+
+StreamHandle *NETSDK_CreatePlayback(LoginHandle *handle, PlaybackSelector *selector)
+{
+    if (!handle || !selector) {
+        NETSDK_LOG_NULL("NETSDK_CreatePlayback", 1);
+        return nullptr;
+    }
+    return CORE_STREAM_Create2(handle->address, handle->streamPort, selector);
+}
 
 int NETSDK_DestoryRealPlay(StreamHandle *stream)
 {

@@ -19,6 +19,7 @@ namespace {
 
 const char *const cameraAddress = "127.0.7.1";
 const int streamPort = 1680;
+const int httpPort = 18071;
 
 quint32 le32(const QByteArray &b, int at)
 {
@@ -160,7 +161,7 @@ QJsonObject identity(const QJsonObject &stream, const QJsonObject &faults = QJso
     QJsonObject params = stream;
     params.insert(QStringLiteral("fixtures"), qEnvironmentVariable("KORVANE_BIN_DIR") + QStringLiteral("/camsim-fixtures"));
     return QJsonObject{{QStringLiteral("address"), QString::fromLatin1(cameraAddress)},
-                       {QStringLiteral("ports"), QJsonObject{{QStringLiteral("http"), 18071},
+                       {QStringLiteral("ports"), QJsonObject{{QStringLiteral("http"), httpPort},
                                                              {QStringLiteral("stream"), streamPort}}},
                        {QStringLiteral("awayMs"), 1500},
                        {QStringLiteral("params"), QJsonObject{{QStringLiteral("stream"), params}}},
@@ -173,7 +174,12 @@ class LiveStream
 public:
     LiveStream(Recorder *r, int stream = 0)
     {
-        m_handle = CORE_STREAM_Create(cameraAddress, streamPort, 0, stream);
+        // Through a log-in, which is closed at once: the stream handle does not depend on it.
+        LoginHandle *login = ChannelsFixture::offThread<LoginHandle *>(
+            [] { return NETSDK_Login(cameraAddress, httpPort, streamPort, "admin", "admin", nullptr); });
+        StreamSelector selector = {0, stream};
+        m_handle = NETSDK_CreateRealPlay(login, &selector);
+        NETSDK_Logout(login);
         NETSDK_SetRealStreamStatus(m_handle, onStatus, r);
         m_result = NETSDK_StartRealPlay(m_handle, onData, r, 0);
         m_recorder = r;
@@ -203,6 +209,13 @@ private:
 };
 
 } // namespace
+
+// Starts camsim with one camera of the given stream params (and faults); a failure fails the test.
+#define START_CAMSIM(camsim, ...)                                                                                  \
+    do {                                                                                                           \
+        QString error_;                                                                                            \
+        QVERIFY2(camsim.start(identity(__VA_ARGS__), &error_), qPrintable(error_));                                \
+    } while (0)
 
 class TestStreamClient : public QObject
 {
@@ -241,8 +254,7 @@ void TestStreamClient::liveDecodes()
     QFETCH(int, width);
     QFETCH(int, height);
     ChannelsFixture camsim;
-    QString error;
-    QVERIFY2(camsim.start(identity({{QStringLiteral("codec"), codec}}), &error), qPrintable(error));
+    START_CAMSIM(camsim, {{QStringLiteral("codec"), codec}});
     Recorder r;
     QElapsedTimer clock;
     {
@@ -289,8 +301,7 @@ void TestStreamClient::liveDecodes()
 void TestStreamClient::cameraRestart()
 {
     ChannelsFixture camsim;
-    QString error;
-    QVERIFY2(camsim.start(identity({}), &error), qPrintable(error));
+    START_CAMSIM(camsim, {});
     Recorder r;
     r.keepVideo = false;
     LiveStream live(&r);
@@ -341,8 +352,7 @@ void TestStreamClient::faults()
     QFETCH(QList<int>, present);
     QFETCH(QList<int>, absent);
     ChannelsFixture camsim;
-    QString error;
-    QVERIFY2(camsim.start(identity({}, faults), &error), qPrintable(error));
+    START_CAMSIM(camsim, {}, faults);
     Recorder r;
     r.keepVideo = false;
     LiveStream live(&r);
@@ -377,8 +387,7 @@ void TestStreamClient::stop()
     QFETCH(QJsonObject, faults);
     QFETCH(int, boundMs);
     ChannelsFixture camsim;
-    QString error;
-    QVERIFY2(camsim.start(identity({}, faults), &error), qPrintable(error));
+    START_CAMSIM(camsim, {}, faults);
     Recorder r;
     LiveStream live(&r);
     QVERIFY(serveUntil([&] { return r.frames >= 3; }, 10000));
@@ -394,8 +403,7 @@ void TestStreamClient::stop()
 void TestStreamClient::statusEndsLoop()
 {
     ChannelsFixture camsim;
-    QString error;
-    QVERIFY2(camsim.start(identity({}), &error), qPrintable(error));
+    START_CAMSIM(camsim, {});
     Recorder r;
     r.endAfterFrames = 0; // answers -1 at once, to the first event 16
     StreamHandle *h = CORE_STREAM_Create(cameraAddress, streamPort, 0, 0);
@@ -412,8 +420,7 @@ void TestStreamClient::statusEndsLoop()
 void TestStreamClient::pauseAndPlay()
 {
     ChannelsFixture camsim;
-    QString error;
-    QVERIFY2(camsim.start(identity({}), &error), qPrintable(error));
+    START_CAMSIM(camsim, {});
     Recorder r;
     r.keepVideo = false;
     LiveStream live(&r);
@@ -439,8 +446,7 @@ void TestStreamClient::pauseAndPlay()
 void TestStreamClient::startWhileRunning()
 {
     ChannelsFixture camsim;
-    QString error;
-    QVERIFY2(camsim.start(identity({}), &error), qPrintable(error));
+    START_CAMSIM(camsim, {});
     Recorder r;
     r.keepVideo = false;
     StreamHandle *h = CORE_STREAM_Create(cameraAddress, streamPort, 0, 0);
@@ -456,13 +462,16 @@ void TestStreamClient::startWhileRunning()
     QCOMPARE(NETSDK_StopRealPlay(nullptr), -1);
     QCOMPARE(NETSDK_StartRealPlay(nullptr, onData, &r, 0), -1);
     QCOMPARE(NETSDK_SetRealStreamStatus(nullptr, onStatus, &r), -1);
+    StreamSelector selector = {0, 0};
+    PlaybackSelector playback = {};
+    QVERIFY(!NETSDK_CreateRealPlay(nullptr, &selector));
+    QVERIFY(!NETSDK_CreatePlayback(nullptr, &playback));
 }
 
 void TestStreamClient::playback()
 {
     ChannelsFixture camsim;
-    QString error;
-    QVERIFY2(camsim.start(identity({}, {{QStringLiteral("playbackSkip"), 20}}), &error), qPrintable(error));
+    START_CAMSIM(camsim, {}, {{QStringLiteral("playbackSkip"), 20}});
     Recorder r;
     r.endAfterFrames = 30;
     PlaybackSelector selector = {};
