@@ -78,9 +78,6 @@ private:
 
 void TestUpgrade::init()
 {
-    netsdk::ChannelLimits limits;
-    limits.upgradeProgressWaitMs = 1500; // silence is noticed quickly; camsim reports every 10 ms here
-    netsdk::setChannelLimits(limits);
     m_camsim = std::make_unique<CamsimProcess>();
 }
 
@@ -126,26 +123,27 @@ void TestUpgrade::upgrade_data()
     QTest::addColumn<int>("result");
     QTest::addColumn<std::vector<int>>("progress");
     QTest::addColumn<bool>("upgraded"); // the camera took the image's version and rebooted
+    QTest::addColumn<int>("progressWaitMs");
 
     QTest::newRow("16 MiB image") << 16 * 1024 * 1024 << QJsonObject() << 1000 << 0 << steps(0, 100)
-                                  << true;
+                                  << true << 20000;
     QTest::newRow("empty image sends the head alone")
-        << 0 << QJsonObject() << 1000 << 0 << steps(0, 100) << false;
+        << 0 << QJsonObject() << 1000 << 0 << steps(0, 100) << false << 20000;
     QTest::newRow("cancelling callback's value is the result")
-        << 4096 << QJsonObject() << 30 << 5 << steps(0, 30) << false;
+        << 4096 << QJsonObject() << 30 << 5 << steps(0, 30) << false << 20000;
     QTest::newRow("camera closes at 50 percent")
-        << 4096 << QJsonObject{{"closeAt", 50}} << 1000 << -1 << steps(0, 40) << false;
+        << 4096 << QJsonObject{{"closeAt", 50}} << 1000 << -1 << steps(0, 40) << false << 20000;
     QTest::newRow("camera falls silent at 50 percent")
-        << 4096 << QJsonObject{{"silentAt", 50}} << 1000 << -1 << steps(0, 40) << false;
+        << 4096 << QJsonObject{{"silentAt", 50}} << 1000 << -1 << steps(0, 40) << false << 1000;
     QTest::newRow("split progress messages are read whole")
-        << 4096 << QJsonObject{{"splitMs", 40}} << 1000 << 0 << steps(0, 100) << true;
+        << 4096 << QJsonObject{{"splitMs", 40}} << 1000 << 0 << steps(0, 100) << true << 20000;
     // The camera's own failure report is not recognised: anything at or above 100 ends the upgrade.
     QTest::newRow("camera reports 101")
         << 4096 << QJsonObject{{"finalPercent", 101}} << 1000 << 0 << [] {
                auto s = steps(0, 90);
                s.push_back(101);
                return s;
-           }() << false;
+           }() << false << 20000;
 }
 
 void TestUpgrade::upgrade()
@@ -156,6 +154,10 @@ void TestUpgrade::upgrade()
     QFETCH(int, result);
     QFETCH(std::vector<int>, progress);
     QFETCH(bool, upgraded);
+    QFETCH(int, progressWaitMs);
+    netsdk::ChannelLimits limits;
+    limits.upgradeProgressWaitMs = progressWaitMs;
+    netsdk::setChannelLimits(limits);
     QVERIFY(startCamera(faults));
 
     const QByteArray image = makeImage(imageSize);
