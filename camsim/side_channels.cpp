@@ -50,11 +50,13 @@ private:
             m_pending.append(data);
             int used = 0;
             for (; m_pending.size() - used >= m_recordSize; used += m_recordSize)
-                log(QStringLiteral("record"), {{QStringLiteral("index"), m_records++},
-                                               {QStringLiteral("md5"), EventLog::md5Hex(m_pending.mid(used, m_recordSize))}});
+                log(QStringLiteral("record"),
+                    {{QStringLiteral("index"), m_records++},
+                     {QStringLiteral("md5"), EventLog::md5Hex(m_pending.mid(used, m_recordSize))}});
             m_pending.remove(0, used);
         } else {
-            log(QStringLiteral("data"), {{QStringLiteral("bytes"), data.size()}, {QStringLiteral("total"), double(m_total)}});
+            log(QStringLiteral("data"),
+                {{QStringLiteral("bytes"), data.size()}, {QStringLiteral("total"), double(m_total)}});
         }
         if (m_closeAfter > 0 && m_total >= m_closeAfter)
             closeNow();

@@ -103,12 +103,13 @@ QString checkUpload(const HttpRequest &request, uint32_t expectedAction, QJsonOb
     }
     if (word(56) != uint32_t(file->size()) || word(136) != uint32_t(file->size()))
         return QStringLiteral("head length does not match the file");
-    if (word(64) != expectedAction || request.queryValue("Action") != QByteArray::number(expectedAction, 16).toStdString())
+    if (word(64) != expectedAction ||
+        request.queryValue("Action") != QByteArray::number(expectedAction, 16).toStdString())
         return QStringLiteral("action does not match the path");
     if (headName.indexOf('\0') < 0)
         return QStringLiteral("head name not terminated");
-    const bool typeFits = expectedAction == 0x101 ? (fileType == 513 || fileType == 514)
-                                                  : (fileType >= 769 && fileType <= 771);
+    const bool typeFits =
+        expectedAction == 0x101 ? (fileType == 513 || fileType == 514) : (fileType >= 769 && fileType <= 771);
     if (!typeFits)
         return QStringLiteral("file type does not match the path");
     if (sentFileMd5 != md5Upper(*file))
@@ -134,8 +135,12 @@ HttpResponse takeUpload(HttpService &service, HttpRequest &request, uint32_t act
         response.status = forced;
         return response;
     }
-    const QString dir = service.camera().state().params.value(QStringLiteral("upload")).toObject()
-                            .value(QStringLiteral("dir")).toString();
+    const QString dir = service.camera()
+                            .state()
+                            .params.value(QStringLiteral("upload"))
+                            .toObject()
+                            .value(QStringLiteral("dir"))
+                            .toString();
     if (!dir.isEmpty()) {
         // Only the base name: a name from the wire never picks the folder.
         QFile out(QDir(dir).filePath(service.camera().id() + QLatin1Char('-') + QFileInfo(name).fileName()));

@@ -6,8 +6,8 @@
 #include "sdk_log.h"
 #include "upgrade_progress.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>

@@ -8,8 +8,7 @@
 
 namespace netsdk {
 
-int CORE_HTTP_UploadFile(HttpParamSession *session, const char *fileName, const void *data, int length,
-                         int fileType)
+int CORE_HTTP_UploadFile(HttpParamSession *session, const char *fileName, const void *data, int length, int fileType)
 {
     static const char name[] = "CORE_HTTP_UploadFile";
     if (!session || !session->http || !session->operations.parseDataCommand || !session->body) {
@@ -56,8 +55,8 @@ int CORE_HTTP_UploadFile(HttpParamSession *session, const char *fileName, const 
     char checkSum[33];
     char contentType[96];
     const size_t used = std::strlen(path);
-    if (http_client_md5_checksum(checkSum, sizeof checkSum, session->body + headOffset,
-                                 UPLOAD_HEAD_SIZE + length) != 0 ||
+    if (http_client_md5_checksum(checkSum, sizeof checkSum, session->body + headOffset, UPLOAD_HEAD_SIZE + length) !=
+            0 ||
         std::snprintf(contentType, sizeof contentType, "multipart/form-data; boundary=%s", UPLOAD_BOUNDARY) >=
             int(sizeof contentType) ||
         std::snprintf(path + used, sizeof path - used, "?Action=%x", action) >= int(sizeof path - used)) {

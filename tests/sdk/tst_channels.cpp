@@ -1,7 +1,7 @@
 #include "channel_limits.h"
-#include <camsim_process.h> // the shared launcher in tests/support
 #include "netsdk.h"
 #include "stdout_capture.h"
+#include <camsim_process.h> // the shared launcher in tests/support
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -224,9 +224,9 @@ void TestChannels::nullArguments()
 {
     OsdRefreshRecord record{};
     StdoutCapture capture;
-    const int results[] = {NETSDK_IntercomSend(nullptr, "x", 1),     NETSDK_IntercomHungUp(nullptr),
-                           NETSDK_OsdRefreshSend(nullptr, &record),  NETSDK_OsdRefreshStop(nullptr),
-                           NETSDK_IntercomCalled(nullptr) ? 0 : -1,  NETSDK_OsdRefreshStart(nullptr) ? 0 : -1};
+    const int results[] = {NETSDK_IntercomSend(nullptr, "x", 1),    NETSDK_IntercomHungUp(nullptr),
+                           NETSDK_OsdRefreshSend(nullptr, &record), NETSDK_OsdRefreshStop(nullptr),
+                           NETSDK_IntercomCalled(nullptr) ? 0 : -1, NETSDK_OsdRefreshStart(nullptr) ? 0 : -1};
     const QByteArray log = capture.text();
     for (int result : results)
         QCOMPARE(result, -1);

@@ -1,7 +1,7 @@
 #include "channel_limits.h"
-#include <camsim_process.h> // the shared launcher in tests/support
 #include "netsdk.h"
 #include "stdout_capture.h"
+#include <camsim_process.h> // the shared launcher in tests/support
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -90,14 +90,13 @@ void TestUpgrade::cleanup()
 bool TestUpgrade::startCamera(const QJsonObject &faults)
 {
     QString error;
-    const QJsonObject identity{
-        {"id", "C1"},
-        {"address", QString::fromLatin1(cameraAddress)},
-        {"ports", QJsonObject{{"http", 18081}, {"stream", 18082}}},
-        {"firmwareVersion", "0.0.1_OLD"},
-        {"awayMs", 60000},
-        {"params", QJsonObject{{"upgrade", QJsonObject{{"paceMs", 10}, {"step", 10}}}}},
-        {"faults", QJsonObject{{"upgrade", faults}}}};
+    const QJsonObject identity{{"id", "C1"},
+                               {"address", QString::fromLatin1(cameraAddress)},
+                               {"ports", QJsonObject{{"http", 18081}, {"stream", 18082}}},
+                               {"firmwareVersion", "0.0.1_OLD"},
+                               {"awayMs", 60000},
+                               {"params", QJsonObject{{"upgrade", QJsonObject{{"paceMs", 10}, {"step", 10}}}}},
+                               {"faults", QJsonObject{{"upgrade", faults}}}};
     if (!m_camsim->start(QJsonObject{{"identities", QJsonArray{identity}}}, &error)) {
         qWarning() << error;
         return false;
@@ -125,8 +124,7 @@ void TestUpgrade::upgrade_data()
     QTest::addColumn<bool>("upgraded"); // the camera took the image's version and rebooted
     QTest::addColumn<int>("progressWaitMs");
 
-    QTest::newRow("16 MiB image") << 16 * 1024 * 1024 << QJsonObject() << 1000 << 0 << steps(0, 100)
-                                  << true << 20000;
+    QTest::newRow("16 MiB image") << 16 * 1024 * 1024 << QJsonObject() << 1000 << 0 << steps(0, 100) << true << 20000;
     QTest::newRow("empty image sends the head alone")
         << 0 << QJsonObject() << 1000 << 0 << steps(0, 100) << false << 20000;
     QTest::newRow("cancelling callback's value is the result")
@@ -138,12 +136,11 @@ void TestUpgrade::upgrade_data()
     QTest::newRow("split progress messages are read whole")
         << 4096 << QJsonObject{{"splitMs", 40}} << 1000 << 0 << steps(0, 100) << true << 20000;
     // The camera's own failure report is not recognised: anything at or above 100 ends the upgrade.
-    QTest::newRow("camera reports 101")
-        << 4096 << QJsonObject{{"finalPercent", 101}} << 1000 << 0 << [] {
-               auto s = steps(0, 90);
-               s.push_back(101);
-               return s;
-           }() << false << 20000;
+    QTest::newRow("camera reports 101") << 4096 << QJsonObject{{"finalPercent", 101}} << 1000 << 0 << [] {
+        auto s = steps(0, 90);
+        s.push_back(101);
+        return s;
+    }() << false << 20000;
 }
 
 void TestUpgrade::upgrade()
@@ -237,7 +234,8 @@ void TestUpgrade::noCamera()
     file.close();
     Progress seen;
     StdoutCapture capture;
-    const int got = NETSDK_UpgradeFirmware(CamsimProcess::loopbackAddress(254).toLatin1().constData(), file.fileName().toLocal8Bit().constData(), onProgress, &seen);
+    const int got = NETSDK_UpgradeFirmware(CamsimProcess::loopbackAddress(254).toLatin1().constData(),
+                                           file.fileName().toLocal8Bit().constData(), onProgress, &seen);
     const QByteArray log = capture.text();
     QCOMPARE(got, -1);
     QVERIFY(log.startsWith("[CLIENT_UPGRADE_Firmware]-"));

@@ -86,23 +86,19 @@ void TestUpgradeProgress::follow_data()
     QTest::newRow("whole messages") << run << QList<int>() << 1000 << 0 << QList<int>{0, 50, 100};
     QTest::newRow("message split over two reads") << run << QList<int>{7, 9} << 1000 << 0 << QList<int>{0, 50, 100};
     QTest::newRow("one byte at a time") << run << QList<int>{1} << 1000 << 0 << QList<int>{0, 50, 100};
-    QTest::newRow("magic with another code counts")
-        << progress(10) + message("KWVM", 0x7777, 60) + progress(100) << QList<int>() << 1000 << 0
-        << QList<int>{10, 60, 100};
-    QTest::newRow("code 0x1002 with another magic counts")
-        << progress(10) + message("ABCD", 0x1002, 70) + progress(100) << QList<int>() << 1000 << 0
-        << QList<int>{10, 70, 100};
-    QTest::newRow("foreign message keeps the last value")
-        << progress(10) + message("ABCD", 0x1, 80) + progress(100) << QList<int>() << 1000 << 0
-        << QList<int>{10, 10, 100};
-    QTest::newRow("above 100 ends as done") << progress(20) + progress(101) << QList<int>() << 1000 << 0
-                                            << QList<int>{20, 101};
-    QTest::newRow("camera closes after 99") << progress(0) + progress(99) << QList<int>() << 1000 << -1
-                                            << QList<int>{0, 99};
+    QTest::newRow("magic with another code counts") << progress(10) + message("KWVM", 0x7777, 60) + progress(100)
+                                                    << QList<int>() << 1000 << 0 << QList<int>{10, 60, 100};
+    QTest::newRow("code 0x1002 with another magic counts") << progress(10) + message("ABCD", 0x1002, 70) + progress(100)
+                                                           << QList<int>() << 1000 << 0 << QList<int>{10, 70, 100};
+    QTest::newRow("foreign message keeps the last value") << progress(10) + message("ABCD", 0x1, 80) + progress(100)
+                                                          << QList<int>() << 1000 << 0 << QList<int>{10, 10, 100};
+    QTest::newRow("above 100 ends as done")
+        << progress(20) + progress(101) << QList<int>() << 1000 << 0 << QList<int>{20, 101};
+    QTest::newRow("camera closes after 99")
+        << progress(0) + progress(99) << QList<int>() << 1000 << -1 << QList<int>{0, 99};
     QTest::newRow("camera closes inside a message")
         << progress(0) + progress(40).left(9) << QList<int>{16, 5} << 1000 << -1 << QList<int>{0};
-    QTest::newRow("wait runs out inside a message")
-        << run << QList<int>{16, 5, 0} << 1000 << -1 << QList<int>{0};
+    QTest::newRow("wait runs out inside a message") << run << QList<int>{16, 5, 0} << 1000 << -1 << QList<int>{0};
     QTest::newRow("callback cancels with its value") << run << QList<int>() << 50 << 7 << QList<int>{0, 50};
 }
 

@@ -58,6 +58,7 @@ private slots:
     void refused();
     void cameraRefuses_data();
     void cameraRefuses();
+    void nullHandle();
 
 private:
     QList<QJsonObject> uploadRequests();
@@ -97,12 +98,12 @@ QList<QJsonObject> TestUpload::uploadRequests()
 // The exact bytes of a 3-byte OEM upload, written out by hand.
 void TestUpload::goldenBody()
 {
+    // clang-format off
     const QByteArray head = QByteArray::fromHex("4d56574b" "01000000" + QByteArray(96, '0') + // magic, 1, 48 zeros
                                                 "03000000" "01000000" "03010000" +            // length, 1, action
                                                 "746f6e65" + QByteArray(56, '0')) +           // "tone", NUL padding
                             "900150983CD24FB0D6963F7D28E17F72" +                              // MD5("abc")
                             QByteArray::fromHex("90000000" "03000000" "01030000");            // 144, length, 769
-    QCOMPARE(head.size(), 144);
     const QByteArray golden = "--" + boundary + "\r\n"
                               "Content-Disposition: form-data; name=Filename\r\n\r\n"
                               "tone\r\n"
@@ -111,6 +112,8 @@ void TestUpload::goldenBody()
                               "Content-Type: application/octet-stream\r\n\r\n" +
                               head + "abc"
                               "\r\n--" + boundary + "--\r\n";
+    // clang-format on
+    QCOMPARE(head.size(), 144);
 
     const int before = uploadRequests().size();
     QCOMPARE(NETSDK_UploadFile(m_handle, "tone", "abc", 3, 769), 0);
@@ -141,9 +144,8 @@ void TestUpload::upload_data()
     QTest::newRow("largest accepted file")
         << 1047552 << 771 << QByteArray("big") << "/System/OEM/UploadFile?Action=103";
     QTest::newRow("empty file") << 0 << 770 << QByteArray("empty") << "/System/OEM/UploadFile?Action=103";
-    QTest::newRow("40-character name")
-        << 10 << 769 << QByteArray("abcdefghijklmnopqrstuvwxyz0123456789ABCD")
-        << "/System/OEM/UploadFile?Action=103";
+    QTest::newRow("40-character name") << 10 << 769 << QByteArray("abcdefghijklmnopqrstuvwxyz0123456789ABCD")
+                                       << "/System/OEM/UploadFile?Action=103";
 }
 
 void TestUpload::upload()
@@ -229,6 +231,15 @@ void TestUpload::cameraRefuses()
     const QList<QJsonObject> requests = uploadRequests();
     QCOMPARE(requests.size(), before + 1);
     QCOMPARE(requests.last().value("status").toInt(), 401);
+}
+
+void TestUpload::nullHandle()
+{
+    StdoutCapture capture;
+    const int result = NETSDK_UploadFile(nullptr, "tone", "abc", 3, 769);
+    const QByteArray log = capture.text();
+    QCOMPARE(result, -1);
+    QVERIFY(log.startsWith("[NETSDK_UploadFile]-1: [NETSDK_UploadFile] The pointer is null!"));
 }
 
 QTEST_GUILESS_MAIN(TestUpload)
