@@ -59,6 +59,32 @@ fi
 
 cli=kv-c-$tag
 cam=kv-s-$tag
+owners=/run/korvane-netns
+
+# A run that was killed outright (SIGKILL) could not tear down: remove what such runs left behind.
+remove_pair() {
+    local ns
+    for ns in "kv-c-$1" "kv-s-$1"; do
+        if ip netns list | grep -qw "^$ns"; then
+            for pid in $(ip netns pids "$ns" 2>/dev/null); do kill -KILL "$pid" 2>/dev/null; done
+            ip netns del "$ns" 2>/dev/null
+        fi
+    done
+}
+mkdir -p "$owners"
+for owner in "$owners"/*.pid; do
+    [ -e "$owner" ] || continue
+    pid=$(cat "$owner" 2>/dev/null)
+    if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then
+        remove_pair "$(basename "$owner" .pid)"
+        rm -f "$owner"
+    fi
+done
+if [ -e "$owners/$tag.pid" ] || ip netns list | grep -q -- "-$tag\b"; then
+    echo "run.sh: namespaces with tag $tag are in use" >&2
+    exit 99
+fi
+echo $$ >"$owners/$tag.pid"
 cli_if=kvc$tag
 cam_if=kvs$tag
 work=$(mktemp -d /tmp/korvane-netns.XXXXXX)
@@ -74,12 +100,8 @@ teardown() {
         wait "$camsim_pid" 2>/dev/null
     fi
     # Whatever the command left running inside the namespaces goes with them.
-    for ns in "$cli" "$cam"; do
-        if ip netns list | grep -qw "^$ns"; then
-            for pid in $(ip netns pids "$ns" 2>/dev/null); do kill -KILL "$pid" 2>/dev/null; done
-            ip netns del "$ns" 2>/dev/null
-        fi
-    done
+    remove_pair "$tag"
+    rm -f "$owners/$tag.pid"
     if [ $rc -ne 0 ] && [ -s "$work/camsim.err" ]; then
         echo "run.sh: camsim said:" >&2
         tail -n 20 "$work/camsim.err" >&2

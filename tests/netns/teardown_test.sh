@@ -31,4 +31,16 @@ check "camsim running" "${base}c" 0 --scenario "$work/good.json" -- sh -c 'ping 
 check "bad scenario" "${base}d" 99 --scenario "$work/bad.json" -- true
 check "process left behind" "${base}e" 0 -- sh -c 'sleep 300 >/dev/null 2>&1 & exit 0'
 check "no command" "${base}f" 99
+
+# A run killed outright leaves its pair behind; the next run removes it.
+stale=${base}g
+ip netns add "kv-c-$stale" && ip netns add "kv-s-$stale" && mkdir -p /run/korvane-netns &&
+    sh -c 'echo $$' >"/run/korvane-netns/$stale.pid"
+check "after a killed run" "${base}h" 0 -- true
+if ip netns list | grep -q -- "-$stale\b" || [ -e "/run/korvane-netns/$stale.pid" ]; then
+    echo "FAIL stale pair not removed"; status=1
+    ip netns del "kv-c-$stale" 2>/dev/null; ip netns del "kv-s-$stale" 2>/dev/null
+else
+    echo "ok stale pair removed"
+fi
 exit $status
