@@ -26,6 +26,13 @@ const quint16 kPort = 19128;
 const int kMaxDatagram = 65536;
 const QString kChannel = QStringLiteral("search");
 
+// "silent" and "silentAck" both keep SETNET/COMMAND answers back; only "silent" also keeps SEARCH answers back.
+bool acknowledges(Camera& camera)
+{
+    return !camera.faultFlag(kChannel, QStringLiteral("silent")) &&
+           !camera.faultFlag(kChannel, QStringLiteral("silentAck"));
+}
+
 // Member lookup without regard to case, as the SDK's JSON reader does.
 QJsonValue member(const QJsonObject& o, const QString& key)
 {
@@ -469,7 +476,7 @@ void SearchService::answerSetNet(Camera* camera, const SearchMessage& request, c
                 st.allNetConnect = s.allNetConnect;
         });
     }
-    if (!camera->faultFlag(kChannel, QStringLiteral("silent"))) {
+    if (acknowledges(*camera)) {
         send(oldAddress, target,
              replyTo(request, QString::fromUtf8(request.value("DeviceID")), "SETNET_ACK", camera->id(),
                      ackBody(status, status == 0 ? QStringLiteral("OK") : why)));
@@ -493,7 +500,7 @@ void SearchService::answerCommand(Camera* camera, const SearchMessage& request, 
     }
     fields.insert(QStringLiteral("status"), status);
     camera->logEvent(kChannel, QStringLiteral("COMMAND"), sender, fields);
-    if (!camera->faultFlag(kChannel, QStringLiteral("silent"))) {
+    if (acknowledges(*camera)) {
         send(camera->address(), target,
              replyTo(request, QString::fromUtf8(request.value("DeviceID")), "COMMAND_ACK", camera->id(),
                      ackBody(status, context)));

@@ -24,6 +24,7 @@
 //   "bodyMerge": {...}          merged (recursively) into the SEARCH_ACK body
 //   "bodyRaw": "text"           replaces the SEARCH_ACK body
 //   "ackStatus": n              SETNET/COMMAND refused with this Status (nothing applied)
+//   "silentAck": true           SETNET/COMMAND applied and logged, but not acknowledged
 #pragma once
 
 #include "search_message.h"
