@@ -2,6 +2,9 @@
 // socket (connect, send the same bytes, read the reply to its end) in the same run. Prints both medians and their
 // ratio; the target is at most 1.5.
 #include "camsim_process.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
 #include "netsdk.h"
 
 #include <QCoreApplication>

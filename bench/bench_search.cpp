@@ -4,7 +4,7 @@
 // bench/run_bench_search.sh. Exit status 0 when all 253 were found within the wait.
 #include "netsdk.h"
 
-#include <camsim_process.h>
+#include "camsim_process.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "channel_limits.h"
 #include "netsdk.h"
 #include "stdout_capture.h"
-#include <camsim_process.h> // the shared launcher in tests/support
+#include "camsim_process.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>

@@ -1,6 +1,9 @@
 // Every writable parameter record through camsim: written with distinct values, read back, and the written fields
 // compared; the read-only commands read from camsim's seeds.
 #include "camsim_process.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
 #include "netsdk.h"
 #include "param_codec.h"
 #include "param_layouts.h"
@@ -250,7 +253,7 @@ void TestParamRecordsCamsim::networkMovesCamera()
     std::memcpy(&config.mask.address, mask, 4);
     config.dhcp.current = 0;
     QCOMPARE(NETSDK_SetParam(handle, &s, PARAM_NETWORK, &config, sizeof config), 0);
-    QCOMPARE(m_camsim.waitFor([](const QJsonObject &e) {
+    QCOMPARE(m_camsim.waitForEvent([](const QJsonObject &e) {
         return e.value("camera").toString() == "MOVER" && e.value("what").toString() == "address";
     }) >= 0, true);
     NETSDK_Logout(handle);

@@ -1,4 +1,7 @@
 #include "camsim_process.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
 #include "netsdk.h"
 #include "param_session.h"
 #include "stdout_capture.h"
@@ -125,14 +128,14 @@ LoginHandle *TestParamSession::login(const QString &address)
 int TestParamSession::httpEventCount(const QString &camera) const
 {
     int count = 0;
-    for (const QJsonObject &e : m_camsim.events())
+    for (const QJsonObject &e : m_camsim.eventList())
         count += e.value("camera").toString() == camera && e.value("channel").toString() == "http";
     return count;
 }
 
 QJsonObject TestParamSession::lastHttpEvent(const QString &camera) const
 {
-    const QList<QJsonObject> events = m_camsim.events();
+    const QList<QJsonObject> events = m_camsim.eventList();
     for (int i = events.size() - 1; i >= 0; --i)
         if (events[i].value("camera").toString() == camera && events[i].value("channel").toString() == "http")
             return events[i];
@@ -503,7 +506,7 @@ void TestParamSession::reboot()
 {
     LoginHandle *handle = login("127.0.5.8");
     QVERIFY(handle);
-    const int from = m_camsim.events().size();
+    const int from = m_camsim.eventList().size();
     int32_t unused = 0;
     QCOMPARE(NETSDK_SetParam(handle, &m_sub, PARAM_REBOOT, &unused, sizeof unused), 0);
     QCOMPARE(lastHttpEvent("REBOOT").value("target").toString(), QString("/NetSDK/System/Reboot"));
@@ -512,15 +515,15 @@ void TestParamSession::reboot()
             return e.value("camera").toString() == "REBOOT" && e.value("what").toString() == what;
         };
     };
-    const int away = m_camsim.waitFor(state("away"), from);
+    const int away = m_camsim.waitForEvent(state("away"), from);
     QVERIFY(away >= 0);
     DeviceInfoConfig info;
     StdoutCapture capture;
     // Away: the camera refuses; the handle survives and works again once it is back.
-    if (m_camsim.events().size() > away + 1 && state("back")(m_camsim.events().last()))
+    if (m_camsim.eventList().size() > away + 1 && state("back")(m_camsim.eventList().last()))
         QSKIP("the camera came back before it could be asked");
     QCOMPARE(NETSDK_GetParam(handle, &m_sub, PARAM_DEVICE_INFO, &info, sizeof info), -1);
-    QVERIFY(m_camsim.waitFor(state("back"), away) >= 0);
+    QVERIFY(m_camsim.waitForEvent(state("back"), away) >= 0);
     QCOMPARE(NETSDK_GetParam(handle, &m_sub, PARAM_DEVICE_INFO, &info, sizeof info), 0);
     QCOMPARE(NETSDK_Logout(handle), 0);
 }
@@ -536,11 +539,11 @@ void TestParamSession::factoryReset()
     changed.rebootTime = seed.rebootTime + 60;
     changed.weekday.current = 0x02;
     QCOMPARE(NETSDK_SetParam(handle, &m_sub, PARAM_SYSTEM_MAINTAIN, &changed, sizeof changed), 0);
-    const int from = m_camsim.events().size();
+    const int from = m_camsim.eventList().size();
     int32_t unused = 0;
     QCOMPARE(NETSDK_SetParam(handle, &m_sub, PARAM_FACTORY_DEFAULT, &unused, sizeof unused), 0);
     QCOMPARE(lastHttpEvent("RESET").value("target").toString(), QString("/NetSDK/System/DefaultFactory"));
-    QVERIFY(m_camsim.waitFor(
+    QVERIFY(m_camsim.waitForEvent(
                 [](const QJsonObject &e) {
                     return e.value("camera").toString() == "RESET" && e.value("what").toString() == "back";
                 },

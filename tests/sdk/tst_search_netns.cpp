@@ -1,6 +1,6 @@
 // LAN search, SETNET and COMMAND against camsim, inside the namespace pair of tests/netns/run.sh: the client
 // namespace holds 192.0.2.1/24, camsim serves its cameras in the camera namespace.
-#include <camsim_process.h> // tests/support (not a same-named file beside this one)
+#include "camsim_process.h"
 #include "netsdk.h"
 #include "stdout_capture.h"
 

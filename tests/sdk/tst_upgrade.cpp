@@ -1,7 +1,7 @@
 #include "channel_limits.h"
 #include "netsdk.h"
 #include "stdout_capture.h"
-#include <camsim_process.h> // the shared launcher in tests/support
+#include "camsim_process.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -33,7 +33,7 @@ QByteArray makeImage(int size)
 {
     std::string image(size_t(size), '\0');
     for (int i = 0; i < size; ++i)
-        image[size_t(i)] = char((i * 131) >> 3);
+        image[size_t(i)] = char((unsigned(i) * 131u) >> 3);
     if (size >= 1568) {
         const char fields[] = {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 'B', '0', '4', '1', '2', '\0'};
         image.replace(192, sizeof fields, fields, sizeof fields);

@@ -3,7 +3,7 @@
 #include "param_session.h"
 #include "stdout_capture.h"
 
-#include <camsim_process.h> // the shared launcher in tests/support
+#include "camsim_process.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>

@@ -1,5 +1,7 @@
 #include "camsim_process.h"
 
+#include <QElapsedTimer>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -85,7 +87,32 @@ QString CamsimProcess::program()
     const QString binDir = qEnvironmentVariable("KORVANE_BIN_DIR");
     if (!binDir.isEmpty())
         return binDir + QStringLiteral("/camsim");
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/camsim");
+    if (QFileInfo(beside).isExecutable())
+        return beside; // benchmarks live in bin/ with camsim
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../../bin/camsim");
+}
+
+QList<QJsonObject> CamsimProcess::eventList() const
+{
+    CamsimEventLog log(logPath());
+    return log.all();
+}
+
+int CamsimProcess::waitForEvent(const std::function<bool(const QJsonObject&)>& match, int from, int timeoutMs) const
+{
+    QElapsedTimer timer;
+    timer.start();
+    CamsimEventLog log(logPath());
+    do {
+        const QList<QJsonObject> list = log.all();
+        for (int i = from; i < list.size(); ++i)
+            if (match(list[i]))
+                return i;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(20);
+    } while (timer.elapsed() < timeoutMs);
+    return -1;
 }
 
 bool CamsimProcess::inHarness()

@@ -12,7 +12,8 @@
 // start() runs camsim on 127.0.0.0/8 addresses (TCP-only tests: no multicast, nothing to add). Inside the
 // namespace harness (tests/netns/run.sh, which sets KORVANE_NETNS_CAMERA) startInCameraNamespace() runs it in the
 // camera namespace, where it adds and moves its cameras' addresses itself; multicast search works there.
-// The program is $KORVANE_BIN_DIR/camsim (set by korvane_add_test), else bin/camsim beside tests/bin.
+// The program is $KORVANE_BIN_DIR/camsim (set by korvane_add_test), else camsim beside the running program, else
+// bin/camsim beside tests/bin.
 #pragma once
 
 #include <QJsonObject>
@@ -21,6 +22,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 // Selects events; an empty member matches anything.
@@ -73,6 +75,10 @@ public:
 
     QString logPath() const;
     CamsimEventLog& events() { return m_events; }
+    // Every event so far, read afresh from the log.
+    QList<QJsonObject> eventList() const;
+    // Index of the first event from "from" on that matches, polling with a bound; -1 when none came.
+    int waitForEvent(const std::function<bool(const QJsonObject&)>& match, int from = 0, int timeoutMs = 10000) const;
 
     // "127.A.B.n" with A.B taken from this process's id, so that tests running in parallel use different
     // addresses for the same fixed ports. n in 1..254.
