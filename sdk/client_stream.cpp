@@ -4,6 +4,7 @@
 #include "core_transport.h"
 #include "sdk_log.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -84,7 +85,17 @@ bool raiseEvent(StreamHandle *h, int event)
 // Receives exactly length bytes: the byte count, 0 when the peer closed, or a negative error.
 int recvAll(int fd, void *buffer, size_t length)
 {
-    return _socket_recv_timeout(fd, buffer, length, 0, kIoMs);
+    // While a stream flows the bytes are mostly there already: take them without a wait first.
+    ssize_t n = length ? ::recv(fd, buffer, length, MSG_DONTWAIT) : 0;
+    if (n == ssize_t(length))
+        return int(length);
+    if (n == 0)
+        return 0;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+        return socket_error_code(errno);
+    const size_t got = n > 0 ? size_t(n) : 0;
+    int r = _socket_recv_timeout(fd, static_cast<uint8_t *>(buffer) + got, length - got, 0, kIoMs);
+    return r <= 0 ? r : int(length);
 }
 
 // Reads and drops n bytes through a fixed buffer; false when the connection failed meanwhile.
