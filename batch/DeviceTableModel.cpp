@@ -10,6 +10,7 @@
 DeviceTableModel::DeviceTableModel(QObject *parent)
     : QStandardItemModel(parent)
     , netSdk(new NetSDKInstance(this))
+    , tasks(this)
 {
     setHeaderLabels();
 }
@@ -135,7 +136,7 @@ void DeviceTableModel::upgradeProgress(const QByteArray &deviceId, int progressR
     if (row < 0)
         return;
     setText(row, VersionColumn, QStringLiteral("PG:%1").arg(progressRate));
-    if (progressRate == 100) {
+    if (progressRate >= 100) {
         setStatusText(row, tr("Upgrade successfully, waiting to restart"));
         setText(row, VersionColumn, pendingUpgrade.value(deviceId));
     }

@@ -2,7 +2,9 @@
 
 #include "DeviceInfo.h"
 #include "IPSetting.h"
+#include "PoolTasks.h"
 
+#include <QDateTime>
 #include <QHostAddress>
 #include <QList>
 #include <QMap>
@@ -65,9 +67,35 @@ public:
     void setIPAddressList(const QList<IP_SETTING> &list);
     void setFullNetcom(bool open);
 
+    // Device batch operations (DeviceOperations.cpp). Time, reboot and restore work through the rows one after
+    // another on this thread; the others start one pool task per device, whose results come back queued and find
+    // their row by device ID. All but reboot and the accessibility test skip rows outside the local segments.
+    // Time: the same instant for every device.
+    void syncTime(const QDateTime &dateTime);
+    void reboot();
+    void restore();
+    // Column 6 shows the title as written (cut to the record's 128 bytes at a character boundary).
+    void setOSD(bool enable, int formatIndex, const QString &title);
+    // Every row whose accessibility is still unknown.
+    void testSignIn();
+    // False with the reason, no camera touched, when the image's header cannot be read or the path does not fit.
+    bool upgradeFirmware(const QString &path, QString *error);
+    // path: the converted PCM file, which must outlive the tasks (until tasksFinished).
+    void uploadAudio(const QString &path);
+
+    // Pool tasks started and not yet reported back. Every pool operation above (a refused upgrade aside) ends
+    // with exactly one tasksFinished: after its last task's report, or on return when it started none or all
+    // have already reported.
+    int outstandingTasks() const;
+    // Blocks until no pool task of this model is queued or running; their last reports may still be queued.
+    // False when timeoutMs (>= 0) ran out first. Destroying the model waits the same way.
+    bool waitForTasks(int timeoutMs = -1);
+
 signals:
-    // Emitted once by every pool task when its device is done, with the row's address text.
+    // Emitted once for every pool task, on this thread, after its last report, with the row's address text.
     void threadOperationFinished(const QString &ipAddress);
+    // Emitted after the threadOperationFinished that brought the outstanding tasks down to zero.
+    void tasksFinished();
 
 public slots:
     void deviceFound(const DEVICE_INFO &record);
@@ -89,6 +117,15 @@ private:
     template <typename Value> using Group = QMap<QByteArray, Value>;
 
     QHostAddress bindAddressOf(const QByteArray &deviceId) const;
+    // Records of the checked rows, in model order; only those in a local segment when localOnly.
+    QList<DEVICE_INFO> checkedDevices(bool localOnly) const;
+    // One row after another on this thread: the status before, the operation, the status by its result.
+    void runRowByRow(bool localOnly, const QString &working, const QString &failed, const QString &succeeded,
+                     const std::function<int(const DEVICE_INFO &)> &operation);
+    // Runs start, which starts the tasks of one operation, then emits tasksFinished if they are all done.
+    void startTasks(const std::function<void()> &start);
+    // A pool task for one device; its final report emits threadOperationFinished with the address text.
+    void startTask(const DEVICE_INFO &record, PoolTask::Work work);
     // Notes a SETNET acknowledgement; the row to update for a successful one, -1 when there is nothing more to
     // do (device not in the table or not addressed by the operation, or failure, which is shown at once).
     int acknowledgedRow(const QByteArray &deviceId, bool pending, int state);
@@ -107,4 +144,6 @@ private:
     QMap<QByteArray, bool> pendingNetcom;
     QMap<QByteArray, QString> pendingUpgrade;
     QSet<QByteArray> acknowledged; // devices that answered during the running SETNET call
+    // Last member: destroyed first, it waits for running tasks while everything they use is still intact.
+    TaskSet tasks;
 };

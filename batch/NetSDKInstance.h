@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QObject>
 
+#include <functional>
 #include <vector>
 
 #include "netsdk.h"
@@ -42,7 +43,33 @@ public:
     // What the SDK's found callback does with each record: copy it and hand it to the model.
     void buildDeviceInfo(const DeviceRecord &record);
 
+    // Device operations over the parameter protocol (NetSDKInstanceDevice.cpp). Each logs in and out itself and
+    // returns 0 on success, else the failing SDK call's result (-1 for a failed log-in). Safe to run for several
+    // devices at once on pool threads.
+    // 1 when the device accepts its credentials, else 0.
+    virtual int testLogin(const DEVICE_INFO &record);
+    // Sets the clock by hand to the low 32 bits of seconds (since 1970-01-01 UTC); the zone stays as read.
+    virtual int syncTime(const DEVICE_INFO &record, qint64 seconds);
+    // Date-time and title-0 overlays on or off, the date format index, and title 0 cut as osdTitleBytes does.
+    virtual int setOSD(const DEVICE_INFO &record, bool enable, int formatIndex, const QString &title);
+    // Logs in and reboots; when the log-in fails, a broadcast reboot through the bind address on which the
+    // device was found, which counts only when the device acknowledges it with status 0.
+    virtual int reboot(const DEVICE_INFO &record);
+    virtual int restore(const DEVICE_INFO &record);
+    // Blocks until the device reports 100 percent or the transfer fails. progress gets every report on the
+    // calling thread; returning false from it stops following the device (the result is then non-zero).
+    virtual int upgradeFirmware(const DEVICE_INFO &record, const QString &path,
+                                const std::function<bool(int percent)> &progress);
+    // Uploads the file as the device's OEM audio file (type 769) under its base name.
+    virtual int uploadFile(const DEVICE_INFO &record, const QString &path);
+
+    // The title as the OSD record holds it: UTF-8 up to the first NUL, cut to 128 bytes at a character boundary.
+    static QByteArray osdTitleBytes(const QString &title);
+
 private:
+    // Null (with the warning "Login %s failed" left to the caller) when the log-in fails or the address or
+    // credentials do not fit their fields.
+    LoginHandle *login(const DEVICE_INFO &record);
     static int onDeviceFound(int kind, const DeviceRecord *record, void *user);
     static void onDeviceIPAddressChanged(int status, const char *deviceId, void *user);
     static void onDeviceNetcomChanged(int status, const char *deviceId, void *user);

@@ -1,0 +1,12 @@
+#include "settings_home.h"
+
+#include <QDir>
+#include <QSettings>
+
+void isolateSettings(const QString &home)
+{
+    const QDir dir(home);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath("data")));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("config"));
+}
