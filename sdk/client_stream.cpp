@@ -160,7 +160,8 @@ int recvFrame(StreamHandle *h, bool playback)
     // Message head, frame head and (playback) media information arrive in one read: a head that does not match
     // leaves no trustworthy length to skip by, so the loop starts over on a new connection anyway.
     uint8_t heads[STREAM_PLAYBACK_HEAD_LENGTH];
-    const size_t headsLength = playback ? STREAM_PLAYBACK_HEAD_LENGTH : STREAM_MESSAGE_HEAD_SIZE + STREAM_FRAME_HEAD_SIZE;
+    const size_t headsLength =
+        playback ? STREAM_PLAYBACK_HEAD_LENGTH : STREAM_MESSAGE_HEAD_SIZE + STREAM_FRAME_HEAD_SIZE;
     int r = recvAll(h->sock, heads, headsLength);
     if (r <= 0) {
         if (h->run.load() == 1) // not the shutdown of a stop

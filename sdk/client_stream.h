@@ -13,7 +13,7 @@
 
 // Operations installed by start.
 struct StreamOps {
-    int (*bufferSize)();                                                         // 2097152
+    int (*bufferSize)();                                                                 // 2097152
     int (*makeHeader)(const uint8_t *mediaInfo, const uint8_t *frameHead, uint8_t *out); // MakeMediaHeader
     int (*commandHook)(StreamHandle *handle, int command, const uint8_t *data, int length);
     int inlineLoop; // live only: the loop runs on the caller's thread
@@ -49,8 +49,8 @@ struct StreamHandle {
     char fileName[64] = {};
     int sock = -1; // written only by the loop's thread (or before it starts), under the lock
 
-    std::thread thread;          // own receive thread, joined by stop
-    std::thread::id loopThread;  // thread running the loop, own or inline
+    std::thread thread;         // own receive thread, joined by stop
+    std::thread::id loopThread; // thread running the loop, own or inline
     std::mutex lock;
     std::condition_variable wake; // sleeps of the loop end early on stop; stop waits on it for an inline loop
     std::atomic<int> run{0};

@@ -175,8 +175,14 @@ int stream_scan_param_sets(const uint8_t *payload, size_t length, uint32_t codec
         long at = long(i);
         if (codec == CODEC_H264) {
             switch (payload[i] & 0x1f) {
-            case 7: s = at; atS = at; break;
-            case 8: p = at - s; atP = at; break;
+            case 7:
+                s = at;
+                atS = at;
+                break;
+            case 8:
+                p = at - s;
+                atP = at;
+                break;
             case 5:
                 if (atS >= 0 && atS < atP) {
                     takeBlock(payload, 0, p, sets->sps, &sets->spsLength);
@@ -188,9 +194,18 @@ int stream_scan_param_sets(const uint8_t *payload, size_t length, uint32_t codec
             if ((payload[i] & 0x81) || (payload[i + 1] & 0xf8))
                 break;
             switch ((payload[i] >> 1) & 0x3f) {
-            case 32: v = at; atV = at; break;
-            case 33: s = at - v; atS = at; break;
-            case 34: p = at - v; atP = at; break;
+            case 32:
+                v = at;
+                atV = at;
+                break;
+            case 33:
+                s = at - v;
+                atS = at;
+                break;
+            case 34:
+                p = at - v;
+                atP = at;
+                break;
             case 19:
                 if (atV >= 0 && atV < atS && atS < atP) {
                     takeBlock(payload, 0, s, sets->vps, &sets->vpsLength);

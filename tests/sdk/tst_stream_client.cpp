@@ -47,10 +47,7 @@ struct Recorder {
         std::lock_guard<std::mutex> guard(lock);
         return events;
     }
-    int count(int event)
-    {
-        return eventList().count(event);
-    }
+    int count(int event) { return eventList().count(event); }
 };
 
 int onData(StreamHandle *, int, int, int type, const void *data, int length, void *user)
@@ -159,10 +156,11 @@ template <typename Pred> bool serveUntil(Pred pred, int boundMs)
 QJsonObject identity(const QJsonObject &stream, const QJsonObject &faults = QJsonObject())
 {
     QJsonObject params = stream;
-    params.insert(QStringLiteral("fixtures"), qEnvironmentVariable("KORVANE_BIN_DIR") + QStringLiteral("/camsim-fixtures"));
+    params.insert(QStringLiteral("fixtures"),
+                  qEnvironmentVariable("KORVANE_BIN_DIR") + QStringLiteral("/camsim-fixtures"));
     return QJsonObject{{QStringLiteral("address"), QString::fromLatin1(cameraAddress)},
-                       {QStringLiteral("ports"), QJsonObject{{QStringLiteral("http"), httpPort},
-                                                             {QStringLiteral("stream"), streamPort}}},
+                       {QStringLiteral("ports"),
+                        QJsonObject{{QStringLiteral("http"), httpPort}, {QStringLiteral("stream"), streamPort}}},
                        {QStringLiteral("awayMs"), 1500},
                        {QStringLiteral("params"), QJsonObject{{QStringLiteral("stream"), params}}},
                        {QStringLiteral("faults"), QJsonObject{{QStringLiteral("stream"), faults}}}};
@@ -211,10 +209,10 @@ private:
 } // namespace
 
 // Starts camsim with one camera of the given stream params (and faults); a failure fails the test.
-#define START_CAMSIM(camsim, ...)                                                                                  \
-    do {                                                                                                           \
-        QString error_;                                                                                            \
-        QVERIFY2(camsim.start(identity(__VA_ARGS__), &error_), qPrintable(error_));                                \
+#define START_CAMSIM(camsim, ...)                                                                                      \
+    do {                                                                                                               \
+        QString error_;                                                                                                \
+        QVERIFY2(camsim.start(identity(__VA_ARGS__), &error_), qPrintable(error_));                                    \
     } while (0)
 
 class TestStreamClient : public QObject
@@ -232,6 +230,8 @@ private slots:
     void statusEndsLoop();
     void pauseAndPlay();
     void startWhileRunning();
+    void stopFromCallback();
+    void severalClients();
     void playback();
 };
 
@@ -356,13 +356,15 @@ void TestStreamClient::faults()
     Recorder r;
     r.keepVideo = false;
     LiveStream live(&r);
-    QVERIFY(serveUntil([&] {
-        const QList<int> events = r.eventList();
-        for (int e : present)
-            if (!events.contains(e))
-                return false;
-        return r.frames >= minFrames && events.size() >= 3;
-    }, 20000));
+    QVERIFY(serveUntil(
+        [&] {
+            const QList<int> events = r.eventList();
+            for (int e : present)
+                if (!events.contains(e))
+                    return false;
+            return r.frames >= minFrames && events.size() >= 3;
+        },
+        20000));
     ChannelsFixture::serveFor(300);
     live.stop();
     const QList<int> events = r.eventList();
@@ -378,7 +380,8 @@ void TestStreamClient::stop_data()
     QTest::addColumn<int>("boundMs");
     QTest::newRow("while data flows") << QJsonObject() << 3000;
     // The receive limit is 5 s; stop must not wait it out (generous bound).
-    QTest::newRow("camera stalls") << QJsonObject{{QStringLiteral("stall"), true}, {QStringLiteral("stallAfterFrames"), 3}}
+    QTest::newRow("camera stalls") << QJsonObject{{QStringLiteral("stall"), true},
+                                                  {QStringLiteral("stallAfterFrames"), 3}}
                                    << 5000;
 }
 
@@ -468,6 +471,40 @@ void TestStreamClient::startWhileRunning()
     QVERIFY(!NETSDK_CreatePlayback(nullptr, &playback));
 }
 
+static int stopInCallback(StreamHandle *handle, int, int, int, const void *, int, void *user)
+{
+    auto *r = static_cast<Recorder *>(user);
+    if (++r->frames == 3)
+        return NETSDK_StopRealPlay(handle) == 0 ? 0 : -5; // asks the loop to end; cannot wait for itself
+    return 0;
+}
+
+void TestStreamClient::stopFromCallback()
+{
+    ChannelsFixture camsim;
+    START_CAMSIM(camsim, {});
+    Recorder r;
+    StreamHandle *h = CORE_STREAM_Create(cameraAddress, streamPort, 0, 0);
+    QCOMPARE(NETSDK_StartRealPlay(h, stopInCallback, &r, 0), 0);
+    QVERIFY(serveUntil([&] { return r.frames >= 3; }, 10000));
+    ChannelsFixture::serveFor(300);
+    QCOMPARE(int(r.frames), 3);
+    QCOMPARE(NETSDK_DestoryRealPlay(h), 0);
+}
+
+void TestStreamClient::severalClients()
+{
+    ChannelsFixture camsim;
+    START_CAMSIM(camsim, {});
+    Recorder main, sub, third;
+    main.keepVideo = sub.keepVideo = third.keepVideo = false;
+    LiveStream a(&main, 0), b(&sub, 1), c(&third, 0);
+    QVERIFY(serveUntil([&] { return main.frames >= 25 && sub.frames >= 25 && third.frames >= 25; }, 20000));
+    for (Recorder *r : {&main, &sub, &third})
+        QCOMPARE(r->eventList(), (QList<int>{17, 19, 21}));
+    QCOMPARE(camsim.events(QStringLiteral("stream"), QStringLiteral("request")).size(), 3);
+}
+
 void TestStreamClient::playback()
 {
     ChannelsFixture camsim;
@@ -482,8 +519,7 @@ void TestStreamClient::playback()
     strcpy(selector.fileName, "rec/20231114.mp4");
     StreamHandle *h = CORE_STREAM_Create2(cameraAddress, streamPort, &selector);
     QVERIFY(h);
-    const int result =
-        ChannelsFixture::offThread<int>([&] { return NETSDK_StartPlayback(h, onData, onStatus, &r); });
+    const int result = ChannelsFixture::offThread<int>([&] { return NETSDK_StartPlayback(h, onData, onStatus, &r); });
     QCOMPARE(result, 0);
     QCOMPARE(NETSDK_DestoryPlayback(h), 0);
     QVERIFY(r.frames >= 30);

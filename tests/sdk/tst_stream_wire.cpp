@@ -90,7 +90,8 @@ QByteArray fixture(const QString &name)
 QByteArray firstKeyFrame(const QByteArray &stream, bool hevc, QList<QByteArray> *nals)
 {
     QList<int> starts;
-    for (int i = stream.indexOf(QByteArray("\0\0\0\1", 4)); i >= 0; i = stream.indexOf(QByteArray("\0\0\0\1", 4), i + 4))
+    for (int i = stream.indexOf(QByteArray("\0\0\0\1", 4)); i >= 0;
+         i = stream.indexOf(QByteArray("\0\0\0\1", 4), i + 4))
         starts << i;
     for (int k = 0; k + 1 < starts.size(); ++k) {
         const QByteArray nal = stream.mid(starts[k], starts[k + 1] - starts[k]);
@@ -232,7 +233,7 @@ void TestStreamWire::requestBytes_data()
     playback[20] = 3;
     playback[21] = 1;
     playback.replace(120, 8, QByteArray::fromHex("78563412feffffff")); // 0x12345678, -2 little-endian
-    const QByteArray name(63, 'f');                                     // cut at 63 characters
+    const QByteArray name(63, 'f');                                    // cut at 63 characters
     playback.replace(128, 63, name);
     QTest::newRow("playback with begin, end, 63-character name") << true << playback;
 }
@@ -371,8 +372,7 @@ void TestStreamWire::keepsInStep_data()
 
     QTest::newRow("payload type 9") << liveFrame(9, false, QByteArray(100, 'x')) << 25;
     QTest::newRow("message type 3") << liveFrame(96, true, QByteArray(300, 'x'), 3) << 25;
-    QTest::newRow("playback frame type on a live stream")
-        << liveFrame(96, true, QByteArray(300, 'x'), 6) << 25;
+    QTest::newRow("playback frame type on a live stream") << liveFrame(96, true, QByteArray(300, 'x'), 6) << 25;
     QTest::newRow("oversized by one byte") << liveFrame(96, false, QByteArray(2097152 - 447, 'x')) << -1;
     QTest::newRow("announces 4 GiB, sends less and closes")
         << messageHead(40, 2) + frameHead(96, false, 1, 1, 0xffffffffu) + QByteArray(1000, 'x') << 24;
@@ -459,26 +459,90 @@ void TestStreamWire::scanBounds_data()
     QTest::addColumn<QList<int>>("lengths"); // vps, pps, sps
 
     const QByteArray sc("\0\0\0\1", 4);
-    QTest::newRow("H.264 SPS PPS IDR") << sc + "\x67" "ab" + sc + "\x68" "c" + sc + "\x65" "x" << 0u << 0
-                                       << QList<int>{0, 6, 7};
-    QTest::newRow("H.264 IDR without parameter sets") << sc + "\x65" "xx" << 0u << 0 << QList<int>{0, 0, 0};
-    QTest::newRow("H.264 no IDR") << sc + "\x67" "ab" + sc + "\x68" "c" + sc + "\x41" "x" << 0u << -1
-                                  << QList<int>{0, 0, 0};
-    QTest::newRow("H.264 PPS before SPS: nothing copied")
-        << sc + "\x68" "c" + sc + "\x67" "ab" + sc + "\x65" "x" << 0u << 0 << QList<int>{0, 0, 0};
-    QTest::newRow("H.264 SPS of 200 bytes not copied")
-        << sc + "\x67" + QByteArray(200, 'a') + sc + "\x68" "c" + sc + "\x65" "x" << 0u << 0 << QList<int>{0, 6, 0};
-    QTest::newRow("H.264 IDR header in the last byte is not read past")
-        << sc + "\x67" "ab" + sc + "\x68" "c" + sc + "\x65" << 0u << -1 << QList<int>{0, 0, 0};
-    QTest::newRow("H.265 VPS SPS PPS IDR")
-        << sc + "\x40\x01" "v" + sc + "\x42\x01" "s" + sc + "\x44\x01" "p" + sc + "\x26\x01" "x" << 1u << 0
-        << QList<int>{7, 7, 7};
-    QTest::newRow("H.265 layer id set stops the scan")
-        << sc + "\x40\x01" "v" + sc + "\x42\x09" "s" + sc + "\x44\x01" "p" + sc + "\x26\x01" "x" << 1u << -1
-        << QList<int>{0, 0, 0};
-    QTest::newRow("H.265 IDR_N_LP is not taken") << sc + "\x40\x01" "v" + sc + "\x28\x01" "x" << 1u << -1
-                                                 << QList<int>{0, 0, 0};
-    QTest::newRow("audio codec is not scanned") << sc + "\x65" "x" << 0x80000001u << -1 << QList<int>{0, 0, 0};
+    QTest::newRow("H.264 SPS PPS IDR") << sc +
+                                              "\x67"
+                                              "ab" +
+                                              sc +
+                                              "\x68"
+                                              "c" +
+                                              sc +
+                                              "\x65"
+                                              "x"
+                                       << 0u << 0 << QList<int>{0, 6, 7};
+    QTest::newRow("H.264 IDR without parameter sets") << sc + "\x65"
+                                                              "xx"
+                                                      << 0u << 0 << QList<int>{0, 0, 0};
+    QTest::newRow("H.264 no IDR") << sc +
+                                         "\x67"
+                                         "ab" +
+                                         sc +
+                                         "\x68"
+                                         "c" +
+                                         sc +
+                                         "\x41"
+                                         "x"
+                                  << 0u << -1 << QList<int>{0, 0, 0};
+    QTest::newRow("H.264 PPS before SPS: nothing copied") << sc +
+                                                                 "\x68"
+                                                                 "c" +
+                                                                 sc +
+                                                                 "\x67"
+                                                                 "ab" +
+                                                                 sc +
+                                                                 "\x65"
+                                                                 "x"
+                                                          << 0u << 0 << QList<int>{0, 0, 0};
+    QTest::newRow("H.264 SPS of 200 bytes not copied") << sc + "\x67" + QByteArray(200, 'a') + sc +
+                                                              "\x68"
+                                                              "c" +
+                                                              sc +
+                                                              "\x65"
+                                                              "x"
+                                                       << 0u << 0 << QList<int>{0, 6, 0};
+    QTest::newRow("H.264 IDR header in the last byte is not read past") << sc +
+                                                                               "\x67"
+                                                                               "ab" +
+                                                                               sc +
+                                                                               "\x68"
+                                                                               "c" +
+                                                                               sc + "\x65"
+                                                                        << 0u << -1 << QList<int>{0, 0, 0};
+    QTest::newRow("H.265 VPS SPS PPS IDR") << sc +
+                                                  "\x40\x01"
+                                                  "v" +
+                                                  sc +
+                                                  "\x42\x01"
+                                                  "s" +
+                                                  sc +
+                                                  "\x44\x01"
+                                                  "p" +
+                                                  sc +
+                                                  "\x26\x01"
+                                                  "x"
+                                           << 1u << 0 << QList<int>{7, 7, 7};
+    QTest::newRow("H.265 layer id set stops the scan") << sc +
+                                                              "\x40\x01"
+                                                              "v" +
+                                                              sc +
+                                                              "\x42\x09"
+                                                              "s" +
+                                                              sc +
+                                                              "\x44\x01"
+                                                              "p" +
+                                                              sc +
+                                                              "\x26\x01"
+                                                              "x"
+                                                       << 1u << -1 << QList<int>{0, 0, 0};
+    QTest::newRow("H.265 IDR_N_LP is not taken") << sc +
+                                                        "\x40\x01"
+                                                        "v" +
+                                                        sc +
+                                                        "\x28\x01"
+                                                        "x"
+                                                 << 1u << -1 << QList<int>{0, 0, 0};
+    QTest::newRow("audio codec is not scanned") << sc + "\x65"
+                                                        "x"
+                                                << 0x80000001u << -1 << QList<int>{0, 0, 0};
 }
 
 void TestStreamWire::scanBounds()
