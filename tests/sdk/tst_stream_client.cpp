@@ -4,6 +4,7 @@
 #include "client_stream.h"
 #include "netsdk.h"
 
+#include <QTcpSocket>
 #include <QtTest>
 
 #include <atomic>
@@ -232,6 +233,8 @@ private slots:
     void startWhileRunning();
     void stopFromCallback();
     void severalClients();
+    void badRequest_data();
+    void badRequest();
     void playback();
 };
 
@@ -503,6 +506,40 @@ void TestStreamClient::severalClients()
     for (Recorder *r : {&main, &sub, &third})
         QCOMPARE(r->eventList(), (QList<int>{17, 19, 21}));
     QCOMPARE(camsim.events(QStringLiteral("stream"), QStringLiteral("request")).size(), 3);
+}
+
+void TestStreamClient::badRequest_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QString>("reason");
+    QByteArray live(120, '\0');
+    live.replace(0, 4, "KWVM");
+    live[7] = 120;
+    QByteArray magic = live;
+    magic[0] = 'X';
+    QTest::newRow("wrong magic") << magic << "bad magic";
+    QByteArray type = live;
+    type[11] = 7;
+    QTest::newRow("unknown type") << type << "type 7 with length 120";
+    QByteArray length = live;
+    length[7] = 121;
+    QTest::newRow("live request of 121 bytes") << length << "type 0 with length 121";
+}
+
+void TestStreamClient::badRequest()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QString, reason);
+    ChannelsFixture camsim;
+    START_CAMSIM(camsim, {});
+    QTcpSocket socket;
+    socket.connectToHost(QString::fromLatin1(cameraAddress), streamPort);
+    QVERIFY(serveUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000));
+    socket.write(request);
+    const QJsonObject event = camsim.waitEvent(QStringLiteral("stream"), QStringLiteral("bad request"));
+    QCOMPARE(event.value(QStringLiteral("reason")).toString(), reason);
+    QVERIFY(serveUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 5000));
+    QCOMPARE(socket.readAll(), QByteArray()); // no acknowledgement
 }
 
 void TestStreamClient::playback()
