@@ -26,6 +26,7 @@ void DeviceTableModel::setSdk(NetSDKInstance *sdk)
 {
     if (sdk == netSdk)
         return;
+    waitForTasks(); // running tasks still call the old wrapper
     delete netSdk;
     netSdk = sdk;
 }
