@@ -135,6 +135,9 @@ double median(std::vector<double> v)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // Benchmarks live beside camsim in the programs' folder.
+    if (qEnvironmentVariableIsEmpty("KORVANE_BIN_DIR"))
+        qputenv("KORVANE_BIN_DIR", QCoreApplication::applicationDirPath().toLocal8Bit());
     g_address = CamsimProcess::loopbackAddress(97).toLatin1();
     const QJsonObject identity{
         {"id", "BENCH"},

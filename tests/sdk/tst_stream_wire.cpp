@@ -451,6 +451,15 @@ void TestStreamWire::playbackSkip()
     QCOMPARE(pair.delivered.frames[1].mid(448), QByteArray("abc"));
 }
 
+// NAL units (hex) behind 4-byte start codes.
+static QByteArray annexB(const QList<QByteArray> &nals)
+{
+    QByteArray out;
+    for (const QByteArray &nal : nals)
+        out += QByteArray("\0\0\0\1", 4) + QByteArray::fromHex(nal);
+    return out;
+}
+
 void TestStreamWire::scanBounds_data()
 {
     QTest::addColumn<QByteArray>("payload");
@@ -458,91 +467,21 @@ void TestStreamWire::scanBounds_data()
     QTest::addColumn<int>("result");
     QTest::addColumn<QList<int>>("lengths"); // vps, pps, sps
 
-    const QByteArray sc("\0\0\0\1", 4);
-    QTest::newRow("H.264 SPS PPS IDR") << sc +
-                                              "\x67"
-                                              "ab" +
-                                              sc +
-                                              "\x68"
-                                              "c" +
-                                              sc +
-                                              "\x65"
-                                              "x"
-                                       << 0u << 0 << QList<int>{0, 6, 7};
-    QTest::newRow("H.264 IDR without parameter sets") << sc + "\x65"
-                                                              "xx"
-                                                      << 0u << 0 << QList<int>{0, 0, 0};
-    QTest::newRow("H.264 no IDR") << sc +
-                                         "\x67"
-                                         "ab" +
-                                         sc +
-                                         "\x68"
-                                         "c" +
-                                         sc +
-                                         "\x41"
-                                         "x"
-                                  << 0u << -1 << QList<int>{0, 0, 0};
-    QTest::newRow("H.264 PPS before SPS: nothing copied") << sc +
-                                                                 "\x68"
-                                                                 "c" +
-                                                                 sc +
-                                                                 "\x67"
-                                                                 "ab" +
-                                                                 sc +
-                                                                 "\x65"
-                                                                 "x"
-                                                          << 0u << 0 << QList<int>{0, 0, 0};
-    QTest::newRow("H.264 SPS of 200 bytes not copied") << sc + "\x67" + QByteArray(200, 'a') + sc +
-                                                              "\x68"
-                                                              "c" +
-                                                              sc +
-                                                              "\x65"
-                                                              "x"
-                                                       << 0u << 0 << QList<int>{0, 6, 0};
-    QTest::newRow("H.264 IDR header in the last byte is not read past") << sc +
-                                                                               "\x67"
-                                                                               "ab" +
-                                                                               sc +
-                                                                               "\x68"
-                                                                               "c" +
-                                                                               sc + "\x65"
-                                                                        << 0u << -1 << QList<int>{0, 0, 0};
-    QTest::newRow("H.265 VPS SPS PPS IDR") << sc +
-                                                  "\x40\x01"
-                                                  "v" +
-                                                  sc +
-                                                  "\x42\x01"
-                                                  "s" +
-                                                  sc +
-                                                  "\x44\x01"
-                                                  "p" +
-                                                  sc +
-                                                  "\x26\x01"
-                                                  "x"
-                                           << 1u << 0 << QList<int>{7, 7, 7};
-    QTest::newRow("H.265 layer id set stops the scan") << sc +
-                                                              "\x40\x01"
-                                                              "v" +
-                                                              sc +
-                                                              "\x42\x09"
-                                                              "s" +
-                                                              sc +
-                                                              "\x44\x01"
-                                                              "p" +
-                                                              sc +
-                                                              "\x26\x01"
-                                                              "x"
-                                                       << 1u << -1 << QList<int>{0, 0, 0};
-    QTest::newRow("H.265 IDR_N_LP is not taken") << sc +
-                                                        "\x40\x01"
-                                                        "v" +
-                                                        sc +
-                                                        "\x28\x01"
-                                                        "x"
-                                                 << 1u << -1 << QList<int>{0, 0, 0};
-    QTest::newRow("audio codec is not scanned") << sc + "\x65"
-                                                        "x"
-                                                << 0x80000001u << -1 << QList<int>{0, 0, 0};
+    QTest::newRow("H.264 SPS PPS IDR") << annexB({"676162", "6863", "6578"}) << 0u << 0 << QList<int>{0, 6, 7};
+    QTest::newRow("H.264 IDR without parameter sets") << annexB({"657878"}) << 0u << 0 << QList<int>{0, 0, 0};
+    QTest::newRow("H.264 no IDR") << annexB({"676162", "6863", "4178"}) << 0u << -1 << QList<int>{0, 0, 0};
+    QTest::newRow("H.264 PPS before SPS: nothing copied")
+        << annexB({"6863", "676162", "6578"}) << 0u << 0 << QList<int>{0, 0, 0};
+    QTest::newRow("H.264 SPS of 200 bytes not copied")
+        << annexB({"67" + QByteArray(200, 'a').toHex(), "6863", "6578"}) << 0u << 0 << QList<int>{0, 6, 0};
+    QTest::newRow("H.264 IDR header in the last byte is not read past")
+        << annexB({"676162", "6863", "65"}) << 0u << -1 << QList<int>{0, 0, 0};
+    QTest::newRow("H.265 VPS SPS PPS IDR")
+        << annexB({"400176", "420173", "440170", "260178"}) << 1u << 0 << QList<int>{7, 7, 7};
+    QTest::newRow("H.265 layer id set stops the scan")
+        << annexB({"400176", "420973", "440170", "260178"}) << 1u << -1 << QList<int>{0, 0, 0};
+    QTest::newRow("H.265 IDR_N_LP is not taken") << annexB({"400176", "280178"}) << 1u << -1 << QList<int>{0, 0, 0};
+    QTest::newRow("audio codec is not scanned") << annexB({"6578"}) << 0x80000001u << -1 << QList<int>{0, 0, 0};
 }
 
 void TestStreamWire::scanBounds()
