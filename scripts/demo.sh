@@ -1,8 +1,104 @@
 #!/usr/bin/env bash
 # Main job: set up, build, and run the batch program against simulated cameras.
+#
+# The cameras (camsim) live in a network namespace joined to a second one in which the batch program runs
+# (tests/netns/run.sh; needs root, so sudo is used when not root): nothing is sent to the real network.
+# With a display (DISPLAY set) the program opens on it; close its window to end the demo. Without one, or with
+# --screenshot, it runs on a virtual display (Xvfb) and a picture of its window after the first search is saved
+# to build/demo/bastlane.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+top=$PWD
+
+# What run.sh executes inside the client namespace: the batch program, shown or photographed.
+if [ "${1:-}" = "--client" ]; then
+    mode=$2
+    out=$3
+    export XDG_CONFIG_HOME=$out/config XDG_DATA_HOME=$out/data XDG_RUNTIME_DIR=$out/runtime
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    if [ "$mode" = window ]; then
+        exec "$top/build/bin/Bastlane"
+    fi
+    log=$out/bastlane.log
+    "$top/build/bin/Bastlane" >"$log" 2>&1 &
+    pid=$!
+    # The search ends with one line per local address; then the accessibility test logs in to each camera.
+    for _ in $(seq 1 300); do
+        grep -q 'NETSDK_SearchDevice' "$log" && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    for _ in $(seq 1 100); do
+        [ "$(grep -c 'NETSDK_Login' "$log")" -ge "$4" ] && break
+        sleep 0.1
+    done
+    sleep 1
+    shot=$out/bastlane.png
+    rm -f "$shot"
+    title=$(printf 'ZEMRO - V2.0.1.21')
+    import -window "$title" "$shot" 2>/dev/null || import -window root "$shot"
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    [ -s "$shot" ] || { echo "demo: no screenshot was taken; the program said:" >&2; tail -n 20 "$log" >&2; exit 1; }
+    exit 0
+fi
+
+out=$top/build/demo
+cameras=6
+reachable=5
+
+# Runs the client part in the namespace pair on the current display (root for the namespaces; sudo drops the
+# environment, so the display is handed over explicitly).
+in_namespaces() {
+    if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+    "${sudo[@]}" env "DISPLAY=$DISPLAY" "XAUTHORITY=${XAUTHORITY:-$HOME/.Xauthority}" "KORVANE_BIN_DIR=$top/build/bin" \
+        bash "$top/tests/netns/run.sh" --camsim "$top/build/bin/camsim" --scenario "$out/cameras.json" -- \
+        bash "$top/scripts/demo.sh" --client "$@"
+}
+
+# Under xvfb-run: the virtual display is set up.
+if [ "${1:-}" = "--virtual-display" ]; then
+    in_namespaces screenshot "$out" "$reachable"
+    exit
+fi
+
+screenshot=0
+[ "${1:-}" = "--screenshot" ] && screenshot=1
+[ -n "${DISPLAY:-}" ] || screenshot=1
+
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$(nproc)"
-echo "Built into build/bin. The batch program is not there yet: this command will start it against simulated cameras once it is."
+
+mkdir -p "$out"
+# A handful of cameras on the client's segment 192.0.2.0/24, and one on another segment that the program finds
+# but cannot reach.
+cat >"$out/cameras.json" <<'JSON'
+{
+  "defaults": { "hardwareVersion": "HW-K2", "firmwareVersion": "2.3.1_B0412", "allNetConnect": false },
+  "identities": [
+    { "id": "KV2301A0001", "address": "192.0.2.10", "name": "Front Door", "model": 0, "uuid": "KVCLOUD0001",
+      "uid": "SN230100001", "allNetConnect": true },
+    { "id": "KV2301A0002", "address": "192.0.2.11", "name": "前门摄像机", "model": 1, "uuid": "KVCLOUD0002",
+      "uid": "SN230100002" },
+    { "id": "KV2301A0003", "address": "192.0.2.12", "name": "Warehouse", "model": 2, "uuid": "KVCLOUD0003",
+      "uid": "SN230100003", "firmwareVersion": "2.2.9_B0301" },
+    { "id": "KV2301A0004", "address": "192.0.2.13", "name": "Car Park", "model": 3, "uuid": "",
+      "uid": "SN230100004" },
+    { "id": "KV2301A0005", "address": "192.0.2.14", "name": "Loading Bay", "model": 0, "uuid": "KVCLOUD0005",
+      "uid": "SN230100005", "hardwareVersion": "HW-K3" },
+    { "id": "KV2301A0006", "address": "198.51.100.7", "name": "Office", "model": 1, "uuid": "KVCLOUD0006",
+      "uid": "SN230100006" }
+  ]
+}
+JSON
+
+if [ "$screenshot" -eq 0 ]; then
+    echo "demo: the batch program opens on display $DISPLAY with $cameras simulated cameras; close its window to end."
+    in_namespaces window "$out"
+else
+    echo "demo: no display (or --screenshot): the batch program runs on a virtual display."
+    xvfb-run -a -s "-screen 0 1280x800x24" bash "$top/scripts/demo.sh" --virtual-display
+    echo "demo: screenshot of the batch program after its first search: $out/bastlane.png"
+fi

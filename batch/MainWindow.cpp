@@ -1,0 +1,661 @@
+#include "MainWindow.h"
+#include "ui_FirmwareUpgradeForm.h"
+#include "ui_MainWindow.h"
+#include "ui_OperationForm.h"
+
+#include "AppSettings.h"
+#include "DecodeMp3.h"
+#include "DeviceItem.h"
+#include "DeviceTableModel.h"
+#include "FirmwareUpgradeForm.h"
+#include "FreeAddressFinder.h"
+#include "ModifyIPDialog.h"
+#include "OperationForm.h"
+#include "OptionDialog.h"
+#include "ProgramLauncher.h"
+#include "ProxyModel.h"
+#include "QrcodeDialog.h"
+#include "TableViewSetup.h"
+#include "WaitFor.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QNetworkInterface>
+#include <QProgressDialog>
+#include <QTimer>
+#include <QUrl>
+#include <QtDebug>
+
+namespace {
+
+// Exit code of the remote configuration program when it could not log in to the camera.
+const int ConfigLoginFailed = 13;
+
+QString windowTitleName()
+{
+    static const QHash<QString, const char *> names{{QStringLiteral("Bastlane"), QT_TRANSLATE_NOOP("MainWindow", "ZEMRO")}};
+    const char *name = names.value(QCoreApplication::applicationName());
+    return name ? QCoreApplication::translate("MainWindow", name) : QString();
+}
+
+} // namespace
+
+class MainWindow::Running
+{
+public:
+    explicit Running(MainWindow *window)
+        : window(window)
+    {
+        ++window->runningHere;
+    }
+    ~Running()
+    {
+        --window->runningHere;
+        window->closeIfRequested();
+    }
+    Running(const Running &) = delete;
+    Running &operator=(const Running &) = delete;
+
+private:
+    MainWindow *window;
+};
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent)
+    , ui(new Ui::MainWindow)
+    , launcher(new ProgramLauncher(this))
+{
+    setupUi();
+    setupTableView();
+    createActions();
+    scanNetworkInterfaces();
+    createConnections();
+
+    AppSettings::instance()->restoreWindowState(this);
+    ui->mainStreamCheckBox->setChecked(AppSettings::instance()->mainStreamPlay());
+
+    statusBar()->showMessage(tr("Ready", "main"), 10000);
+    QMetaObject::invokeMethod(this, "load", Qt::QueuedConnection);
+}
+
+MainWindow::~MainWindow()
+{
+    // Children still running end first, so that no exit report reaches a half-destroyed window.
+    delete launcher;
+    launcher = nullptr;
+    // Pool tasks work on the model's devices until they have reported.
+    model->waitForTasks();
+    keptWait.reset();
+    decoder.reset();
+    delete ui;
+}
+
+void MainWindow::setupUi()
+{
+    ui->setupUi(this);
+    retranslateUi();
+}
+
+void MainWindow::retranslateUi()
+{
+    ui->retranslateUi(this);
+    setWindowTitle(QStringLiteral("%1 - V%2").arg(windowTitleName(), QCoreApplication::applicationVersion()));
+    if (viewAction) {
+        viewAction->setText(tr("View"));
+        remoteConfigAction->setText(tr("Remote Configuration"));
+        openBrowserAction->setText(tr("Open Browser"));
+        viewQRCodesAction->setText(tr("View QR Codes"));
+    }
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+    QMainWindow::changeEvent(event);
+}
+
+void MainWindow::setupTableView()
+{
+    model = new DeviceTableModel(this);
+    proxy = TableViewSetup::apply(ui->tableView, model, this);
+
+    operationForm = new OperationForm(ui->operationFormRegion);
+    auto *operationLayout = new QHBoxLayout(ui->operationFormRegion);
+    operationLayout->setContentsMargins(0, 0, 0, 0);
+    operationLayout->addWidget(operationForm);
+    operationForm->ui->lightAgingTimeGroupBox->hide();
+
+    firmwareForm = new FirmwareUpgradeForm(ui->firmwareUpgradeFormRegion);
+    auto *firmwareLayout = new QHBoxLayout(ui->firmwareUpgradeFormRegion);
+    firmwareLayout->setContentsMargins(0, 0, 0, 0);
+    firmwareLayout->addWidget(firmwareForm);
+}
+
+void MainWindow::createActions()
+{
+    viewAction = new QAction(this);
+    viewAction->setObjectName(QStringLiteral("viewAction"));
+    remoteConfigAction = new QAction(this);
+    remoteConfigAction->setObjectName(QStringLiteral("remoteConfigAction"));
+    openBrowserAction = new QAction(this);
+    openBrowserAction->setObjectName(QStringLiteral("openBrowserAction"));
+    viewQRCodesAction = new QAction(this);
+    viewQRCodesAction->setObjectName(QStringLiteral("viewQRCodesAction"));
+    retranslateUi();
+}
+
+void MainWindow::scanNetworkInterfaces()
+{
+    ui->tableView->addActions({viewAction, remoteConfigAction, openBrowserAction, viewQRCodesAction});
+
+    bindAddresses.clear();
+    const QHostAddress none(QHostAddress::Broadcast);
+    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
+        QHostAddress candidate = none;
+        for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
+            const QHostAddress ip = entry.ip();
+            if (entry.broadcast().isNull() || ip == QHostAddress(QHostAddress::LocalHost)
+                || ip.protocol() != QAbstractSocket::IPv4Protocol)
+                continue;
+            candidate = ip;
+            ui->networkSegmentComboBox->addItem(ip.toString());
+            qInfo("Found host address: %s", qPrintable(ip.toString()));
+        }
+        if (candidate != none)
+            bindAddresses.append(candidate);
+    }
+}
+
+void MainWindow::createConnections()
+{
+    connect(ui->tableView, &QTableView::doubleClicked, this, &MainWindow::tableViewDoubleClicked);
+    connect(ui->tableView, &QTableView::pressed, this, &MainWindow::tableViewPressed);
+    connect(model, &DeviceTableModel::itemChanged, this, &MainWindow::onItemChanged);
+    connect(model, &DeviceTableModel::threadOperationFinished, this, &MainWindow::modelThreadFinished);
+    connect(ui->checkAllPushButton, &QPushButton::clicked, this, &MainWindow::setDeviceCheckState);
+    connect(ui->checkInversePushButton, &QPushButton::clicked, this, &MainWindow::setDeviceCheckState);
+    connect(ui->optionsPushButton, &QPushButton::clicked, this, &MainWindow::optionsSetting);
+
+    const Ui::OperationForm *op = operationForm->ui;
+    connect(op->searchPushButton, &QPushButton::clicked, this, &MainWindow::load);
+    connect(op->setIPPushButton, &QPushButton::clicked, this, &MainWindow::setIP);
+    connect(op->syncIPPushButton, &QPushButton::clicked, this, &MainWindow::syncIP);
+    connect(op->netcomOpenPushButton, &QPushButton::clicked, this, &MainWindow::setFullNetcomState);
+    connect(op->netcomClosePushButton, &QPushButton::clicked, this, &MainWindow::setFullNetcomState);
+    connect(op->syncTimepushButton, &QPushButton::clicked, this, &MainWindow::syncTime);
+    connect(op->rebootPushButton, &QPushButton::clicked, this, &MainWindow::rebootDevice);
+    connect(op->recoveryPushButton, &QPushButton::clicked, this, &MainWindow::recoveryDevice);
+    connect(op->setOSDPushButton, &QPushButton::clicked, this, &MainWindow::setOSD);
+    connect(op->imageTestPushButton, &QPushButton::clicked, this, &MainWindow::imageTest);
+    connect(op->labelPrintingPushButton, &QPushButton::clicked, this, &MainWindow::labelPrint);
+    connect(op->playCheckedDevicePushButton, &QPushButton::clicked, this, &MainWindow::playCheckedDevices);
+    connect(op->enableOSDCheckBox, &QCheckBox::toggled, this,
+            [op](bool on) { op->setOSDPushButton->setText(on ? tr("Set") : tr("Clear")); });
+
+    connect(viewAction, &QAction::triggered, this, &MainWindow::devicePlay);
+    connect(remoteConfigAction, &QAction::triggered, this, &MainWindow::deviceConfig);
+    connect(openBrowserAction, &QAction::triggered, this, &MainWindow::webBrowser);
+    connect(viewQRCodesAction, &QAction::triggered, this, &MainWindow::deviceQRCode);
+
+    const Ui::FirmwareUpgradeForm *fw = firmwareForm->ui;
+    connect(fw->upgradeFileLineEdit, &QLineEdit::textChanged, this, &MainWindow::updateUi, Qt::QueuedConnection);
+    connect(fw->uploadFileLineEdit, &QLineEdit::textChanged, this, &MainWindow::updateUi, Qt::QueuedConnection);
+    connect(fw->upgradePushButton, &QPushButton::clicked, this, &MainWindow::upgradeFirmware);
+    connect(fw->uploadPushButton, &QPushButton::clicked, this, &MainWindow::uploadFile);
+}
+
+QList<QStandardItem *> MainWindow::checkedItems() const
+{
+    QList<QStandardItem *> items;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStandardItem *item = model->item(row, DeviceTableModel::IPAddressColumn);
+        if (item && item->checkState() == Qt::Checked)
+            items.append(item);
+    }
+    return items;
+}
+
+DeviceItem *MainWindow::currentDevice() const
+{
+    if (!ui->tableView->selectionModel() || !ui->tableView->selectionModel()->hasSelection())
+        return nullptr;
+    const QModelIndex index = proxy->mapToSource(ui->tableView->selectionModel()->currentIndex());
+    return index.isValid() ? model->deviceItem(index.row()) : nullptr;
+}
+
+DeviceItem *MainWindow::firstCheckedDevice() const
+{
+    const QList<QStandardItem *> items = checkedItems();
+    if (items.isEmpty() || items.first()->type() != DeviceItem::Type)
+        return nullptr;
+    return static_cast<DeviceItem *>(items.first());
+}
+
+bool MainWindow::isBusy() const
+{
+    return searching || runningHere > 0 || waits > 0 || model->outstandingTasks() > 0;
+}
+
+void MainWindow::enterWait()
+{
+    if (waits++ == 0) {
+        operationForm->setEnabled(false);
+        firmwareForm->setEnabled(false);
+    }
+}
+
+void MainWindow::leaveWait()
+{
+    if (--waits == 0) {
+        operationForm->setEnabled(true);
+        firmwareForm->setEnabled(true);
+    }
+}
+
+void MainWindow::keepWait()
+{
+    // The new wait state exists before the old one ends, so the panels stay disabled throughout.
+    auto next = std::make_unique<WaitFor>(this);
+    keptWait = std::move(next);
+}
+
+void MainWindow::scheduleIdleCheck()
+{
+    QTimer::singleShot(100, this, &MainWindow::modelThreadFinished);
+}
+
+void MainWindow::closeIfRequested()
+{
+    if (closeRequested && !isBusy())
+        QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // Tasks and blocking operations still work on the table; the window closes once they are done.
+    if (isBusy()) {
+        closeRequested = true;
+        event->ignore();
+        statusBar()->showMessage(tr("The window closes when the running operations have finished."));
+        return;
+    }
+    closeRequested = false;
+    AppSettings::instance()->saveWindowState(this);
+    AppSettings::instance()->setMainStreamPlay(ui->mainStreamCheckBox->isChecked());
+    QMainWindow::closeEvent(event);
+}
+
+bool MainWindow::launch(const QString &program, const QString &name, const QStringList &arguments,
+                        const std::function<void(int)> &onExit)
+{
+    QString error;
+    if (launcher->start(program, arguments, &error, onExit))
+        return true;
+    qWarning("Cannot start %s: %s", qPrintable(name), qPrintable(error));
+    auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(), tr("Cannot start the %1.\n%2").arg(name, error),
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("launchErrorBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return false;
+}
+
+void MainWindow::startPreviewer(const DeviceItem *device, const QString &stream, bool fullScreen)
+{
+    const DEVICE_INFO info = device->deviceInfo();
+    QStringList arguments{QStringLiteral("-i"), info.ipAddress.toString(), QStringLiteral("-u"), info.user,
+                          QStringLiteral("-p"), info.password, QStringLiteral("-s"), stream,
+                          QStringLiteral("-t"), QString::number(info.sessionPort)};
+    if (fullScreen)
+        arguments << QStringLiteral("-f");
+    launch(AppSettings::instance()->previewerPath(), tr("previewer"), arguments);
+}
+
+void MainWindow::optionsSetting()
+{
+    OptionDialog dialog(this);
+    dialog.exec();
+}
+
+void MainWindow::load()
+{
+    // A search lets events through while it waits; a second one started then would clear the table under
+    // the first.
+    if (searching)
+        return;
+    Running running(this);
+    std::unique_ptr<WaitFor> wait;
+    if (sender())
+        wait = std::make_unique<WaitFor>(this);
+    QStringList localAddresses;
+    for (int i = 0; i < ui->networkSegmentComboBox->count(); ++i)
+        localAddresses << ui->networkSegmentComboBox->itemText(i);
+    searching = true;
+    model->search(bindAddresses, localAddresses);
+    searching = false;
+    ui->tableView->resizeColumnsToContents();
+    ui->tableView->setFocus();
+    wait.reset();
+    updateUi();
+    QMetaObject::invokeMethod(this, "testDevicesAccessible", Qt::QueuedConnection);
+}
+
+void MainWindow::testDevicesAccessible()
+{
+    if (closeRequested)
+        return;
+    keepWait();
+    model->testSignIn();
+    scheduleIdleCheck();
+}
+
+void MainWindow::setIP()
+{
+    DeviceItem *first = firstCheckedDevice();
+    if (!first)
+        return;
+    Running running(this);
+    ModifyIPDialog dialog(this);
+    dialog.setStartAddress(QHostAddress(first->text()));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    IP_SETTING setting;
+    if (!dialog.values(&setting))
+        return;
+    WaitFor wait(this);
+    if (model->setIPAddresses(setting))
+        QTimer::singleShot(500, this, &MainWindow::testDevicesAccessible);
+}
+
+void MainWindow::syncIP()
+{
+    const int count = checkedItems().size();
+    if (count == 0)
+        return;
+    Running running(this);
+    const QHostAddress local(ui->networkSegmentComboBox->currentText());
+    if (local.protocol() != QAbstractSocket::IPv4Protocol) {
+        statusBar()->showMessage(tr("No local network segment to take addresses from."), 10000);
+        return;
+    }
+    QProgressDialog progress(tr("Searching for available IPs..."), tr("Abort Search"), 0, 255, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    QList<IP_SETTING> found;
+    QString error;
+    const bool ok = FreeAddressFinder().find(
+        local, count,
+        [&progress](int step) {
+            progress.setValue(step);
+            return !progress.wasCanceled();
+        },
+        &found, &error);
+    progress.setValue(255);
+    if (!ok) {
+        QMessageBox::warning(this, windowTitle(), error);
+        return;
+    }
+    WaitFor wait(this);
+    model->setIPAddressList(found);
+    QTimer::singleShot(500, this, &MainWindow::testDevicesAccessible);
+}
+
+void MainWindow::setFullNetcomState()
+{
+    const bool open = sender() == operationForm->ui->netcomOpenPushButton;
+    Running running(this);
+    WaitFor wait(this);
+    model->setFullNetcom(open);
+}
+
+void MainWindow::syncTime()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    Running running(this);
+    WaitFor wait(this);
+    model->syncTime(now);
+}
+
+void MainWindow::rebootDevice()
+{
+    Running running(this);
+    WaitFor wait(this);
+    model->reboot();
+}
+
+void MainWindow::recoveryDevice()
+{
+    Running running(this);
+    WaitFor wait(this);
+    model->restore();
+}
+
+void MainWindow::setOSD()
+{
+    keepWait();
+    const Ui::OperationForm *op = operationForm->ui;
+    const bool enable = op->enableOSDCheckBox->isChecked();
+    const QString title = enable ? op->titleLineEdit->text() : QStringLiteral(" ");
+    const int format = op->dateAndTimeFormatComboBox->currentIndex();
+    model->setOSD(enable, format, title);
+    scheduleIdleCheck();
+}
+
+void MainWindow::imageTest()
+{
+    if (const DeviceItem *device = firstCheckedDevice())
+        startPreviewer(device, QStringLiteral("0"), true);
+}
+
+void MainWindow::labelPrint()
+{
+    const DeviceItem *device = firstCheckedDevice();
+    if (!device)
+        return;
+    const DEVICE_INFO info = device->deviceInfo();
+    if (info.cloudId.isEmpty()) {
+        const QString text = tr("%1 dose not contain a valid cloud ID, so the printed tag serial number is "
+                                "unpredictable, continue anyway?")
+                                 .arg(info.ipAddress.toString());
+        if (QMessageBox::warning(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton)
+            != QMessageBox::Yes)
+            return;
+    }
+    QString program = AppSettings::instance()->printerToolPath();
+    // The settings give no path for a missing designer; the message still names where it was looked for.
+    if (program.isEmpty())
+        program = QStringLiteral("%1/Tamsel").arg(QCoreApplication::applicationDirPath());
+    launch(program, tr("label designer"),
+           {QStringLiteral("--code"), info.cloudId, QStringLiteral("--serial"), info.cloudId, QStringLiteral("--config"),
+            AppSettings::instance()->labelTemplateFile()});
+}
+
+void MainWindow::playCheckedDevices()
+{
+    imageTest();
+}
+
+void MainWindow::upgradeFirmware()
+{
+    const QString path = firmwareForm->ui->upgradeFileLineEdit->text();
+    if (!QFileInfo(path).isFile())
+        return;
+    QString error;
+    keepWait();
+    if (!model->upgradeFirmware(path, &error)) {
+        keptWait.reset();
+        QMessageBox::warning(this, windowTitle(), error);
+        return;
+    }
+    scheduleIdleCheck();
+}
+
+void MainWindow::modelThreadFinished()
+{
+    // The model counts its tasks down as their last reports arrive, whether or not their threads are back in
+    // the pool yet.
+    if (model->outstandingTasks() > 0)
+        return;
+    keptWait.reset();
+    decoder.reset();
+    ui->tableView->resizeColumnsToContents();
+    ui->tableView->setFocus();
+    closeIfRequested();
+}
+
+void MainWindow::uploadFile()
+{
+    decoder = std::make_unique<DecodeMp3>();
+    if (!decoder->setSource(firmwareForm->ui->uploadFileLineEdit->text()) || !decoder->decode())
+        return;
+    keepWait();
+    model->uploadAudio(decoder->output());
+    scheduleIdleCheck();
+}
+
+void MainWindow::updateUi()
+{
+    const int total = model->rowCount();
+    int checked = 0;
+    for (int row = 0; row < total; ++row) {
+        const QStandardItem *item = model->item(row, DeviceTableModel::IPAddressColumn);
+        if (item && item->checkState() != Qt::Unchecked)
+            ++checked;
+    }
+    ui->totalDeviceSpinBox->setValue(total);
+    ui->checkedDeviceSpinBox->setValue(checked);
+
+    // Nothing starts on the table while a search fills it.
+    const bool enable = checked > 0 && !searching;
+    const Ui::OperationForm *op = operationForm->ui;
+    for (QWidget *widget : {static_cast<QWidget *>(op->setIPPushButton), static_cast<QWidget *>(op->syncIPPushButton),
+                            static_cast<QWidget *>(op->netcomOpenPushButton),
+                            static_cast<QWidget *>(op->netcomClosePushButton),
+                            static_cast<QWidget *>(op->syncTimepushButton), static_cast<QWidget *>(op->rebootPushButton),
+                            static_cast<QWidget *>(op->recoveryPushButton),
+                            static_cast<QWidget *>(op->playCheckedDevicePushButton),
+                            static_cast<QWidget *>(op->setOSDPushButton), static_cast<QWidget *>(op->enableOSDCheckBox),
+                            static_cast<QWidget *>(op->imageTestPushButton),
+                            static_cast<QWidget *>(op->labelPrintingPushButton)})
+        widget->setEnabled(enable);
+    const Ui::FirmwareUpgradeForm *fw = firmwareForm->ui;
+    fw->upgradePushButton->setEnabled(enable && !fw->upgradeFileLineEdit->text().isEmpty());
+    fw->uploadPushButton->setEnabled(enable && !fw->uploadFileLineEdit->text().isEmpty());
+}
+
+void MainWindow::devicePlay()
+{
+    if (ui->tableView->selectionModel() && ui->tableView->selectionModel()->hasSelection())
+        tableViewDoubleClicked(ui->tableView->selectionModel()->currentIndex());
+}
+
+void MainWindow::deviceConfig()
+{
+    const DeviceItem *device = currentDevice();
+    if (!device)
+        return;
+    const DEVICE_INFO info = device->deviceInfo();
+    const QByteArray deviceId = info.deviceId;
+    // The program reports a failed login by its exit code, after its own warning; it may end at any time.
+    launch(AppSettings::instance()->configToolPath(), tr("remote configuration program"),
+           {QStringLiteral("-i"), info.ipAddress.toString(), QStringLiteral("-u"), info.user, QStringLiteral("-p"),
+            info.password, QStringLiteral("-s"), QString::number(info.sessionPort), QStringLiteral("-e"),
+            QString::number(info.streamPort)},
+           [this, deviceId](int exitCode) {
+               if (exitCode != ConfigLoginFailed)
+                   return;
+               qWarning("二级菜单不能打开IPC");
+               const int row = model->rowOfDevice(deviceId);
+               if (row >= 0)
+                   model->setStatusText(row, QCoreApplication::translate("DeviceTableModel",
+                                                                         "Logon failed, please change the IP address to "
+                                                                         "the same network segment on the host"));
+           });
+}
+
+void MainWindow::webBrowser()
+{
+    const DeviceItem *device = currentDevice();
+    if (!device)
+        return;
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(device->text(), QUrl::TolerantMode);
+    QDesktopServices::openUrl(url);
+}
+
+void MainWindow::deviceQRCode()
+{
+    const DeviceItem *device = currentDevice();
+    if (!device)
+        return;
+    const QStandardItem *mac = model->item(device->row(), DeviceTableModel::MACColumn);
+    if (!mac)
+        return;
+    QrcodeDialog dialog(mac->text().remove(QLatin1Char(':')), this);
+    dialog.exec();
+}
+
+void MainWindow::setDeviceCheckState()
+{
+    const bool all = sender() == ui->checkAllPushButton;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStandardItem *item = model->item(row, DeviceTableModel::IPAddressColumn);
+        if (!item)
+            continue;
+        if (all)
+            item->setCheckState(Qt::Checked);
+        else
+            item->setCheckState(item->checkState() == Qt::Unchecked ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+void MainWindow::onItemChanged(QStandardItem *item)
+{
+    switch (item->column()) {
+    case DeviceTableModel::IPAddressColumn:
+        QMetaObject::invokeMethod(this, "updateUi", Qt::QueuedConnection);
+        break;
+    case DeviceTableModel::StatusColumn:
+    case DeviceTableModel::OSDColumn:
+        ui->tableView->resizeColumnToContents(item->column());
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::tableViewDoubleClicked(const QModelIndex &index)
+{
+    const QModelIndex source = proxy->mapToSource(index);
+    if (!source.isValid())
+        return;
+    const DeviceItem *device = model->deviceItem(source.row());
+    if (device && device->accessibility() == 1)
+        startPreviewer(device, ui->mainStreamCheckBox->isChecked() ? QStringLiteral("0") : QStringLiteral("1"), false);
+}
+
+void MainWindow::tableViewPressed(const QModelIndex &index)
+{
+    if (!(QApplication::mouseButtons() & Qt::RightButton))
+        return;
+    const QModelIndex source = proxy->mapToSource(index);
+    if (!source.isValid())
+        return;
+    const DeviceItem *device = model->deviceItem(source.row());
+    if (!device)
+        return;
+    const DEVICE_INFO info = device->deviceInfo();
+    viewQRCodesAction->setEnabled(!info.cloudId.isEmpty());
+    const bool accessible = device->accessibility() == 1;
+    viewAction->setEnabled(accessible);
+    remoteConfigAction->setEnabled(accessible);
+    openBrowserAction->setEnabled(accessible);
+}

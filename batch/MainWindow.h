@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QList>
+#include <QMainWindow>
+#include <QModelIndex>
+
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class MainWindow;
+}
+
+class DecodeMp3;
+class DeviceItem;
+class DeviceTableModel;
+class FirmwareUpgradeForm;
+class OperationForm;
+class ProgramLauncher;
+class ProxyModel;
+class QAction;
+class QStandardItem;
+class WaitFor;
+
+// The batch program's window: the device table, the selection tool row, the operation and firmware panels, and
+// the launching of the remote configuration program, the previewer and the label designer for a device.
+// It searches once, queued, after construction.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    DeviceTableModel *deviceModel() const { return model; }
+    // True while a search, a batch operation on this thread or a pool operation runs.
+    bool isBusy() const;
+
+public slots:
+    void optionsSetting();
+    void load();
+    void testDevicesAccessible();
+    void setIP();
+    void syncIP();
+    void setFullNetcomState();
+    void syncTime();
+    void rebootDevice();
+    void recoveryDevice();
+    void setOSD();
+    void imageTest();
+    void labelPrint();
+    void playCheckedDevices();
+    void upgradeFirmware();
+    void modelThreadFinished();
+    void uploadFile();
+    void updateUi();
+    void devicePlay();
+    void deviceConfig();
+    void webBrowser();
+    void deviceQRCode();
+    void setDeviceCheckState();
+    void onItemChanged(QStandardItem *item);
+    void tableViewDoubleClicked(const QModelIndex &index);
+    void tableViewPressed(const QModelIndex &index);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    friend class WaitFor;
+    // Counts a batch operation that runs on this thread for as long as it lives.
+    class Running;
+
+    void setupUi();
+    void retranslateUi();
+    void setupTableView();
+    void createActions();
+    void scanNetworkInterfaces();
+    void createConnections();
+    QList<QStandardItem *> checkedItems() const;
+
+    DeviceItem *currentDevice() const;
+    DeviceItem *firstCheckedDevice() const;
+    void startPreviewer(const DeviceItem *device, const QString &stream, bool fullScreen);
+    bool launch(const QString &program, const QString &name, const QStringList &arguments,
+                const std::function<void(int)> &onExit = {});
+    void keepWait();
+    void scheduleIdleCheck();
+    void enterWait();
+    void leaveWait();
+    void closeIfRequested();
+
+    Ui::MainWindow *ui;
+    DeviceTableModel *model;
+    ProxyModel *proxy;
+    OperationForm *operationForm;
+    FirmwareUpgradeForm *firmwareForm;
+    std::unique_ptr<WaitFor> keptWait;
+    std::unique_ptr<DecodeMp3> decoder;
+    QList<QHostAddress> bindAddresses;
+    QAction *viewAction = nullptr;
+    QAction *remoteConfigAction = nullptr;
+    QAction *openBrowserAction = nullptr;
+    QAction *viewQRCodesAction = nullptr;
+
+    ProgramLauncher *launcher;
+    int waits = 0;
+    int runningHere = 0; // batch operations and searches running on this thread
+    bool searching = false;
+    bool closeRequested = false;
+};

@@ -1,0 +1,74 @@
+#include "ProgramLauncher.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+namespace {
+
+const int StartWaitMs = 5000;
+const int EndWaitMs = 2000;
+
+} // namespace
+
+ProgramLauncher::ProgramLauncher(QObject *parent)
+    : QObject(parent)
+{
+}
+
+ProgramLauncher::~ProgramLauncher()
+{
+    for (QProcess *process : findChildren<QProcess *>(QString(), Qt::FindDirectChildrenOnly)) {
+        // Nothing may report into an owner that is going away.
+        process->disconnect(this);
+        if (process->state() != QProcess::NotRunning) {
+            process->terminate();
+            if (!process->waitForFinished(EndWaitMs))
+                process->kill();
+        }
+        delete process;
+    }
+}
+
+bool ProgramLauncher::start(const QString &program, const QStringList &arguments, QString *error,
+                            const ExitHandler &onExit)
+{
+    const QFileInfo info(program);
+    if (program.isEmpty() || !info.exists()) {
+        *error = tr("%1 does not exist.").arg(program.isEmpty() ? tr("The program") : program);
+        return false;
+    }
+    if (!info.isFile() || !info.isExecutable()) {
+        *error = tr("%1 is not an executable program.").arg(program);
+        return false;
+    }
+
+    auto *process = new QProcess(this);
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            [process, onExit](int exitCode, QProcess::ExitStatus status) {
+                process->deleteLater();
+                if (status == QProcess::NormalExit && onExit)
+                    onExit(exitCode);
+            });
+    process->start(program, arguments, QIODevice::ReadWrite);
+    if (!process->waitForStarted(StartWaitMs)) {
+        *error = tr("%1 could not be started: %2").arg(program, process->errorString());
+        process->disconnect(this);
+        process->kill();
+        delete process;
+        return false;
+    }
+    // The programs take nothing on their standard input; an open pipe would only keep a reader waiting.
+    process->closeWriteChannel();
+    return true;
+}
+
+int ProgramLauncher::running() const
+{
+    int count = 0;
+    for (const QProcess *process : findChildren<QProcess *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (process->state() != QProcess::NotRunning)
+            ++count;
+    }
+    return count;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+// Starts the suite's other programs as child processes. Their output goes to this program's own standard output
+// and error (nothing is collected), their standard input is closed, and a process object is released as soon
+// as its program ends. A program still running when the launcher is destroyed is asked to end, then killed.
+class ProgramLauncher : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Told the exit code of a program that ended by itself (a normal exit, not a crash or a kill).
+    using ExitHandler = std::function<void(int exitCode)>;
+
+    explicit ProgramLauncher(QObject *parent = nullptr);
+    ~ProgramLauncher() override;
+
+    // False, with the reason, when the program is missing, not executable or could not be started.
+    bool start(const QString &program, const QStringList &arguments, QString *error,
+               const ExitHandler &onExit = ExitHandler());
+    // Programs started and not yet ended.
+    int running() const;
+};

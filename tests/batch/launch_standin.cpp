@@ -1,0 +1,70 @@
+// Stands in for the programs that the batch program starts (installed beside the tests as Fenwarp, Orlvue and
+// Tamsel). Appends one line to $KORVANE_STANDIN_LOG: its name and its arguments, tab-separated (tab, newline and
+// backslash escaped). Then, for NAME = its own name:
+//   KORVANE_STANDIN_HOLD_NAME=<file>   waits until that file exists (at most 60 s) before ending;
+//   KORVANE_STANDIN_EXIT_NAME=<code>   ends with that exit code ("kill": killed by SIGKILL); default 0.
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string escaped(const char *text)
+{
+    std::string out;
+    for (const char *p = text; *p; ++p) {
+        switch (*p) {
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\\': out += "\\\\"; break;
+        default: out += *p;
+        }
+    }
+    return out;
+}
+
+const char *setting(const std::string &what, const std::string &name)
+{
+    return std::getenv(("KORVANE_STANDIN_" + what + "_" + name).c_str());
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    std::string name = argv[0];
+    const std::string::size_type slash = name.rfind('/');
+    if (slash != std::string::npos)
+        name = name.substr(slash + 1);
+
+    std::string line = escaped(name.c_str());
+    for (int i = 1; i < argc; ++i)
+        line += "\t" + escaped(argv[i]);
+    line += "\n";
+    if (const char *log = std::getenv("KORVANE_STANDIN_LOG")) {
+        const int fd = ::open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            // One write, so that lines of programs running at once do not mix.
+            const ssize_t written = ::write(fd, line.data(), line.size());
+            ::close(fd);
+            if (written != static_cast<ssize_t>(line.size()))
+                return 120;
+        }
+    }
+
+    if (const char *hold = setting("HOLD", name)) {
+        struct stat st;
+        for (int i = 0; i < 3000 && ::stat(hold, &st) != 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const char *exitCode = setting("EXIT", name);
+    if (exitCode && std::string(exitCode) == "kill")
+        ::raise(SIGKILL);
+    return exitCode ? std::atoi(exitCode) : 0;
+}

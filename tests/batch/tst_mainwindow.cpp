@@ -1,0 +1,544 @@
+// The batch program's main window against camsim, inside the namespace pair of tests/netns/run.sh: the window
+// searches as soon as it runs. Stand-ins for the other programs (launch_standin, installed beside this test as
+// Fenwarp, Orlvue and Tamsel) record the command lines the window passes.
+#include "AppSettings.h"
+#include "DeviceItem.h"
+#include "DeviceTableModel.h"
+#include "MainWindow.h"
+#include "ProgramLauncher.h"
+#include "camsim_process.h"
+#include "settings_home.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QSpinBox>
+#include <QTableView>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString LogonFailed =
+    QStringLiteral("Logon failed, please change the IP address to the same network segment on the host");
+
+// How a test starts a program from the window.
+enum class Trigger { RemoteConfigAction, ViewAction, DoubleClick, ImageTest, PlayChecked, LabelPrint };
+
+} // namespace
+Q_DECLARE_METATYPE(Trigger)
+
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void firstSearchFillsTheTable();
+    void refreshDuringTheFirstSearchIsIgnored();
+    void closingWhileBusyWaitsForTheOperations();
+    void buttonsFollowTheCheckedRows_data();
+    void buttonsFollowTheCheckedRows();
+    void selectAllAndInverse();
+    void launchPassesTheCommandLine_data();
+    void launchPassesTheCommandLine();
+    void configExitCodeOnlyOnNormalExit_data();
+    void configExitCodeOnlyOnNormalExit();
+    void labelWithoutCloudIdAsksFirst_data();
+    void labelWithoutCloudIdAsksFirst();
+    void inaccessibleDeviceStartsNothing();
+    void contextActionsFollowTheDevice_data();
+    void contextActionsFollowTheDevice();
+    void browserOpensTheDeviceAddress();
+
+private:
+    std::unique_ptr<MainWindow> openWindow();
+    bool waitForFirstSearch(MainWindow *w);
+    int rowOf(const QByteArray &id) const;
+    void checkOnly(const QList<QByteArray> &ids);
+    void selectRow(const QByteArray &id);
+    QPoint cellCentre(const QByteArray &id) const;
+    QStringList standinLines();
+    QStringList waitForLaunch(const QString &program);
+    QList<QProcess *> children() const;
+
+    QTemporaryDir home;
+    CamsimProcess camsim;
+    std::unique_ptr<MainWindow> window;
+    DeviceTableModel *model = nullptr;
+    QTableView *table = nullptr;
+    QString standinLog;
+};
+
+void TestMainWindow::initTestCase()
+{
+    if (!CamsimProcess::inHarness())
+        QSKIP("builds the main window, which searches the network: runs only inside tests/netns/run.sh");
+    QVERIFY(home.isValid());
+    isolateSettings(home.path());
+    AppSettings::instance()->setSearchTimeout(1);
+    AppSettings::instance()->setMainStreamPlay(false);
+
+    for (const char *program : {"Fenwarp", "Orlvue", "Tamsel"}) {
+        const QString path = QCoreApplication::applicationDirPath() + "/" + program;
+        QVERIFY2(QFileInfo(path).isExecutable(), qPrintable(path + " (the stand-in) is missing"));
+    }
+    standinLog = home.filePath("standin.log");
+    qputenv("KORVANE_STANDIN_LOG", standinLog.toLocal8Bit());
+
+    // C1 has its own ports and account, so that every value of a command line is told apart.
+    const QJsonObject c1{{"id", "C1"},
+                         {"address", "192.0.2.10"},
+                         {"uuid", "cloud-C1"},
+                         {"ports", QJsonObject{{"http", 8080}, {"stream", 1690}}},
+                         {"accounts", QJsonArray{QJsonObject{{"user", "tech"}, {"password", "s3cret"}}}}};
+    const QJsonObject c2{{"id", "C2"}, {"address", "192.0.2.11"}, {"uuid", ""}};
+    const QJsonObject f1{{"id", "F1"}, {"address", "198.51.100.7"}, {"uuid", "cloud-F1"}};
+    QString error;
+    QVERIFY2(camsim.startInCameraNamespace(QJsonObject{{"identities", QJsonArray{c1, c2, f1}}}, &error),
+             qPrintable(error));
+
+    window = openWindow();
+    QVERIFY(waitForFirstSearch(window.get()));
+    model = window->deviceModel();
+    table = window->findChild<QTableView *>("tableView");
+    QVERIFY(table);
+}
+
+void TestMainWindow::cleanupTestCase()
+{
+    window.reset();
+    camsim.stop();
+}
+
+void TestMainWindow::init()
+{
+    if (window) {
+        // Nothing left over from the previous case: no message box, no child, no checked row.
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+        QTRY_VERIFY_WITH_TIMEOUT(children().isEmpty(), 30000);
+        QFile::remove(standinLog);
+        checkOnly({});
+        window->findChild<QCheckBox *>("mainStreamCheckBox")->setChecked(false);
+    }
+}
+
+std::unique_ptr<MainWindow> TestMainWindow::openWindow()
+{
+    auto w = std::make_unique<MainWindow>();
+    w->show();
+    return w;
+}
+
+bool TestMainWindow::waitForFirstSearch(MainWindow *w)
+{
+    // Three rows, and the accessibility test that follows the search has ended.
+    QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired()) {
+        if (w->deviceModel()->rowCount() == 3 && !w->isBusy()
+            && w->deviceModel()->item(w->deviceModel()->rowOfDevice("C1"), DeviceTableModel::StatusColumn)->text()
+                   == QLatin1String("Accessible"))
+            return true;
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+int TestMainWindow::rowOf(const QByteArray &id) const
+{
+    return model->rowOfDevice(id);
+}
+
+void TestMainWindow::checkOnly(const QList<QByteArray> &ids)
+{
+    for (int row = 0; row < model->rowCount(); ++row)
+        model->item(row, 0)->setCheckState(ids.contains(model->deviceItem(row)->deviceInfo().deviceId)
+                                               ? Qt::Checked
+                                               : Qt::Unchecked);
+}
+
+void TestMainWindow::selectRow(const QByteArray &id)
+{
+    const auto *proxy = qobject_cast<QSortFilterProxyModel *>(table->model());
+    table->selectRow(proxy->mapFromSource(model->index(rowOf(id), 0)).row());
+}
+
+QPoint TestMainWindow::cellCentre(const QByteArray &id) const
+{
+    const auto *proxy = qobject_cast<QSortFilterProxyModel *>(table->model());
+    return table->visualRect(proxy->mapFromSource(model->index(rowOf(id), 1))).center();
+}
+
+QStringList TestMainWindow::standinLines()
+{
+    QFile file(standinLog);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+QStringList TestMainWindow::waitForLaunch(const QString &program)
+{
+    QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired()) {
+        for (const QString &line : standinLines()) {
+            QStringList fields = line.split('\t');
+            if (fields.takeFirst() == program)
+                return fields;
+        }
+        QTest::qWait(20);
+    }
+    return {QStringLiteral("(%1 was not started)").arg(program)};
+}
+
+QList<QProcess *> TestMainWindow::children() const
+{
+    return window->findChildren<QProcess *>();
+}
+
+void TestMainWindow::firstSearchFillsTheTable()
+{
+    QCOMPARE(model->rowCount(), 3);
+    QCOMPARE(window->findChild<QSpinBox *>("totalDeviceSpinBox")->value(), 3);
+    QCOMPARE(window->findChild<QSpinBox *>("checkedDeviceSpinBox")->value(), 0);
+    QCOMPARE(model->item(rowOf("C1"), 0)->text(), QStringLiteral("192.0.2.10"));
+    QCOMPARE(model->item(rowOf("C2"), DeviceTableModel::StatusColumn)->text(), QStringLiteral("Accessible"));
+    QCOMPARE(model->item(rowOf("F1"), DeviceTableModel::StatusColumn)->text(), QStringLiteral("Not Accessible"));
+    // The panels are back once the accessibility test has ended.
+    QVERIFY(window->findChild<QWidget *>("OperationForm")->isEnabled());
+    QVERIFY(window->findChild<QWidget *>("FirmwareUpgradeForm")->isEnabled());
+}
+
+void TestMainWindow::refreshDuringTheFirstSearchIsIgnored()
+{
+    auto w = openWindow();
+    int resets = 0;
+    bool clickedWhileSearching = false;
+    connect(w->deviceModel(), &QAbstractItemModel::modelAboutToBeReset, this, [&resets] { ++resets; });
+    // The first device arrives while the first search still runs.
+    QMetaObject::Connection hook = connect(w->deviceModel(), &QAbstractItemModel::rowsInserted, this, [&] {
+        if (clickedWhileSearching)
+            return;
+        clickedWhileSearching = w->isBusy();
+        w->findChild<QPushButton *>("searchPushButton")->click();
+    });
+    QVERIFY(waitForFirstSearch(w.get()));
+    disconnect(hook);
+    QVERIFY(clickedWhileSearching);
+    QCOMPARE(resets, 1);
+}
+
+void TestMainWindow::closingWhileBusyWaitsForTheOperations()
+{
+    auto w = openWindow();
+    bool refused = false;
+    bool visibleAfter = false;
+    QMetaObject::Connection hook = connect(w->deviceModel(), &QAbstractItemModel::rowsInserted, this, [&] {
+        if (refused)
+            return;
+        refused = !w->close();
+        visibleAfter = w->isVisible();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(refused, 30000);
+    disconnect(hook);
+    QVERIFY(visibleAfter);
+    // Once the search and the accessibility test it starts are over, the window closes by itself.
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 60000);
+    QVERIFY(!w->isBusy());
+    QCOMPARE(w->deviceModel()->rowCount(), 3);
+}
+
+void TestMainWindow::buttonsFollowTheCheckedRows_data()
+{
+    QTest::addColumn<QList<QByteArray>>("checked");
+    QTest::addColumn<QString>("upgradeFile");
+    QTest::addColumn<QString>("uploadFile");
+    QTest::addColumn<bool>("operations");
+    QTest::addColumn<bool>("upgrade");
+    QTest::addColumn<bool>("upload");
+
+    using Ids = QList<QByteArray>;
+    QTest::newRow("nothing checked") << Ids{} << "" << "" << false << false << false;
+    QTest::newRow("nothing checked, both files named") << Ids{} << "/tmp/a.rom" << "/tmp/a.mp3" << false << false
+                                                       << false;
+    QTest::newRow("one checked, no files") << Ids{"C2"} << "" << "" << true << false << false;
+    QTest::newRow("one checked, firmware named") << Ids{"C2"} << "/tmp/a.rom" << "" << true << true << false;
+    QTest::newRow("one checked, audio named") << Ids{"C2"} << "" << "/tmp/a.mp3" << true << false << true;
+    QTest::newRow("all checked, both named") << Ids{"C1", "C2", "F1"} << "/tmp/a.rom" << "/tmp/a.mp3" << true << true
+                                             << true;
+}
+
+void TestMainWindow::buttonsFollowTheCheckedRows()
+{
+    QFETCH(QList<QByteArray>, checked);
+    QFETCH(QString, upgradeFile);
+    QFETCH(QString, uploadFile);
+    QFETCH(bool, operations);
+    QFETCH(bool, upgrade);
+    QFETCH(bool, upload);
+
+    window->findChild<QLineEdit *>("upgradeFileLineEdit")->setText(upgradeFile);
+    window->findChild<QLineEdit *>("uploadFileLineEdit")->setText(uploadFile);
+    checkOnly(checked);
+    // The counters and buttons follow after the queued update.
+    QTRY_COMPARE(window->findChild<QSpinBox *>("checkedDeviceSpinBox")->value(), checked.size());
+    QCOMPARE(window->findChild<QSpinBox *>("totalDeviceSpinBox")->value(), 3);
+    for (const char *name : {"setIPPushButton", "syncIPPushButton", "netcomOpenPushButton", "netcomClosePushButton",
+                             "syncTimepushButton", "rebootPushButton", "recoveryPushButton",
+                             "playCheckedDevicePushButton", "setOSDPushButton", "enableOSDCheckBox",
+                             "imageTestPushButton", "labelPrintingPushButton"}) {
+        QWidget *widget = window->findChild<QWidget *>(name);
+        QVERIFY2(widget, name);
+        QTRY_COMPARE(widget->isEnabled(), operations);
+    }
+    QTRY_COMPARE(window->findChild<QPushButton *>("upgradePushButton")->isEnabled(), upgrade);
+    QTRY_COMPARE(window->findChild<QPushButton *>("uploadPushButton")->isEnabled(), upload);
+    QVERIFY(window->findChild<QPushButton *>("searchPushButton")->isEnabled());
+
+    window->findChild<QLineEdit *>("upgradeFileLineEdit")->clear();
+    window->findChild<QLineEdit *>("uploadFileLineEdit")->clear();
+}
+
+void TestMainWindow::selectAllAndInverse()
+{
+    checkOnly({"C2"});
+    window->findChild<QPushButton *>("checkInversePushButton")->click();
+    QCOMPARE(model->item(rowOf("C1"), 0)->checkState(), Qt::Checked);
+    QCOMPARE(model->item(rowOf("C2"), 0)->checkState(), Qt::Unchecked);
+    QTRY_COMPARE(window->findChild<QSpinBox *>("checkedDeviceSpinBox")->value(), 2);
+
+    window->findChild<QPushButton *>("checkAllPushButton")->click();
+    QTRY_COMPARE(window->findChild<QSpinBox *>("checkedDeviceSpinBox")->value(), 3);
+    window->findChild<QPushButton *>("checkInversePushButton")->click();
+    QTRY_COMPARE(window->findChild<QSpinBox *>("checkedDeviceSpinBox")->value(), 0);
+    QVERIFY(!window->findChild<QPushButton *>("rebootPushButton")->isEnabled());
+}
+
+void TestMainWindow::launchPassesTheCommandLine_data()
+{
+    QTest::addColumn<Trigger>("trigger");
+    QTest::addColumn<bool>("mainStream");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+
+    const QStringList login{"-i", "192.0.2.10", "-u", "tech", "-p", "s3cret"};
+    QTest::newRow("remote configuration") << Trigger::RemoteConfigAction << false << "Fenwarp"
+                                          << login + QStringList{"-s", "8080", "-e", "1690"};
+    QTest::newRow("view, main stream") << Trigger::ViewAction << true << "Orlvue"
+                                       << login + QStringList{"-s", "0", "-t", "8080"};
+    QTest::newRow("view, sub stream") << Trigger::ViewAction << false << "Orlvue"
+                                      << login + QStringList{"-s", "1", "-t", "8080"};
+    QTest::newRow("double click, main stream") << Trigger::DoubleClick << true << "Orlvue"
+                                               << login + QStringList{"-s", "0", "-t", "8080"};
+    QTest::newRow("double click, sub stream") << Trigger::DoubleClick << false << "Orlvue"
+                                              << login + QStringList{"-s", "1", "-t", "8080"};
+    QTest::newRow("image test, always main stream") << Trigger::ImageTest << false << "Orlvue"
+                                                    << login + QStringList{"-s", "0", "-t", "8080", "-f"};
+    QTest::newRow("play checked device") << Trigger::PlayChecked << false << "Orlvue"
+                                         << login + QStringList{"-s", "0", "-t", "8080", "-f"};
+    QTest::newRow("label printing") << Trigger::LabelPrint << false << "Tamsel"
+                                    << QStringList{"--code", "cloud-C1", "--serial", "cloud-C1", "--config",
+                                                   AppSettings::instance()->labelTemplateFile()};
+}
+
+void TestMainWindow::launchPassesTheCommandLine()
+{
+    QFETCH(Trigger, trigger);
+    QFETCH(bool, mainStream);
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+
+    window->findChild<QCheckBox *>("mainStreamCheckBox")->setChecked(mainStream);
+    // The batch buttons act on the first checked row, the table actions on the selected one.
+    checkOnly({"C1"});
+    QTRY_VERIFY(window->findChild<QPushButton *>("imageTestPushButton")->isEnabled());
+    selectRow("C1");
+    switch (trigger) {
+    case Trigger::RemoteConfigAction:
+        window->findChild<QAction *>("remoteConfigAction")->trigger();
+        break;
+    case Trigger::ViewAction:
+        window->findChild<QAction *>("viewAction")->trigger();
+        break;
+    case Trigger::DoubleClick:
+        // The first press on a fresh window does not begin a double click in QtTest: a plain click first.
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cellCentre("C1"));
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cellCentre("C1"));
+        break;
+    case Trigger::ImageTest:
+        window->findChild<QPushButton *>("imageTestPushButton")->click();
+        break;
+    case Trigger::PlayChecked:
+        window->findChild<QPushButton *>("playCheckedDevicePushButton")->click();
+        break;
+    case Trigger::LabelPrint:
+        window->findChild<QPushButton *>("labelPrintingPushButton")->click();
+        break;
+    }
+    QCOMPARE(waitForLaunch(program), arguments);
+    QTRY_VERIFY_WITH_TIMEOUT(children().isEmpty(), 30000);
+    QCOMPARE(standinLines().size(), 1);
+}
+
+void TestMainWindow::configExitCodeOnlyOnNormalExit_data()
+{
+    QTest::addColumn<QByteArray>("exit");
+    QTest::addColumn<bool>("held"); // still running after the window has gone back to its event loop
+    QTest::addColumn<bool>("logonFailed");
+
+    QTest::newRow("exit 13") << QByteArray("13") << false << true;
+    QTest::newRow("exit 13 after staying open") << QByteArray("13") << true << true;
+    QTest::newRow("exit 0") << QByteArray("0") << false << false;
+    QTest::newRow("exit 1") << QByteArray("1") << false << false;
+    QTest::newRow("killed") << QByteArray("kill") << false << false;
+}
+
+void TestMainWindow::configExitCodeOnlyOnNormalExit()
+{
+    QFETCH(QByteArray, exit);
+    QFETCH(bool, held);
+    QFETCH(bool, logonFailed);
+
+    const QString release = home.filePath("release");
+    QFile::remove(release);
+    qputenv("KORVANE_STANDIN_EXIT_Fenwarp", exit);
+    if (held)
+        qputenv("KORVANE_STANDIN_HOLD_Fenwarp", release.toLocal8Bit());
+    else
+        qunsetenv("KORVANE_STANDIN_HOLD_Fenwarp");
+
+    const int row = rowOf("C2");
+    model->setStatusText(row, QStringLiteral("before"));
+    selectRow("C2");
+    window->findChild<QAction *>("remoteConfigAction")->trigger();
+    QCOMPARE(waitForLaunch(QStringLiteral("Fenwarp")).value(1), QStringLiteral("192.0.2.11"));
+    if (held) {
+        QVERIFY(!children().isEmpty());
+        QCOMPARE(model->item(row, DeviceTableModel::StatusColumn)->text(), QStringLiteral("before"));
+        QFile marker(release);
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        marker.close();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(children().isEmpty(), 30000);
+    qunsetenv("KORVANE_STANDIN_EXIT_Fenwarp");
+    qunsetenv("KORVANE_STANDIN_HOLD_Fenwarp");
+    QCOMPARE(model->item(row, DeviceTableModel::StatusColumn)->text(),
+             logonFailed ? LogonFailed : QStringLiteral("before"));
+}
+
+void TestMainWindow::labelWithoutCloudIdAsksFirst_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("no: nothing starts") << int(QMessageBox::No);
+    QTest::newRow("yes: the designer starts") << int(QMessageBox::Yes);
+}
+
+void TestMainWindow::labelWithoutCloudIdAsksFirst()
+{
+    QFETCH(int, answer);
+
+    checkOnly({"C2"});
+    QTRY_VERIFY(window->findChild<QPushButton *>("labelPrintingPushButton")->isEnabled());
+    QString question;
+    QTimer answerer;
+    connect(&answerer, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        answerer.stop();
+        question = box->text();
+        box->button(QMessageBox::StandardButton(answer))->click();
+    });
+    answerer.start(10);
+    window->findChild<QPushButton *>("labelPrintingPushButton")->click();
+    QCOMPARE(question, QStringLiteral("192.0.2.11 dose not contain a valid cloud ID, so the printed tag serial "
+                                      "number is unpredictable, continue anyway?"));
+    if (answer == QMessageBox::No) {
+        QVERIFY(children().isEmpty());
+        QVERIFY(standinLines().isEmpty());
+        return;
+    }
+    QCOMPARE(waitForLaunch(QStringLiteral("Tamsel")),
+             (QStringList{"--code", "", "--serial", "", "--config", AppSettings::instance()->labelTemplateFile()}));
+}
+
+void TestMainWindow::inaccessibleDeviceStartsNothing()
+{
+    selectRow("F1");
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cellCentre("F1"));
+    window->findChild<QAction *>("viewAction")->trigger();
+    QVERIFY(children().isEmpty());
+    QVERIFY(standinLines().isEmpty());
+}
+
+void TestMainWindow::contextActionsFollowTheDevice_data()
+{
+    QTest::addColumn<QByteArray>("device");
+    QTest::addColumn<bool>("accessible");
+    QTest::addColumn<bool>("cloudId");
+
+    QTest::newRow("accessible, with cloud ID") << QByteArray("C1") << true << true;
+    QTest::newRow("accessible, without cloud ID") << QByteArray("C2") << true << false;
+    QTest::newRow("not accessible, with cloud ID") << QByteArray("F1") << false << true;
+}
+
+void TestMainWindow::contextActionsFollowTheDevice()
+{
+    QFETCH(QByteArray, device);
+    QFETCH(bool, accessible);
+    QFETCH(bool, cloudId);
+
+    // A left press changes nothing.
+    for (QAction *action : table->actions())
+        action->setEnabled(!accessible);
+    QTest::mousePress(table->viewport(), Qt::LeftButton, {}, cellCentre(device));
+    QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, cellCentre(device));
+    QCOMPARE(window->findChild<QAction *>("viewAction")->isEnabled(), !accessible);
+
+    QTest::mousePress(table->viewport(), Qt::RightButton, {}, cellCentre(device));
+    QTest::mouseRelease(table->viewport(), Qt::RightButton, {}, cellCentre(device));
+    QCOMPARE(window->findChild<QAction *>("viewAction")->isEnabled(), accessible);
+    QCOMPARE(window->findChild<QAction *>("remoteConfigAction")->isEnabled(), accessible);
+    QCOMPARE(window->findChild<QAction *>("openBrowserAction")->isEnabled(), accessible);
+    QCOMPARE(window->findChild<QAction *>("viewQRCodesAction")->isEnabled(), cloudId);
+    const QStringList texts{"View", "Remote Configuration", "Open Browser", "View QR Codes"};
+    QStringList shown;
+    for (QAction *action : table->actions())
+        shown << action->text();
+    QCOMPARE(shown, texts);
+    for (QAction *action : table->actions())
+        action->setEnabled(true);
+}
+
+void TestMainWindow::browserOpensTheDeviceAddress()
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+    selectRow("C1");
+    window->findChild<QAction *>("openBrowserAction")->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QCOMPARE(catcher.urls, QList<QUrl>{QUrl(QStringLiteral("http://192.0.2.10"))});
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

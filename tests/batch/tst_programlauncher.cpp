@@ -1,0 +1,123 @@
+// Starting the other programs: refusal of missing ones, exit reports only for normal exits, release of ended
+// process objects.
+#include "ProgramLauncher.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestProgramLauncher : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void refusesWhatCannotRun_data();
+    void refusesWhatCannotRun();
+    void reportsOnlyNormalExits_data();
+    void reportsOnlyNormalExits();
+    void endingChildrenAtDestruction();
+};
+
+void TestProgramLauncher::refusesWhatCannotRun_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content"); // empty: no file at all
+    QTest::addColumn<int>("permissions");
+    QTest::addColumn<QString>("reason");
+
+    const int readable = int(QFile::ReadOwner | QFile::WriteOwner);
+    QTest::newRow("missing program") << "Fenwarp" << QByteArray() << readable << "does not exist";
+    QTest::newRow("empty path") << "" << QByteArray() << readable << "does not exist";
+    QTest::newRow("not executable") << "Orlvue" << QByteArray("#!/bin/sh\n") << readable
+                                    << "is not an executable program";
+    QTest::newRow("executable that cannot be run")
+        << "Tamsel" << QByteArray("not a program") << (readable | int(QFile::ExeOwner)) << "could not be started";
+}
+
+void TestProgramLauncher::refusesWhatCannotRun()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(int, permissions);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = name.isEmpty() ? QString() : dir.filePath(name);
+    if (!content.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        QVERIFY(file.setPermissions(QFile::Permissions(permissions)));
+    }
+    ProgramLauncher launcher;
+    QString error;
+    bool reported = false;
+    QVERIFY(!launcher.start(path, {QStringLiteral("-i"), QStringLiteral("192.0.2.10")}, &error,
+                            [&reported](int) { reported = true; }));
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    if (!path.isEmpty())
+        QVERIFY2(error.contains(path), qPrintable(error));
+    QCOMPARE(launcher.running(), 0);
+    QVERIFY(launcher.findChildren<QProcess *>().isEmpty());
+    QVERIFY(!reported);
+}
+
+void TestProgramLauncher::reportsOnlyNormalExits_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("expected"); // -1: no report
+
+    QTest::newRow("exit 0") << "exit 0" << 0;
+    QTest::newRow("exit 13") << "exit 13" << 13;
+    QTest::newRow("killed by a signal") << "kill -KILL $$" << -1;
+    QTest::newRow("ended by SIGTERM") << "kill -TERM $$" << -1;
+}
+
+void TestProgramLauncher::reportsOnlyNormalExits()
+{
+    QFETCH(QString, script);
+    QFETCH(int, expected);
+
+    ProgramLauncher launcher;
+    QString error;
+    QList<int> reports;
+    QVERIFY2(launcher.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, &error,
+                            [&reports](int code) { reports.append(code); }),
+             qPrintable(error));
+    QTRY_COMPARE_WITH_TIMEOUT(launcher.running(), 0, 30000);
+    // The ended process object goes away.
+    QTRY_VERIFY_WITH_TIMEOUT(launcher.findChildren<QProcess *>().isEmpty(), 30000);
+    QCOMPARE(reports, expected < 0 ? QList<int>() : QList<int>{expected});
+}
+
+void TestProgramLauncher::endingChildrenAtDestruction()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString ready = dir.filePath("ready");
+    const QString marker = dir.filePath("ended");
+    bool reported = false;
+    {
+        ProgramLauncher launcher;
+        QString error;
+        // Writes the marker when asked to end; would otherwise run for a minute.
+        QVERIFY2(launcher.start(QStringLiteral("/bin/sh"),
+                                {QStringLiteral("-c"),
+                                 QStringLiteral("trap 'echo > \"%1\"; exit 0' TERM; echo > \"%2\"; i=0; "
+                                                "while [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done")
+                                     .arg(marker, ready)},
+                                &error, [&reported](int) { reported = true; }),
+                 qPrintable(error));
+        QCOMPARE(launcher.running(), 1);
+        // The shell has its trap in place.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), 10000);
+    }
+    QVERIFY(!reported);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 10000);
+}
+
+QTEST_GUILESS_MAIN(TestProgramLauncher)
+#include "tst_programlauncher.moc"
