@@ -177,7 +177,8 @@ void onReadBody(void *user, int error, void *buffer, int filled)
                                                     s->block, s->blockSize);
 }
 
-void onReadReply(void *user, int error, int status, int64_t)
+// Stores the reply status and, for 200, has the body delivered to onBody (a read reply or a JSON reply).
+void onReplyWithBody(void *user, int error, int status, http_body_cb onBody)
 {
     auto *s = static_cast<HttpParamSession *>(user);
     if (error != 0) {
@@ -190,8 +191,13 @@ void onReadReply(void *user, int error, int status, int64_t)
         s->replyStatus = status;
     }
     if (status == 200)
-        http_session_read_body(s->http, s->body, s->bodySize, HTTP_READ_FULL_BUFFER, onReadBody, s);
+        http_session_read_body(s->http, s->body, s->bodySize, HTTP_READ_FULL_BUFFER, onBody, s);
     endExchange(s, status);
+}
+
+void onReadReply(void *user, int error, int status, int64_t)
+{
+    onReplyWithBody(user, error, status, onReadBody);
 }
 
 void onWriteReply(void *user, int error, int status, int64_t)
@@ -215,19 +221,7 @@ void onProductBody(void *user, int error, void *buffer, int filled)
 
 void onProductReply(void *user, int error, int status, int64_t)
 {
-    auto *s = static_cast<HttpParamSession *>(user);
-    if (error != 0) {
-        printError("http server reply error: %d\n", error);
-        endExchange(s, 0);
-        return;
-    }
-    {
-        std::lock_guard<std::mutex> lock(s->lock);
-        s->replyStatus = status;
-    }
-    if (status == 200)
-        http_session_read_body(s->http, s->body, s->bodySize, HTTP_READ_FULL_BUFFER, onProductBody, s);
-    endExchange(s, status);
+    onReplyWithBody(user, error, status, onProductBody);
 }
 
 using HttpMethod = int (*)(http_session *, const char *, const http_header *, int, const void *, int, http_reply_cb,
