@@ -69,6 +69,9 @@ private slots:
     void contextActionsFollowTheDevice_data();
     void contextActionsFollowTheDevice();
     void browserOpensTheDeviceAddress();
+    void poolOperationKeepsThePanelsUntilTheLastReport();
+    void upgradeWithoutUsableImage_data();
+    void upgradeWithoutUsableImage();
 
 private:
     std::unique_ptr<MainWindow> openWindow();
@@ -80,6 +83,11 @@ private:
     QStringList standinLines();
     QStringList waitForLaunch(const QString &program);
     QList<QProcess *> children() const;
+    // Answers the next message box with button; its text goes to *text.
+    void answerNextBox(QMessageBox::StandardButton button, QString *text);
+    bool panelsEnabled() const;
+
+    QTimer answerer;
 
     QTemporaryDir home;
     CamsimProcess camsim;
@@ -214,6 +222,26 @@ QStringList TestMainWindow::waitForLaunch(const QString &program)
 QList<QProcess *> TestMainWindow::children() const
 {
     return window->findChildren<QProcess *>();
+}
+
+void TestMainWindow::answerNextBox(QMessageBox::StandardButton button, QString *text)
+{
+    answerer.disconnect();
+    connect(&answerer, &QTimer::timeout, this, [this, button, text] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        answerer.stop();
+        *text = box->text();
+        box->button(button)->click();
+    });
+    answerer.start(10);
+}
+
+bool TestMainWindow::panelsEnabled() const
+{
+    return window->findChild<QWidget *>("OperationForm")->isEnabled()
+           && window->findChild<QWidget *>("FirmwareUpgradeForm")->isEnabled();
 }
 
 void TestMainWindow::firstSearchFillsTheTable()
@@ -460,16 +488,7 @@ void TestMainWindow::labelWithoutCloudIdAsksFirst()
     checkOnly({"C2"});
     QTRY_VERIFY(window->findChild<QPushButton *>("labelPrintingPushButton")->isEnabled());
     QString question;
-    QTimer answerer;
-    connect(&answerer, &QTimer::timeout, this, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        answerer.stop();
-        question = box->text();
-        box->button(QMessageBox::StandardButton(answer))->click();
-    });
-    answerer.start(10);
+    answerNextBox(QMessageBox::StandardButton(answer), &question);
     window->findChild<QPushButton *>("labelPrintingPushButton")->click();
     QCOMPARE(question, QStringLiteral("192.0.2.11 dose not contain a valid cloud ID, so the printed tag serial "
                                       "number is unpredictable, continue anyway?"));
@@ -538,6 +557,67 @@ void TestMainWindow::browserOpensTheDeviceAddress()
     window->findChild<QAction *>("openBrowserAction")->trigger();
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     QCOMPARE(catcher.urls, QList<QUrl>{QUrl(QStringLiteral("http://192.0.2.10"))});
+}
+
+void TestMainWindow::poolOperationKeepsThePanelsUntilTheLastReport()
+{
+    checkOnly({"C1", "C2"});
+    QTRY_VERIFY(window->findChild<QPushButton *>("setOSDPushButton")->isEnabled());
+    window->findChild<QCheckBox *>("enableOSDCheckBox")->setChecked(true);
+    QCOMPARE(window->findChild<QPushButton *>("setOSDPushButton")->text(), QStringLiteral("Set"));
+    window->findChild<QLineEdit *>("titleLineEdit")->setText(QStringLiteral("Gate"));
+    int reports = 0;
+    bool panelsWhileRunning = true;
+    QMetaObject::Connection hook =
+        connect(model, &DeviceTableModel::threadOperationFinished, this, [&] {
+            // The window has seen this report already; after the first one a task is still out.
+            if (++reports == 1)
+                panelsWhileRunning = panelsEnabled();
+        });
+    window->findChild<QPushButton *>("setOSDPushButton")->click();
+    QVERIFY(!panelsEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(panelsEnabled(), 30000);
+    disconnect(hook);
+    QCOMPARE(reports, 2);
+    QVERIFY(!panelsWhileRunning);
+    QCOMPARE(model->item(rowOf("C1"), DeviceTableModel::OSDColumn)->text(), QStringLiteral("Gate"));
+    QCOMPARE(model->item(rowOf("C2"), DeviceTableModel::StatusColumn)->text(), QStringLiteral("Successfully set"));
+    window->findChild<QCheckBox *>("enableOSDCheckBox")->setChecked(false);
+    QCOMPARE(window->findChild<QPushButton *>("setOSDPushButton")->text(), QStringLiteral("Clear"));
+}
+
+void TestMainWindow::upgradeWithoutUsableImage_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: no file
+    QTest::addColumn<bool>("told");
+    QTest::newRow("no file: nothing happens") << QByteArray() << false;
+    QTest::newRow("unreadable header: the reason is shown") << QByteArray("short") << true;
+}
+
+void TestMainWindow::upgradeWithoutUsableImage()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, told);
+
+    const QString path = home.filePath("image.rom");
+    QFile::remove(path);
+    if (!content.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    checkOnly({"C1"});
+    window->findChild<QLineEdit *>("upgradeFileLineEdit")->setText(path);
+    QTRY_VERIFY(window->findChild<QPushButton *>("upgradePushButton")->isEnabled());
+    const QString before = model->item(rowOf("C1"), DeviceTableModel::StatusColumn)->text();
+    QString reason;
+    answerNextBox(QMessageBox::Ok, &reason);
+    window->findChild<QPushButton *>("upgradePushButton")->click();
+    answerer.stop();
+    QCOMPARE(!reason.isEmpty(), told);
+    QVERIFY(panelsEnabled());
+    QCOMPARE(model->item(rowOf("C1"), DeviceTableModel::StatusColumn)->text(), before);
+    window->findChild<QLineEdit *>("upgradeFileLineEdit")->clear();
 }
 
 QTEST_MAIN(TestMainWindow)
