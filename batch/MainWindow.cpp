@@ -39,7 +39,8 @@ const int ConfigLoginFailed = 13;
 
 QString windowTitleName()
 {
-    static const QHash<QString, const char *> names{{QStringLiteral("Bastlane"), QT_TRANSLATE_NOOP("MainWindow", "ZEMRO")}};
+    static const QHash<QString, const char *> names{
+        {QStringLiteral("Bastlane"), QT_TRANSLATE_NOOP("MainWindow", "ZEMRO")}};
     const char *name = names.value(QCoreApplication::applicationName());
     return name ? QCoreApplication::translate("MainWindow", name) : QString();
 }
@@ -49,11 +50,7 @@ QString windowTitleName()
 class MainWindow::Running
 {
 public:
-    explicit Running(MainWindow *window)
-        : window(window)
-    {
-        ++window->runningHere;
-    }
+    explicit Running(MainWindow *window) : window(window) { ++window->runningHere; }
     ~Running()
     {
         --window->runningHere;
@@ -67,9 +64,7 @@ private:
 };
 
 MainWindow::MainWindow(QWidget *parent)
-    : QMainWindow(parent)
-    , ui(new Ui::MainWindow)
-    , launcher(new ProgramLauncher(this))
+    : QMainWindow(parent), ui(new Ui::MainWindow), launcher(new ProgramLauncher(this))
 {
     setupUi();
     setupTableView();
@@ -161,8 +156,8 @@ void MainWindow::scanNetworkInterfaces()
         QHostAddress candidate = none;
         for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
             const QHostAddress ip = entry.ip();
-            if (entry.broadcast().isNull() || ip == QHostAddress(QHostAddress::LocalHost)
-                || ip.protocol() != QAbstractSocket::IPv4Protocol)
+            if (entry.broadcast().isNull() || ip == QHostAddress(QHostAddress::LocalHost) ||
+                ip.protocol() != QAbstractSocket::IPv4Protocol)
                 continue;
             candidate = ip;
             ui->networkSegmentComboBox->addItem(ip.toString());
@@ -310,8 +305,10 @@ bool MainWindow::launch(const QString &program, const QString &name, const QStri
 void MainWindow::startPreviewer(const DeviceItem *device, const QString &stream, bool fullScreen)
 {
     const DEVICE_INFO info = device->deviceInfo();
-    QStringList arguments{QStringLiteral("-i"), info.ipAddress.toString(), QStringLiteral("-u"), info.user,
-                          QStringLiteral("-p"), info.password, QStringLiteral("-s"), stream,
+    QStringList arguments{QStringLiteral("-i"), info.ipAddress.toString(),
+                          QStringLiteral("-u"), info.user,
+                          QStringLiteral("-p"), info.password,
+                          QStringLiteral("-s"), stream,
                           QStringLiteral("-t"), QString::number(info.sessionPort)};
     if (fullScreen)
         arguments << QStringLiteral("-f");
@@ -464,8 +461,8 @@ void MainWindow::labelPrint()
         const QString text = tr("%1 dose not contain a valid cloud ID, so the printed tag serial number is "
                                 "unpredictable, continue anyway?")
                                  .arg(info.ipAddress.toString());
-        if (QMessageBox::warning(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton)
-            != QMessageBox::Yes)
+        if (QMessageBox::warning(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::NoButton) != QMessageBox::Yes)
             return;
     }
     QString program = AppSettings::instance()->printerToolPath();
@@ -473,8 +470,8 @@ void MainWindow::labelPrint()
     if (program.isEmpty())
         program = QStringLiteral("%1/Tamsel").arg(QCoreApplication::applicationDirPath());
     launch(program, tr("label designer"),
-           {QStringLiteral("--code"), info.cloudId, QStringLiteral("--serial"), info.cloudId, QStringLiteral("--config"),
-            AppSettings::instance()->labelTemplateFile()});
+           {QStringLiteral("--code"), info.cloudId, QStringLiteral("--serial"), info.cloudId,
+            QStringLiteral("--config"), AppSettings::instance()->labelTemplateFile()});
 }
 
 void MainWindow::playCheckedDevices()
@@ -535,15 +532,13 @@ void MainWindow::updateUi()
     // Nothing starts on the table while a search fills it.
     const bool enable = checked > 0 && !searching;
     const Ui::OperationForm *op = operationForm->ui;
-    for (QWidget *widget : {static_cast<QWidget *>(op->setIPPushButton), static_cast<QWidget *>(op->syncIPPushButton),
-                            static_cast<QWidget *>(op->netcomOpenPushButton),
-                            static_cast<QWidget *>(op->netcomClosePushButton),
-                            static_cast<QWidget *>(op->syncTimepushButton), static_cast<QWidget *>(op->rebootPushButton),
-                            static_cast<QWidget *>(op->recoveryPushButton),
-                            static_cast<QWidget *>(op->playCheckedDevicePushButton),
-                            static_cast<QWidget *>(op->setOSDPushButton), static_cast<QWidget *>(op->enableOSDCheckBox),
-                            static_cast<QWidget *>(op->imageTestPushButton),
-                            static_cast<QWidget *>(op->labelPrintingPushButton)})
+    for (QWidget *widget :
+         {static_cast<QWidget *>(op->setIPPushButton), static_cast<QWidget *>(op->syncIPPushButton),
+          static_cast<QWidget *>(op->netcomOpenPushButton), static_cast<QWidget *>(op->netcomClosePushButton),
+          static_cast<QWidget *>(op->syncTimepushButton), static_cast<QWidget *>(op->rebootPushButton),
+          static_cast<QWidget *>(op->recoveryPushButton), static_cast<QWidget *>(op->playCheckedDevicePushButton),
+          static_cast<QWidget *>(op->setOSDPushButton), static_cast<QWidget *>(op->enableOSDCheckBox),
+          static_cast<QWidget *>(op->imageTestPushButton), static_cast<QWidget *>(op->labelPrintingPushButton)})
         widget->setEnabled(enable);
     const Ui::FirmwareUpgradeForm *fw = firmwareForm->ui;
     fw->upgradePushButton->setEnabled(enable && !fw->upgradeFileLineEdit->text().isEmpty());
@@ -574,9 +569,9 @@ void MainWindow::deviceConfig()
                qWarning("二级菜单不能打开IPC");
                const int row = model->rowOfDevice(deviceId);
                if (row >= 0)
-                   model->setStatusText(row, QCoreApplication::translate("DeviceTableModel",
-                                                                         "Logon failed, please change the IP address to "
-                                                                         "the same network segment on the host"));
+                   model->setStatusText(row, QCoreApplication::translate(
+                                                 "DeviceTableModel", "Logon failed, please change the IP address to "
+                                                                     "the same network segment on the host"));
            });
 }
 

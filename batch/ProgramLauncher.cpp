@@ -10,10 +10,7 @@ const int EndWaitMs = 2000;
 
 } // namespace
 
-ProgramLauncher::ProgramLauncher(QObject *parent)
-    : QObject(parent)
-{
-}
+ProgramLauncher::ProgramLauncher(QObject *parent) : QObject(parent) {}
 
 ProgramLauncher::~ProgramLauncher()
 {

@@ -4,8 +4,7 @@
 
 #include <QApplication>
 
-WaitFor::WaitFor(MainWindow *window)
-    : window(window)
+WaitFor::WaitFor(MainWindow *window) : window(window)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     window->enterWait();

@@ -46,8 +46,7 @@ void TestBastlaneMain::initTestCase()
 
 QString TestBastlaneMain::program() const
 {
-    return qEnvironmentVariable("KORVANE_BIN_DIR", QCoreApplication::applicationDirPath() + "/../../bin")
-           + "/Bastlane";
+    return qEnvironmentVariable("KORVANE_BIN_DIR", QCoreApplication::applicationDirPath() + "/../../bin") + "/Bastlane";
 }
 
 bool TestBastlaneMain::finishesWith(QProcess *process, int code) const

@@ -163,9 +163,9 @@ bool TestMainWindow::waitForFirstSearch(MainWindow *w)
     // Three rows, and the accessibility test that follows the search has ended.
     QDeadlineTimer deadline(60000);
     while (!deadline.hasExpired()) {
-        if (w->deviceModel()->rowCount() == 3 && !w->isBusy()
-            && w->deviceModel()->item(w->deviceModel()->rowOfDevice("C1"), DeviceTableModel::StatusColumn)->text()
-                   == QLatin1String("Accessible"))
+        if (w->deviceModel()->rowCount() == 3 && !w->isBusy() &&
+            w->deviceModel()->item(w->deviceModel()->rowOfDevice("C1"), DeviceTableModel::StatusColumn)->text() ==
+                QLatin1String("Accessible"))
             return true;
         QTest::qWait(20);
     }
@@ -180,9 +180,8 @@ int TestMainWindow::rowOf(const QByteArray &id) const
 void TestMainWindow::checkOnly(const QList<QByteArray> &ids)
 {
     for (int row = 0; row < model->rowCount(); ++row)
-        model->item(row, 0)->setCheckState(ids.contains(model->deviceItem(row)->deviceInfo().deviceId)
-                                               ? Qt::Checked
-                                               : Qt::Unchecked);
+        model->item(row, 0)->setCheckState(ids.contains(model->deviceItem(row)->deviceInfo().deviceId) ? Qt::Checked
+                                                                                                       : Qt::Unchecked);
 }
 
 void TestMainWindow::selectRow(const QByteArray &id)
@@ -240,8 +239,8 @@ void TestMainWindow::answerNextBox(QMessageBox::StandardButton button, QString *
 
 bool TestMainWindow::panelsEnabled() const
 {
-    return window->findChild<QWidget *>("OperationForm")->isEnabled()
-           && window->findChild<QWidget *>("FirmwareUpgradeForm")->isEnabled();
+    return window->findChild<QWidget *>("OperationForm")->isEnabled() &&
+           window->findChild<QWidget *>("FirmwareUpgradeForm")->isEnabled();
 }
 
 void TestMainWindow::firstSearchFillsTheTable()
@@ -306,14 +305,18 @@ void TestMainWindow::buttonsFollowTheCheckedRows_data()
     QTest::addColumn<bool>("upload");
 
     using Ids = QList<QByteArray>;
-    QTest::newRow("nothing checked") << Ids{} << "" << "" << false << false << false;
-    QTest::newRow("nothing checked, both files named") << Ids{} << "/tmp/a.rom" << "/tmp/a.mp3" << false << false
-                                                       << false;
-    QTest::newRow("one checked, no files") << Ids{"C2"} << "" << "" << true << false << false;
-    QTest::newRow("one checked, firmware named") << Ids{"C2"} << "/tmp/a.rom" << "" << true << true << false;
-    QTest::newRow("one checked, audio named") << Ids{"C2"} << "" << "/tmp/a.mp3" << true << false << true;
-    QTest::newRow("all checked, both named") << Ids{"C1", "C2", "F1"} << "/tmp/a.rom" << "/tmp/a.mp3" << true << true
-                                             << true;
+    QTest::newRow("nothing checked") << Ids{} << ""
+                                     << "" << false << false << false;
+    QTest::newRow("nothing checked, both files named") << Ids{} << "/tmp/a.rom"
+                                                       << "/tmp/a.mp3" << false << false << false;
+    QTest::newRow("one checked, no files") << Ids{"C2"} << ""
+                                           << "" << true << false << false;
+    QTest::newRow("one checked, firmware named") << Ids{"C2"} << "/tmp/a.rom"
+                                                 << "" << true << true << false;
+    QTest::newRow("one checked, audio named") << Ids{"C2"} << ""
+                                              << "/tmp/a.mp3" << true << false << true;
+    QTest::newRow("all checked, both named") << Ids{"C1", "C2", "F1"} << "/tmp/a.rom"
+                                             << "/tmp/a.mp3" << true << true << true;
 }
 
 void TestMainWindow::buttonsFollowTheCheckedRows()
@@ -331,10 +334,10 @@ void TestMainWindow::buttonsFollowTheCheckedRows()
     // The counters and buttons follow after the queued update.
     QTRY_COMPARE(window->findChild<QSpinBox *>("checkedDeviceSpinBox")->value(), checked.size());
     QCOMPARE(window->findChild<QSpinBox *>("totalDeviceSpinBox")->value(), 3);
-    for (const char *name : {"setIPPushButton", "syncIPPushButton", "netcomOpenPushButton", "netcomClosePushButton",
-                             "syncTimepushButton", "rebootPushButton", "recoveryPushButton",
-                             "playCheckedDevicePushButton", "setOSDPushButton", "enableOSDCheckBox",
-                             "imageTestPushButton", "labelPrintingPushButton"}) {
+    for (const char *name :
+         {"setIPPushButton", "syncIPPushButton", "netcomOpenPushButton", "netcomClosePushButton", "syncTimepushButton",
+          "rebootPushButton", "recoveryPushButton", "playCheckedDevicePushButton", "setOSDPushButton",
+          "enableOSDCheckBox", "imageTestPushButton", "labelPrintingPushButton"}) {
         QWidget *widget = window->findChild<QWidget *>(name);
         QVERIFY2(widget, name);
         QTRY_COMPARE(widget->isEnabled(), operations);
@@ -370,23 +373,24 @@ void TestMainWindow::launchPassesTheCommandLine_data()
     QTest::addColumn<QStringList>("arguments");
 
     const QStringList login{"-i", "192.0.2.10", "-u", "tech", "-p", "s3cret"};
-    QTest::newRow("remote configuration") << Trigger::RemoteConfigAction << false << "Fenwarp"
-                                          << login + QStringList{"-s", "8080", "-e", "1690"};
+    QTest::newRow("remote configuration")
+        << Trigger::RemoteConfigAction << false << "Fenwarp" << login + QStringList{"-s", "8080", "-e", "1690"};
     QTest::newRow("view, main stream") << Trigger::ViewAction << true << "Orlvue"
                                        << login + QStringList{"-s", "0", "-t", "8080"};
     QTest::newRow("view, sub stream") << Trigger::ViewAction << false << "Orlvue"
                                       << login + QStringList{"-s", "1", "-t", "8080"};
-    QTest::newRow("double click, main stream") << Trigger::DoubleClick << true << "Orlvue"
-                                               << login + QStringList{"-s", "0", "-t", "8080"};
-    QTest::newRow("double click, sub stream") << Trigger::DoubleClick << false << "Orlvue"
-                                              << login + QStringList{"-s", "1", "-t", "8080"};
-    QTest::newRow("image test, always main stream") << Trigger::ImageTest << false << "Orlvue"
-                                                    << login + QStringList{"-s", "0", "-t", "8080", "-f"};
+    QTest::newRow("double click, main stream")
+        << Trigger::DoubleClick << true << "Orlvue" << login + QStringList{"-s", "0", "-t", "8080"};
+    QTest::newRow("double click, sub stream")
+        << Trigger::DoubleClick << false << "Orlvue" << login + QStringList{"-s", "1", "-t", "8080"};
+    QTest::newRow("image test, always main stream")
+        << Trigger::ImageTest << false << "Orlvue" << login + QStringList{"-s", "0", "-t", "8080", "-f"};
     QTest::newRow("play checked device") << Trigger::PlayChecked << false << "Orlvue"
                                          << login + QStringList{"-s", "0", "-t", "8080", "-f"};
     QTest::newRow("label printing") << Trigger::LabelPrint << false << "Tamsel"
-                                    << QStringList{"--code", "cloud-C1", "--serial", "cloud-C1", "--config",
-                                                   AppSettings::instance()->labelTemplateFile()};
+                                    << QStringList{"--code",   "cloud-C1",
+                                                   "--serial", "cloud-C1",
+                                                   "--config", AppSettings::instance()->labelTemplateFile()};
 }
 
 void TestMainWindow::launchPassesTheCommandLine()
@@ -568,12 +572,11 @@ void TestMainWindow::poolOperationKeepsThePanelsUntilTheLastReport()
     window->findChild<QLineEdit *>("titleLineEdit")->setText(QStringLiteral("Gate"));
     int reports = 0;
     bool panelsWhileRunning = true;
-    QMetaObject::Connection hook =
-        connect(model, &DeviceTableModel::threadOperationFinished, this, [&] {
-            // The window has seen this report already; after the first one a task is still out.
-            if (++reports == 1)
-                panelsWhileRunning = panelsEnabled();
-        });
+    QMetaObject::Connection hook = connect(model, &DeviceTableModel::threadOperationFinished, this, [&] {
+        // The window has seen this report already; after the first one a task is still out.
+        if (++reports == 1)
+            panelsWhileRunning = panelsEnabled();
+    });
     window->findChild<QPushButton *>("setOSDPushButton")->click();
     QVERIFY(!panelsEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(panelsEnabled(), 30000);

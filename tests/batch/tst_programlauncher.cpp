@@ -104,12 +104,12 @@ void TestProgramLauncher::endingChildrenAtDestruction()
         ProgramLauncher launcher;
         QString error;
         // Writes the marker when asked to end; would otherwise run for a minute.
-        QVERIFY2(launcher.start(QStringLiteral("/bin/sh"),
-                                {QStringLiteral("-c"),
-                                 QStringLiteral("trap 'echo > \"%1\"; exit 0' TERM; echo > \"%2\"; i=0; "
-                                                "while [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done")
-                                     .arg(marker, ready)},
-                                &error, [&reported](int) { reported = true; }),
+        QVERIFY2(launcher.start(
+                     QStringLiteral("/bin/sh"),
+                     {QStringLiteral("-c"), QStringLiteral("trap 'echo > \"%1\"; exit 0' TERM; echo > \"%2\"; i=0; "
+                                                           "while [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done")
+                                                .arg(marker, ready)},
+                     &error, [&reported](int) { reported = true; }),
                  qPrintable(error));
         QCOMPARE(launcher.running(), 1);
         // The shell has its trap in place.
