@@ -70,6 +70,8 @@ private slots:
     void contextActionsFollowTheDevice();
     void browserOpensTheDeviceAddress();
     void poolOperationKeepsThePanelsUntilTheLastReport();
+    void missingProgramIsReported_data();
+    void missingProgramIsReported();
     void upgradeWithoutUsableImage_data();
     void upgradeWithoutUsableImage();
 
@@ -108,6 +110,9 @@ void TestMainWindow::initTestCase()
 
     for (const char *program : {"Fenwarp", "Orlvue", "Tamsel"}) {
         const QString path = QCoreApplication::applicationDirPath() + "/" + program;
+        // A run that died while a stand-in was put away (missingProgramIsReported) left it aside.
+        if (!QFile::exists(path))
+            QFile::rename(path + ".away", path);
         QVERIFY2(QFileInfo(path).isExecutable(), qPrintable(path + " (the stand-in) is missing"));
     }
     standinLog = home.filePath("standin.log");
@@ -621,6 +626,50 @@ void TestMainWindow::upgradeWithoutUsableImage()
     QVERIFY(panelsEnabled());
     QCOMPARE(model->item(rowOf("C1"), DeviceTableModel::StatusColumn)->text(), before);
     window->findChild<QLineEdit *>("upgradeFileLineEdit")->clear();
+}
+
+void TestMainWindow::missingProgramIsReported_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<Trigger>("trigger");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("remote configuration program")
+        << "Fenwarp" << Trigger::RemoteConfigAction << "remote configuration program";
+    QTest::newRow("previewer") << "Orlvue" << Trigger::ViewAction << "previewer";
+    QTest::newRow("label designer") << "Tamsel" << Trigger::LabelPrint << "label designer";
+}
+
+void TestMainWindow::missingProgramIsReported()
+{
+    QFETCH(QString, program);
+    QFETCH(Trigger, trigger);
+    QFETCH(QString, name);
+
+    const QString path = QCoreApplication::applicationDirPath() + "/" + program;
+    QVERIFY(QFile::rename(path, path + ".away"));
+    struct PutBack {
+        QString path;
+        ~PutBack() { QFile::rename(path + ".away", path); }
+    } putBack{path};
+
+    checkOnly({"C1"});
+    QTRY_VERIFY(window->findChild<QPushButton *>("labelPrintingPushButton")->isEnabled());
+    selectRow("C1");
+    if (trigger == Trigger::RemoteConfigAction)
+        window->findChild<QAction *>("remoteConfigAction")->trigger();
+    else if (trigger == Trigger::ViewAction)
+        window->findChild<QAction *>("viewAction")->trigger();
+    else
+        window->findChild<QPushButton *>("labelPrintingPushButton")->click();
+
+    QMessageBox *box = nullptr;
+    QTRY_VERIFY((box = window->findChild<QMessageBox *>("launchErrorBox")) != nullptr);
+    QVERIFY2(box->text().startsWith("Cannot start the " + name + "."), qPrintable(box->text()));
+    QVERIFY2(box->text().contains(path), qPrintable(box->text()));
+    QVERIFY(children().isEmpty());
+    box->close();
+    QTRY_VERIFY(!window->findChild<QMessageBox *>("launchErrorBox"));
+    QVERIFY(standinLines().isEmpty());
 }
 
 QTEST_MAIN(TestMainWindow)
