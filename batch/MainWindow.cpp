@@ -348,6 +348,11 @@ void MainWindow::testDevicesAccessible()
 {
     if (closeRequested)
         return;
+    // A timer may come due while a search or another operation lets events through; test once that is over.
+    if (runningHere > 0) {
+        QTimer::singleShot(100, this, &MainWindow::testDevicesAccessible);
+        return;
+    }
     keepWait();
     model->testSignIn();
     scheduleIdleCheck();
