@@ -89,6 +89,7 @@ class TestBatchDevices : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void syncTimeWritesTheSameInstant();
     void osd_data();
     void osd();
@@ -176,6 +177,15 @@ void TestBatchDevices::init()
 {
     if (model)
         QCOMPARE(model->outstandingTasks(), 0);
+}
+
+void TestBatchDevices::cleanup()
+{
+    // A failed case may return with tasks still running; they must not spill into the next one.
+    if (!model)
+        return;
+    model->waitForTasks(60000);
+    QTRY_COMPARE_WITH_TIMEOUT(model->outstandingTasks(), 0, 10000); // their reports are queued to this thread
 }
 
 void TestBatchDevices::check(const QStringList &ids)
@@ -369,9 +379,17 @@ void TestBatchDevices::accessibility()
     QCOMPARE(model->deviceItem(row("X1"))->accessibility(), 0);
 
     PoolWatch watch(model);
+    // Setting a status lets events through, so a fast camera's result may already have replaced it: record
+    // every text the row shows.
+    QStringList shown;
+    auto conn = connect(model, &QAbstractItemModel::dataChanged, this, [&] {
+        if (shown.isEmpty() || shown.last() != status("G1"))
+            shown << status("G1");
+    });
     model->testSignIn();
-    QCOMPARE(status("G1"), QStringLiteral("Try to sign in"));
     QVERIFY(watch.waitIdle());
+    disconnect(conn);
+    QVERIFY2(shown.contains(QStringLiteral("Try to sign in")), qPrintable(shown.join(" | ")));
     QCOMPARE(watch.idle.count(), 1);
     QCOMPARE(watch.finishedTasks.count(), unknown);
     QCOMPARE(status("G1"), QStringLiteral("Accessible"));
