@@ -20,11 +20,16 @@ function(netsdk_export program)
         file(APPEND ${list_file} "    NETSDK_${name};\n")
     endforeach()
     file(APPEND ${list_file} "    cJSON_*;\n  };\n};\n")
-    # Every layer goes in whole, so that each exported operation is there even when the program does not call it.
+    # Every layer goes in whole, ahead of everything else, so that each exported operation is there even when the
+    # program does not call it. The layers also link plainly (a core library of the program may bring them too);
+    # members already taken in whole are not taken again.
     get_property(layers GLOBAL PROPERTY NETSDK_LAYERS)
+    set(whole "LINKER:--whole-archive")
     foreach(layer ${layers})
-        target_link_libraries(${program} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${layer}>")
+        list(APPEND whole $<TARGET_FILE:${layer}>)
     endforeach()
+    list(APPEND whole "LINKER:--no-whole-archive")
+    target_link_options(${program} PRIVATE ${whole})
     # cJSON comes from Debian's shared libcjson, which exports its functions by name itself.
     target_link_libraries(${program} PRIVATE netsdk PkgConfig::CJSON)
     target_link_options(${program} PRIVATE "-Wl,--dynamic-list=${list_file}")
