@@ -1,6 +1,7 @@
 // NETSDK_GetParam(device information) against camsim on loopback, next to the same HTTP exchange over a bare
 // socket (connect, send the same bytes, read the reply to its end) in the same run. Prints both medians and their
 // ratio; the target is at most 1.5.
+#include "bench_util.h"
 #include "camsim_process.h"
 
 #include <QJsonArray>
@@ -26,12 +27,6 @@ const int kPort = 28090;
 const int kRounds = 300;
 
 using Clock = std::chrono::steady_clock;
-
-double medianMs(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
 
 // The exchange NETSDK_GetParam performs, byte for byte, without the SDK.
 bool bareExchange(const QByteArray &request, QByteArray *reply)
@@ -102,7 +97,7 @@ int main(int argc, char **argv)
     }
     NETSDK_Logout(handle);
     NETSDK_Cleanup();
-    const double a = medianMs(sdk), b = medianMs(bare);
+    const double a = median(sdk), b = median(bare);
     std::printf("NETSDK_GetParam(20) median %.3f ms, bare socket exchange median %.3f ms, ratio %.2f (target <= 1.5)\n",
                 a, b, a / b);
     return 0;

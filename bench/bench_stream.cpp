@@ -1,6 +1,7 @@
 // The live stream of camsim's main-stream fixture, unpaced (camsim sends as fast as it can), received through the
 // SDK (bytes handed to the data callback) next to a bare socket that reads the same frames from the same camsim in
 // the same run. Prints both rates and their ratio (target at least 0.9).
+#include "bench_util.h"
 #include "camsim_process.h"
 #include "netsdk.h"
 
@@ -124,20 +125,11 @@ double sdkStream(LoginHandle *login)
     return double(b1 - b0) / std::chrono::duration<double>(t1 - t0).count();
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    // Benchmarks live beside camsim in the programs' folder.
-    if (qEnvironmentVariableIsEmpty("KORVANE_BIN_DIR"))
-        qputenv("KORVANE_BIN_DIR", QCoreApplication::applicationDirPath().toLocal8Bit());
     g_address = CamsimProcess::loopbackAddress(97).toLatin1();
     const QJsonObject identity{
         {"id", "BENCH"},

@@ -2,6 +2,7 @@
 // sends the same head and the same file, mapped, and reads the progress messages to 100 percent, in the same run.
 // Prints both throughputs and their ratio (target at least 0.8), and the peak memory the upgrade adds to this
 // process (target under image size + 16 MiB).
+#include "bench_util.h"
 #include "camsim_process.h"
 #include "netsdk.h"
 
@@ -96,20 +97,11 @@ bool bareUpgrade(const uint8_t *image, size_t size)
     return done;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    // Benchmarks live beside camsim in the programs' folder.
-    if (qEnvironmentVariableIsEmpty("KORVANE_BIN_DIR"))
-        qputenv("KORVANE_BIN_DIR", QCoreApplication::applicationDirPath().toLocal8Bit());
     g_address = CamsimProcess::loopbackAddress(90);
     const QJsonObject identity{{"id", "BENCH"},
                                {"address", g_address},
