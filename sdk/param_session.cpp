@@ -211,8 +211,8 @@ void onWriteReply(void *user, int error, int status, int64_t)
 void onProductBody(void *user, int error, void *buffer, int filled)
 {
     auto *s = static_cast<HttpParamSession *>(user);
-    if (error != 0 || filled <= 0)
-        return;                                 // no text, no callback
+    if (error != 0 || filled < 0)
+        return;
     static_cast<char *>(buffer)[filled] = '\0'; // the buffer has one byte beyond its size for this
     s->readResult = 0;
     if (s->jsonCallback)

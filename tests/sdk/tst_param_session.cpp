@@ -26,7 +26,8 @@ QJsonObject identity(const QString &id, const QString &address, const QJsonObjec
                   {"hardwareVersion", "HW-" + id},
                   {"firmwareVersion", "FW-" + id},
                   {"uid", "SN-" + id},
-                  {"awayMs", 1500}};
+                  {"awayMs", 1500},
+                  {"params", QJsonObject{{"productTest", QJsonObject{{"119", ""}}}}}}; // 119: an empty reply
     if (!httpFaults.isEmpty())
         o.insert("faults", QJsonObject{{"http", httpFaults}});
     return o;
@@ -280,6 +281,7 @@ void TestParamSession::jsonCommand_data()
     QTest::newRow("capabilities with a text") << 120 << QByteArray("{\"q\":1}") << "/NetSDK/System/ProductTest?Cmd=78";
     QTest::newRow("no text") << 52 << QByteArray() << "/NetSDK/System/ProductTest?Cmd=34";
     QTest::newRow("empty text") << 131 << QByteArray("") << "/NetSDK/System/ProductTest?Cmd=83";
+    QTest::newRow("empty reply") << 119 << QByteArray() << "/NetSDK/System/ProductTest?Cmd=77";
 }
 
 void TestParamSession::jsonCommand()
@@ -296,6 +298,8 @@ void TestParamSession::jsonCommand()
     QCOMPARE(headerValue(e, "Content-Type"), json.isNull() ? QString() : QString("application/json"));
     QCOMPARE(reply.calls, 1);
     QCOMPARE(reply.command, unsigned(command));
+    if (command == 119)
+        QVERIFY(reply.text.isEmpty()); // an empty reply still reaches the callback, as an empty text
     if (command == 120)
         QVERIFY(QJsonDocument::fromJson(reply.text).object().value("capabilities").toObject().value("snapshot").toBool());
 }
