@@ -293,12 +293,8 @@ bool MainWindow::launch(const QString &program, const QString &name, const QStri
     QString error;
     if (launcher->start(program, arguments, &error, onExit))
         return true;
-    qWarning("Cannot start %s: %s", qPrintable(name), qPrintable(error));
-    auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(), tr("Cannot start the %1.\n%2").arg(name, error),
-                                QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("launchErrorBox"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    // A program that is not installed shows nothing; the reason goes to the log only.
+    qWarning("Cannot start the %s: %s", qPrintable(name), qPrintable(error));
     return false;
 }
 
@@ -470,11 +466,7 @@ void MainWindow::labelPrint()
                                  QMessageBox::NoButton) != QMessageBox::Yes)
             return;
     }
-    QString program = AppSettings::instance()->printerToolPath();
-    // The settings give no path for a missing designer; the message still names where it was looked for.
-    if (program.isEmpty())
-        program = QStringLiteral("%1/Tamsel").arg(QCoreApplication::applicationDirPath());
-    launch(program, tr("label designer"),
+    launch(AppSettings::instance()->printerToolPath(), tr("label designer"),
            {QStringLiteral("--code"), info.cloudId, QStringLiteral("--serial"), info.cloudId,
             QStringLiteral("--config"), AppSettings::instance()->labelTemplateFile()});
 }

@@ -70,8 +70,8 @@ private slots:
     void contextActionsFollowTheDevice();
     void browserOpensTheDeviceAddress();
     void poolOperationKeepsThePanelsUntilTheLastReport();
-    void missingProgramIsReported_data();
-    void missingProgramIsReported();
+    void missingProgramStartsNothing_data();
+    void missingProgramStartsNothing();
     void upgradeWithoutUsableImage_data();
     void upgradeWithoutUsableImage();
 
@@ -110,7 +110,7 @@ void TestMainWindow::initTestCase()
 
     for (const char *program : {"Fenwarp", "Orlvue", "Tamsel"}) {
         const QString path = QCoreApplication::applicationDirPath() + "/" + program;
-        // A run that died while a stand-in was put away (missingProgramIsReported) left it aside.
+        // A run that died while a stand-in was put away (missingProgramStartsNothing) left it aside.
         if (!QFile::exists(path))
             QFile::rename(path + ".away", path);
         QVERIFY2(QFileInfo(path).isExecutable(), qPrintable(path + " (the stand-in) is missing"));
@@ -628,7 +628,7 @@ void TestMainWindow::upgradeWithoutUsableImage()
     window->findChild<QLineEdit *>("upgradeFileLineEdit")->clear();
 }
 
-void TestMainWindow::missingProgramIsReported_data()
+void TestMainWindow::missingProgramStartsNothing_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<Trigger>("trigger");
@@ -639,7 +639,7 @@ void TestMainWindow::missingProgramIsReported_data()
     QTest::newRow("label designer") << "Tamsel" << Trigger::LabelPrint << "label designer";
 }
 
-void TestMainWindow::missingProgramIsReported()
+void TestMainWindow::missingProgramStartsNothing()
 {
     QFETCH(QString, program);
     QFETCH(Trigger, trigger);
@@ -655,6 +655,9 @@ void TestMainWindow::missingProgramIsReported()
     checkOnly({"C1"});
     QTRY_VERIFY(window->findChild<QPushButton *>("labelPrintingPushButton")->isEnabled());
     selectRow("C1");
+    const QString before = model->item(rowOf("C1"), DeviceTableModel::StatusColumn)->text();
+    // Nothing is shown; the reason is logged.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cannot start the " + name + ": "));
     if (trigger == Trigger::RemoteConfigAction)
         window->findChild<QAction *>("remoteConfigAction")->trigger();
     else if (trigger == Trigger::ViewAction)
@@ -662,13 +665,10 @@ void TestMainWindow::missingProgramIsReported()
     else
         window->findChild<QPushButton *>("labelPrintingPushButton")->click();
 
-    QMessageBox *box = nullptr;
-    QTRY_VERIFY((box = window->findChild<QMessageBox *>("launchErrorBox")) != nullptr);
-    QVERIFY2(box->text().startsWith("Cannot start the " + name + "."), qPrintable(box->text()));
-    QVERIFY2(box->text().contains(path), qPrintable(box->text()));
+    QCoreApplication::processEvents();
+    QVERIFY(!window->findChild<QMessageBox *>());
     QVERIFY(children().isEmpty());
-    box->close();
-    QTRY_VERIFY(!window->findChild<QMessageBox *>("launchErrorBox"));
+    QCOMPARE(model->item(rowOf("C1"), DeviceTableModel::StatusColumn)->text(), before);
     QVERIFY(standinLines().isEmpty());
 }
 
