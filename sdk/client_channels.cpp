@@ -5,7 +5,6 @@
 #include "sdk_log.h"
 
 #include <cerrno>
-#include <chrono>
 #include <new>
 #include <poll.h>
 #include <sys/socket.h>
@@ -39,22 +38,6 @@ ChannelHandle openChannel(const char *name, const char *address, unsigned short 
     return cell;
 }
 
-// 0 when writable (or showing an error that the send will report), -10060 on time-out, else -errno.
-int waitWritable(int fd, int ms)
-{
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-    for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        pollfd p{fd, POLLOUT, 0};
-        int n = poll(&p, 1, left < 0 ? 0 : static_cast<int>(left));
-        if (n >= 0)
-            return n > 0 ? 0 : SOCKET_TIMEOUT_CODE;
-        if (errno != EINTR)
-            return socket_error_code(errno);
-    }
-}
-
 // One send whose count is the result; a full socket buffer gives 0 after the wait.
 int sendOnce(const char *name, ChannelHandle channel, const void *data, int length)
 {
@@ -69,7 +52,7 @@ int sendOnce(const char *name, ChannelHandle channel, const void *data, int leng
     if (length == 0)
         return 0;
     const int fd = static_cast<ChannelCell *>(channel)->socket;
-    int rc = waitWritable(fd, channelLimits().channelSendWaitMs);
+    int rc = socket_wait(fd, POLLOUT, channelLimits().channelSendWaitMs);
     if (rc == SOCKET_TIMEOUT_CODE)
         return 0;
     if (rc != 0)
