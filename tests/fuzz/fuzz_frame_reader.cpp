@@ -2,11 +2,10 @@
 // documented ones, every delivered block is a MediaHeader plus the announced payload, and the reader ends (24)
 // when the bytes run out. Input: one byte (bit 0: playback), then what the camera sends.
 #include "client_stream.h"
+#include "socket_feed.h"
 
 #include <cstdlib>
 #include <cstring>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace netsdk;
 
@@ -41,26 +40,12 @@ StreamHandle *handle(bool playback)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    // Everything must fit in the socket buffer before the reader starts.
-    if (size < 1 || size > 65536)
+    FedSocket camera;
+    if (size < 1 || !feedSocket(data + 1, size - 1, &camera))
         return 0;
-    int fds[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0)
-        return 0;
-    int buffer = 1 << 20;
-    setsockopt(fds[1], SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
-    setsockopt(fds[0], SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
-    size_t sent = 0;
-    while (sent < size - 1) {
-        ssize_t n = send(fds[1], data + 1 + sent, size - 1 - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n <= 0)
-            break;
-        sent += size_t(n);
-    }
-    shutdown(fds[1], SHUT_WR);
     const bool playback = data[0] & 1;
     StreamHandle *h = handle(playback);
-    h->sock = fds[0];
+    h->sock = camera.fd;
     h->run = 1;
     for (int step = 0; step < 10000; ++step) {
         int r = playback ? _stream_recv_playback_frame(h) : _stream_recv_live_frame(h);
@@ -70,7 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
     }
     h->sock = -1;
-    close(fds[0]);
-    close(fds[1]);
+    closeFed(&camera);
     return 0;
 }
