@@ -3,33 +3,57 @@
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
+#include <QtDebug>
+
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-QString runtimeFolder()
+// A folder of this user's that no one else can write into: another user could otherwise take the names first and
+// silently keep the program from starting.
+bool isPrivateFolder(const QByteArray &path, bool followLink)
 {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    QDir().mkpath(dir);
-    return dir;
+    struct stat st = {};
+    if ((followLink ? stat(path.constData(), &st) : lstat(path.constData(), &st)) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The session's runtime folder, else one of our own (made 0700) under the temporary folder; empty when neither is
+// private.
+QString lockFolder()
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && isPrivateFolder(runtime, true))
+        return QFile::decodeName(runtime);
+    const QByteArray own = QFile::encodeName(QDir::tempPath()) + "/korvane-" + QByteArray::number(uint(geteuid()));
+    if (mkdir(own.constData(), 0700) != 0 && errno != EEXIST)
+        return QString();
+    // An existing one counts only if it is a real folder of ours: the temporary folder is shared.
+    return isPrivateFolder(own, false) ? QFile::decodeName(own) : QString();
 }
 
 } // namespace
 
-LocalPeer::LocalPeer(const QString &id, QObject *parent)
-    : QObject(parent), m_id(id)
+LocalPeer::LocalPeer(const QString &id, QObject *parent) : QObject(parent), m_id(id)
 {
-    // The user id keeps users apart where the runtime folder is shared (a plain temporary folder).
-    const QByteArray key = QCryptographicHash::hash(id.toUtf8() + '-' + QByteArray::number(uint(getuid())),
-                                                    QCryptographicHash::Sha1)
-                               .toHex()
-                               .left(16);
-    const QString base = runtimeFolder() + QStringLiteral("/korvane-") + QString::fromLatin1(key);
+    const QByteArray key =
+        QCryptographicHash::hash(id.toUtf8() + '-' + QByteArray::number(uint(getuid())), QCryptographicHash::Sha1)
+            .toHex()
+            .left(16);
+    const QString folder = lockFolder();
+    if (folder.isEmpty()) {
+        // Better to run twice than not at all.
+        qWarning("No private folder for the single-instance lock; running without the single-instance check");
+        m_primary = true;
+        return;
+    }
+    const QString base = folder + QStringLiteral("/korvane-") + QString::fromLatin1(key);
     m_socketPath = base + QStringLiteral(".sock");
     m_lock = std::make_unique<QLockFile>(base + QStringLiteral(".lock"));
     m_lock->setStaleLockTime(0); // only a dead owner makes a lock stale, never its age

@@ -1,5 +1,7 @@
 // One running instance per user and identifier: the first holder of the lock file listens on a local socket,
-// later starts find the lock taken and hand their message to it.
+// later starts find the lock taken and hand their message to it. Lock and socket live in a folder only the user
+// can write ($XDG_RUNTIME_DIR, else <temporary folder>/korvane-<uid>, made 0700); when neither is such a folder,
+// every start runs as the first, without the check.
 #pragma once
 
 #include <QLockFile>
@@ -18,11 +20,12 @@ public:
     explicit LocalPeer(const QString &id, QObject *parent = nullptr);
     ~LocalPeer() override;
 
-    // True when another process of this user holds the identifier.
+    // True when another process of this user holds the identifier; never without a private folder.
     bool isClient() const { return !m_primary; }
     // Sends message to the running instance; false when none answers within timeout milliseconds.
     bool sendMessage(const QString &message, int timeout) const;
     QString id() const { return m_id; }
+    // Empty when running without the check.
     QString socketPath() const { return m_socketPath; }
 
 signals:
