@@ -145,13 +145,25 @@ bool DeviceTableModel::upgradeFirmware(const QString &path, QString *error)
             pendingUpgrade.insert(record.deviceId, info.version);
             startTask(record, [this, sdk, record, path](TaskBoard &board) {
                 const QByteArray id = record.deviceId;
-                const int result = sdk->upgradeFirmware(record, path, [this, &board, id](int percent) {
-                    board.post([this, id, percent] { upgradeProgress(id, percent); });
+                int done = -1;
+                const int result = sdk->upgradeFirmware(record, path, [this, &board, id, &done](int percent) {
+                    // The end (new version shown) waits for the result: the transfer may still fail after it.
+                    if (percent >= 100)
+                        done = percent;
+                    else
+                        board.post([this, id, percent] { upgradeProgress(id, percent); });
                     // A closing program stops following the device; the image is already with it.
                     return !board.isClosed();
                 });
-                if (result != 0)
-                    board.post([this, id] { setCellText(id, StatusColumn, tr("Upgrade failed")); });
+                if (result == 0) {
+                    board.post([this, id] { upgradeProgress(id, 100); });
+                    return;
+                }
+                board.post([this, id, done] {
+                    if (done >= 0)
+                        setCellText(id, VersionColumn, QStringLiteral("PG:%1").arg(done));
+                    setCellText(id, StatusColumn, tr("Upgrade failed"));
+                });
             });
         }
     });
@@ -178,6 +190,11 @@ void DeviceTableModel::uploadAudio(const QString &path)
 int DeviceTableModel::outstandingTasks() const
 {
     return tasks.outstanding();
+}
+
+bool DeviceTableModel::tasksIdle() const
+{
+    return tasks.isIdle();
 }
 
 bool DeviceTableModel::waitForTasks(int timeoutMs)

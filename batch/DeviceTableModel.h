@@ -79,6 +79,7 @@ public:
     // Every row whose accessibility is still unknown.
     void testSignIn();
     // False with the reason, no camera touched, when the image's header cannot be read or the path does not fit.
+    // A device shows the new version only once its transfer has succeeded; a failure keeps the last progress.
     bool upgradeFirmware(const QString &path, QString *error);
     // path: the converted PCM file, which must outlive the tasks (until tasksFinished).
     void uploadAudio(const QString &path);
@@ -87,6 +88,8 @@ public:
     // with exactly one tasksFinished: after its last task's report, or on return when it started none or all
     // have already reported.
     int outstandingTasks() const;
+    // No task outstanding and no operation still starting its tasks: the moment tasksFinished marks.
+    bool tasksIdle() const;
     // Blocks until no pool task of this model is queued or running; their last reports may still be queued.
     // False when timeoutMs (>= 0) ran out first. Destroying the model waits the same way.
     bool waitForTasks(int timeoutMs = -1);
@@ -107,8 +110,7 @@ public slots:
     void setCellText(const QByteArray &deviceId, int column, const QString &text);
 
 private:
-    struct DeviceEntry
-    {
+    struct DeviceEntry {
         QString user;
         QString password;
         QHostAddress bindAddress;

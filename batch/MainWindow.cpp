@@ -174,6 +174,8 @@ void MainWindow::createConnections()
     connect(ui->tableView, &QTableView::pressed, this, &MainWindow::tableViewPressed);
     connect(model, &DeviceTableModel::itemChanged, this, &MainWindow::onItemChanged);
     connect(model, &DeviceTableModel::threadOperationFinished, this, &MainWindow::modelThreadFinished);
+    // The last report may come while the operation still starts tasks; the model says when all is over.
+    connect(model, &DeviceTableModel::tasksFinished, this, &MainWindow::modelThreadFinished);
     connect(ui->checkAllPushButton, &QPushButton::clicked, this, &MainWindow::setDeviceCheckState);
     connect(ui->checkInversePushButton, &QPushButton::clicked, this, &MainWindow::setDeviceCheckState);
     connect(ui->optionsPushButton, &QPushButton::clicked, this, &MainWindow::optionsSetting);
@@ -235,7 +237,14 @@ DeviceItem *MainWindow::firstCheckedDevice() const
 
 bool MainWindow::isBusy() const
 {
-    return searching || runningHere > 0 || waits > 0 || model->outstandingTasks() > 0;
+    return searching || runningHere > 0 || waits > 0 || !model->tasksIdle();
+}
+
+bool MainWindow::mayStart() const
+{
+    // Operations let events through; one started meanwhile, or after a close was asked for, would work on rows
+    // that are still in use.
+    return !isBusy() && !closeRequested;
 }
 
 void MainWindow::enterWait()
@@ -320,8 +329,8 @@ void MainWindow::optionsSetting()
 void MainWindow::load()
 {
     // A search lets events through while it waits; a second one started then would clear the table under
-    // the first.
-    if (searching)
+    // the first (or under running tasks).
+    if (!mayStart())
         return;
     Running running(this);
     std::unique_ptr<WaitFor> wait;
@@ -357,7 +366,7 @@ void MainWindow::testDevicesAccessible()
 void MainWindow::setIP()
 {
     DeviceItem *first = firstCheckedDevice();
-    if (!first)
+    if (!first || !mayStart())
         return;
     Running running(this);
     ModifyIPDialog dialog(this);
@@ -375,7 +384,7 @@ void MainWindow::setIP()
 void MainWindow::syncIP()
 {
     const int count = checkedItems().size();
-    if (count == 0)
+    if (count == 0 || !mayStart())
         return;
     Running running(this);
     const QHostAddress local(ui->networkSegmentComboBox->currentText());
@@ -408,6 +417,8 @@ void MainWindow::syncIP()
 void MainWindow::setFullNetcomState()
 {
     const bool open = sender() == operationForm->ui->netcomOpenPushButton;
+    if (!mayStart())
+        return;
     Running running(this);
     WaitFor wait(this);
     model->setFullNetcom(open);
@@ -416,6 +427,8 @@ void MainWindow::setFullNetcomState()
 void MainWindow::syncTime()
 {
     const QDateTime now = QDateTime::currentDateTime();
+    if (!mayStart())
+        return;
     Running running(this);
     WaitFor wait(this);
     model->syncTime(now);
@@ -423,6 +436,8 @@ void MainWindow::syncTime()
 
 void MainWindow::rebootDevice()
 {
+    if (!mayStart())
+        return;
     Running running(this);
     WaitFor wait(this);
     model->reboot();
@@ -430,6 +445,8 @@ void MainWindow::rebootDevice()
 
 void MainWindow::recoveryDevice()
 {
+    if (!mayStart())
+        return;
     Running running(this);
     WaitFor wait(this);
     model->restore();
@@ -437,6 +454,9 @@ void MainWindow::recoveryDevice()
 
 void MainWindow::setOSD()
 {
+    if (!mayStart())
+        return;
+    Running running(this);
     keepWait();
     const Ui::OperationForm *op = operationForm->ui;
     const bool enable = op->enableOSDCheckBox->isChecked();
@@ -479,8 +499,9 @@ void MainWindow::playCheckedDevices()
 void MainWindow::upgradeFirmware()
 {
     const QString path = firmwareForm->ui->upgradeFileLineEdit->text();
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo(path).isFile() || !mayStart())
         return;
+    Running running(this);
     QString error;
     keepWait();
     if (!model->upgradeFirmware(path, &error)) {
@@ -494,8 +515,8 @@ void MainWindow::upgradeFirmware()
 void MainWindow::modelThreadFinished()
 {
     // The model counts its tasks down as their last reports arrive, whether or not their threads are back in
-    // the pool yet.
-    if (model->outstandingTasks() > 0)
+    // the pool yet, and holds the count while an operation is still starting its tasks.
+    if (!model->tasksIdle())
         return;
     keptWait.reset();
     decoder.reset();
@@ -506,8 +527,15 @@ void MainWindow::modelThreadFinished()
 
 void MainWindow::uploadFile()
 {
-    decoder = std::make_unique<DecodeMp3>();
-    if (!decoder->setSource(firmwareForm->ui->uploadFileLineEdit->text()) || !decoder->decode())
+    if (!mayStart())
+        return;
+    Running running(this);
+    // The converter may ask first, letting events through: it is kept only once it is done, so nothing that
+    // comes due meanwhile can delete it. The previous one's uploads have all ended.
+    auto next = std::make_unique<DecodeMp3>();
+    const bool converted = next->setSource(firmwareForm->ui->uploadFileLineEdit->text()) && next->decode();
+    decoder = std::move(next);
+    if (!converted)
         return;
     keepWait();
     model->uploadAudio(decoder->output());

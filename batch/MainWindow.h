@@ -87,6 +87,8 @@ private:
     void startPreviewer(const DeviceItem *device, const QString &stream, bool fullScreen);
     bool launch(const QString &program, const QString &name, const QStringList &arguments,
                 const std::function<void(int)> &onExit = {});
+    // Not busy and no close waiting: a batch operation may begin.
+    bool mayStart() const;
     void keepWait();
     void scheduleIdleCheck();
     void enterWait();

@@ -2,6 +2,7 @@
 #include "DeviceTableModel.h"
 #include "NetSDKInstance.h"
 #include "fake_sdk.h"
+#include "firmware_image.h"
 
 #include <QtTest>
 
@@ -16,8 +17,7 @@ template <size_t N> void put(char (&field)[N], const QByteArray &value)
     std::memcpy(field, value.constData(), qMin(size_t(value.size()), N));
 }
 
-struct Device
-{
+struct Device {
     QByteArray id = "ID-1";
     QByteArray ip = "192.168.1.30";
     QByteArray name = "Gate";
@@ -85,6 +85,8 @@ private slots:
     void fullNetcom();
     void uncheckedTableSendsNothing();
     void reportsMatchTheDeviceNotTheAddress();
+    void upgradeShowsTheVersionOnlyOnSuccess_data();
+    void upgradeShowsTheVersionOnlyOnSuccess();
 
 private:
     // A model with a stand-in SDK, local address 192.168.1.20 and the given devices found on their bind address.
@@ -110,43 +112,56 @@ void TestDeviceTableModel::found_data()
 
     const QString Version = QStringLiteral("1.2.3_20230101");
     Device d;
-    QTest::newRow("infrared lamp, netcom on")
-        << d
-        << QStringList{"192.168.1.30", "CLOUD1", "Enable", "Infrared Lamp", "Unknown Accessibility", Version, "Gate",
-                       "AA:BB:CC:DD:EE:01", "SN1", "HW1", "ID-1"}
-        << -1;
+    QTest::newRow("infrared lamp, netcom on") << d << QStringList{"192.168.1.30",
+                                                                  "CLOUD1",
+                                                                  "Enable",
+                                                                  "Infrared Lamp",
+                                                                  "Unknown Accessibility",
+                                                                  Version,
+                                                                  "Gate",
+                                                                  "AA:BB:CC:DD:EE:01",
+                                                                  "SN1",
+                                                                  "HW1",
+                                                                  "ID-1"}
+                                              << -1;
     d = Device();
     d.model = 3;
     d.allNet = 2;
     QTest::newRow("lampless, netcom off")
         << d
-        << QStringList{"192.168.1.30", "CLOUD1", "Disable", "Lampless", "Unknown Accessibility", Version, "Gate",
-                       "AA:BB:CC:DD:EE:01", "SN1", "HW1", "ID-1"}
+        << QStringList{"192.168.1.30",      "CLOUD1", "Disable", "Lampless", "Unknown Accessibility", Version, "Gate",
+                       "AA:BB:CC:DD:EE:01", "SN1",    "HW1",     "ID-1"}
         << -1;
     d = Device();
     d.model = 7;
     d.allNet = 0;
     QTest::newRow("model 7, netcom not given")
-        << d
-        << QStringList{"192.168.1.30", "CLOUD1", "Disable", "", "Unknown Accessibility", Version, "Gate",
-                       "AA:BB:CC:DD:EE:01", "SN1", "HW1", "ID-1"}
+        << d << QStringList{"192.168.1.30",      "CLOUD1", "Disable", "",    "Unknown Accessibility", Version, "Gate",
+                            "AA:BB:CC:DD:EE:01", "SN1",    "HW1",     "ID-1"}
         << -1;
     d = Device();
     d.model = 1;
     d.name = QString::fromUtf8("前门摄像机").toUtf8();
     d.mac = "aa:bb:cc:0d:0e:0f";
-    QTest::newRow("utf-8 name, lower-case mac")
-        << d
-        << QStringList{"192.168.1.30", "CLOUD1", "Enable", "White Lamp", "Unknown Accessibility", Version,
-                       QString::fromUtf8("前门摄像机"), "AA:BB:CC:0D:0E:0F", "SN1", "HW1", "ID-1"}
-        << -1;
+    QTest::newRow("utf-8 name, lower-case mac") << d
+                                                << QStringList{"192.168.1.30",
+                                                               "CLOUD1",
+                                                               "Enable",
+                                                               "White Lamp",
+                                                               "Unknown Accessibility",
+                                                               Version,
+                                                               QString::fromUtf8("前门摄像机"),
+                                                               "AA:BB:CC:0D:0E:0F",
+                                                               "SN1",
+                                                               "HW1",
+                                                               "ID-1"}
+                                                << -1;
     d = Device();
     d.model = 2;
     d.uuid = "";
     QTest::newRow("empty cloud id")
-        << d
-        << QStringList{"192.168.1.30", "", "Enable", "Dual Lamp", "Unknown Accessibility", Version, "Gate",
-                       "AA:BB:CC:DD:EE:01", "SN1", "HW1", "ID-1"}
+        << d << QStringList{"192.168.1.30",      "",    "Enable", "Dual Lamp", "Unknown Accessibility", Version, "Gate",
+                            "AA:BB:CC:DD:EE:01", "SN1", "HW1",    "ID-1"}
         << -1;
     d = Device();
     d.id = QByteArray(64, 'D');
@@ -155,30 +170,43 @@ void TestDeviceTableModel::found_data()
     d.mac = QByteArray(24, 'm');
     QTest::newRow("unterminated fields")
         << d
-        << QStringList{"192.168.1.30", QString(32, 'U'), "Enable", "Infrared Lamp", "Unknown Accessibility", Version,
-                       QString(32, 'N'), QString(24, 'M'), "SN1", "HW1", QString(63, 'D')}
+        << QStringList{"192.168.1.30",   QString(32, 'U'), "Enable", "Infrared Lamp", "Unknown Accessibility", Version,
+                       QString(32, 'N'), QString(24, 'M'), "SN1",    "HW1",           QString(63, 'D')}
         << -1;
     d = Device();
     d.ip = "10.0.0.5";
     QTest::newRow("address outside every local /24")
-        << d
-        << QStringList{"10.0.0.5", "CLOUD1", "Enable", "Infrared Lamp", "Not Accessible", Version, "Gate",
-                       "AA:BB:CC:DD:EE:01", "SN1", "HW1", "ID-1"}
+        << d << QStringList{"10.0.0.5",          "CLOUD1", "Enable", "Infrared Lamp", "Not Accessible", Version, "Gate",
+                            "AA:BB:CC:DD:EE:01", "SN1",    "HW1",    "ID-1"}
         << 0;
     d = Device();
     d.ip = "172.16.0.77";
-    QTest::newRow("address in the second local /24")
-        << d
-        << QStringList{"172.16.0.77", "CLOUD1", "Enable", "Infrared Lamp", "Unknown Accessibility", Version, "Gate",
-                       "AA:BB:CC:DD:EE:01", "SN1", "HW1", "ID-1"}
-        << -1;
+    QTest::newRow("address in the second local /24") << d << QStringList{"172.16.0.77",
+                                                                         "CLOUD1",
+                                                                         "Enable",
+                                                                         "Infrared Lamp",
+                                                                         "Unknown Accessibility",
+                                                                         Version,
+                                                                         "Gate",
+                                                                         "AA:BB:CC:DD:EE:01",
+                                                                         "SN1",
+                                                                         "HW1",
+                                                                         "ID-1"}
+                                                     << -1;
     d = Device();
     d.ip = "not.an.address";
-    QTest::newRow("unreadable address")
-        << d
-        << QStringList{"", "CLOUD1", "Enable", "Infrared Lamp", "Not Accessible", Version, "Gate",
-                       "AA:BB:CC:DD:EE:01", "SN1", "HW1", "ID-1"}
-        << 0;
+    QTest::newRow("unreadable address") << d << QStringList{"",
+                                                            "CLOUD1",
+                                                            "Enable",
+                                                            "Infrared Lamp",
+                                                            "Not Accessible",
+                                                            Version,
+                                                            "Gate",
+                                                            "AA:BB:CC:DD:EE:01",
+                                                            "SN1",
+                                                            "HW1",
+                                                            "ID-1"}
+                                        << 0;
 }
 
 void TestDeviceTableModel::found()
@@ -247,8 +275,9 @@ void TestDeviceTableModel::clearKeepsHeaders()
     model.clear();
     QCOMPARE(model.rowCount(), 0);
     QCOMPARE(model.columnCount(), 11);
-    const QStringList headers{"IP Address", "Cloud ID", "Full Netcom", "Lamp Board", "Status", "Current Version",
-                              "OSD", "MAC", "Serial Number", "Hardware Version", "Device ID"};
+    const QStringList headers{"IP Address",    "Cloud ID",         "Full Netcom", "Lamp Board",
+                              "Status",        "Current Version",  "OSD",         "MAC",
+                              "Serial Number", "Hardware Version", "Device ID"};
     for (int column = 0; column < 11; ++column)
         QCOMPARE(model.headerData(column, Qt::Horizontal).toString(), headers.at(column));
 }
@@ -258,8 +287,8 @@ void TestDeviceTableModel::setNetRecords()
     // A device ID that is not UTF-8 goes back byte for byte.
     const QByteArray rawId("\xC9\x74\xE9-\xFF", 5);
     const IP_SETTING setting{QHostAddress(QStringLiteral("192.168.1.50")),
-                             QHostAddress(QStringLiteral("255.255.255.0")),
-                             QHostAddress(QStringLiteral("192.168.1.1")), false};
+                             QHostAddress(QStringLiteral("255.255.255.0")), QHostAddress(QStringLiteral("192.168.1.1")),
+                             false};
     const auto ip = NetSDKInstance::ipRecords({{rawId, setting}});
     QCOMPARE(ip.size(), size_t(1));
     QCOMPARE(QByteArray(ip[0].DeviceID), rawId);
@@ -291,9 +320,8 @@ void TestDeviceTableModel::setIPAddresses_data()
     QTest::newRow("counted up into the next /24")
         << false << QStringList{"192.168.1.253", "192.168.1.254", "192.168.2.2"}
         << QStringList{"192.168.1.1", "192.168.1.1", "192.168.2.1"};
-    QTest::newRow("same address for all")
-        << true << QStringList{"192.168.1.253", "192.168.1.253", "192.168.1.253"}
-        << QStringList{"192.168.1.1", "192.168.1.1", "192.168.1.1"};
+    QTest::newRow("same address for all") << true << QStringList{"192.168.1.253", "192.168.1.253", "192.168.1.253"}
+                                          << QStringList{"192.168.1.1", "192.168.1.1", "192.168.1.1"};
 }
 
 void TestDeviceTableModel::setIPAddresses()
@@ -395,21 +423,25 @@ void TestDeviceTableModel::emptyAddressListDoesNothing()
 
 void TestDeviceTableModel::acknowledgements_data()
 {
-    QTest::addColumn<int>("status");     // acknowledgement of the checked device, -1 for none
-    QTest::addColumn<int>("result");     // of the SETNET call
+    QTest::addColumn<int>("status");      // acknowledgement of the checked device, -1 for none
+    QTest::addColumn<int>("result");      // of the SETNET call
     QTest::addColumn<int>("strayStatus"); // acknowledgement naming the unchecked device, -1 for none
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("statusText");
     QTest::addColumn<int>("accessibility");
 
-    QTest::newRow("success moves the row") << 0 << 0 << -1 << "192.168.1.40" << "Successfully set" << -1;
-    QTest::newRow("failure keeps the address") << 3 << 0 << -1 << "10.0.0.5" << "Setting failed" << 0;
-    QTest::newRow("no answer stays in progress") << -1 << 0 << -1 << "10.0.0.5" << "Setting IP address" << 0;
-    QTest::newRow("not sent ends failed") << -1 << -1 << -1 << "10.0.0.5" << "Setting failed" << 0;
-    QTest::newRow("answered before a later send failed")
-        << 0 << -1 << -1 << "192.168.1.40" << "Successfully set" << -1;
-    QTest::newRow("an answer for a device not addressed changes nothing")
-        << 0 << 0 << 0 << "192.168.1.40" << "Successfully set" << -1;
+    QTest::newRow("success moves the row") << 0 << 0 << -1 << "192.168.1.40"
+                                           << "Successfully set" << -1;
+    QTest::newRow("failure keeps the address") << 3 << 0 << -1 << "10.0.0.5"
+                                               << "Setting failed" << 0;
+    QTest::newRow("no answer stays in progress") << -1 << 0 << -1 << "10.0.0.5"
+                                                 << "Setting IP address" << 0;
+    QTest::newRow("not sent ends failed") << -1 << -1 << -1 << "10.0.0.5"
+                                          << "Setting failed" << 0;
+    QTest::newRow("answered before a later send failed") << 0 << -1 << -1 << "192.168.1.40"
+                                                         << "Successfully set" << -1;
+    QTest::newRow("an answer for a device not addressed changes nothing") << 0 << 0 << 0 << "192.168.1.40"
+                                                                          << "Successfully set" << -1;
 }
 
 void TestDeviceTableModel::acknowledgements()
@@ -432,9 +464,9 @@ void TestDeviceTableModel::acknowledgements()
     if (status >= 0)
         sdk->statuses.insert("T", status);
     sdk->result = result;
-    model.setIPAddressList({{QHostAddress(QStringLiteral("192.168.1.40")),
-                             QHostAddress(QStringLiteral("255.255.255.0")),
-                             QHostAddress(QStringLiteral("192.168.1.1")), false}});
+    model.setIPAddressList(
+        {{QHostAddress(QStringLiteral("192.168.1.40")), QHostAddress(QStringLiteral("255.255.255.0")),
+          QHostAddress(QStringLiteral("192.168.1.1")), false}});
     if (strayStatus >= 0)
         model.deviceIPAddressChanged("O", strayStatus);
     model.deviceIPAddressChanged("unknown", 0);
@@ -454,10 +486,14 @@ void TestDeviceTableModel::fullNetcom_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("statusText");
 
-    QTest::newRow("open") << true << 0 << "Enable" << "Successfully set";
-    QTest::newRow("close") << false << 0 << "Disable" << "Successfully set";
-    QTest::newRow("refused") << false << 1 << "Enable" << "Setting failed";
-    QTest::newRow("no answer") << false << -1 << "Enable" << "Setting full netcom";
+    QTest::newRow("open") << true << 0 << "Enable"
+                          << "Successfully set";
+    QTest::newRow("close") << false << 0 << "Disable"
+                           << "Successfully set";
+    QTest::newRow("refused") << false << 1 << "Enable"
+                             << "Setting failed";
+    QTest::newRow("no answer") << false << -1 << "Enable"
+                               << "Setting full netcom";
 }
 
 void TestDeviceTableModel::fullNetcom()
@@ -518,6 +554,54 @@ void TestDeviceTableModel::reportsMatchTheDeviceNotTheAddress()
     QCOMPARE(model.item(1, DeviceTableModel::StatusColumn)->text(),
              QStringLiteral("Upgrade successfully, waiting to restart"));
     QCOMPARE(model.item(1, DeviceTableModel::VersionColumn)->text(), QString());
+}
+
+void TestDeviceTableModel::upgradeShowsTheVersionOnlyOnSuccess_data()
+{
+    QTest::addColumn<QList<int>>("steps"); // progress the device reports
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("version");
+
+    const QString done = QStringLiteral("Upgrade successfully, waiting to restart");
+    QTest::newRow("succeeded") << QList<int>{40, 100} << 0 << done << "1.2.3_B0412";
+    QTest::newRow("failed after 100 %") << QList<int>{40, 100} << -1 << "Upgrade failed"
+                                        << "PG:100";
+    QTest::newRow("failed at 40 %") << QList<int>{40} << -1 << "Upgrade failed"
+                                    << "PG:40";
+}
+
+void TestDeviceTableModel::upgradeShowsTheVersionOnlyOnSuccess()
+{
+    QFETCH(QList<int>, steps);
+    QFETCH(int, result);
+    QFETCH(QString, status);
+    QFETCH(QString, version);
+
+    QTemporaryDir dir;
+    QFile image(dir.filePath("firmware.rom"));
+    QVERIFY(image.open(QIODevice::WriteOnly));
+    image.write(makeFirmwareImage(1, 2, 3, "B0412", "HW1"));
+    image.close();
+    DeviceTableModel model;
+    FakeSdk *sdk = prepare(model, {Device()}, {});
+    sdk->upgradeSteps = steps;
+    sdk->upgradeResult = result;
+    model.item(0, 0)->setCheckState(Qt::Checked);
+    QStringList shown;
+    connect(&model, &QStandardItemModel::itemChanged, this, [&](QStandardItem *item) {
+        if (item->column() == DeviceTableModel::VersionColumn)
+            shown << item->text();
+    });
+    QSignalSpy idle(&model, &DeviceTableModel::tasksFinished);
+    QString error;
+    QVERIFY2(model.upgradeFirmware(image.fileName(), &error), qPrintable(error));
+    QVERIFY(idle.count() > 0 || idle.wait(30000));
+
+    QCOMPARE(model.item(0, DeviceTableModel::StatusColumn)->text(), status);
+    QCOMPARE(model.item(0, DeviceTableModel::VersionColumn)->text(), version);
+    // Not even for a moment beside a failure.
+    QCOMPARE(shown.contains(QStringLiteral("1.2.3_B0412")), result == 0);
 }
 
 QTEST_MAIN(TestDeviceTableModel)

@@ -1,0 +1,459 @@
+// The main window's wait state and operation guards while batch operations run: windows over FakeSdk, whose
+// device operations answer at once, and one over camsim with a camera that refuses the log-in. Runs inside the
+// namespace pair of tests/netns/run.sh (client 192.0.2.1/24): the window searches as soon as it runs.
+#include "AppSettings.h"
+#include "DeviceItem.h"
+#include "DeviceTableModel.h"
+#include "MainWindow.h"
+#include "ModifyIPDialog.h"
+#include "camsim_process.h"
+#include "fake_sdk.h"
+#include "firmware_image.h"
+#include "settings_home.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QThreadPool>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const int kDevices = 20;
+
+DEVICE_INFO fakeDevice(int k)
+{
+    DEVICE_INFO d;
+    d.deviceId = QStringLiteral("T%1").arg(k, 2, 10, QLatin1Char('0')).toLatin1();
+    d.ipAddress = QHostAddress(QStringLiteral("192.0.2.%1").arg(100 + k));
+    d.hardwareVersion = QStringLiteral("HW-A");
+    d.version = QStringLiteral("1.0.0");
+    d.user = QStringLiteral("admin");
+    d.password = QStringLiteral("admin");
+    return d;
+}
+
+QWidget *panel(MainWindow *w, const char *name)
+{
+    return w->findChild<QWidget *>(name);
+}
+
+bool panelsEnabled(MainWindow *w)
+{
+    return panel(w, "OperationForm")->isEnabled() && panel(w, "FirmwareUpgradeForm")->isEnabled();
+}
+
+// Counts the times the operation panel comes back, and whether every row already showed a final status then.
+class PanelWatch : public QObject
+{
+public:
+    PanelWatch(MainWindow *window, std::function<bool()> allFinal)
+        : m_panel(panel(window, "OperationForm")), m_allFinal(std::move(allFinal))
+    {
+        m_panel->installEventFilter(this);
+    }
+    ~PanelWatch() override
+    {
+        if (m_panel)
+            m_panel->removeEventFilter(this);
+    }
+
+    int returns = 0;
+    bool early = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_panel && event->type() == QEvent::EnabledChange && m_panel->isEnabled()) {
+            ++returns;
+            early = early || !m_allFinal();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_panel;
+    std::function<bool()> m_allFinal;
+};
+
+enum class PoolOperation { OSD, Upload, Upgrade };
+
+} // namespace
+Q_DECLARE_METATYPE(PoolOperation)
+
+class TestMainWindowTasks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void poolOperationEndsTheWaitOnce_data();
+    void poolOperationEndsTheWaitOnce();
+    void uploadQuestionWhileReportsArrive_data();
+    void uploadQuestionWhileReportsArrive();
+    void guiThreadOperationGuards_data();
+    void guiThreadOperationGuards();
+    void refusedCameraFirstUploadReachesTheOthers();
+
+private:
+    // A shown window over a FakeSdk that finds `devices` cameras, after its first search and accessibility test.
+    std::unique_ptr<MainWindow> openFakeWindow(int devices, FakeSdk **sdk);
+    bool settle(MainWindow *w, int timeoutMs = 30000);
+    void checkAll(MainWindow *w);
+    QString status(MainWindow *w, int row) const;
+    // While an operation starts its tasks row by row: before each row after the first, let the tasks started so
+    // far end, so that their reports arrive in the middle of the loop.
+    QMetaObject::Connection drainBeforeEachRow(MainWindow *w, const QString &working, std::function<void(int)> also);
+
+    QTemporaryDir home;
+    QString shortMp3;
+    QString longMp3;
+    QString image;
+};
+
+void TestMainWindowTasks::initTestCase()
+{
+    if (!CamsimProcess::inHarness())
+        QSKIP("builds the main window, which searches the network: runs only inside tests/netns/run.sh");
+    QVERIFY(home.isValid());
+    isolateSettings(home.path());
+    AppSettings::instance()->setSearchTimeout(1);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // The window converts with <program folder>/ffmpeg/ffmpeg (linked beside the tests by the build).
+    QVERIFY(QFileInfo(QCoreApplication::applicationDirPath() + "/ffmpeg/ffmpeg").isExecutable());
+    shortMp3 = home.filePath("short.mp3");
+    longMp3 = home.filePath("long.mp3");
+    for (const auto &[path, seconds] : {std::make_pair(shortMp3, 2), std::make_pair(longMp3, 20)}) {
+        QCOMPARE(QProcess::execute("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                              QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), "-ac", "1",
+                                              "-b:a", "32k", path}),
+                 0);
+    }
+    QVERIFY(QFileInfo(shortMp3).size() <= 61440); // no question
+    QVERIFY(QFileInfo(longMp3).size() > 61440);   // the question
+    image = home.filePath("firmware.rom");
+    QFile file(image);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(makeFirmwareImage(1, 2, 3, "B0412", "HW-A"));
+}
+
+void TestMainWindowTasks::cleanup()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        modal->close();
+}
+
+std::unique_ptr<MainWindow> TestMainWindowTasks::openFakeWindow(int devices, FakeSdk **sdk)
+{
+    auto w = std::make_unique<MainWindow>();
+    // Before the queued first search runs.
+    auto *fake = new FakeSdk(w->deviceModel());
+    for (int k = 1; k <= devices; ++k)
+        fake->found.append(fakeDevice(k));
+    w->deviceModel()->setSdk(fake);
+    w->show();
+    QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired() && (w->deviceModel()->rowCount() < devices || fake->searches.isEmpty()))
+        QTest::qWait(10);
+    if (!settle(w.get()))
+        return nullptr;
+    *sdk = fake;
+    return w;
+}
+
+bool TestMainWindowTasks::settle(MainWindow *w, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (!w->isBusy() && panelsEnabled(w))
+            return true;
+        QTest::qWait(10);
+    }
+    return false;
+}
+
+void TestMainWindowTasks::checkAll(MainWindow *w)
+{
+    w->findChild<QPushButton *>("checkAllPushButton")->click();
+    QTRY_VERIFY(w->findChild<QPushButton *>("rebootPushButton")->isEnabled());
+}
+
+QString TestMainWindowTasks::status(MainWindow *w, int row) const
+{
+    return w->deviceModel()->item(row, DeviceTableModel::StatusColumn)->text();
+}
+
+QMetaObject::Connection TestMainWindowTasks::drainBeforeEachRow(MainWindow *w, const QString &working,
+                                                                std::function<void(int)> also)
+{
+    return connect(w->deviceModel(), &QStandardItemModel::itemChanged, this, [working, also](QStandardItem *item) {
+        if (item->column() != DeviceTableModel::StatusColumn || item->text() != working || item->row() == 0)
+            return;
+        QThreadPool::globalInstance()->waitForDone(30000);
+        if (also)
+            also(item->row());
+    });
+}
+
+void TestMainWindowTasks::poolOperationEndsTheWaitOnce_data()
+{
+    QTest::addColumn<PoolOperation>("operation");
+    QTest::addColumn<QString>("working");
+    QTest::addColumn<QString>("final");
+
+    QTest::newRow("OSD") << PoolOperation::OSD << "Setting the title"
+                         << "Successfully set";
+    QTest::newRow("audio upload") << PoolOperation::Upload << "Uploading audio file"
+                                  << "Upload successfully";
+    QTest::newRow("firmware upgrade") << PoolOperation::Upgrade << "Upgrade to 1.2.3_B0412"
+                                      << "Upgrade successfully, waiting to restart";
+}
+
+void TestMainWindowTasks::poolOperationEndsTheWaitOnce()
+{
+    QFETCH(PoolOperation, operation);
+    QFETCH(QString, working);
+    QFETCH(QString, final);
+
+    FakeSdk *sdk = nullptr;
+    std::unique_ptr<MainWindow> w = openFakeWindow(kDevices, &sdk);
+    QVERIFY(w);
+    DeviceTableModel *model = w->deviceModel();
+    w->findChild<QLineEdit *>("uploadFileLineEdit")->setText(shortMp3);
+    w->findChild<QLineEdit *>("upgradeFileLineEdit")->setText(image);
+    checkAll(w.get());
+
+    PanelWatch watch(w.get(), [&] {
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (status(w.get(), row) != final)
+                return false;
+        }
+        return true;
+    });
+    bool closeRefused = false;
+    const QMetaObject::Connection hook = drainBeforeEachRow(w.get(), working, [&](int row) {
+        if (row == kDevices / 2)
+            closeRefused = !w->close();
+    });
+    const char *button = operation == PoolOperation::OSD      ? "setOSDPushButton"
+                         : operation == PoolOperation::Upload ? "uploadPushButton"
+                                                              : "upgradePushButton";
+    QTRY_VERIFY(w->findChild<QPushButton *>(button)->isEnabled());
+    w->findChild<QPushButton *>(button)->click();
+    disconnect(hook);
+
+    // The close asked for in the middle is carried out once everything is over.
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 30000);
+    QVERIFY(closeRefused);
+    QVERIFY(!w->isBusy());
+    QVERIFY(panelsEnabled(w.get()));
+    QCOMPARE(watch.returns, 1);
+    QVERIFY(!watch.early);
+    for (int row = 0; row < kDevices; ++row)
+        QCOMPARE(status(w.get(), row), final);
+    if (operation == PoolOperation::Upload) {
+        const QMap<QByteArray, QByteArray> uploads = sdk->uploads();
+        QCOMPARE(uploads.size(), kDevices);
+        const QByteArray pcm = uploads.first();
+        QVERIFY(pcm.size() > 16000); // two seconds of 8 kHz 16-bit samples, give or take the coder's delay
+        for (const QByteArray &bytes : uploads)
+            QCOMPARE(bytes, pcm);
+    }
+}
+
+void TestMainWindowTasks::uploadQuestionWhileReportsArrive_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("continue") << true;
+    QTest::newRow("do not continue") << false;
+}
+
+void TestMainWindowTasks::uploadQuestionWhileReportsArrive()
+{
+    QFETCH(bool, yes);
+
+    FakeSdk *sdk = nullptr;
+    std::unique_ptr<MainWindow> w = openFakeWindow(4, &sdk);
+    QVERIFY(w);
+    DeviceTableModel *model = w->deviceModel();
+    w->findChild<QLineEdit *>("uploadFileLineEdit")->setText(longMp3);
+    checkAll(w.get());
+    QTRY_VERIFY(w->findChild<QPushButton *>("uploadPushButton")->isEnabled());
+    const int logins = sdk->asked("login").size();
+    model->deviceItem(1)->setAccessibility(-1);
+    model->deviceItem(2)->setAccessibility(-1);
+
+    QString question;
+    int loginsWhileAsked = 0;
+    QTimer answerer;
+    connect(&answerer, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        answerer.stop();
+        question = box->text();
+        // A task report, the window's own idle check and the retest, all while the question is open.
+        model->testSignIn();
+        QMetaObject::invokeMethod(w.get(), "testDevicesAccessible");
+        QMetaObject::invokeMethod(w.get(), "modelThreadFinished");
+        QDeadlineTimer deadline(10000);
+        while (sdk->asked("login").size() < logins + 2 && !deadline.hasExpired())
+            QTest::qWait(10);
+        QTest::qWait(300); // the reports and the 100 ms checks come due
+        loginsWhileAsked = sdk->asked("login").size() - logins;
+        box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+    });
+    answerer.start(10);
+    w->findChild<QPushButton *>("uploadPushButton")->click();
+    answerer.stop();
+
+    QVERIFY(question.startsWith(QStringLiteral("Your file is relatively large")));
+    QCOMPARE(loginsWhileAsked, 2);
+    QVERIFY(settle(w.get()));
+    const QMap<QByteArray, QByteArray> uploads = sdk->uploads();
+    if (!yes) {
+        QVERIFY(uploads.isEmpty());
+        return;
+    }
+    QCOMPARE(uploads.size(), 4);
+    for (const QByteArray &bytes : uploads) {
+        QCOMPARE(bytes.size(), 204800); // the long source fills the camera's limit
+        QCOMPARE(bytes, uploads.first());
+    }
+    for (int row = 0; row < 4; ++row)
+        QCOMPARE(status(w.get(), row), QStringLiteral("Upload successfully"));
+}
+
+void TestMainWindowTasks::guiThreadOperationGuards_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QByteArray>("slot");
+    QTest::addColumn<QString>("asked"); // the FakeSdk record of the operation; empty: its SETNET calls
+
+    QTest::newRow("set IP") << "setIPPushButton" << QByteArray("setIP") << "";
+    QTest::newRow("sync IP") << "syncIPPushButton" << QByteArray("syncIP") << "";
+    QTest::newRow("open full netcom") << "netcomOpenPushButton" << QByteArray("setFullNetcomState") << "";
+    QTest::newRow("close full netcom") << "netcomClosePushButton" << QByteArray("setFullNetcomState") << "";
+    QTest::newRow("sync time") << "syncTimepushButton" << QByteArray("syncTime") << "time";
+    QTest::newRow("reboot") << "rebootPushButton" << QByteArray("rebootDevice") << "reboot";
+    QTest::newRow("recovery") << "recoveryPushButton" << QByteArray("recoveryDevice") << "restore";
+}
+
+void TestMainWindowTasks::guiThreadOperationGuards()
+{
+    QFETCH(QString, button);
+    QFETCH(QByteArray, slot);
+    QFETCH(QString, asked);
+
+    FakeSdk *sdk = nullptr;
+    std::unique_ptr<MainWindow> w = openFakeWindow(2, &sdk);
+    QVERIFY(w);
+    checkAll(w.get());
+    // The set-IP dialog is accepted with the values it proposes, every time it shows.
+    QTimer accepter;
+    connect(&accepter, &QTimer::timeout, this, [] {
+        if (auto *dialog = qobject_cast<ModifyIPDialog *>(QApplication::activeModalWidget()))
+            dialog->accept();
+    });
+    accepter.start(10);
+
+    bool ran = false;
+    bool panelsDuring = true;
+    bool closeRefused = false;
+    bool visibleDuring = false;
+    sdk->during = [&] {
+        ran = true;
+        panelsDuring = panelsEnabled(w.get());
+        // A second start through the slot itself, past the disabled buttons, then a close.
+        QVERIFY(QMetaObject::invokeMethod(w.get(), slot.constData()));
+        closeRefused = !w->close();
+        visibleDuring = w->isVisible();
+    };
+    w->findChild<QPushButton *>(button)->click();
+    accepter.stop();
+
+    QVERIFY(ran);
+    QVERIFY(!panelsDuring);
+    QVERIFY(closeRefused);
+    QVERIFY(visibleDuring);
+    if (asked.isEmpty())
+        QCOMPARE(sdk->calls.size(), 1);
+    else
+        QCOMPARE(sdk->asked(asked).size(), 2); // each checked device once
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 30000);
+}
+
+void TestMainWindowTasks::refusedCameraFirstUploadReachesTheOthers()
+{
+    // R0 answers every request with 401 and comes first; the others answer the search a little later.
+    QJsonArray identities{QJsonObject{
+        {"id", "R0"}, {"address", "192.0.2.20"}, {"faults", QJsonObject{{"http", QJsonObject{{"status", 401}}}}}}};
+    QStringList healthy;
+    for (int k = 1; k <= 8; ++k) {
+        healthy << QStringLiteral("H%1").arg(k);
+        identities.append(QJsonObject{{"id", healthy.last()},
+                                      {"address", QStringLiteral("192.0.2.%1").arg(20 + k)},
+                                      {"faults", QJsonObject{{"search", QJsonObject{{"delayMs", 100}}}}}});
+    }
+    CamsimProcess camsim;
+    QString error;
+    QVERIFY2(camsim.startInCameraNamespace(QJsonObject{{"identities", identities}}, &error), qPrintable(error));
+
+    auto w = std::make_unique<MainWindow>();
+    w->show();
+    DeviceTableModel *model = w->deviceModel();
+    // The search, then the accessibility test that follows it.
+    QTRY_VERIFY_WITH_TIMEOUT(model->rowCount() == 9 && model->deviceItem(8)->accessibility() == 1, 60000);
+    QVERIFY(settle(w.get()));
+    QCOMPARE(model->deviceItem(0)->deviceInfo().deviceId, QByteArray("R0"));
+    QCOMPARE(status(w.get(), 0), QStringLiteral("Not Accessible"));
+    w->findChild<QLineEdit *>("uploadFileLineEdit")->setText(shortMp3);
+    checkAll(w.get());
+
+    const QStringList done{QStringLiteral("Upload successfully"), QStringLiteral("Upload failed")};
+    PanelWatch watch(w.get(), [&] {
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (!done.contains(status(w.get(), row)))
+                return false;
+        }
+        return true;
+    });
+    const QMetaObject::Connection hook = drainBeforeEachRow(w.get(), QStringLiteral("Uploading audio file"), {});
+    QTRY_VERIFY(w->findChild<QPushButton *>("uploadPushButton")->isEnabled());
+    w->findChild<QPushButton *>("uploadPushButton")->click();
+    disconnect(hook);
+    QVERIFY(settle(w.get(), 60000));
+
+    QCOMPARE(watch.returns, 1);
+    QVERIFY(!watch.early);
+    QCOMPARE(status(w.get(), 0), QStringLiteral("Upload failed"));
+    QString md5;
+    for (const QString &id : healthy) {
+        QCOMPARE(status(w.get(), model->rowOfDevice(id.toLatin1())), QStringLiteral("Upload successfully"));
+        QList<QJsonObject> uploads;
+        for (const QJsonObject &e : camsim.events().find({"http", "request", id})) {
+            if (e.contains("upload"))
+                uploads.append(e);
+        }
+        QCOMPARE(uploads.size(), 1);
+        QCOMPARE(uploads.first().value("upload").toString(), QStringLiteral("ok"));
+        QVERIFY(uploads.first().value("length").toInt() > 16000);
+        if (md5.isEmpty())
+            md5 = uploads.first().value("fileMd5").toString();
+        QCOMPARE(uploads.first().value("fileMd5").toString(), md5);
+    }
+    w.reset();
+    camsim.stop();
+}
+
+QTEST_MAIN(TestMainWindowTasks)
+#include "tst_mainwindow_tasks.moc"
