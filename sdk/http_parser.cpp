@@ -103,6 +103,7 @@ struct http_parser {
     size_t bodyLength;
     size_t bodyCapacity;
     int64_t limit;
+    int maxHeaders; // 0: no cap
 };
 
 namespace {
@@ -131,6 +132,10 @@ int appendLimited(http_parser *p, char **buffer, size_t *length, size_t *capacit
     if (*capacity - *length < count + 1) {
         size_t step = growthStep(*capacity);
         size_t grow = count + 1 > step ? count + 1 : step;
+        // Never past the limit (checked above to hold the append): a small limit must not cost a large step.
+        size_t most = static_cast<size_t>(p->limit) + 1;
+        if (*capacity + grow > most)
+            grow = most - *capacity;
         char *grown = static_cast<char *>(std::realloc(*buffer, *capacity + grow));
         if (!grown)
             return HTTP_PARSER_NO_MEMORY;
@@ -252,6 +257,8 @@ int noteHeader(http_parser *p)
 
 int addHeader(http_parser *p, const HeaderEntry &entry)
 {
+    if (p->maxHeaders > 0 && p->headerCount >= p->maxHeaders)
+        return HTTP_PARSER_TOO_LARGE;
     if (p->headerCount + 1 >= p->headerCapacity) {
         int capacity = p->headerCapacity < 16 ? 16 : p->headerCount * 3 / 2;
         auto *grown = static_cast<HeaderEntry *>(std::realloc(p->headers, sizeof(HeaderEntry) * capacity));
@@ -536,6 +543,12 @@ void http_parser_set_limit(http_parser *p, int64_t bytes)
 {
     if (p)
         p->limit = bytes > 0 ? bytes : HTTP_PARSER_DEFAULT_LIMIT;
+}
+
+void http_parser_set_max_headers(http_parser *p, int count)
+{
+    if (p)
+        p->maxHeaders = count > 0 ? count : 0;
 }
 
 int http_parser_feed(http_parser *p, const char *bytes, size_t *length)

@@ -7,12 +7,12 @@
 namespace netsdk {
 
 enum {
-    HTTP_PARSER_COMPLETE = 0,      // the whole message was read
-    HTTP_PARSER_HEAD_PENDING = 1,  // the head is not complete yet
-    HTTP_PARSER_BODY_PENDING = 2,  // head complete, body still pending
-    HTTP_PARSER_MALFORMED = -1,    // malformed start line, header, length or chunk; or the peer closed too early
-    HTTP_PARSER_TOO_LARGE = -7,    // head (or body kept by the parser) over the size limit
-    HTTP_PARSER_NO_MEMORY = -12,   // allocation failed, or the body sink refused bytes
+    HTTP_PARSER_COMPLETE = 0,     // the whole message was read
+    HTTP_PARSER_HEAD_PENDING = 1, // the head is not complete yet
+    HTTP_PARSER_BODY_PENDING = 2, // head complete, body still pending
+    HTTP_PARSER_MALFORMED = -1,   // malformed start line, header, length or chunk; or the peer closed too early
+    HTTP_PARSER_TOO_LARGE = -7,   // head (or body kept by the parser) over the size limit, or too many headers
+    HTTP_PARSER_NO_MEMORY = -12,  // allocation failed, or the body sink refused bytes
 };
 
 enum { HTTP_PARSER_MODE_REPLY = 0 };
@@ -33,6 +33,9 @@ void http_parser_destroy(http_parser *parser);
 
 // Size limit in bytes for the head and for a body kept by the parser itself; default 64 MiB. Values <= 0 restore it.
 void http_parser_set_limit(http_parser *parser, int64_t bytes);
+// Most header lines a head may have (continuation lines not counted); one more gives -7. Values <= 0: no cap (the
+// default).
+void http_parser_set_max_headers(http_parser *parser, int count);
 
 // Feeds *length bytes. A feed of 0 bytes means the peer closed the connection: it completes a body that runs to
 // the end of the connection and is -1 while the head, an announced length or a chunk is still incomplete.

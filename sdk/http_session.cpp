@@ -377,6 +377,8 @@ http_session *http_session_create(http_transport *transport, const char *scheme,
         dropReference(s);
         return nullptr;
     }
+    http_parser_set_limit(s->parser, HTTP_SESSION_HEAD_LIMIT);
+    http_parser_set_max_headers(s->parser, HTTP_SESSION_MAX_HEADERS);
     return s;
 }
 

@@ -17,8 +17,9 @@ struct http_header {
 
 // Reply callback: error 0 with the HTTP status and the announced content length (-1 when none or chunked), or a
 // negative error with status 0 and length 0: -1 malformed reply, a peer that closed too early or a failed send
-// of a redirected request, -7 reply head too large, -12 out of memory, -10060 a wait ran out, -errno a socket
-// failure. Called with the session's lock held; it may call http_session_read_body and http_session_destroy.
+// of a redirected request, -7 reply head over HTTP_SESSION_HEAD_LIMIT bytes or HTTP_SESSION_MAX_HEADERS header
+// lines, -12 out of memory, -10060 a wait ran out, -errno a socket failure. Called with the session's lock held;
+// it may call http_session_read_body and http_session_destroy.
 typedef void (*http_reply_cb)(void *user, int error, int status, int64_t contentLength);
 // Body callback: error 0 with filled bytes of the caller's buffer, or a negative error (as above; -12 when the
 // session could not keep the received body) with what was filled before it.
@@ -26,6 +27,9 @@ typedef void (*http_body_cb)(void *user, int error, void *buffer, int filled);
 
 enum { HTTP_READ_FULL_BUFFER = 1 }; // flag of http_session_read_body: deliver only full buffers (or the end)
 enum { HTTP_MAX_REDIRECTS = 32 };   // entries of the redirect list, the request URI included
+// A camera's reply head fits in a few KiB: past either limit the request ends with -7 at once, so that no peer
+// can make one request cost more than this. Bodies go to the caller's buffer and are not affected.
+enum { HTTP_SESSION_HEAD_LIMIT = 65536, HTTP_SESSION_MAX_HEADERS = 128 };
 
 // transport null = http_default_transport(); asynchronous transports are refused. scheme 1..63 characters, host
 // 1..127 characters, else null. Null also when memory runs out.

@@ -3,8 +3,7 @@
 // expected type, and the command hook agrees; only then does its media information reach the handle, and every
 // live frame header is built from it. Input: one byte (bit 0: playback, bit 1: the hook refuses), then what the
 // camera sends.
-#include "client_stream.h"
-#include "socket_feed.h"
+#include "stream_feed.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -42,12 +41,10 @@ int onCommand(StreamHandle *, int command, const uint8_t *info, int length)
 
 int onFrame(StreamHandle *, int, int, int type, const void *data, int length, void *)
 {
-    const auto *header = static_cast<const uint8_t *>(data);
-    if (length < MEDIA_HEADER_SIZE || length > STREAM_BUFFER_SIZE ||
-        le32(header + MH_LENGTH) != uint32_t(length - MEDIA_HEADER_SIZE))
-        std::abort();
+    checkFrameBlock(type, data, length);
     if (type != STREAM_MSG_LIVE_FRAME)
         return 0;
+    const auto *header = static_cast<const uint8_t *>(data);
     // Picture size and rate (video) or audio format (audio) come from the acknowledgement's media information.
     const uint8_t *info = g_expect.ack + STREAM_MESSAGE_HEAD_SIZE;
     const uint32_t codec = le32(header + MH_CODEC);
@@ -62,19 +59,6 @@ int onFrame(StreamHandle *, int, int, int type, const void *data, int length, vo
     return 0;
 }
 
-StreamHandle *handle(bool playback)
-{
-    static StreamHandle *live = nullptr, *recorded = nullptr;
-    StreamHandle *&h = playback ? recorded : live;
-    if (!h) {
-        h = CORE_STREAM_Create("127.0.0.1", 1, 0, 0);
-        if (!h || stream_install(h, onFrame, nullptr, nullptr, 0, playback ? 1 : 0) != 0)
-            std::abort();
-        h->ops.commandHook = onCommand;
-    }
-    return h;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -87,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const size_t sent = size - 1;
     g_expect = {ack, playback ? STREAM_MSG_PLAYBACK_ACK : STREAM_MSG_LIVE_ACK, (data[0] & 2) != 0, 0};
 
-    StreamHandle *h = handle(playback);
+    StreamHandle *h = fuzzStreamHandle(playback, onFrame);
+    h->ops.commandHook = onCommand;
     const uint8_t before = 0xa5;
     std::memset(h->mediaInfo, before, sizeof h->mediaInfo);
     h->sock = camera.fd;
@@ -102,13 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (result == 0) {
         if (std::memcmp(h->mediaInfo, ack + STREAM_MESSAGE_HEAD_SIZE, STREAM_MEDIA_INFO_SIZE) != 0)
             std::abort();
-        for (int step = 0; step < 10000; ++step) {
-            int r = playback ? _stream_recv_playback_frame(h) : _stream_recv_live_frame(h);
-            if (r == STREAM_FRAME_RECV_FAILED)
-                break;
-            if (r != 0 && r != STREAM_FRAME_REFUSED && r != -1)
-                std::abort();
-        }
+        readAllFrames(h, playback);
     } else {
         for (uint8_t byte : h->mediaInfo) {
             if (byte != before)

@@ -1,15 +1,19 @@
-// A connected socket whose peer has already sent the fuzz input and closed its sending side, so that the SDK's
-// receive code reads it as it would a camera's connection.
+// The stream client's readers over a socket whose peer has already sent the fuzz input and closed its sending
+// side, so that they read it as they would a camera's connection.
 #pragma once
+
+#include "client_stream.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
 
 struct FedSocket {
     int fd = -1;   // the end the code under test reads
-    int peer = -1; // kept open until close so that sends from the code under test do not fail
+    int peer = -1; // kept open until closeFed, so that sends of the code under test do not fail
 };
 
 // Everything must fit in the socket buffers at once: size at most 65536 bytes.
@@ -39,4 +43,41 @@ inline void closeFed(FedSocket *s)
     close(s->fd);
     close(s->peer);
     s->fd = s->peer = -1;
+}
+
+// One handle per kind (live, playback) for the whole run: its frame buffer is 2 MiB. Never connected.
+inline StreamHandle *fuzzStreamHandle(bool playback, StreamDataCallback onFrame)
+{
+    static StreamHandle *handles[2] = {};
+    StreamHandle *&h = handles[playback ? 1 : 0];
+    if (!h) {
+        h = netsdk::CORE_STREAM_Create("127.0.0.1", 1, 0, 0);
+        if (!h || netsdk::stream_install(h, onFrame, nullptr, nullptr, 0, playback ? 1 : 0) != 0)
+            std::abort();
+    }
+    return h;
+}
+
+// A delivered block is a MediaHeader plus the payload it announces, of a frame type.
+inline void checkFrameBlock(int type, const void *data, int length)
+{
+    if (length < netsdk::MEDIA_HEADER_SIZE || length > netsdk::STREAM_BUFFER_SIZE ||
+        (type != netsdk::STREAM_MSG_LIVE_FRAME && type != netsdk::STREAM_MSG_PLAYBACK_FRAME))
+        std::abort();
+    uint32_t announced;
+    std::memcpy(&announced, static_cast<const uint8_t *>(data) + netsdk::MH_LENGTH, 4);
+    if (announced != uint32_t(length - netsdk::MEDIA_HEADER_SIZE))
+        std::abort();
+}
+
+// Reads frames until the bytes run out (24); every other result must be one of the documented ones.
+inline void readAllFrames(StreamHandle *h, bool playback)
+{
+    for (int step = 0; step < 10000; ++step) {
+        int r = playback ? netsdk::_stream_recv_playback_frame(h) : netsdk::_stream_recv_live_frame(h);
+        if (r == STREAM_FRAME_RECV_FAILED)
+            return;
+        if (r != 0 && r != STREAM_FRAME_REFUSED && r != -1)
+            std::abort();
+    }
 }

@@ -83,6 +83,8 @@ private slots:
     void headerLookup();
     void sinkRefusal();
     void resetReuses();
+    void headerCountCap_data();
+    void headerCountCap();
     void cookie_data();
     void cookie();
 };
@@ -323,6 +325,40 @@ void TestHttpParser::resetReuses()
     size_t bodyLength = 0;
     const char *body = http_parser_body(parser, &bodyLength);
     QCOMPARE(QByteArray(body, static_cast<int>(bodyLength)), QByteArray("ok"));
+    http_parser_destroy(parser);
+}
+
+void TestHttpParser::headerCountCap_data()
+{
+    QTest::addColumn<int>("cap");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("continued"); // each header followed by a continuation line
+    QTest::addColumn<int>("result");
+    QTest::newRow("at the cap") << 4 << 4 << false << 0;
+    QTest::newRow("one over the cap") << 4 << 5 << false << -7;
+    QTest::newRow("continuation lines do not count") << 4 << 4 << true << 0;
+    QTest::newRow("no cap by default") << 0 << 2000 << false << 0;
+}
+
+void TestHttpParser::headerCountCap()
+{
+    QFETCH(int, cap);
+    QFETCH(int, lines);
+    QFETCH(bool, continued);
+    QFETCH(int, result);
+    QByteArray reply("HTTP/1.1 204 No Content\r\n");
+    for (int i = 0; i < lines; ++i)
+        reply += "a:" + QByteArray::number(i) + (continued ? "\r\n more\r\n" : "\r\n");
+    reply += "\r\n";
+    http_parser *parser = http_parser_create(HTTP_PARSER_MODE_REPLY, nullptr, nullptr);
+    http_parser_set_max_headers(parser, cap);
+    size_t length = static_cast<size_t>(reply.size());
+    QCOMPARE(http_parser_feed(parser, reply.constData(), &length), result);
+    if (result == 0)
+        QCOMPARE(http_parser_header_count(parser), lines);
+    http_parser_reset(parser); // the cap stays
+    length = static_cast<size_t>(reply.size());
+    QCOMPARE(http_parser_feed(parser, reply.constData(), &length), result);
     http_parser_destroy(parser);
 }
 

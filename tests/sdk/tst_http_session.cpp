@@ -182,6 +182,23 @@ void TestHttpSession::replies_data()
     QTest::newRow("close inside a chunk")
         << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhe") << 64 << full << 0 << 200
         << qint64(-1) << QByteArray("he") << 1 << -1;
+
+    // The session's own limits on the head; the body is not bound by them.
+    QByteArray lines;
+    for (int i = 0; i < HTTP_SESSION_MAX_HEADERS - 1; ++i)
+        lines += "a:" + QByteArray::number(i) + "\r\n";
+    QTest::newRow("head with the most header lines")
+        << "HTTP/1.1 200 OK\r\n" + lines + "Content-Length: 2\r\n\r\nok" << 64 << full << 0 << 200 << qint64(2)
+        << QByteArray("ok") << 1 << 0;
+    QTest::newRow("one header line too many") << "HTTP/1.1 200 OK\r\n" + lines + "b:\r\nContent-Length: 2\r\n\r\nok"
+                                              << 64 << full << -7 << 0 << qint64(0) << QByteArray() << 0 << 0;
+    QTest::newRow("head over the size limit")
+        << "HTTP/1.1 200 OK\r\nX-Long: " + QByteArray(HTTP_SESSION_HEAD_LIMIT, 'v') + "\r\n\r\n"
+        << 64 << full << -7 << 0 << qint64(0) << QByteArray() << 0 << 0;
+    const QByteArray large(4 * HTTP_SESSION_HEAD_LIMIT, 'b');
+    QTest::newRow("body larger than the head limit")
+        << "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(large.size()) + "\r\n\r\n" + large
+        << large.size() + 1 << full << 0 << 200 << qint64(large.size()) << large << 1 << 0;
 }
 
 void TestHttpSession::replies()
