@@ -189,10 +189,12 @@ NETSDK_API int NETSDK_SetStatusEvent(LoginHandle *handle, StatusEventCallback ca
 NETSDK_API int NETSDK_GetParam(LoginHandle *handle, StreamSelector *selector, int command, void *block, int size);
 NETSDK_API int NETSDK_SetParam(LoginHandle *handle, StreamSelector *selector, int command, void *block, int size);
 
-/* JSON command: json may be null; the reply text reaches callback before the call returns. */
+/* JSON command: json may be null. 0 once the whole reply text (at most 1 MiB) reached callback, before the call
+ * returns; -1 without a callback when the camera refused, the reply was cut short, ran out of time or was longer. */
 NETSDK_API int NETSDK_ProductTest(LoginHandle *handle, int command, ProductTestCallback callback, const char *json,
                                   void *user);
-/* Snapshot: the picture (up to 1 MiB) reaches callback before the call returns. */
+/* Snapshot: 0 once the whole picture (at most 1 MiB) reached callback, before the call returns; -1 without a
+ * callback otherwise, as for NETSDK_ProductTest. */
 NETSDK_API int NETSDK_Snapshot(LoginHandle *handle, StreamSelector *selector, SnapshotCallback callback, void *user);
 /* Upload of a file held in memory as a multipart POST; the data is not kept. */
 NETSDK_API int NETSDK_UploadFile(LoginHandle *handle, const char *fileName, const void *data, int length,

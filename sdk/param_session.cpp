@@ -2,6 +2,7 @@
 
 #include "core_transport.h"
 #include "http_auth.h"
+#include "http_parser.h"
 #include "param_codec.h"
 #include "sdk_log.h"
 
@@ -59,13 +60,19 @@ int budgetRead(http_connection *connection, http_transport_data_cb callback, voi
     return tcp_transport_read(connection, callback, user);
 }
 
+// Writes keep the transport's own limit for each wait: an upload on a slow link is not cut off by a budget meant
+// for a silent camera, and the time it takes is not charged to the budget of connecting and reading.
 int budgetWrite(http_connection *connection, const void *head, int headLength, const void *body, int bodyLength,
                 http_transport_done_cb callback, void *user)
 {
     const http_transport *base = http_default_transport();
     tcp_transport_set_timeouts(connection, base->connect_timeout, clampToBudget(base->read_timeout),
-                               clampToBudget(base->write_timeout));
-    return tcp_transport_write(connection, head, headLength, body, bodyLength, callback, user);
+                               base->write_timeout);
+    const Clock::time_point start = Clock::now();
+    int result = tcp_transport_write(connection, head, headLength, body, bodyLength, callback, user);
+    if (t_budgetSet)
+        t_deadline += Clock::now() - start;
+    return result;
 }
 
 http_transport *budgetTransport()
@@ -157,6 +164,16 @@ int onStatusCode(HttpParamSession *)
 const ParamOperations kTableOperations = {bodyBufferSize,    bodyBufferSize,    ParseDataCommand, addContentData,
                                           parseReadHttpData, makeWriteHttpData, onStatusCode};
 
+// A reply body longer than the body buffer fails whole instead of being cut (read_body is asked for one byte
+// more than the buffer size, which the buffer's extra byte holds).
+bool bodyFits(const HttpParamSession *s, int64_t length, const char *name)
+{
+    if (length <= s->bodySize)
+        return true;
+    NETSDK_LOG_RESULT(name, __LINE__, HTTP_PARSER_TOO_LARGE);
+    return false;
+}
+
 // Reply body of a read or snapshot: converted into the caller block, or handed to the snapshot callback.
 void onReadBody(void *user, int error, void *buffer, int filled)
 {
@@ -165,7 +182,7 @@ void onReadBody(void *user, int error, void *buffer, int filled)
         NETSDK_LOG_NULL("_http_client_read_onbody", __LINE__);
         return;
     }
-    if (error != 0)
+    if (error != 0 || !bodyFits(s, filled, "_http_client_read_onbody"))
         return;
     if (s->command == PARAM_SNAPSHOT) {
         if (s->snapshotCallback)
@@ -177,8 +194,9 @@ void onReadBody(void *user, int error, void *buffer, int filled)
                                                     s->block, s->blockSize);
 }
 
-// Stores the reply status and, for 200, has the body delivered to onBody (a read reply or a JSON reply).
-void onReplyWithBody(void *user, int error, int status, http_body_cb onBody)
+// Stores the reply status and, for 200, has the body delivered to onBody (a read reply or a JSON reply); a body
+// announced longer than the buffer is not read at all.
+void onReplyWithBody(void *user, int error, int status, int64_t contentLength, http_body_cb onBody)
 {
     auto *s = static_cast<HttpParamSession *>(user);
     if (error != 0) {
@@ -190,14 +208,14 @@ void onReplyWithBody(void *user, int error, int status, http_body_cb onBody)
         std::lock_guard<std::mutex> lock(s->lock);
         s->replyStatus = status;
     }
-    if (status == 200)
-        http_session_read_body(s->http, s->body, s->bodySize, HTTP_READ_FULL_BUFFER, onBody, s);
+    if (status == 200 && bodyFits(s, contentLength, "_http_client_read_onreply"))
+        http_session_read_body(s->http, s->body, s->bodySize + 1, HTTP_READ_FULL_BUFFER, onBody, s);
     endExchange(s, status);
 }
 
-void onReadReply(void *user, int error, int status, int64_t)
+void onReadReply(void *user, int error, int status, int64_t contentLength)
 {
-    onReplyWithBody(user, error, status, onReadBody);
+    onReplyWithBody(user, error, status, contentLength, onReadBody);
 }
 
 void onWriteReply(void *user, int error, int status, int64_t)
@@ -211,7 +229,7 @@ void onWriteReply(void *user, int error, int status, int64_t)
 void onProductBody(void *user, int error, void *buffer, int filled)
 {
     auto *s = static_cast<HttpParamSession *>(user);
-    if (error != 0 || filled < 0)
+    if (error != 0 || filled < 0 || !bodyFits(s, filled, "_http_client_product_onbody"))
         return;
     static_cast<char *>(buffer)[filled] = '\0'; // the buffer has one byte beyond its size for this
     s->readResult = 0;
@@ -219,9 +237,9 @@ void onProductBody(void *user, int error, void *buffer, int filled)
         s->jsonCallback(unsigned(s->jsonCommand), 0, static_cast<const char *>(buffer), s->userValue);
 }
 
-void onProductReply(void *user, int error, int status, int64_t)
+void onProductReply(void *user, int error, int status, int64_t contentLength)
 {
-    onReplyWithBody(user, error, status, onProductBody);
+    onReplyWithBody(user, error, status, contentLength, onProductBody);
 }
 
 using HttpMethod = int (*)(http_session *, const char *, const http_header *, int, const void *, int, http_reply_cb,
@@ -532,8 +550,10 @@ int CORE_HTTP_ProductTest(HttpParamSession *session, int command, ProductTestCal
     std::snprintf(path + used, sizeof path - used, "?Cmd=%x", unsigned(command)); // at most 8 digits: fits
     const http_header headers[] = {{"Authorization", auth}, {"Content-Type", "application/json"}};
     session->readResult = -1;
-    return runExchange(session, MethodPost, path, headers, json ? 2 : 1, session->body, session->bodyLength,
-                       onProductReply, "_http_client_product_data", name);
+    int result = runExchange(session, MethodPost, path, headers, json ? 2 : 1, session->body, session->bodyLength,
+                             onProductReply, "_http_client_product_data", name);
+    // A 200 whose body was cut short, ran out of time or did not fit reached no callback: no success either.
+    return result == 0 && session->readResult == 0 ? 0 : -1;
 }
 
 int CORE_HTTP_Snapshot(HttpParamSession *session, const StreamSelector *selector, SnapshotCallback callback, void *user)

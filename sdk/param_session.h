@@ -2,8 +2,9 @@
 // and snapshots over the HTTP client, with the command table of param_codec.h.
 //
 // One session serves one request at a time and is used by one thread at a time. Every request opens its own
-// connection; the whole exchange, reply and body handlers included, runs inside the request call, within one
-// budget of kParamRequestBudgetMs for connect, send and reply together.
+// connection; the whole exchange, reply and body handlers included, runs inside the request call. Connecting and
+// reading the reply share one budget of kParamRequestBudgetMs; sending keeps the transport's own limit for each
+// wait and is not charged to the budget. A reply body longer than the body buffer fails the request.
 #pragma once
 
 #include "http_session.h"
@@ -77,10 +78,11 @@ int CORE_HTTP_GetParam(HttpParamSession *session, int channel, int stream, int c
 int CORE_HTTP_SetParam(HttpParamSession *session, int channel, int stream, int command, const void *block,
                        int blockSize);
 // JSON command: POST to "/NetSDK/System/ProductTest?Cmd=<hex>"; json may be null; a text that does not fit the body
-// buffer is refused. The callback runs once, before the return, when the camera answered 200 with a body.
+// buffer is refused. 0 only when the camera answered 200 with a whole body of at most 1 MiB: the callback has then
+// run once, before the return; otherwise -1 and no callback.
 int CORE_HTTP_ProductTest(HttpParamSession *session, int command, ProductTestCallback callback, const char *json,
                           void *user);
-// Snapshot: the picture (up to 1 MiB) reaches callback before the return.
+// Snapshot: 0 when the whole picture (at most 1 MiB) reached callback before the return; else -1 and no callback.
 int CORE_HTTP_Snapshot(HttpParamSession *session, const StreamSelector *selector, SnapshotCallback callback,
                        void *user);
 

@@ -1,12 +1,17 @@
 // A TCP peer on 127.0.0.1 that answers each accepted connection with the next scripted reply and records the bytes
-// it received ("%PORT%" in a reply stands for the peer's port). Runs on its own thread; every wait is bounded.
+// it received ("%PORT%" in a reply stands for the peer's port). A step may trickle its reply, follow it with bytes
+// sent again and again until the client closes, or leave the request unread for a while (the peer's receive buffer
+// is then kept small, so that the client's send has to wait). Runs on its own thread; every wait is bounded.
 #pragma once
 
 #include <QByteArray>
 #include <QList>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
@@ -22,11 +27,23 @@ public:
     struct Step {
         QByteArray reply;
         Ending ending = Close;
+        int pieceMs = 0;      // > 0: everything is sent kPieceBytes at a time, this many ms apart
+        QByteArray endless{}; // sent again and again after the reply until the client closes
+        int readDelayMs = 0;  // the request is left unread this long before the peer reads it
     };
+
+    static constexpr int kPieceBytes = 3;
 
     explicit ScriptedPeer(const QList<Step> &steps) : m_steps(steps)
     {
         m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        for (const Step &step : steps) {
+            if (step.readDelayMs > 0) {
+                int size = 4096; // set before listen so that the window is small from the start
+                setsockopt(m_listener, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+                break;
+            }
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -55,47 +72,65 @@ public:
     }
 
 private:
-    // Waits for readability in short slices so that the destructor is noticed; false on stop or after 10 s.
-    bool waitReadable(int fd)
+    // Waits for readability (or room to send) in short slices so that the destructor is noticed; false on stop or
+    // after 10 s.
+    bool waitFor(int fd, short events = POLLIN)
     {
         for (int slice = 0; slice < 200 && !m_stop; ++slice) {
-            pollfd p{fd, POLLIN, 0};
+            pollfd p{fd, events, 0};
             if (poll(&p, 1, 50) > 0)
                 return true;
         }
         return false;
     }
 
+    // Sends data in slices that notice the destructor; false when the client closed or after 10 s without room.
+    bool sendAll(int fd, const QByteArray &data, int pieceMs)
+    {
+        for (int done = 0; done < data.size() && !m_stop;) {
+            if (pieceMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(pieceMs));
+            if (!waitFor(fd, POLLOUT))
+                return false;
+            int size = pieceMs > 0 ? std::min(kPieceBytes, data.size() - done) : data.size() - done;
+            ssize_t n = send(fd, data.constData() + done, size_t(size), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && errno != EAGAIN && errno != EINTR)
+                return false;
+            done += n > 0 ? int(n) : 0;
+        }
+        return !m_stop;
+    }
+
     // Reads one request: the head and a body of its Content-Length.
     void readRequest(int fd, int index)
     {
         QByteArray data;
-        for (;;) {
-            int headEnd = data.indexOf("\r\n\r\n");
+        int expected = -1; // bytes of the whole request, once its head is in
+        while (expected < 0 || data.size() < expected) {
+            int headEnd = expected < 0 ? data.indexOf("\r\n\r\n") : -1;
             if (headEnd >= 0) {
-                int length = 0;
-                int at = data.toLower().indexOf("\r\ncontent-length:");
-                if (at >= 0 && at < headEnd)
-                    length = data.mid(at + 17, data.indexOf("\r\n", at + 2) - at - 17).trimmed().toInt();
-                if (data.size() >= headEnd + 4 + length)
-                    break;
+                const QByteArray head = data.left(headEnd + 2).toLower();
+                int at = head.indexOf("\r\ncontent-length:");
+                int length = at >= 0 ? head.mid(at + 17, head.indexOf("\r\n", at + 2) - at - 17).trimmed().toInt() : 0;
+                expected = headEnd + 4 + length;
+                continue;
             }
-            if (!waitReadable(fd))
+            if (!waitFor(fd))
                 break;
-            char buffer[4096];
+            char buffer[65536];
             ssize_t n = recv(fd, buffer, sizeof buffer, 0);
             if (n <= 0)
                 break;
             data.append(buffer, static_cast<int>(n));
-            std::lock_guard<std::mutex> guard(m_mutex);
-            m_requests[index] = data;
         }
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_requests[index] = data;
     }
 
     void serve()
     {
         for (int index = 0; index < m_steps.size() && !m_stop; ++index) {
-            if (!waitReadable(m_listener))
+            if (!waitFor(m_listener))
                 return;
             int fd = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd < 0)
@@ -104,14 +139,18 @@ private:
                 std::lock_guard<std::mutex> guard(m_mutex);
                 m_requests.append(QByteArray());
             }
-            readRequest(fd, index);
             const Step &step = m_steps[index];
+            for (int slept = 0; slept < step.readDelayMs && !m_stop; slept += 50)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            readRequest(fd, index);
             const QByteArray reply = QByteArray(step.reply).replace("%PORT%", QByteArray::number(m_port));
-            send(fd, reply.constData(), reply.size(), MSG_NOSIGNAL);
+            bool open = sendAll(fd, reply, step.pieceMs);
+            while (open && !step.endless.isEmpty())
+                open = sendAll(fd, step.endless, step.pieceMs);
             if (step.ending == Silent) {
                 // Until the client gives up and closes.
                 char byte;
-                while (waitReadable(fd) && recv(fd, &byte, 1, 0) > 0) {
+                while (waitFor(fd) && recv(fd, &byte, 1, 0) > 0) {
                 }
             }
             close(fd);

@@ -23,6 +23,8 @@ private slots:
     void connects();
     void closedPortFailsAtOnce();
     void unresolvableName();
+    void unownedAddressTimesOut_data();
+    void unownedAddressTimesOut();
     void errorCodes_data();
     void errorCodes();
 };
@@ -74,6 +76,29 @@ void TestCoreConnect::unresolvableName()
     QCOMPARE(socket_connect_timeout("no-such-camera.invalid", 80, 2000), -1);
     QCOMPARE(socket_connect_timeout("", 80, 2000), -1);
     QCOMPARE(socket_connect_timeout(nullptr, 80, 2000), -1);
+}
+
+void TestCoreConnect::unownedAddressTimesOut_data()
+{
+    QTest::addColumn<int>("ms");
+    QTest::newRow("short limit") << 300;
+    QTest::newRow("one second") << 1000;
+}
+
+void TestCoreConnect::unownedAddressTimesOut()
+{
+    // An address on the client's link in the namespace pair that no one holds: nothing answers, not even with a
+    // refusal, so only the limit ends the attempt.
+    if (qEnvironmentVariableIsEmpty("KORVANE_NETNS_CLIENT"))
+        QSKIP("runs inside the namespace pair (tests/netns/run.sh)");
+    QFETCH(int, ms);
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(socket_connect_timeout("192.0.2.77", 80, ms), -1);
+    const qint64 elapsed = timer.elapsed();
+    QCOMPARE(errno, ETIMEDOUT);
+    QVERIFY2(elapsed >= ms - 50, qPrintable(QString::number(elapsed))); // the limit, not an early failure
+    QVERIFY2(elapsed < ms + 5000, qPrintable(QString::number(elapsed)));
 }
 
 void TestCoreConnect::errorCodes_data()

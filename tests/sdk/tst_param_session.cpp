@@ -1,14 +1,15 @@
 #include "camsim_process.h"
+#include "netsdk.h"
+#include "param_session.h"
+#include "scripted_peer.h"
+#include "stdout_capture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include "netsdk.h"
-#include "param_session.h"
-#include "stdout_capture.h"
-
 #include <QtTest>
 
 #include <cstring>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -77,7 +78,28 @@ void onSnapshot(const void *data, int length, void *user)
     *static_cast<QByteArray *>(user) = QByteArray(static_cast<const char *>(data), length);
 }
 
+// A whole, well-formed device-information reply: what a log-in needs before a scripted fault.
+QByteArray deviceInfoReply()
+{
+    const QByteArray body = head(1552, 0, 0) + QByteArray(1552, '\0');
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+LoginHandle *loginTo(const ScriptedPeer &peer)
+{
+    return NETSDK_Login("127.0.0.1", peer.port(), 1, kUser, kPassword, nullptr);
+}
+
+long peakKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(ScriptedPeer::Ending)
 
 class TestParamSession : public QObject
 {
@@ -109,6 +131,11 @@ private slots:
     void snapshot();
     void reboot();
     void factoryReset();
+    void bodyFaults_data();
+    void bodyFaults();
+    void trickledReplyEndsWithinBudget();
+    void endlessHeaderLines();
+    void slowSendOutlastsBudget();
 
 private:
     LoginHandle *login(const QString &address);
@@ -558,6 +585,116 @@ void TestParamSession::factoryReset()
     QCOMPARE(after.rebootTime, seed.rebootTime);
     QCOMPARE(after.weekday.current, seed.weekday.current);
     QCOMPARE(NETSDK_Logout(handle), 0);
+}
+
+void TestParamSession::bodyFaults_data()
+{
+    QTest::addColumn<bool>("snapshot");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<ScriptedPeer::Ending>("ending");
+    QTest::addColumn<int>("delivered"); // bytes that reach the callback; -1: the call fails without a callback
+
+    const QByteArray ok("HTTP/1.1 200 OK\r\n");
+    const QByteArray full(netsdk::kParamBodyBufferSize, 'j');
+    const QByteArray length = "Content-Length: " + QByteArray::number(full.size()) + "\r\n\r\n";
+    const QByteArray lengthOver = "Content-Length: " + QByteArray::number(full.size() + 1) + "\r\n\r\n";
+    const QByteArray chunkOver =
+        "Transfer-Encoding: chunked\r\n\r\n" + QByteArray::number(full.size() + 1, 16) + "\r\n";
+    for (bool snapshot : {false, true}) {
+        const char *kind = snapshot ? "snapshot" : "JSON";
+        QTest::addRow("%s: body cut short", kind)
+            << snapshot << ok + "Content-Length: 10\r\n\r\n{\"a\"" << ScriptedPeer::Close << -1;
+        QTest::addRow("%s: ends inside a chunk", kind)
+            << snapshot << ok + "Transfer-Encoding: chunked\r\n\r\n8\r\n{\"a\"" << ScriptedPeer::Close << -1;
+        QTest::addRow("%s: falls silent inside the body", kind)
+            << snapshot << ok + "Content-Length: 10\r\n\r\n{\"a\"" << ScriptedPeer::Silent << -1;
+        QTest::addRow("%s: exactly the buffer", kind)
+            << snapshot << ok + length + full << ScriptedPeer::Close << full.size();
+        QTest::addRow("%s: one byte over, announced", kind)
+            << snapshot << ok + lengthOver + full + "j" << ScriptedPeer::Close << -1;
+        QTest::addRow("%s: one byte over, chunked", kind) << snapshot << ok + chunkOver + full + "j\r\n0\r\n\r\n"
+                                                          << ScriptedPeer::Close << -1;
+        QTest::addRow("%s: one byte over, to the end of the connection", kind)
+            << snapshot << ok + "\r\n" + full + "j" << ScriptedPeer::Close << -1;
+    }
+}
+
+void TestParamSession::bodyFaults()
+{
+    QFETCH(bool, snapshot);
+    QFETCH(QByteArray, reply);
+    QFETCH(ScriptedPeer::Ending, ending);
+    QFETCH(int, delivered);
+    ScriptedPeer peer({{deviceInfoReply()}, {reply, ending}});
+    LoginHandle *handle = loginTo(peer);
+    QVERIFY(handle);
+    JsonReply json;
+    QByteArray picture("untouched");
+    StdoutCapture capture;
+    const int result = snapshot ? NETSDK_Snapshot(handle, &m_sub, onSnapshot, &picture)
+                                : NETSDK_ProductTest(handle, 120, onJson, nullptr, &json);
+    capture.text();
+    QCOMPARE(NETSDK_Logout(handle), 0);
+    QCOMPARE(result, delivered < 0 ? -1 : 0);
+    if (snapshot) {
+        QCOMPARE(picture.size(), delivered < 0 ? 9 : delivered);
+    } else {
+        QCOMPARE(json.calls, delivered < 0 ? 0 : 1);
+        QCOMPARE(json.text.size(), delivered < 0 ? 0 : delivered);
+    }
+}
+
+void TestParamSession::trickledReplyEndsWithinBudget()
+{
+    ScriptedPeer peer({{deviceInfoReply(), ScriptedPeer::Close, 300}}); // 10 bytes a second
+    QElapsedTimer timer;
+    timer.start();
+    StdoutCapture capture;
+    LoginHandle *handle = loginTo(peer);
+    const qint64 elapsed = timer.elapsed();
+    QVERIFY(!handle);
+    QVERIFY2(elapsed >= 9000, qPrintable(QString::number(elapsed)));
+    QVERIFY2(elapsed < 16000, qPrintable(QString::number(elapsed))); // the one budget, however the bytes come
+}
+
+void TestParamSession::endlessHeaderLines()
+{
+    {
+        ScriptedPeer refusing({{"HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\n\r\n"}});
+        StdoutCapture capture;
+        QVERIFY(!loginTo(refusing));
+    }
+    const long before = peakKiB();
+    ScriptedPeer hostile({{"HTTP/1.1 200 OK\r\n", ScriptedPeer::Close, 0, QByteArray("a:\n").repeated(4096)}});
+    QElapsedTimer timer;
+    timer.start();
+    StdoutCapture capture;
+    QVERIFY(!loginTo(hostile));
+    QVERIFY(capture.text().contains("http server reply error: -7"));
+    QVERIFY2(timer.elapsed() < 5000, "the head limits must end the request at once");
+    const long grownKiB = peakKiB() - before;
+    QVERIFY2(grownKiB < 4096, qPrintable(QString("peak grew by %1 KiB").arg(grownKiB)));
+}
+
+void TestParamSession::slowSendOutlastsBudget()
+{
+    // The peer leaves the request unread for longer than the budget: the send waits within the transport's own
+    // limit, and the reply is still read afterwards.
+    const QByteArray body(8 << 20, 'u'); // more than the socket buffers on both sides hold
+    ScriptedPeer peer({{deviceInfoReply()},
+                       {"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", ScriptedPeer::Close, 0, QByteArray(),
+                        netsdk::kParamRequestBudgetMs + 2000}});
+    LoginHandle *handle = loginTo(peer);
+    QVERIFY(handle);
+    QElapsedTimer timer;
+    timer.start();
+    const int result = netsdk::ParamSessionRequest(handle->session, 2, "/System/OEM/UploadFile", nullptr, 0,
+                                                   body.constData(), body.size(), "slowSend");
+    const qint64 elapsed = timer.elapsed();
+    QCOMPARE(NETSDK_Logout(handle), 0);
+    QCOMPARE(result, 0);
+    QVERIFY2(elapsed > netsdk::kParamRequestBudgetMs, qPrintable(QString::number(elapsed)));
+    QVERIFY(peer.requests().value(1).endsWith(body));
 }
 
 QTEST_GUILESS_MAIN(TestParamSession)
