@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace netsdk;
@@ -150,6 +152,36 @@ QByteArray head(uint32_t length, uint16_t stream, uint16_t property)
     h.append(2, '\0');
     return h;
 }
+
+// Bytes at the very end of a readable mapping that a page without access follows: reading one byte past them
+// faults, in every build.
+class GuardedBytes
+{
+public:
+    explicit GuardedBytes(const QByteArray &bytes) : m_size(bytes.size())
+    {
+        const size_t page = size_t(sysconf(_SC_PAGESIZE));
+        m_mapped = (size_t(bytes.size()) + page - 1) / page * page + page;
+        m_base =
+            static_cast<char *>(mmap(nullptr, m_mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        if (m_base == MAP_FAILED)
+            qFatal("mmap failed");
+        mprotect(m_base + m_mapped - page, page, PROT_NONE);
+        m_data = m_base + m_mapped - page - bytes.size();
+        std::memcpy(m_data, bytes.constData(), size_t(bytes.size()));
+    }
+    ~GuardedBytes() { munmap(m_base, m_mapped); }
+    GuardedBytes(const GuardedBytes &) = delete;
+    GuardedBytes &operator=(const GuardedBytes &) = delete;
+    const char *data() const { return m_data; }
+    int size() const { return m_size; }
+
+private:
+    char *m_base = nullptr;
+    char *m_data = nullptr;
+    size_t m_mapped = 0;
+    int m_size = 0;
+};
 
 QByteArray replyFor(int command, uint16_t stream, const QByteArray &wire)
 {
@@ -817,6 +849,17 @@ void TestParamCodec::valueLists_data()
     QTest::newRow("integer list: zero patterns differ")
         << 30 << 16 + 24 << 16 + 24 << QVector<int32_t>{2, plusZero, minusZero}
         << QVector<int32_t>{2, plusZero, minusZero};
+    // A count above the 32 slots with fewer distinct values in them: only the clamp keeps the words behind the
+    // list (or behind the reply) out of it.
+    QVector<int32_t> repeats{40};
+    for (int i = 0; i < 32; ++i)
+        repeats.append(i % 2 ? 7 : 5);
+    const QVector<int32_t> fiveSeven{2, 5, 7};
+    QTest::newRow("count above the slots, duplicates in them") << 32 << 296 + 16 << 560 + 16 << repeats << fiveSeven;
+    repeats[0] = 1000;
+    QTest::newRow("last list of the body: audio payload types") << 35 << 16 + 16 << 16 + 16 << repeats << fiveSeven;
+    QTest::newRow("last list of the body: encoder key-frame interval")
+        << 32 << 592 + 2 * 156 + 24 << 1120 + 2 * 160 + 24 << repeats << fiveSeven;
 }
 
 void TestParamCodec::valueLists()
@@ -830,8 +873,14 @@ void TestParamCodec::valueLists()
     QByteArray wire(info->wireBytes, '\0');
     for (int i = 0; i < wireValues.size() && i <= 32; ++i)
         setWord(wire, wireList + 4 * i, wireValues[i]);
+    for (int at = wireList + 132; at < wireList + 132 + 64 && at + 4 <= wire.size(); at += 4)
+        setWord(wire, at, -9000 - at); // must never join the list (negative: read as a count, they read nothing)
     QByteArray block(info->callerBytes, '\0');
-    QCOMPARE(parse(command, 0, replyFor(command, 0, wire), block), 0);
+    const GuardedBytes reply(replyFor(command, 0, wire));
+    ParamCodecContext context{0, 0};
+    QCOMPARE(
+        ParseBinaryBoy(&context, reply.data(), reply.size(), ParamKindProperty, command, block.data(), block.size()),
+        0);
     for (int i = 0; i < expected.size(); ++i)
         QCOMPARE(wordAt(block, recordList + 4 * i), expected[i]);
     QCOMPARE(wordAt(block, recordList + 4 * expected.size()), 0); // nothing behind the last value
