@@ -9,7 +9,7 @@
 
 namespace camsim {
 
-AddressManager::AddressManager(const QString& interfaceName) : m_interface(interfaceName) {}
+AddressManager::AddressManager(const QString &interfaceName) : m_interface(interfaceName) {}
 
 AddressManager::~AddressManager()
 {
@@ -17,12 +17,13 @@ AddressManager::~AddressManager()
         return;
     QStringList commands;
     for (auto it = m_refs.cbegin(); it != m_refs.cend(); ++it)
-        commands << QStringLiteral("addr del %1/%2 dev %3").arg(it.key()).arg(m_prefixes.value(it.key())).arg(m_interface);
+        commands
+            << QStringLiteral("addr del %1/%2 dev %3").arg(it.key()).arg(m_prefixes.value(it.key())).arg(m_interface);
     QString ignored;
     runBatch(commands, &ignored);
 }
 
-bool AddressManager::prepare(QString* error)
+bool AddressManager::prepare(QString *error)
 {
     if (!managing())
         return true;
@@ -32,7 +33,7 @@ bool AddressManager::prepare(QString* error)
         return false;
     }
     // Removing the first address of a subnet would otherwise take every other camera's address on it along.
-    for (const QString& conf : {QStringLiteral("all"), m_interface}) {
+    for (const QString &conf : {QStringLiteral("all"), m_interface}) {
         QFile f(QStringLiteral("/proc/sys/net/ipv4/conf/%1/promote_secondaries").arg(conf));
         if (f.open(QIODevice::WriteOnly))
             f.write("1\n");
@@ -40,10 +41,10 @@ bool AddressManager::prepare(QString* error)
     return true;
 }
 
-bool AddressManager::addAll(const QList<QPair<QHostAddress, int>>& addresses, QString* error)
+bool AddressManager::addAll(const QList<QPair<QHostAddress, int>> &addresses, QString *error)
 {
     QStringList commands;
-    for (const auto& a : addresses) {
+    for (const auto &a : addresses) {
         const QString text = a.first.toString();
         if (m_refs[text]++ == 0) {
             m_prefixes.insert(text, a.second);
@@ -53,12 +54,12 @@ bool AddressManager::addAll(const QList<QPair<QHostAddress, int>>& addresses, QS
     return !managing() || commands.isEmpty() || runBatch(commands, error);
 }
 
-bool AddressManager::add(const QHostAddress& address, int prefix, QString* error)
+bool AddressManager::add(const QHostAddress &address, int prefix, QString *error)
 {
     return addAll({{address, prefix}}, error);
 }
 
-bool AddressManager::remove(const QHostAddress& address, QString* error)
+bool AddressManager::remove(const QHostAddress &address, QString *error)
 {
     const QString text = address.toString();
     auto it = m_refs.find(text);
@@ -68,10 +69,11 @@ bool AddressManager::remove(const QHostAddress& address, QString* error)
         return true;
     m_refs.erase(it);
     const int prefix = m_prefixes.take(text);
-    return !managing() || runBatch({QStringLiteral("addr del %1/%2 dev %3").arg(text).arg(prefix).arg(m_interface)}, error);
+    return !managing() ||
+           runBatch({QStringLiteral("addr del %1/%2 dev %3").arg(text).arg(prefix).arg(m_interface)}, error);
 }
 
-bool AddressManager::runBatch(const QStringList& commands, QString* error)
+bool AddressManager::runBatch(const QStringList &commands, QString *error)
 {
     QProcess ip;
     ip.start(QStringLiteral("ip"), {QStringLiteral("-batch"), QStringLiteral("-")});
@@ -96,4 +98,4 @@ bool AddressManager::runBatch(const QStringList& commands, QString* error)
     return true;
 }
 
-}  // namespace camsim
+} // namespace camsim

@@ -13,27 +13,27 @@ namespace camsim {
 class AddressManager
 {
 public:
-    explicit AddressManager(const QString& interfaceName = QString());
-    ~AddressManager();  // removes every address it added
+    explicit AddressManager(const QString &interfaceName = QString());
+    ~AddressManager(); // removes every address it added
 
     bool managing() const { return !m_interface.isEmpty(); }
-    const QString& interfaceName() const { return m_interface; }
+    const QString &interfaceName() const { return m_interface; }
     int interfaceIndex() const { return m_ifindex; }
 
     // Checks the interface and lets removed primary addresses promote their secondaries.
-    bool prepare(QString* error);
+    bool prepare(QString *error);
     // Adds many at once (start-up); each pair is address and prefix length.
-    bool addAll(const QList<QPair<QHostAddress, int>>& addresses, QString* error);
-    bool add(const QHostAddress& address, int prefix, QString* error);
-    bool remove(const QHostAddress& address, QString* error);
+    bool addAll(const QList<QPair<QHostAddress, int>> &addresses, QString *error);
+    bool add(const QHostAddress &address, int prefix, QString *error);
+    bool remove(const QHostAddress &address, QString *error);
 
 private:
-    bool runBatch(const QStringList& commands, QString* error);
+    bool runBatch(const QStringList &commands, QString *error);
 
     QString m_interface;
     int m_ifindex = 0;
     QHash<QString, int> m_refs;     // address text -> users
-    QHash<QString, int> m_prefixes;  // address text -> prefix it was added with
+    QHash<QString, int> m_prefixes; // address text -> prefix it was added with
 };
 
-}  // namespace camsim
+} // namespace camsim

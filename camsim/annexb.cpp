@@ -4,10 +4,10 @@
 
 namespace camsim {
 
-std::vector<NalUnit> splitNalUnits(const uint8_t* data, size_t size, VideoCodec codec)
+std::vector<NalUnit> splitNalUnits(const uint8_t *data, size_t size, VideoCodec codec)
 {
     std::vector<NalUnit> out;
-    size_t start = 0;  // first byte of the current NAL, 0 = none yet
+    size_t start = 0; // first byte of the current NAL, 0 = none yet
     bool open = false;
     auto close = [&](size_t end) {
         // Trailing zero bytes belong to the next start code (a 4-byte one).
@@ -42,11 +42,11 @@ bool isIdrNal(int type, VideoCodec codec)
     return codec == VideoCodec::H264 ? type == 5 : (type == 19 || type == 20);
 }
 
-std::vector<AccessUnit> groupAccessUnits(const std::vector<NalUnit>& nals, VideoCodec codec)
+std::vector<AccessUnit> groupAccessUnits(const std::vector<NalUnit> &nals, VideoCodec codec)
 {
     std::vector<AccessUnit> out;
     AccessUnit pending;
-    for (const NalUnit& nal : nals) {
+    for (const NalUnit &nal : nals) {
         static const uint8_t startCode[4] = {0, 0, 0, 1};
         pending.bytes.insert(pending.bytes.end(), startCode, startCode + 4);
         pending.bytes.insert(pending.bytes.end(), nal.bytes.begin(), nal.bytes.end());
@@ -59,9 +59,9 @@ std::vector<AccessUnit> groupAccessUnits(const std::vector<NalUnit>& nals, Video
     return out;
 }
 
-bool readFile(const std::string& path, std::vector<uint8_t>* data, std::string* error)
+bool readFile(const std::string &path, std::vector<uint8_t> *data, std::string *error)
 {
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE *f = std::fopen(path.c_str(), "rb");
     if (!f) {
         *error = "cannot open " + path;
         return false;
@@ -80,4 +80,4 @@ bool readFile(const std::string& path, std::vector<uint8_t>* data, std::string* 
     return true;
 }
 
-}  // namespace camsim
+} // namespace camsim

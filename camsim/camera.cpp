@@ -2,12 +2,12 @@
 
 namespace camsim {
 
-QString endpointText(const QHostAddress& address, quint16 port)
+QString endpointText(const QHostAddress &address, quint16 port)
 {
     return QStringLiteral("%1:%2").arg(address.toString()).arg(port);
 }
 
-Camera::Camera(const IdentityConfig& config, EventLog* log, QObject* parent)
+Camera::Camera(const IdentityConfig &config, EventLog *log, QObject *parent)
     : QObject(parent), m_config(config), m_log(log)
 {
     m_state.address = config.address;
@@ -38,28 +38,28 @@ CameraState Camera::state() const
     return m_state;
 }
 
-bool Camera::acceptsCredentials(const QString& user, const QString& password) const
+bool Camera::acceptsCredentials(const QString &user, const QString &password) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (const Account& a : m_state.accounts) {
+    for (const Account &a : m_state.accounts) {
         if (a.user == user && a.password == password)
             return true;
     }
     return false;
 }
 
-QJsonObject Camera::fault(const QString& channel) const
+QJsonObject Camera::fault(const QString &channel) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_state.faults.value(channel).toObject();
 }
 
-bool Camera::faultFlag(const QString& channel, const QString& key) const
+bool Camera::faultFlag(const QString &channel, const QString &key) const
 {
     return fault(channel).value(key).toBool(false);
 }
 
-int Camera::faultInt(const QString& channel, const QString& key, int fallback) const
+int Camera::faultInt(const QString &channel, const QString &key, int fallback) const
 {
     const QJsonValue v = fault(channel).value(key);
     return v.isDouble() ? v.toInt(fallback) : fallback;
@@ -71,7 +71,7 @@ bool Camera::isAway() const
     return m_away;
 }
 
-void Camera::goAway(int ms, const QString& reason)
+void Camera::goAway(int ms, const QString &reason)
 {
     if (ms < 0)
         ms = m_config.awayMs;
@@ -99,7 +99,7 @@ void Camera::comeBack()
              {{QStringLiteral("address"), address().toString()}});
 }
 
-void Camera::moveTo(const QHostAddress& newAddress, const QHostAddress& mask)
+void Camera::moveTo(const QHostAddress &newAddress, const QHostAddress &mask)
 {
     QHostAddress old;
     {
@@ -116,11 +116,10 @@ void Camera::moveTo(const QHostAddress& newAddress, const QHostAddress& mask)
              {{QStringLiteral("old"), old.toString()}, {QStringLiteral("address"), newAddress.toString()}});
 }
 
-void Camera::logEvent(const QString& channel, const QString& what, const QString& from,
-                      const QJsonObject& fields) const
+void Camera::logEvent(const QString &channel, const QString &what, const QString &from, const QJsonObject &fields) const
 {
     if (m_log)
         m_log->write(m_config.id, channel, what, from, fields);
 }
 
-}  // namespace camsim
+} // namespace camsim

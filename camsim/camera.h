@@ -20,67 +20,65 @@
 namespace camsim {
 
 // What a camera can change about itself while it runs. Services keep their own data in params.
-struct CameraState
-{
+struct CameraState {
     QHostAddress address;
     QHostAddress mask;
     QHostAddress gateway;
-    int allNetConnect = 0;  // 0 not given, 1 on, 2 off
+    int allNetConnect = 0; // 0 not given, 1 on, 2 off
     quint16 httpPort = 80;
     quint16 streamPort = 1680;
     QString name;
     QString firmwareVersion;
     QString hardwareVersion;
     QList<Account> accounts;
-    QJsonObject faults;  // channel -> switches, starts as the scenario's
-    QJsonObject params;  // starts as the scenario's "params"
+    QJsonObject faults; // channel -> switches, starts as the scenario's
+    QJsonObject params; // starts as the scenario's "params"
 };
 
 class Camera : public QObject
 {
     Q_OBJECT
 public:
-    Camera(const IdentityConfig& config, EventLog* log, QObject* parent = nullptr);
+    Camera(const IdentityConfig &config, EventLog *log, QObject *parent = nullptr);
 
-    const IdentityConfig& config() const { return m_config; }
-    const QString& id() const { return m_config.id; }
+    const IdentityConfig &config() const { return m_config; }
+    const QString &id() const { return m_config.id; }
     QHostAddress address() const;
 
     // A copy of the state, taken under the lock.
     CameraState state() const;
     // Runs f(CameraState&) under the lock and returns its result. Do not change the address here (use moveTo).
-    template <typename F>
-    auto update(F&& f) -> decltype(f(std::declval<CameraState&>()))
+    template <typename F> auto update(F &&f) -> decltype(f(std::declval<CameraState &>()))
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         return f(m_state);
     }
 
     // True when user and password match one of the accounts (what Basic authorization accepts).
-    bool acceptsCredentials(const QString& user, const QString& password) const;
+    bool acceptsCredentials(const QString &user, const QString &password) const;
 
     // Fault switches of a channel ({} when none), and typed look-ups of one switch.
-    QJsonObject fault(const QString& channel) const;
-    bool faultFlag(const QString& channel, const QString& key) const;
-    int faultInt(const QString& channel, const QString& key, int fallback = 0) const;
+    QJsonObject fault(const QString &channel) const;
+    bool faultFlag(const QString &channel, const QString &key) const;
+    int faultInt(const QString &channel, const QString &key, int fallback = 0) const;
 
     // Away: reboot and factory reset make the camera answer nothing (its listeners are closed and, when camsim
     // manages addresses, its address is removed) for ms milliseconds (the scenario's awayMs when negative).
     bool isAway() const;
-    void goAway(int ms = -1, const QString& reason = QString());
+    void goAway(int ms = -1, const QString &reason = QString());
 
     // Gives the camera a new address (SETNET): listeners are rebound, the managed address moves.
-    void moveTo(const QHostAddress& address, const QHostAddress& mask);
+    void moveTo(const QHostAddress &address, const QHostAddress &mask);
 
     // Asks the registry to rebind this camera's listeners (after a service changed its port).
     void requestRebind() { emit rebindRequested(); }
 
     // One event-log line for this camera; from is "ip:port" of the sender.
-    void logEvent(const QString& channel, const QString& what, const QString& from,
-                  const QJsonObject& fields = QJsonObject()) const;
+    void logEvent(const QString &channel, const QString &what, const QString &from,
+                  const QJsonObject &fields = QJsonObject()) const;
 
 signals:
-    void addressChanged(const QHostAddress& oldAddress, const QHostAddress& newAddress);
+    void addressChanged(const QHostAddress &oldAddress, const QHostAddress &newAddress);
     // away true: listeners must close; false: the camera is back and listens again.
     void awayChanged(bool away);
     void rebindRequested();
@@ -89,7 +87,7 @@ private:
     void comeBack();
 
     IdentityConfig m_config;
-    EventLog* m_log;
+    EventLog *m_log;
     mutable std::mutex m_mutex;
     CameraState m_state;
     bool m_away = false;
@@ -97,6 +95,6 @@ private:
 };
 
 // "ip:port" as the event log writes senders.
-QString endpointText(const QHostAddress& address, quint16 port);
+QString endpointText(const QHostAddress &address, quint16 port);
 
-}  // namespace camsim
+} // namespace camsim

@@ -6,7 +6,7 @@
 
 namespace camsim {
 
-bool EventLog::open(const QString& path, QString* error)
+bool EventLog::open(const QString &path, QString *error)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (path.isEmpty())
@@ -19,8 +19,8 @@ bool EventLog::open(const QString& path, QString* error)
     return true;
 }
 
-void EventLog::write(const QString& camera, const QString& channel, const QString& what, const QString& from,
-                     const QJsonObject& fields)
+void EventLog::write(const QString &camera, const QString &channel, const QString &what, const QString &from,
+                     const QJsonObject &fields)
 {
     QJsonObject line = fields;
     line.insert(QStringLiteral("t"), static_cast<double>(QDateTime::currentMSecsSinceEpoch()));
@@ -31,12 +31,12 @@ void EventLog::write(const QString& camera, const QString& channel, const QStrin
     const QByteArray text = QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_file.isOpen())
-        m_file.write(text);  // unbuffered and whole: a reader never sees half a line for long
+        m_file.write(text); // unbuffered and whole: a reader never sees half a line for long
 }
 
-QString EventLog::md5Hex(const QByteArray& data)
+QString EventLog::md5Hex(const QByteArray &data)
 {
     return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
 }
 
-}  // namespace camsim
+} // namespace camsim

@@ -22,18 +22,18 @@ class EventLog
 public:
     EventLog() = default;
     // Opens (truncates) the file; an empty path logs nowhere. False with a reason when it cannot be opened.
-    bool open(const QString& path, QString* error);
+    bool open(const QString &path, QString *error);
 
     // Writes one line; "t", "camera", "channel", "what" and "from" are set here and override the same members of
     // fields. An empty camera id is written as null. Thread-safe.
-    void write(const QString& camera, const QString& channel, const QString& what, const QString& from,
-               const QJsonObject& fields = QJsonObject());
+    void write(const QString &camera, const QString &channel, const QString &what, const QString &from,
+               const QJsonObject &fields = QJsonObject());
 
-    static QString md5Hex(const QByteArray& data);
+    static QString md5Hex(const QByteArray &data);
 
 private:
     std::mutex m_mutex;
     QFile m_file;
 };
 
-}  // namespace camsim
+} // namespace camsim

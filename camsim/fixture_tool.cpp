@@ -16,9 +16,10 @@ bool dropped(int type, VideoCodec codec)
     return codec == VideoCodec::H264 ? (type == 6 || type == 9) : (type == 35 || type == 39 || type == 40);
 }
 
-bool checkKeyUnits(const std::vector<NalUnit>& nals, VideoCodec codec, std::string* error)
+bool checkKeyUnits(const std::vector<NalUnit> &nals, VideoCodec codec, std::string *error)
 {
-    const std::vector<int> order = codec == VideoCodec::H264 ? std::vector<int>{7, 8, 5} : std::vector<int>{32, 33, 34, 19};
+    const std::vector<int> order =
+        codec == VideoCodec::H264 ? std::vector<int>{7, 8, 5} : std::vector<int>{32, 33, 34, 19};
     size_t pictures = 0, keys = 0;
     for (size_t i = 0; i < nals.size(); ++i) {
         if (!isPictureNal(nals[i].type, codec))
@@ -45,9 +46,9 @@ bool checkKeyUnits(const std::vector<NalUnit>& nals, VideoCodec codec, std::stri
     return true;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     if (argc != 4 || (std::strcmp(argv[1], "h264") != 0 && std::strcmp(argv[1], "h265") != 0)) {
         std::fprintf(stderr, "usage: %s h264|h265 <in> <out>\n", argv[0]);
@@ -61,7 +62,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::vector<NalUnit> nals;
-    for (NalUnit& nal : splitNalUnits(input.data(), input.size(), codec)) {
+    for (NalUnit &nal : splitNalUnits(input.data(), input.size(), codec)) {
         if (dropped(nal.type, codec))
             continue;
         // Without leading pictures the two IDR kinds share their syntax; cameras send IDR_W_RADL.
@@ -75,14 +76,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "camsim_fixture_tool: %s: %s\n", argv[2], nals.empty() ? "no NAL units" : error.c_str());
         return 1;
     }
-    FILE* out = std::fopen(argv[3], "wb");
+    FILE *out = std::fopen(argv[3], "wb");
     if (!out) {
         std::fprintf(stderr, "camsim_fixture_tool: cannot write %s\n", argv[3]);
         return 1;
     }
     static const uint8_t startCode[4] = {0, 0, 0, 1};
     bool ok = true;
-    for (const NalUnit& nal : nals)
+    for (const NalUnit &nal : nals)
         ok = ok && std::fwrite(startCode, 1, 4, out) == 4 &&
              std::fwrite(nal.bytes.data(), 1, nal.bytes.size(), out) == nal.bytes.size();
     ok = std::fclose(out) == 0 && ok;

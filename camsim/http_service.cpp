@@ -19,7 +19,7 @@ constexpr int kSilentHoldMs = 60000;
 constexpr int kMaxHead = 64 * 1024;
 constexpr int kMaxLoggedBody = 64 * 1024;
 
-std::string trim(const std::string& text)
+std::string trim(const std::string &text)
 {
     size_t begin = text.find_first_not_of(" \t");
     if (begin == std::string::npos)
@@ -28,22 +28,31 @@ std::string trim(const std::string& text)
     return text.substr(begin, end - begin + 1);
 }
 
-const char* reasonOf(int status)
+const char *reasonOf(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 413: return "Payload Too Large";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 413:
+        return "Payload Too Large";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
     }
 }
 
-bool decodeBase64(const std::string& text, std::string* out)
+bool decodeBase64(const std::string &text, std::string *out)
 {
     static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     out->clear();
@@ -65,31 +74,31 @@ bool decodeBase64(const std::string& text, std::string* out)
     return true;
 }
 
-std::vector<HttpRoutes::Route>& routeTable()
+std::vector<HttpRoutes::Route> &routeTable()
 {
     static std::vector<HttpRoutes::Route> routes;
     return routes;
 }
 
-}  // namespace
+} // namespace
 
-std::string HttpRequest::header(const std::string& name) const
+std::string HttpRequest::header(const std::string &name) const
 {
-    for (const auto& h : headers)
+    for (const auto &h : headers)
         if (strcasecmp(h.first.c_str(), name.c_str()) == 0)
             return h.second;
     return std::string();
 }
 
-bool HttpRequest::hasHeader(const std::string& name) const
+bool HttpRequest::hasHeader(const std::string &name) const
 {
-    for (const auto& h : headers)
+    for (const auto &h : headers)
         if (strcasecmp(h.first.c_str(), name.c_str()) == 0)
             return true;
     return false;
 }
 
-std::string HttpRequest::queryValue(const std::string& name) const
+std::string HttpRequest::queryValue(const std::string &name) const
 {
     size_t pos = 0;
     while (pos < query.size()) {
@@ -105,7 +114,7 @@ std::string HttpRequest::queryValue(const std::string& name) const
     return std::string();
 }
 
-int parseHttpRequest(const QByteArray& data, size_t maxBody, HttpRequest* request)
+int parseHttpRequest(const QByteArray &data, size_t maxBody, HttpRequest *request)
 {
     int end = data.indexOf("\r\n\r\n");
     if (end < 0)
@@ -160,18 +169,18 @@ int parseHttpRequest(const QByteArray& data, size_t maxBody, HttpRequest* reques
     return 1;
 }
 
-bool HttpRoutes::add(const char* method, const char* prefix, HttpRouteHandler handler, bool requireAuth)
+bool HttpRoutes::add(const char *method, const char *prefix, HttpRouteHandler handler, bool requireAuth)
 {
     routeTable().push_back(Route{method ? method : "", prefix, std::move(handler), requireAuth});
     return true;
 }
 
-const std::vector<HttpRoutes::Route>& HttpRoutes::all()
+const std::vector<HttpRoutes::Route> &HttpRoutes::all()
 {
     return routeTable();
 }
 
-HttpService::HttpService(Camera& camera) : TcpService(camera) {}
+HttpService::HttpService(Camera &camera) : TcpService(camera) {}
 
 HttpService::~HttpService() = default;
 
@@ -180,9 +189,9 @@ quint16 HttpService::port() const
     return camera().state().httpPort;
 }
 
-void HttpService::acceptConnection(QTcpSocket* socket)
+void HttpService::acceptConnection(QTcpSocket *socket)
 {
-    auto* timer = new QTimer(socket);
+    auto *timer = new QTimer(socket);
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, socket, [socket] {
         socket->abort();
@@ -195,7 +204,7 @@ void HttpService::acceptConnection(QTcpSocket* socket)
         onReadable(socket);
 }
 
-void HttpService::onReadable(QTcpSocket* socket)
+void HttpService::onReadable(QTcpSocket *socket)
 {
     QByteArray buffer = socket->property("camsimHttpBuffer").toByteArray();
     buffer += socket->readAll();
@@ -207,14 +216,14 @@ void HttpService::onReadable(QTcpSocket* socket)
     }
     socket->setProperty("camsimHttpBuffer", QByteArray());
     disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
-    for (QTimer* timer : socket->findChildren<QTimer*>())
+    for (QTimer *timer : socket->findChildren<QTimer *>())
         timer->stop();
     HttpResponse response;
     if (result == 1) {
         request.from = endpointText(socket->peerAddress(), socket->peerPort()).toStdString();
         response = dispatch(request);
         QJsonArray headers;
-        for (const auto& h : request.headers) {
+        for (const auto &h : request.headers) {
             // The Authorization value carries the password: only the scheme and user name are logged.
             QString value = strcasecmp(h.first.c_str(), "Authorization") == 0
                                 ? QStringLiteral("%1 user=%2")
@@ -246,12 +255,12 @@ void HttpService::onReadable(QTcpSocket* socket)
     answer(socket, std::move(response));
 }
 
-HttpResponse HttpService::dispatch(HttpRequest& request)
+HttpResponse HttpService::dispatch(HttpRequest &request)
 {
     const QJsonObject faults = camera().fault(QStringLiteral("http"));
     HttpResponse response;
-    const HttpRoutes::Route* best = nullptr;
-    for (const HttpRoutes::Route& route : HttpRoutes::all()) {
+    const HttpRoutes::Route *best = nullptr;
+    for (const HttpRoutes::Route &route : HttpRoutes::all()) {
         if (!route.method.empty() && route.method != request.method)
             continue;
         if (request.path.compare(0, route.prefix.size(), route.prefix) != 0)
@@ -290,7 +299,7 @@ HttpResponse HttpService::dispatch(HttpRequest& request)
     return response;
 }
 
-void HttpService::answer(QTcpSocket* socket, HttpResponse response)
+void HttpService::answer(QTcpSocket *socket, HttpResponse response)
 {
     QPointer<QTcpSocket> guard(socket);
     auto send = [this, guard, response]() {
@@ -308,9 +317,9 @@ void HttpService::answer(QTcpSocket* socket, HttpResponse response)
             guard->abort();
             return;
         }
-        QByteArray head = QByteArray("HTTP/1.1 ") + QByteArray::number(response.status) + ' ' +
-                          reasonOf(response.status) + "\r\nConnection: close\r\nContent-Length: " +
-                          QByteArray::number(qulonglong(response.body.size())) + "\r\n";
+        QByteArray head =
+            QByteArray("HTTP/1.1 ") + QByteArray::number(response.status) + ' ' + reasonOf(response.status) +
+            "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(qulonglong(response.body.size())) + "\r\n";
         if (!response.contentType.empty())
             head += "Content-Type: " + QByteArray::fromStdString(response.contentType) + "\r\n";
         head += "\r\n";
@@ -335,4 +344,4 @@ void HttpService::answer(QTcpSocket* socket, HttpResponse response)
 
 CAMSIM_REGISTER_TCP_SERVICE(HttpService)
 
-}  // namespace camsim
+} // namespace camsim

@@ -23,9 +23,9 @@ void onSignal(int)
     (void)ignored;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char* argv[])
+int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("camsim"));
@@ -58,7 +58,7 @@ int main(int argc, char* argv[])
     camsim::SimulatorOptions options;
     options.logPath = parser.value(logOption);
     options.manageInterface = parser.value(manageOption);
-    for (const QString& kv : parser.values(setOption)) {
+    for (const QString &kv : parser.values(setOption)) {
         const int eq = kv.indexOf(QLatin1Char('='));
         if (eq <= 0) {
             std::fprintf(stderr, "camsim: --set expects key=value, got \"%s\"\n", qPrintable(kv));

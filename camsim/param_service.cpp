@@ -20,9 +20,8 @@ namespace {
 
 const QString kHttp = QStringLiteral("http");
 
-struct CameraParams
-{
-    explicit CameraParams(Camera& camera) : state(identityOf(camera))
+struct CameraParams {
+    explicit CameraParams(Camera &camera) : state(identityOf(camera))
     {
         const QJsonValue binary = camera.config().params.value("binary");
         if (binary.isArray()) {
@@ -33,9 +32,9 @@ struct CameraParams
         }
     }
 
-    static CameraIdentity identityOf(Camera& camera)
+    static CameraIdentity identityOf(Camera &camera)
     {
-        const IdentityConfig& c = camera.config();
+        const IdentityConfig &c = camera.config();
         CameraIdentity identity;
         identity.deviceId = c.id.toStdString();
         if (!c.hardwareVersion.isEmpty())
@@ -52,7 +51,7 @@ struct CameraParams
         if (!c.mac.isEmpty())
             identity.mac = c.mac.toStdString();
         identity.accounts.clear();
-        for (const Account& a : c.accounts)
+        for (const Account &a : c.accounts)
             identity.accounts.push_back({a.user.toStdString(), a.password.toStdString(), 1, 0});
         return identity;
     }
@@ -60,19 +59,19 @@ struct CameraParams
     ParamState state;
 };
 
-CameraParams& paramsOf(HttpService& service)
+CameraParams &paramsOf(HttpService &service)
 {
     return service.data<CameraParams>("params");
 }
 
 // Basic authorization follows the accounts of the user table; disabled accounts are not accepted.
-void publishAccounts(Camera& camera, const std::vector<CameraAccount>& accounts)
+void publishAccounts(Camera &camera, const std::vector<CameraAccount> &accounts)
 {
     QList<Account> list;
-    for (const CameraAccount& a : accounts)
+    for (const CameraAccount &a : accounts)
         if (a.flag != 0)
             list.append({QString::fromStdString(a.name), QString::fromStdString(a.password)});
-    camera.update([&](CameraState& s) { s.accounts = list; });
+    camera.update([&](CameraState &s) { s.accounts = list; });
 }
 
 HttpResponse status(int code)
@@ -82,14 +81,14 @@ HttpResponse status(int code)
     return response;
 }
 
-HttpResponse readProperty(HttpService& service, HttpRequest& request)
+HttpResponse readProperty(HttpService &service, HttpRequest &request)
 {
     PropertyHead head;
     if (!parseHead(request.body, &head) || request.body.size() != 16)
         return status(400);
     HttpResponse response;
     response.logFields = {{"property", head.property}, {"stream", head.stream}, {"headLength", int(head.length)}};
-    const PropertySpec* spec = propertyById(head.property);
+    const PropertySpec *spec = propertyById(head.property);
     if (!spec)
         return status(404);
     if (head.length != spec->wireLength)
@@ -98,14 +97,14 @@ HttpResponse readProperty(HttpService& service, HttpRequest& request)
     response.status = paramsOf(service).state.read(head.property, head.stream, &wire);
     if (response.status != 200)
         return response;
-    Camera& camera = service.camera();
+    Camera &camera = service.camera();
     QJsonObject faults = camera.fault(kHttp);
     const QJsonArray only = faults.value("faultProperties").toArray();
     if (!only.isEmpty() && !only.contains(QJsonValue(int(head.property))))
         faults = QJsonObject();
     if (faults.contains("listCount")) {
         const uint32_t count = uint32_t(faults.value("listCount").toDouble());
-        for (const WireValue& v : spec->values)
+        for (const WireValue &v : spec->values)
             if (v.listOffset())
                 putWord(wire, v.listOffset(), count);
     }
@@ -123,7 +122,7 @@ HttpResponse readProperty(HttpService& service, HttpRequest& request)
     return response;
 }
 
-HttpResponse writeProperty(HttpService& service, HttpRequest& request)
+HttpResponse writeProperty(HttpService &service, HttpRequest &request)
 {
     PropertyHead head;
     if (!parseHead(request.body, &head))
@@ -132,12 +131,12 @@ HttpResponse writeProperty(HttpService& service, HttpRequest& request)
     response.logFields = {{"property", head.property}, {"stream", head.stream}, {"headLength", int(head.length)}};
     if (head.length != request.body.size() - 16)
         return status(400);
-    CameraParams& params = paramsOf(service);
+    CameraParams &params = paramsOf(service);
     WriteEffect effect;
     response.status = params.state.write(head.property, head.stream, request.body.substr(16), &effect);
     if (response.status != 200)
         return response;
-    Camera& camera = service.camera();
+    Camera &camera = service.camera();
     if (effect.accountsChanged)
         publishAccounts(camera, params.state.accounts());
     if (effect.networkChanged) {
@@ -148,39 +147,39 @@ HttpResponse writeProperty(HttpService& service, HttpRequest& request)
         const QHostAddress address(QString::fromStdString(effect.address));
         const QHostAddress mask(QString::fromStdString(effect.mask));
         const QHostAddress gateway(QString::fromStdString(effect.gateway));
-        camera.update([&](CameraState& s) {
+        camera.update([&](CameraState &s) {
             if (!gateway.isNull())
                 s.gateway = gateway;
         });
-        if (!address.isNull() && address.protocol() == QAbstractSocket::IPv4Protocol &&
-            address != camera.address() && !address.isEqual(QHostAddress::AnyIPv4)) {
-            Camera* target = &camera;
+        if (!address.isNull() && address.protocol() == QAbstractSocket::IPv4Protocol && address != camera.address() &&
+            !address.isEqual(QHostAddress::AnyIPv4)) {
+            Camera *target = &camera;
             response.afterSent = [target, address, mask] { target->moveTo(address, mask); };
         }
     }
     return response;
 }
 
-HttpResponse reboot(HttpService& service, HttpRequest&)
+HttpResponse reboot(HttpService &service, HttpRequest &)
 {
     HttpResponse response;
-    Camera* camera = &service.camera();
+    Camera *camera = &service.camera();
     response.afterSent = [camera] { camera->goAway(-1, QStringLiteral("reboot")); };
     return response;
 }
 
-HttpResponse factoryReset(HttpService& service, HttpRequest&)
+HttpResponse factoryReset(HttpService &service, HttpRequest &)
 {
     HttpResponse response;
-    CameraParams& params = paramsOf(service);
+    CameraParams &params = paramsOf(service);
     params.state.factoryReset();
-    Camera* camera = &service.camera();
+    Camera *camera = &service.camera();
     publishAccounts(*camera, params.state.accounts());
     response.afterSent = [camera] { camera->goAway(-1, QStringLiteral("factory reset")); };
     return response;
 }
 
-HttpResponse alarmTone(HttpService&, HttpRequest& request)
+HttpResponse alarmTone(HttpService &, HttpRequest &request)
 {
     HttpResponse response;
     const std::string type = request.queryValue("Type");
@@ -194,13 +193,13 @@ HttpResponse alarmTone(HttpService&, HttpRequest& request)
 QJsonObject capabilities()
 {
     QJsonObject caps;
-    for (const char* key : {"snapshot", "web", "hard_ldr", "audio_in", "audio_out", "red_light", "white_light",
+    for (const char *key : {"snapshot", "web", "hard_ldr", "audio_in", "audio_out", "red_light", "white_light",
                             "motion_detect", "human_detect", "cover_detect", "onvif", "gb28181"})
         caps.insert(QLatin1String(key), true);
     return QJsonObject{{"capabilities", caps}};
 }
 
-HttpResponse productTest(HttpService& service, HttpRequest& request)
+HttpResponse productTest(HttpService &service, HttpRequest &request)
 {
     HttpResponse response;
     const std::string cmdText = request.queryValue("Cmd");
@@ -230,17 +229,17 @@ HttpResponse productTest(HttpService& service, HttpRequest& request)
     return response;
 }
 
-HttpResponse snapshot(HttpService&, HttpRequest& request)
+HttpResponse snapshot(HttpService &, HttpRequest &request)
 {
     HttpResponse response;
     response.logFields = {{"channel", QString::fromStdString(request.queryValue("Channel"))},
                           {"stream", QString::fromStdString(request.queryValue("Stream"))}};
     response.contentType = "image/jpeg";
-    response.body.assign(reinterpret_cast<const char*>(kSnapshotJpeg), kSnapshotJpegSize);
+    response.body.assign(reinterpret_cast<const char *>(kSnapshotJpeg), kSnapshotJpegSize);
     return response;
 }
 
-}  // namespace
+} // namespace
 
 CAMSIM_REGISTER_HTTP_ROUTE(PropertyRead, "GET", "/NetSDK/Device/Property", readProperty)
 CAMSIM_REGISTER_HTTP_ROUTE(PropertyWrite, "PUT", "/NetSDK/Device/Property", writeProperty)
@@ -250,4 +249,4 @@ CAMSIM_REGISTER_HTTP_ROUTE(AlarmTone, "PUT", "/NetSDK/System/AlarmTone", alarmTo
 CAMSIM_REGISTER_HTTP_ROUTE(ProductTest, "POST", "/NetSDK/System/ProductTest", productTest)
 CAMSIM_REGISTER_HTTP_ROUTE(Snapshot, "GET", "/NetSDK/Media/Video/Snapshot", snapshot)
 
-}  // namespace camsim
+} // namespace camsim

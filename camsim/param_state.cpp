@@ -89,8 +89,7 @@ std::string makeHead(uint32_t length, uint16_t stream, uint16_t property)
     return head;
 }
 
-ParamState::ParamState(const CameraIdentity &identity)
-    : m_identity(identity), m_accounts(identity.accounts)
+ParamState::ParamState(const CameraIdentity &identity) : m_identity(identity), m_accounts(identity.accounts)
 {
     seedAll();
 }
@@ -214,8 +213,8 @@ void ParamState::applyAddress(const std::string &address, const std::string &mas
         putAddress(image, 852, mask);
         putAddress(image, 864, gateway);
         unsigned mac[6] = {0};
-        if (sscanf(m_identity.mac.c_str(), "%x:%x:%x:%x:%x:%x", &mac[0], &mac[1], &mac[2], &mac[3], &mac[4],
-                   &mac[5]) == 6)
+        if (sscanf(m_identity.mac.c_str(), "%x:%x:%x:%x:%x:%x", &mac[0], &mac[1], &mac[2], &mac[3], &mac[4], &mac[5]) ==
+            6)
             for (int i = 0; i < 6; ++i)
                 image[832 + size_t(i)] = char(mac[i]);
         putText(image, 1036, 32, "eth0");

@@ -287,9 +287,12 @@ uint32_t floatBits(float value)
 uint32_t WireValue::listOffset() const
 {
     switch (kind) {
-    case ItemList: return offset + 16;
-    case RangeList: return offset + 24;
-    default: return 0;
+    case ItemList:
+        return offset + 16;
+    case RangeList:
+        return offset + 24;
+    default:
+        return 0;
     }
 }
 

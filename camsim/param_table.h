@@ -15,21 +15,21 @@ struct WireSpan {
 
 // One settable value on the wire: an item's current word, a plain word, a text or a block.
 struct WireValue {
-    uint32_t offset;  // of the item (item kinds) or of the value itself
+    uint32_t offset; // of the item (item kinds) or of the value itself
     enum Kind { Item, ItemList, RangeList, Item24, Word, Bytes } kind;
-    uint32_t length;  // bytes of the whole run
-    bool isFloat;     // the current value is a 32-bit float (positions, sizes)
-    bool readOnly;    // travels only in read replies
+    uint32_t length; // bytes of the whole run
+    bool isFloat;    // the current value is a 32-bit float (positions, sizes)
+    bool readOnly;   // travels only in read replies
 
     // Offset of the value list of the run, or 0 when it has none.
     uint32_t listOffset() const;
 };
 
 struct PropertySpec {
-    int command;          // ParamCommand number of the client side
-    int property;         // id in the head
-    uint32_t wireLength;  // body bytes behind the 16-byte head
-    bool perStream;       // one image per stream
+    int command;         // ParamCommand number of the client side
+    int property;        // id in the head
+    uint32_t wireLength; // body bytes behind the 16-byte head
+    bool perStream;      // one image per stream
     bool writable;
     std::vector<WireValue> values; // in wire order
     std::vector<WireSpan> written; // what a write merges (derived from values unless handled specially)

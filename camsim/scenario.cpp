@@ -7,7 +7,7 @@ namespace camsim {
 
 namespace {
 
-bool readAddress(const QJsonObject& o, const QString& key, QHostAddress* out, bool required, QString* why)
+bool readAddress(const QJsonObject &o, const QString &key, QHostAddress *out, bool required, QString *why)
 {
     const QJsonValue v = o.value(key);
     if (v.isUndefined() || v.isNull()) {
@@ -24,7 +24,7 @@ bool readAddress(const QJsonObject& o, const QString& key, QHostAddress* out, bo
     return true;
 }
 
-bool readString(const QJsonObject& o, const QString& key, QString* out, QString* why)
+bool readString(const QJsonObject &o, const QString &key, QString *out, QString *why)
 {
     const QJsonValue v = o.value(key);
     if (v.isUndefined() || v.isNull())
@@ -37,7 +37,7 @@ bool readString(const QJsonObject& o, const QString& key, QString* out, QString*
     return true;
 }
 
-bool readInt(const QJsonObject& o, const QString& key, int* out, int min, int max, QString* why)
+bool readInt(const QJsonObject &o, const QString &key, int *out, int min, int max, QString *why)
 {
     const QJsonValue v = o.value(key);
     if (v.isUndefined() || v.isNull())
@@ -51,7 +51,7 @@ bool readInt(const QJsonObject& o, const QString& key, int* out, int min, int ma
     return true;
 }
 
-bool readPort(const QJsonObject& o, const QString& key, quint16* out, QString* why)
+bool readPort(const QJsonObject &o, const QString &key, quint16 *out, QString *why)
 {
     int port = *out;
     if (!readInt(o, key, &port, 1, 65535, why))
@@ -60,7 +60,7 @@ bool readPort(const QJsonObject& o, const QString& key, quint16* out, QString* w
     return true;
 }
 
-bool readObject(const QJsonObject& o, const QString& key, QJsonObject* out, QString* why)
+bool readObject(const QJsonObject &o, const QString &key, QJsonObject *out, QString *why)
 {
     const QJsonValue v = o.value(key);
     if (v.isUndefined() || v.isNull())
@@ -73,13 +73,13 @@ bool readObject(const QJsonObject& o, const QString& key, QJsonObject* out, QStr
     return true;
 }
 
-QString macFor(const QHostAddress& address)
+QString macFor(const QHostAddress &address)
 {
     const quint32 a = address.toIPv4Address();
     return QString::asprintf("02:4B:56:%02X:%02X:%02X", (a >> 16) & 0xff, (a >> 8) & 0xff, a & 0xff);
 }
 
-bool parseIdentity(const QJsonObject& o, IdentityConfig* c, QString* why)
+bool parseIdentity(const QJsonObject &o, IdentityConfig *c, QString *why)
 {
     const QJsonValue id = o.value(QStringLiteral("id"));
     if (!id.isString() || id.toString().isEmpty()) {
@@ -87,29 +87,29 @@ bool parseIdentity(const QJsonObject& o, IdentityConfig* c, QString* why)
         return false;
     }
     c->id = id.toString();
-    if (!readAddress(o, QStringLiteral("address"), &c->address, true, why)
-        || !readAddress(o, QStringLiteral("mask"), &c->mask, false, why)
-        || !readAddress(o, QStringLiteral("gateway"), &c->gateway, false, why))
+    if (!readAddress(o, QStringLiteral("address"), &c->address, true, why) ||
+        !readAddress(o, QStringLiteral("mask"), &c->mask, false, why) ||
+        !readAddress(o, QStringLiteral("gateway"), &c->gateway, false, why))
         return false;
     if (prefixLength(c->mask) < 0) {
         *why = QStringLiteral("\"mask\" is not a contiguous mask");
         return false;
     }
-    if (!readString(o, QStringLiteral("mac"), &c->mac, why) || !readString(o, QStringLiteral("dns1"), &c->dns1, why)
-        || !readString(o, QStringLiteral("dns2"), &c->dns2, why)
-        || !readString(o, QStringLiteral("nicName"), &c->nicName, why)
-        || !readString(o, QStringLiteral("name"), &c->name, why)
-        || !readString(o, QStringLiteral("hardwareVersion"), &c->hardwareVersion, why)
-        || !readString(o, QStringLiteral("firmwareVersion"), &c->firmwareVersion, why)
-        || !readString(o, QStringLiteral("uid"), &c->uid, why)
-        || !readString(o, QStringLiteral("cloudId"), &c->uuid, why)
-        || !readString(o, QStringLiteral("uuid"), &c->uuid, why))
+    if (!readString(o, QStringLiteral("mac"), &c->mac, why) || !readString(o, QStringLiteral("dns1"), &c->dns1, why) ||
+        !readString(o, QStringLiteral("dns2"), &c->dns2, why) ||
+        !readString(o, QStringLiteral("nicName"), &c->nicName, why) ||
+        !readString(o, QStringLiteral("name"), &c->name, why) ||
+        !readString(o, QStringLiteral("hardwareVersion"), &c->hardwareVersion, why) ||
+        !readString(o, QStringLiteral("firmwareVersion"), &c->firmwareVersion, why) ||
+        !readString(o, QStringLiteral("uid"), &c->uid, why) ||
+        !readString(o, QStringLiteral("cloudId"), &c->uuid, why) ||
+        !readString(o, QStringLiteral("uuid"), &c->uuid, why))
         return false;
     if (c->mac.isEmpty())
         c->mac = macFor(c->address);
-    if (!readInt(o, QStringLiteral("dhcp"), &c->dhcp, INT_MIN, INT_MAX, why)
-        || !readInt(o, QStringLiteral("model"), &c->model, INT_MIN, INT_MAX, why)
-        || !readInt(o, QStringLiteral("awayMs"), &c->awayMs, 0, 3600 * 1000, why))
+    if (!readInt(o, QStringLiteral("dhcp"), &c->dhcp, INT_MIN, INT_MAX, why) ||
+        !readInt(o, QStringLiteral("model"), &c->model, INT_MIN, INT_MAX, why) ||
+        !readInt(o, QStringLiteral("awayMs"), &c->awayMs, 0, 3600 * 1000, why))
         return false;
     const QJsonValue allNet = o.value(QStringLiteral("allNetConnect"));
     if (allNet.isBool()) {
@@ -126,19 +126,21 @@ bool parseIdentity(const QJsonObject& o, IdentityConfig* c, QString* why)
         return false;
     }
     QJsonObject ports;
-    if (!readObject(o, QStringLiteral("ports"), &ports, why) || !readPort(ports, QStringLiteral("http"), &c->httpPort, why)
-        || !readPort(ports, QStringLiteral("stream"), &c->streamPort, why))
+    if (!readObject(o, QStringLiteral("ports"), &ports, why) ||
+        !readPort(ports, QStringLiteral("http"), &c->httpPort, why) ||
+        !readPort(ports, QStringLiteral("stream"), &c->streamPort, why))
         return false;
     const QJsonValue accounts = o.value(QStringLiteral("accounts"));
     if (accounts.isArray()) {
-        for (const QJsonValue& a : accounts.toArray()) {
+        for (const QJsonValue &a : accounts.toArray()) {
             const QJsonObject ao = a.toObject();
-            if (!a.isObject() || !ao.value(QStringLiteral("user")).isString()
-                || !ao.value(QStringLiteral("password")).isString()) {
+            if (!a.isObject() || !ao.value(QStringLiteral("user")).isString() ||
+                !ao.value(QStringLiteral("password")).isString()) {
                 *why = QStringLiteral("an entry of \"accounts\" lacks the strings \"user\" and \"password\"");
                 return false;
             }
-            c->accounts.append({ao.value(QStringLiteral("user")).toString(), ao.value(QStringLiteral("password")).toString()});
+            c->accounts.append(
+                {ao.value(QStringLiteral("user")).toString(), ao.value(QStringLiteral("password")).toString()});
         }
     } else if (accounts.isUndefined() || accounts.isNull()) {
         c->accounts.append({QStringLiteral("admin"), QStringLiteral("admin")});
@@ -146,12 +148,13 @@ bool parseIdentity(const QJsonObject& o, IdentityConfig* c, QString* why)
         *why = QStringLiteral("\"accounts\" is not an array");
         return false;
     }
-    return readObject(o, QStringLiteral("faults"), &c->faults, why) && readObject(o, QStringLiteral("params"), &c->params, why);
+    return readObject(o, QStringLiteral("faults"), &c->faults, why) &&
+           readObject(o, QStringLiteral("params"), &c->params, why);
 }
 
-}  // namespace
+} // namespace
 
-int prefixLength(const QHostAddress& mask)
+int prefixLength(const QHostAddress &mask)
 {
     bool ok = false;
     const quint32 m = mask.toIPv4Address(&ok);
@@ -164,7 +167,7 @@ int prefixLength(const QHostAddress& mask)
     return m == expected ? bits : -1;
 }
 
-bool parseScenario(const QByteArray& json, Scenario* scenario, QString* error)
+bool parseScenario(const QByteArray &json, Scenario *scenario, QString *error)
 {
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
@@ -180,8 +183,8 @@ bool parseScenario(const QByteArray& json, Scenario* scenario, QString* error)
     Scenario result;
     QString why;
     QJsonObject defaults;
-    if (!readObject(root, QStringLiteral("settings"), &result.settings, &why)
-        || !readObject(root, QStringLiteral("defaults"), &defaults, &why)) {
+    if (!readObject(root, QStringLiteral("settings"), &result.settings, &why) ||
+        !readObject(root, QStringLiteral("defaults"), &defaults, &why)) {
         *error = why;
         return false;
     }
@@ -191,7 +194,7 @@ bool parseScenario(const QByteArray& json, Scenario* scenario, QString* error)
         return false;
     }
     int index = 0;
-    for (const QJsonValue& v : identities.toArray()) {
+    for (const QJsonValue &v : identities.toArray()) {
         if (!v.isObject()) {
             *error = QStringLiteral("identity %1: not an object").arg(index);
             return false;
@@ -214,7 +217,7 @@ bool parseScenario(const QByteArray& json, Scenario* scenario, QString* error)
     return true;
 }
 
-bool loadScenario(const QString& path, Scenario* scenario, QString* error)
+bool loadScenario(const QString &path, Scenario *scenario, QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -228,4 +231,4 @@ bool loadScenario(const QString& path, Scenario* scenario, QString* error)
     return true;
 }
 
-}  // namespace camsim
+} // namespace camsim

@@ -40,23 +40,21 @@
 
 namespace camsim {
 
-struct Account
-{
+struct Account {
     QString user;
     QString password;
 };
 
-struct IdentityConfig
-{
+struct IdentityConfig {
     QString id;
     QHostAddress address;
     QHostAddress mask{QStringLiteral("255.255.255.0")};
-    QHostAddress gateway;  // null when not given
+    QHostAddress gateway; // null when not given
     QString mac;
     QString dns1;
     QString dns2;
     int dhcp = 0;
-    int allNetConnect = 0;  // 0 not given, 1 on, 2 off
+    int allNetConnect = 0; // 0 not given, 1 on, 2 off
     QString nicName{QStringLiteral("eth0")};
     QJsonArray extraNics;
     quint16 httpPort = 80;
@@ -69,21 +67,20 @@ struct IdentityConfig
     QString uid;
     QString uuid;
     int awayMs = 3000;
-    QJsonObject faults;  // channel name -> switches
+    QJsonObject faults; // channel name -> switches
     QJsonObject params;
 };
 
-struct Scenario
-{
+struct Scenario {
     QList<IdentityConfig> identities;
     QJsonObject settings;
 };
 
 // Parses a scenario document. On failure returns false and says why in *error (which identity, which member).
-bool parseScenario(const QByteArray& json, Scenario* scenario, QString* error);
-bool loadScenario(const QString& path, Scenario* scenario, QString* error);
+bool parseScenario(const QByteArray &json, Scenario *scenario, QString *error);
+bool loadScenario(const QString &path, Scenario *scenario, QString *error);
 
 // Prefix length of a contiguous IPv4 mask, -1 when the mask is not contiguous or not IPv4.
-int prefixLength(const QHostAddress& mask);
+int prefixLength(const QHostAddress &mask);
 
-}  // namespace camsim
+} // namespace camsim

@@ -2,16 +2,16 @@
 
 namespace camsim {
 
-QByteArray SearchMessage::value(const QByteArray& key) const
+QByteArray SearchMessage::value(const QByteArray &key) const
 {
-    for (const auto& kv : head) {
+    for (const auto &kv : head) {
         if (kv.first.compare(key, Qt::CaseInsensitive) == 0)
             return kv.second.isNull() ? QByteArray("") : kv.second;
     }
     return QByteArray();
 }
 
-bool parseSearchMessage(const QByteArray& datagram, SearchMessage* message, QString* error)
+bool parseSearchMessage(const QByteArray &datagram, SearchMessage *message, QString *error)
 {
     SearchMessage m;
     const int blank = datagram.indexOf("\r\n\r\n");
@@ -52,10 +52,10 @@ bool parseSearchMessage(const QByteArray& datagram, SearchMessage* message, QStr
     return true;
 }
 
-QByteArray buildSearchMessage(const QList<QPair<QByteArray, QByteArray>>& head, const QByteArray& body)
+QByteArray buildSearchMessage(const QList<QPair<QByteArray, QByteArray>> &head, const QByteArray &body)
 {
     QByteArray out;
-    for (const auto& kv : head)
+    for (const auto &kv : head)
         out += kv.first + ':' + kv.second + "\r\n";
     out += "BodySize:" + QByteArray::number(body.size()) + "\r\n\r\n";
     if (!body.isEmpty())
@@ -63,4 +63,4 @@ QByteArray buildSearchMessage(const QList<QPair<QByteArray, QByteArray>>& head, 
     return out;
 }
 
-}  // namespace camsim
+} // namespace camsim

@@ -13,21 +13,20 @@
 
 namespace camsim {
 
-struct SearchMessage
-{
-    QList<QPair<QByteArray, QByteArray>> head;  // in wire order
-    QByteArray body;                            // exactly BodySize bytes
+struct SearchMessage {
+    QList<QPair<QByteArray, QByteArray>> head; // in wire order
+    QByteArray body;                           // exactly BodySize bytes
 
     // The first value of key, or a null array when absent.
-    QByteArray value(const QByteArray& key) const;
-    bool has(const QByteArray& key) const { return !value(key).isNull(); }
+    QByteArray value(const QByteArray &key) const;
+    bool has(const QByteArray &key) const { return !value(key).isNull(); }
 };
 
 // Reads one datagram; false with the reason ("no blank line", "bad BodySize", ...) when it is malformed.
-bool parseSearchMessage(const QByteArray& datagram, SearchMessage* message, QString* error);
+bool parseSearchMessage(const QByteArray &datagram, SearchMessage *message, QString *error);
 
 // Writes the head lines in order, "BodySize:" with the body's length, the blank line, the body and "\r\n" behind
 // it (when there is a body).
-QByteArray buildSearchMessage(const QList<QPair<QByteArray, QByteArray>>& head, const QByteArray& body);
+QByteArray buildSearchMessage(const QList<QPair<QByteArray, QByteArray>> &head, const QByteArray &body);
 
-}  // namespace camsim
+} // namespace camsim

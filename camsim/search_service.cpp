@@ -27,14 +27,14 @@ const int kMaxDatagram = 65536;
 const QString kChannel = QStringLiteral("search");
 
 // "silent" and "silentAck" both keep SETNET/COMMAND answers back; only "silent" also keeps SEARCH answers back.
-bool acknowledges(Camera& camera)
+bool acknowledges(Camera &camera)
 {
     return !camera.faultFlag(kChannel, QStringLiteral("silent")) &&
            !camera.faultFlag(kChannel, QStringLiteral("silentAck"));
 }
 
 // Member lookup without regard to case, as the SDK's JSON reader does.
-QJsonValue member(const QJsonObject& o, const QString& key)
+QJsonValue member(const QJsonObject &o, const QString &key)
 {
     for (auto it = o.begin(); it != o.end(); ++it) {
         if (it.key().compare(key, Qt::CaseInsensitive) == 0)
@@ -43,7 +43,7 @@ QJsonValue member(const QJsonObject& o, const QString& key)
     return QJsonValue(QJsonValue::Undefined);
 }
 
-void mergeInto(QJsonObject& target, const QJsonObject& patch)
+void mergeInto(QJsonObject &target, const QJsonObject &patch)
 {
     for (auto it = patch.begin(); it != patch.end(); ++it) {
         if (it.value().isObject() && target.value(it.key()).isObject()) {
@@ -56,7 +56,7 @@ void mergeInto(QJsonObject& target, const QJsonObject& patch)
     }
 }
 
-bool readIPv4(const QJsonValue& v, QHostAddress* out)
+bool readIPv4(const QJsonValue &v, QHostAddress *out)
 {
     QHostAddress a;
     if (!v.isString() || !a.setAddress(v.toString()) || a.protocol() != QAbstractSocket::IPv4Protocol)
@@ -65,7 +65,7 @@ bool readIPv4(const QJsonValue& v, QHostAddress* out)
     return true;
 }
 
-QString changeCase(const QString& text, const QString& how)
+QString changeCase(const QString &text, const QString &how)
 {
     if (how == QLatin1String("lower"))
         return text.toLower();
@@ -75,24 +75,25 @@ QString changeCase(const QString& text, const QString& how)
 }
 
 // The request's head and body as event fields, so tests can check what the client sent.
-QJsonObject requestFields(const SearchMessage& m, const QByteArray& datagram, bool toGroup)
+QJsonObject requestFields(const SearchMessage &m, const QByteArray &datagram, bool toGroup)
 {
     QJsonObject f;
-    const struct
-    {
-        const char* key;
-        const char* field;
-    } keys[] = {{"Objective", "objective"},   {"Cseq", "cseq"},           {"Action", "action"},
-                {"DeviceID", "client"},       {"SDKversion", "sdkVersion"}, {"AcceptEncoding", "acceptEncoding"},
+    const struct {
+        const char *key;
+        const char *field;
+    } keys[] = {{"Objective", "objective"},    {"Cseq", "cseq"},
+                {"Action", "action"},          {"DeviceID", "client"},
+                {"SDKversion", "sdkVersion"},  {"AcceptEncoding", "acceptEncoding"},
                 {"ContxtType", "contentType"}, {"BodySize", "bodySize"}};
-    for (const auto& k : keys) {
+    for (const auto &k : keys) {
         const QByteArray v = m.value(k.key);
         if (!v.isNull())
             f.insert(QLatin1String(k.field), QString::fromUtf8(v));
     }
     if (!m.body.isEmpty()) {
         const QJsonDocument doc = QJsonDocument::fromJson(m.body);
-        f.insert(QStringLiteral("body"), doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(QString::fromUtf8(m.body)));
+        f.insert(QStringLiteral("body"),
+                 doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(QString::fromUtf8(m.body)));
     }
     f.insert(QStringLiteral("to"), toGroup ? QStringLiteral("group") : QStringLiteral("unicast"));
     f.insert(QStringLiteral("raw"), QString::fromUtf8(datagram));
@@ -100,14 +101,14 @@ QJsonObject requestFields(const SearchMessage& m, const QByteArray& datagram, bo
     return f;
 }
 
-QByteArray ackBody(int status, const QString& context)
+QByteArray ackBody(int status, const QString &context)
 {
     return QJsonDocument(QJsonObject{{QStringLiteral("Status"), status}, {QStringLiteral("StatusContext"), context}})
         .toJson(QJsonDocument::Compact);
 }
 
-QByteArray replyTo(const SearchMessage& request, const QString& objective, const char* action, const QString& deviceId,
-                   const QByteArray& body)
+QByteArray replyTo(const SearchMessage &request, const QString &objective, const char *action, const QString &deviceId,
+                   const QByteArray &body)
 {
     return buildSearchMessage({{"Objective", objective.toUtf8()},
                                {"Cseq", request.value("Cseq")},
@@ -118,7 +119,7 @@ QByteArray replyTo(const SearchMessage& request, const QString& objective, const
                               body);
 }
 
-QByteArray malformedReply(const QString& kind, const QByteArray& good, const QByteArray& body)
+QByteArray malformedReply(const QString &kind, const QByteArray &good, const QByteArray &body)
 {
     QByteArray bad = good;
     const QByteArray sizeLine = "BodySize:" + QByteArray::number(body.size()) + "\r\n";
@@ -149,11 +150,11 @@ QString randomClientId()
     return id;
 }
 
-}  // namespace
+} // namespace
 
-QJsonObject searchAckBody(const Camera& camera)
+QJsonObject searchAckBody(const Camera &camera)
 {
-    const IdentityConfig& c = camera.config();
+    const IdentityConfig &c = camera.config();
     const CameraState s = camera.state();
     QJsonObject nic{{QStringLiteral("Name"), c.nicName},
                     {QStringLiteral("IP"), s.address.toString()},
@@ -164,14 +165,13 @@ QJsonObject searchAckBody(const Camera& camera)
     if (s.allNetConnect != 0)
         nic.insert(QStringLiteral("AllNetConnect"), s.allNetConnect == 1);
     QJsonArray nics{nic};
-    for (const QJsonValue& extra : c.extraNics)
+    for (const QJsonValue &extra : c.extraNics)
         nics.append(extra);
-    QJsonObject body{{QStringLiteral("NetWork"),
-                      QJsonObject{{QStringLiteral("HttpPort"), s.httpPort},
-                                  {QStringLiteral("StreamPort"), s.streamPort},
-                                  {QStringLiteral("DNS1"), c.dns1},
-                                  {QStringLiteral("DNS2"), c.dns2},
-                                  {QStringLiteral("NIC"), nics}}},
+    QJsonObject body{{QStringLiteral("NetWork"), QJsonObject{{QStringLiteral("HttpPort"), s.httpPort},
+                                                             {QStringLiteral("StreamPort"), s.streamPort},
+                                                             {QStringLiteral("DNS1"), c.dns1},
+                                                             {QStringLiteral("DNS2"), c.dns2},
+                                                             {QStringLiteral("NIC"), nics}}},
                      {QStringLiteral("Model"), c.model},
                      {QStringLiteral("DeviceName"), s.name},
                      {QStringLiteral("FirmwareVision"), s.firmwareVersion},
@@ -185,10 +185,11 @@ QJsonObject searchAckBody(const Camera& camera)
     return body;
 }
 
-bool parseSetNetBody(const QByteArray& body, NetSettings* settings, QString* error)
+bool parseSetNetBody(const QByteArray &body, NetSettings *settings, QString *error)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(body);
-    const QJsonArray nics = member(member(doc.object(), QStringLiteral("NetWork")).toObject(), QStringLiteral("NIC")).toArray();
+    const QJsonArray nics =
+        member(member(doc.object(), QStringLiteral("NetWork")).toObject(), QStringLiteral("NIC")).toArray();
     if (!doc.isObject() || nics.isEmpty() || !nics.first().isObject()) {
         *error = QStringLiteral("no NetWork.NIC[0] object");
         return false;
@@ -199,8 +200,8 @@ bool parseSetNetBody(const QByteArray& body, NetSettings* settings, QString* err
     const QJsonValue mask = member(nic, QStringLiteral("NetMask"));
     const QJsonValue gateway = member(nic, QStringLiteral("GateWay"));
     const QJsonValue allNet = member(nic, QStringLiteral("AllNetConnect"));
-    if (!ip.isUndefined() && (!readIPv4(ip, &s.ip) || s.ip.toIPv4Address() == 0 || s.ip.isMulticast()
-                              || s.ip.isBroadcast())) {
+    if (!ip.isUndefined() &&
+        (!readIPv4(ip, &s.ip) || s.ip.toIPv4Address() == 0 || s.ip.isMulticast() || s.ip.isBroadcast())) {
         *error = QStringLiteral("bad IP");
         return false;
     }
@@ -224,7 +225,7 @@ bool parseSetNetBody(const QByteArray& body, NetSettings* settings, QString* err
     return true;
 }
 
-int parseCommandBody(const QByteArray& body)
+int parseCommandBody(const QByteArray &body)
 {
     const QJsonValue cmd = member(QJsonDocument::fromJson(body).object(), QStringLiteral("CmdType"));
     if (!cmd.isString())
@@ -241,14 +242,14 @@ SearchService::~SearchService()
         ::close(m_fd);
 }
 
-bool SearchService::start(QString* error)
+bool SearchService::start(QString *error)
 {
-    Simulator& sim = simulator();
+    Simulator &sim = simulator();
     m_multicast = sim.addresses().managing();
     const QJsonObject settings = sim.scenario().settings.value(QStringLiteral("search")).toObject();
     const int port = settings.value(QStringLiteral("port")).toInt(0);
     if (!m_multicast && (port <= 0 || port > 65535))
-        return true;  // no namespace, no search
+        return true; // no namespace, no search
     m_ifindex = sim.addresses().interfaceIndex();
 
     m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -265,8 +266,10 @@ bool SearchService::start(QString* error)
     local.sin_family = AF_INET;
     local.sin_port = htons(m_multicast ? kPort : static_cast<quint16>(port));
     local.sin_addr.s_addr = htonl(m_multicast ? INADDR_ANY : INADDR_LOOPBACK);
-    if (::bind(m_fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
-        *error = QStringLiteral("bind to port %1: %2").arg(ntohs(local.sin_port)).arg(QString::fromLocal8Bit(strerror(errno)));
+    if (::bind(m_fd, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0) {
+        *error = QStringLiteral("bind to port %1: %2")
+                     .arg(ntohs(local.sin_port))
+                     .arg(QString::fromLocal8Bit(strerror(errno)));
         return false;
     }
     if (m_multicast) {
@@ -274,12 +277,13 @@ bool SearchService::start(QString* error)
         inet_pton(AF_INET, kGroup, &mreq.imr_multiaddr);
         mreq.imr_ifindex = m_ifindex;
         const unsigned char ttl = 1, loop = 0;
-        if (::setsockopt(m_fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &mreq, sizeof mreq) != 0
-            || ::setsockopt(m_fd, IPPROTO_IP, IP_MULTICAST_IF, &mreq, sizeof mreq) != 0
-            || ::setsockopt(m_fd, IPPROTO_IP, IP_MULTICAST_TTL, &ttl, sizeof ttl) != 0
-            || ::setsockopt(m_fd, IPPROTO_IP, IP_MULTICAST_LOOP, &loop, sizeof loop) != 0
-            || ::setsockopt(m_fd, IPPROTO_IP, IP_MULTICAST_ALL, &zero, sizeof zero) != 0) {
-            *error = QStringLiteral("joining %1: %2").arg(QLatin1String(kGroup), QString::fromLocal8Bit(strerror(errno)));
+        if (::setsockopt(m_fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &mreq, sizeof mreq) != 0 ||
+            ::setsockopt(m_fd, IPPROTO_IP, IP_MULTICAST_IF, &mreq, sizeof mreq) != 0 ||
+            ::setsockopt(m_fd, IPPROTO_IP, IP_MULTICAST_TTL, &ttl, sizeof ttl) != 0 ||
+            ::setsockopt(m_fd, IPPROTO_IP, IP_MULTICAST_LOOP, &loop, sizeof loop) != 0 ||
+            ::setsockopt(m_fd, IPPROTO_IP, IP_MULTICAST_ALL, &zero, sizeof zero) != 0) {
+            *error =
+                QStringLiteral("joining %1: %2").arg(QLatin1String(kGroup), QString::fromLocal8Bit(strerror(errno)));
             return false;
         }
     }
@@ -310,7 +314,7 @@ void SearchService::readPending()
             return;
         }
         bool toGroup = false;
-        for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
+        for (cmsghdr *c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
             if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
                 in_pktinfo info;
                 std::memcpy(&info, CMSG_DATA(c), sizeof info);
@@ -319,7 +323,8 @@ void SearchService::readPending()
         }
         const QHostAddress sender(ntohl(from.sin_addr.s_addr));
         if (msg.msg_flags & MSG_TRUNC) {
-            simulator().log().write(QString(), kChannel, QStringLiteral("malformed"), endpointText(sender, ntohs(from.sin_port)),
+            simulator().log().write(QString(), kChannel, QStringLiteral("malformed"),
+                                    endpointText(sender, ntohs(from.sin_port)),
                                     {{QStringLiteral("error"), QStringLiteral("datagram too long")}});
             continue;
         }
@@ -328,7 +333,7 @@ void SearchService::readPending()
     }
 }
 
-void SearchService::handle(const QByteArray& datagram, const QHostAddress& from, quint16 fromPort, bool toGroup)
+void SearchService::handle(const QByteArray &datagram, const QHostAddress &from, quint16 fromPort, bool toGroup)
 {
     const QString sender = endpointText(from, fromPort);
     SearchMessage request;
@@ -342,12 +347,12 @@ void SearchService::handle(const QByteArray& datagram, const QHostAddress& from,
     }
     const QByteArray action = request.value("Action").toUpper();
     if (action.endsWith("_ACK"))
-        return;  // another camera's answer on the group
+        return; // another camera's answer on the group
     const Target target{toGroup ? QHostAddress(QLatin1String(kGroup)) : from, toGroup ? kPort : fromPort};
     const QJsonObject fields = requestFields(request, datagram, toGroup);
     const QString objective = QString::fromUtf8(request.value("Objective"));
     bool matched = false;
-    for (Camera* camera : simulator().cameras()) {
+    for (Camera *camera : simulator().cameras()) {
         if (camera->isAway())
             continue;
         if (action == "SEARCH") {
@@ -368,12 +373,12 @@ void SearchService::handle(const QByteArray& datagram, const QHostAddress& from,
     if (!matched) {
         QJsonObject f = fields;
         f.insert(QStringLiteral("matched"), false);
-        simulator().log().write(QString(), kChannel, QString::fromUtf8(action.isEmpty() ? QByteArray("unknown") : action),
-                                sender, f);
+        simulator().log().write(QString(), kChannel,
+                                QString::fromUtf8(action.isEmpty() ? QByteArray("unknown") : action), sender, f);
     }
 }
 
-void SearchService::answerSearch(Camera* camera, const SearchMessage& request, const Target& target)
+void SearchService::answerSearch(Camera *camera, const SearchMessage &request, const Target &target)
 {
     const QJsonObject faults = camera->fault(kChannel);
     if (faults.value(QStringLiteral("silent")).toBool())
@@ -416,13 +421,13 @@ void SearchService::answerSearch(Camera* camera, const SearchMessage& request, c
         startForeignStream(camera, target);
 }
 
-void SearchService::startForeignStream(Camera* camera, const Target& target)
+void SearchService::startForeignStream(Camera *camera, const Target &target)
 {
     const QJsonObject faults = camera->fault(kChannel);
     const int duration = qBound(0, faults.value(QStringLiteral("foreignStreamMs")).toInt(0), 60000);
     const int interval = qBound(1, faults.value(QStringLiteral("foreignIntervalMs")).toInt(10), 10000);
-    auto* timer = new QTimer(this);
-    QElapsedTimer* clock = new QElapsedTimer;
+    auto *timer = new QTimer(this);
+    QElapsedTimer *clock = new QElapsedTimer;
     clock->start();
     QPointer<Camera> guard(camera);
     const QString cameraId = camera->id();
@@ -439,8 +444,8 @@ void SearchService::startForeignStream(Camera* camera, const Target& target)
     timer->start(interval);
 }
 
-void SearchService::answerSetNet(Camera* camera, const SearchMessage& request, const Target& target,
-                                 QJsonObject fields, const QString& sender)
+void SearchService::answerSetNet(Camera *camera, const SearchMessage &request, const Target &target, QJsonObject fields,
+                                 const QString &sender)
 {
     const QHostAddress oldAddress = camera->address();
     NetSettings s;
@@ -467,7 +472,7 @@ void SearchService::answerSetNet(Camera* camera, const SearchMessage& request, c
     fields.insert(QStringLiteral("status"), status);
     camera->logEvent(kChannel, QStringLiteral("SETNET"), sender, fields);
     if (status == 0) {
-        camera->update([&s](CameraState& st) {
+        camera->update([&s](CameraState &st) {
             if (!s.mask.isNull())
                 st.mask = s.mask;
             if (s.gatewayGiven)
@@ -486,8 +491,8 @@ void SearchService::answerSetNet(Camera* camera, const SearchMessage& request, c
         camera->moveTo(s.ip, s.mask);
 }
 
-void SearchService::answerCommand(Camera* camera, const SearchMessage& request, const Target& target,
-                                  QJsonObject fields, const QString& sender)
+void SearchService::answerCommand(Camera *camera, const SearchMessage &request, const Target &target,
+                                  QJsonObject fields, const QString &sender)
 {
     const int command = parseCommandBody(request.body);
     fields.insert(QStringLiteral("command"), command);
@@ -509,7 +514,7 @@ void SearchService::answerCommand(Camera* camera, const SearchMessage& request, 
         camera->goAway(-1, QStringLiteral("reboot"));
 }
 
-void SearchService::send(const QHostAddress& source, const Target& target, const QByteArray& datagram)
+void SearchService::send(const QHostAddress &source, const Target &target, const QByteArray &datagram)
 {
     sockaddr_in to = {};
     to.sin_family = AF_INET;
@@ -517,7 +522,7 @@ void SearchService::send(const QHostAddress& source, const Target& target, const
     to.sin_addr.s_addr = htonl(target.address.toIPv4Address());
     // The source address is chosen per datagram: every camera answers from its own address on one socket.
     char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
-    iovec iov = {const_cast<char*>(datagram.constData()), static_cast<size_t>(datagram.size())};
+    iovec iov = {const_cast<char *>(datagram.constData()), static_cast<size_t>(datagram.size())};
     msghdr msg = {};
     msg.msg_name = &to;
     msg.msg_namelen = sizeof to;
@@ -525,7 +530,7 @@ void SearchService::send(const QHostAddress& source, const Target& target, const
     msg.msg_iovlen = 1;
     msg.msg_control = control;
     msg.msg_controllen = sizeof control;
-    cmsghdr* c = CMSG_FIRSTHDR(&msg);
+    cmsghdr *c = CMSG_FIRSTHDR(&msg);
     c->cmsg_level = IPPROTO_IP;
     c->cmsg_type = IP_PKTINFO;
     c->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
@@ -548,4 +553,4 @@ void SearchService::send(const QHostAddress& source, const Target& target, const
 
 CAMSIM_REGISTER_GLOBAL_SERVICE(SearchService)
 
-}  // namespace camsim
+} // namespace camsim

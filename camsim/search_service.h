@@ -39,22 +39,21 @@
 namespace camsim {
 
 // The SEARCH_ACK body of a camera as it is now (before fault switches).
-QJsonObject searchAckBody(const Camera& camera);
+QJsonObject searchAckBody(const Camera &camera);
 
 // A SETNET body's first NIC, read and checked. False with a reason when the request must be refused.
-struct NetSettings
-{
-    QHostAddress ip;       // null: keep
-    QHostAddress mask;     // null: keep
-    QHostAddress gateway;  // null: keep
+struct NetSettings {
+    QHostAddress ip;      // null: keep
+    QHostAddress mask;    // null: keep
+    QHostAddress gateway; // null: keep
     bool gatewayGiven = false;
-    int allNetConnect = 0;  // 0 not given, 1 true, 2 false
+    int allNetConnect = 0; // 0 not given, 1 true, 2 false
     QString name;
 };
-bool parseSetNetBody(const QByteArray& body, NetSettings* settings, QString* error);
+bool parseSetNetBody(const QByteArray &body, NetSettings *settings, QString *error);
 
 // The command number of a COMMAND body ("CmdType" in hexadecimal text); -1 when absent or unreadable.
-int parseCommandBody(const QByteArray& body);
+int parseCommandBody(const QByteArray &body);
 
 class SearchService : public GlobalService
 {
@@ -62,23 +61,22 @@ class SearchService : public GlobalService
 public:
     using GlobalService::GlobalService;
     ~SearchService() override;
-    bool start(QString* error) override;
+    bool start(QString *error) override;
 
 private:
-    struct Target
-    {
+    struct Target {
         QHostAddress address;
         quint16 port;
     };
     void readPending();
-    void handle(const QByteArray& datagram, const QHostAddress& from, quint16 fromPort, bool toGroup);
-    void answerSearch(Camera* camera, const SearchMessage& request, const Target& target);
-    void answerSetNet(Camera* camera, const SearchMessage& request, const Target& target, QJsonObject fields,
-                      const QString& sender);
-    void answerCommand(Camera* camera, const SearchMessage& request, const Target& target, QJsonObject fields,
-                       const QString& sender);
-    void startForeignStream(Camera* camera, const Target& target);
-    void send(const QHostAddress& source, const Target& target, const QByteArray& datagram);
+    void handle(const QByteArray &datagram, const QHostAddress &from, quint16 fromPort, bool toGroup);
+    void answerSearch(Camera *camera, const SearchMessage &request, const Target &target);
+    void answerSetNet(Camera *camera, const SearchMessage &request, const Target &target, QJsonObject fields,
+                      const QString &sender);
+    void answerCommand(Camera *camera, const SearchMessage &request, const Target &target, QJsonObject fields,
+                       const QString &sender);
+    void startForeignStream(Camera *camera, const Target &target);
+    void send(const QHostAddress &source, const Target &target, const QByteArray &datagram);
 
     int m_fd = -1;
     int m_ifindex = 0;
@@ -86,4 +84,4 @@ private:
     std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
-}  // namespace camsim
+} // namespace camsim

@@ -40,69 +40,66 @@ class TcpService : public QObject
 {
     Q_OBJECT
 public:
-    explicit TcpService(Camera& camera);
+    explicit TcpService(Camera &camera);
     ~TcpService() override;
 
     // The port to listen on, queried at every (re)bind; 0 means "do not listen".
     virtual quint16 port() const = 0;
     // A new connection; the socket's parent is this service.
-    virtual void acceptConnection(QTcpSocket* socket) = 0;
+    virtual void acceptConnection(QTcpSocket *socket) = 0;
     // The camera went away: drop everything. The default aborts every QTcpSocket child of the service.
     virtual void dropConnections();
 
-    Camera& camera() const { return m_camera; }
+    Camera &camera() const { return m_camera; }
 
 private:
-    Camera& m_camera;
+    Camera &m_camera;
 };
 
 class GlobalService : public QObject
 {
     Q_OBJECT
 public:
-    explicit GlobalService(Simulator& simulator);
+    explicit GlobalService(Simulator &simulator);
     ~GlobalService() override;
     // Called once all cameras exist and their addresses are in place; false with a reason stops camsim.
-    virtual bool start(QString* error) = 0;
+    virtual bool start(QString *error) = 0;
 
-    Simulator& simulator() const { return m_simulator; }
+    Simulator &simulator() const { return m_simulator; }
 
 private:
-    Simulator& m_simulator;
+    Simulator &m_simulator;
 };
 
-using TcpServiceFactory = std::function<std::unique_ptr<TcpService>(Camera&)>;
-using GlobalServiceFactory = std::function<std::unique_ptr<GlobalService>(Simulator&)>;
+using TcpServiceFactory = std::function<std::unique_ptr<TcpService>(Camera &)>;
+using GlobalServiceFactory = std::function<std::unique_ptr<GlobalService>(Simulator &)>;
 
-struct ServiceRegistry
-{
-    struct TcpEntry
-    {
-        const char* name;
+struct ServiceRegistry {
+    struct TcpEntry {
+        const char *name;
         TcpServiceFactory make;
     };
-    struct GlobalEntry
-    {
-        const char* name;
+    struct GlobalEntry {
+        const char *name;
         GlobalServiceFactory make;
     };
-    static bool addTcp(const char* name, TcpServiceFactory make);
-    static bool addGlobal(const char* name, GlobalServiceFactory make);
-    static const std::vector<TcpEntry>& tcpServices();
-    static const std::vector<GlobalEntry>& globalServices();
+    static bool addTcp(const char *name, TcpServiceFactory make);
+    static bool addGlobal(const char *name, GlobalServiceFactory make);
+    static const std::vector<TcpEntry> &tcpServices();
+    static const std::vector<GlobalEntry> &globalServices();
 };
 
-}  // namespace camsim
+} // namespace camsim
 
 // camsim_lib is an object library, so these registrations are linked into every program that uses it.
-#define CAMSIM_REGISTER_TCP_SERVICE(Class)                                                                        \
-    static const bool camsimRegistered_##Class = ::camsim::ServiceRegistry::addTcp(                               \
-        #Class, [](::camsim::Camera& camera) -> std::unique_ptr<::camsim::TcpService> {                          \
-            return std::make_unique<Class>(camera);                                                               \
+#define CAMSIM_REGISTER_TCP_SERVICE(Class)                                                                             \
+    static const bool camsimRegistered_##Class = ::camsim::ServiceRegistry::addTcp(                                    \
+        #Class, [](::camsim::Camera &camera) -> std::unique_ptr<::camsim::TcpService> {                                \
+            return std::make_unique<Class>(camera);                                                                    \
         });
 
-#define CAMSIM_REGISTER_GLOBAL_SERVICE(Class)                                                                     \
-    static const bool camsimRegistered_##Class = ::camsim::ServiceRegistry::addGlobal(                            \
-        #Class, [](::camsim::Simulator& simulator) -> std::unique_ptr<::camsim::GlobalService> {                  \
-            return std::make_unique<Class>(simulator);                                                            \
+#define CAMSIM_REGISTER_GLOBAL_SERVICE(Class)                                                                          \
+    static const bool camsimRegistered_##Class = ::camsim::ServiceRegistry::addGlobal(                                 \
+        #Class, [](::camsim::Simulator &simulator) -> std::unique_ptr<::camsim::GlobalService> {                       \
+            return std::make_unique<Class>(simulator);                                                                 \
         });

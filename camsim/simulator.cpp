@@ -4,52 +4,51 @@ namespace camsim {
 
 namespace {
 
-void reportAddressFailure(Camera* camera, const QHostAddress& address, const QString& why)
+void reportAddressFailure(Camera *camera, const QHostAddress &address, const QString &why)
 {
     camera->logEvent(QStringLiteral("state"), QStringLiteral("addressFailed"), QString(),
                      {{QStringLiteral("address"), address.toString()}, {QStringLiteral("error"), why}});
 }
 
-}  // namespace
+} // namespace
 
-Simulator::Simulator(Scenario scenario, SimulatorOptions options, QObject* parent)
+Simulator::Simulator(Scenario scenario, SimulatorOptions options, QObject *parent)
     : QObject(parent), m_scenario(std::move(scenario)), m_options(std::move(options)),
       m_addresses(m_options.manageInterface)
-{
-}
+{}
 
 Simulator::~Simulator()
 {
     m_globalServices.clear();
-    for (Listener& l : m_listeners)
+    for (Listener &l : m_listeners)
         l.server->close();
-    m_tcpServices.clear();  // the servers are children of their services
+    m_tcpServices.clear(); // the servers are children of their services
 }
 
-bool Simulator::start(QString* error)
+bool Simulator::start(QString *error)
 {
     if (!m_log.open(m_options.logPath, error) || !m_addresses.prepare(error))
         return false;
     QList<QPair<QHostAddress, int>> addresses;
-    for (const IdentityConfig& config : m_scenario.identities) {
-        auto* camera = new Camera(config, &m_log, this);
+    for (const IdentityConfig &config : m_scenario.identities) {
+        auto *camera = new Camera(config, &m_log, this);
         m_cameras.push_back(camera);
         addresses.append({config.address, prefixLength(config.mask)});
         connect(camera, &Camera::addressChanged, this,
-                [this, camera](const QHostAddress& o, const QHostAddress& n) { onAddressChanged(camera, o, n); });
+                [this, camera](const QHostAddress &o, const QHostAddress &n) { onAddressChanged(camera, o, n); });
         connect(camera, &Camera::awayChanged, this, [this, camera](bool away) { onAwayChanged(camera, away); });
         connect(camera, &Camera::rebindRequested, this, [this, camera] { rebindCamera(camera); });
     }
     if (!m_addresses.addAll(addresses, error))
         return false;
 
-    for (Camera* camera : m_cameras) {
-        for (const ServiceRegistry::TcpEntry& entry : ServiceRegistry::tcpServices()) {
+    for (Camera *camera : m_cameras) {
+        for (const ServiceRegistry::TcpEntry &entry : ServiceRegistry::tcpServices()) {
             std::unique_ptr<TcpService> service = entry.make(*camera);
-            auto* server = new QTcpServer(service.get());
-            TcpService* raw = service.get();
+            auto *server = new QTcpServer(service.get());
+            TcpService *raw = service.get();
             connect(server, &QTcpServer::newConnection, raw, [server, raw] {
-                while (QTcpSocket* socket = server->nextPendingConnection()) {
+                while (QTcpSocket *socket = server->nextPendingConnection()) {
                     socket->setParent(raw);
                     raw->acceptConnection(socket);
                 }
@@ -59,13 +58,13 @@ bool Simulator::start(QString* error)
             bind(m_listeners.back());
             if (raw->port() != 0 && !server->isListening()) {
                 *error = QStringLiteral("%1 of camera %2 cannot listen on %3: %4")
-                             .arg(QLatin1String(entry.name), camera->id(),
-                                  endpointText(camera->address(), raw->port()), server->errorString());
+                             .arg(QLatin1String(entry.name), camera->id(), endpointText(camera->address(), raw->port()),
+                                  server->errorString());
                 return false;
             }
         }
     }
-    for (const ServiceRegistry::GlobalEntry& entry : ServiceRegistry::globalServices()) {
+    for (const ServiceRegistry::GlobalEntry &entry : ServiceRegistry::globalServices()) {
         m_globalServices.push_back(entry.make(*this));
         if (!m_globalServices.back()->start(error)) {
             *error = QStringLiteral("%1: %2").arg(QLatin1String(entry.name), *error);
@@ -75,7 +74,7 @@ bool Simulator::start(QString* error)
     return true;
 }
 
-void Simulator::bind(Listener& l)
+void Simulator::bind(Listener &l)
 {
     l.server->close();
     const quint16 port = l.service->port();
@@ -89,21 +88,21 @@ void Simulator::bind(Listener& l)
     }
 }
 
-void Simulator::rebindCamera(Camera* camera)
+void Simulator::rebindCamera(Camera *camera)
 {
-    for (Listener& l : m_listeners) {
+    for (Listener &l : m_listeners) {
         if (l.camera == camera)
             bind(l);
     }
 }
 
-void Simulator::onAddressChanged(Camera* camera, const QHostAddress& oldAddress, const QHostAddress& newAddress)
+void Simulator::onAddressChanged(Camera *camera, const QHostAddress &oldAddress, const QHostAddress &newAddress)
 {
     QString why;
     if (!camera->isAway() && !m_addresses.add(newAddress, prefixLength(camera->state().mask), &why))
         reportAddressFailure(camera, newAddress, why);
     rebindCamera(camera);
-    for (Listener& l : m_listeners) {
+    for (Listener &l : m_listeners) {
         if (l.camera == camera)
             l.service->dropConnections();
     }
@@ -111,12 +110,12 @@ void Simulator::onAddressChanged(Camera* camera, const QHostAddress& oldAddress,
         reportAddressFailure(camera, oldAddress, why);
 }
 
-void Simulator::onAwayChanged(Camera* camera, bool away)
+void Simulator::onAwayChanged(Camera *camera, bool away)
 {
     QString why;
     const CameraState s = camera->state();
     if (away) {
-        for (Listener& l : m_listeners) {
+        for (Listener &l : m_listeners) {
             if (l.camera == camera) {
                 l.server->close();
                 l.service->dropConnections();
@@ -131,4 +130,4 @@ void Simulator::onAwayChanged(Camera* camera, bool away)
     rebindCamera(camera);
 }
 
-}  // namespace camsim
+} // namespace camsim

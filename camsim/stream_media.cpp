@@ -11,7 +11,7 @@ namespace camsim {
 
 namespace {
 
-bool loadTrack(const QString& path, VideoCodec codec, VideoTrack* track, QString* error)
+bool loadTrack(const QString &path, VideoCodec codec, VideoTrack *track, QString *error)
 {
     std::vector<uint8_t> data;
     std::string why;
@@ -27,14 +27,14 @@ bool loadTrack(const QString& path, VideoCodec codec, VideoTrack* track, QString
     return true;
 }
 
-}  // namespace
+} // namespace
 
 QString defaultFixtureFolder()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/camsim-fixtures");
 }
 
-std::shared_ptr<const StreamMedia> loadStreamMedia(const QString& folder, QString* error)
+std::shared_ptr<const StreamMedia> loadStreamMedia(const QString &folder, QString *error)
 {
     static QHash<QString, std::shared_ptr<const StreamMedia>> cache;
     const QString dir = QDir(folder).absolutePath();
@@ -49,16 +49,16 @@ std::shared_ptr<const StreamMedia> loadStreamMedia(const QString& folder, QStrin
     }
     const QJsonObject manifest = QJsonDocument::fromJson(manifestFile.readAll()).object();
     media->fps = qBound(1, manifest.value(QStringLiteral("fps")).toInt(25), 120);
-    const char* streams[2] = {"main", "sub"};
-    const char* suffixes[2] = {"h264", "h265"};
+    const char *streams[2] = {"main", "sub"};
+    const char *suffixes[2] = {"h264", "h265"};
     for (int c = 0; c < 2; ++c) {
         for (int s = 0; s < 2; ++s) {
-            VideoTrack& track = media->video[c][s];
+            VideoTrack &track = media->video[c][s];
             const QJsonObject size = manifest.value(QLatin1String(streams[s])).toObject();
             track.width = size.value(QStringLiteral("width")).toInt();
             track.height = size.value(QStringLiteral("height")).toInt();
-            const QString path = dir + QLatin1Char('/') + QLatin1String(streams[s]) + QLatin1Char('.') +
-                                 QLatin1String(suffixes[c]);
+            const QString path =
+                dir + QLatin1Char('/') + QLatin1String(streams[s]) + QLatin1Char('.') + QLatin1String(suffixes[c]);
             if (!loadTrack(path, c == 0 ? VideoCodec::H264 : VideoCodec::H265, &track, error))
                 return nullptr;
         }
@@ -73,4 +73,4 @@ std::shared_ptr<const StreamMedia> loadStreamMedia(const QString& folder, QStrin
     return media;
 }
 
-}  // namespace camsim
+} // namespace camsim

@@ -16,15 +16,13 @@
 
 namespace camsim {
 
-struct VideoTrack
-{
+struct VideoTrack {
     std::vector<AccessUnit> frames;
     int width = 0;
     int height = 0;
 };
 
-struct StreamMedia
-{
+struct StreamMedia {
     VideoTrack video[2][2]; // [codec: 0 H.264, 1 H.265][stream: 0 main, 1 sub]
     QByteArray audio;       // A-law, 8000 Hz mono
     int fps = 25;
@@ -32,9 +30,9 @@ struct StreamMedia
 
 // The media of a folder, loaded on first use; null with a reason when a file is missing or unreadable.
 // Main thread only.
-std::shared_ptr<const StreamMedia> loadStreamMedia(const QString& folder, QString* error);
+std::shared_ptr<const StreamMedia> loadStreamMedia(const QString &folder, QString *error);
 
 // The default folder beside the program.
 QString defaultFixtureFolder();
 
-}  // namespace camsim
+} // namespace camsim

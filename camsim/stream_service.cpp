@@ -14,16 +14,23 @@ const int kLiveRequestSize = 120;
 const int kPlaybackRequestSize = 192;
 const int kUnpacedBacklog = 2 * 1024 * 1024;
 
-enum { LiveRequest = 0, LiveAck = 1, LiveFrame = 2, WrongType = 3, PlaybackRequest = 4, PlaybackAck = 5,
-       PlaybackFrame = 6 };
+enum {
+    LiveRequest = 0,
+    LiveAck = 1,
+    LiveFrame = 2,
+    WrongType = 3,
+    PlaybackRequest = 4,
+    PlaybackAck = 5,
+    PlaybackFrame = 6
+};
 enum { PayloadG711A = 8, PayloadH264 = 96, PayloadH265 = 97 };
 
-void putBe16(char* p, quint16 v)
+void putBe16(char *p, quint16 v)
 {
     qToBigEndian(v, p);
 }
 
-void putBe32(char* p, quint32 v)
+void putBe32(char *p, quint32 v)
 {
     qToBigEndian(v, p);
 }
@@ -40,20 +47,21 @@ QByteArray messageHead(quint32 length, int type, quint8 skipFlag = 0, quint8 ski
     return head;
 }
 
-}  // namespace
+} // namespace
 
 quint16 StreamService::port() const
 {
     return camera().state().streamPort;
 }
 
-void StreamService::acceptConnection(QTcpSocket* socket)
+void StreamService::acceptConnection(QTcpSocket *socket)
 {
     new StreamSession(camera(), socket);
 }
 
-StreamSession::StreamSession(Camera& camera, QTcpSocket* socket)
-    : QObject(socket), m_camera(camera), m_socket(socket), m_from(endpointText(socket->peerAddress(), socket->peerPort()))
+StreamSession::StreamSession(Camera &camera, QTcpSocket *socket)
+    : QObject(socket), m_camera(camera), m_socket(socket),
+      m_from(endpointText(socket->peerAddress(), socket->peerPort()))
 {
     connect(socket, &QTcpSocket::readyRead, this, &StreamSession::onReadyRead);
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -87,7 +95,7 @@ void StreamSession::onReadyRead()
     startFrames();
 }
 
-void StreamSession::refuse(const QString& reason)
+void StreamSession::refuse(const QString &reason)
 {
     m_camera.logEvent(QStringLiteral("stream"), QStringLiteral("bad request"), m_from,
                       {{QStringLiteral("reason"), reason}});
@@ -95,9 +103,9 @@ void StreamSession::refuse(const QString& reason)
     m_socket->disconnectFromHost();
 }
 
-bool StreamSession::handleRequest(const QByteArray& request)
+bool StreamSession::handleRequest(const QByteArray &request)
 {
-    const uchar* r = reinterpret_cast<const uchar*>(request.constData());
+    const uchar *r = reinterpret_cast<const uchar *>(request.constData());
     m_playback = qFromBigEndian<quint16>(r + 10) == PlaybackRequest;
     m_channel = r[20];
     m_stream = r[21];
@@ -196,13 +204,13 @@ bool StreamSession::sendNext()
         }
         m_next = 0;
     }
-    const AccessUnit& unit = m_track->frames[m_next++];
+    const AccessUnit &unit = m_track->frames[m_next++];
     const quint64 timestamp = m_sent * 1000 / quint64(m_media->fps);
     const quint64 number = m_sent + 1;
-    const int videoType = m_track == &m_media->video[1][0] || m_track == &m_media->video[1][1] ? PayloadH265
-                                                                                                : PayloadH264;
+    const int videoType =
+        m_track == &m_media->video[1][0] || m_track == &m_media->video[1][1] ? PayloadH265 : PayloadH264;
     const int frameType = m_playback ? PlaybackFrame : LiveFrame;
-    auto every = [this, number](const char* key) {
+    auto every = [this, number](const char *key) {
         const int n = m_faults.value(QLatin1String(key)).toInt(0);
         return n > 0 && number % quint64(n) == 0;
     };
@@ -211,7 +219,7 @@ bool StreamSession::sendNext()
         sendFrame(frameType, videoType, false, timestamp, QByteArray(qMax(0, length), '\0').constData(), length);
     } else {
         sendFrame(every("wrongTypeEvery") ? WrongType : frameType, videoType, unit.key, timestamp,
-                  reinterpret_cast<const char*>(unit.bytes.data()), int(unit.bytes.size()));
+                  reinterpret_cast<const char *>(unit.bytes.data()), int(unit.bytes.size()));
     }
     if (m_audio && !m_media->audio.isEmpty()) {
         const int chunk = 8000 / m_media->fps;
@@ -235,7 +243,7 @@ bool StreamSession::sendNext()
     return true;
 }
 
-void StreamSession::sendFrame(int messageType, int payloadType, bool key, quint64 timestamp, const char* data,
+void StreamSession::sendFrame(int messageType, int payloadType, bool key, quint64 timestamp, const char *data,
                               int length)
 {
     const int skip = m_playback ? qMax(0, m_faults.value(QStringLiteral("playbackSkip")).toInt(0)) : 0;
@@ -260,4 +268,4 @@ void StreamSession::sendFrame(int messageType, int payloadType, bool key, quint6
 
 CAMSIM_REGISTER_TCP_SERVICE(StreamService)
 
-}  // namespace camsim
+} // namespace camsim

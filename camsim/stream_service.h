@@ -33,7 +33,7 @@ class StreamService : public TcpService
 public:
     using TcpService::TcpService;
     quint16 port() const override;
-    void acceptConnection(QTcpSocket* socket) override;
+    void acceptConnection(QTcpSocket *socket) override;
 };
 
 // One connection of the stream port; a child of its socket.
@@ -41,21 +41,21 @@ class StreamSession : public QObject
 {
     Q_OBJECT
 public:
-    StreamSession(Camera& camera, QTcpSocket* socket);
+    StreamSession(Camera &camera, QTcpSocket *socket);
 
 private:
     void onReadyRead();
-    bool handleRequest(const QByteArray& request);
-    void refuse(const QString& reason);
+    bool handleRequest(const QByteArray &request);
+    void refuse(const QString &reason);
     void startFrames();
     void onTick();
     void fill();
     // Sends the next video frame and its audio; false when the stream has ended or stalls.
     bool sendNext();
-    void sendFrame(int messageType, int payloadType, bool key, quint64 timestamp, const char* data, int length);
+    void sendFrame(int messageType, int payloadType, bool key, quint64 timestamp, const char *data, int length);
 
-    Camera& m_camera;
-    QTcpSocket* m_socket;
+    Camera &m_camera;
+    QTcpSocket *m_socket;
     QString m_from;
     QByteArray m_in;
     bool m_requested = false;
@@ -66,7 +66,7 @@ private:
     bool m_audio = true;
     QJsonObject m_faults;
     std::shared_ptr<const StreamMedia> m_media;
-    const VideoTrack* m_track = nullptr;
+    const VideoTrack *m_track = nullptr;
     QByteArray m_mediaInfo;
     quint64 m_sent = 0; // video frames sent
     size_t m_next = 0;  // next video frame of the track
@@ -76,4 +76,4 @@ private:
     QElapsedTimer m_clock;
 };
 
-}  // namespace camsim
+} // namespace camsim
