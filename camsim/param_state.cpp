@@ -147,7 +147,8 @@ void ParamState::seedAll()
                     putItem(image, 592, 4096, 2048, {1024, 2048, 4096, 8192});
                 } else {
                     putItem(image, 0, 1, 1, {1, 2});
-                    putItem(image, 296, 7040576, 6400360, {7040576, 6400360, 3520288});
+                    // Current size = the sub fixture's, served over RTSP, so overlay percentages match the picture.
+                    putItem(image, 296, 6400360, 7040576, {7040576, 6400360, 3520288});
                     putItem(image, 592, 512, 1024, {256, 512, 1024});
                 }
                 putItem(image, 444, 0, 1, {0, 1});
