@@ -1,5 +1,6 @@
 #include "client_stream.h"
 
+#include "byte_order.h"
 #include "core_connect.h"
 #include "core_transport.h"
 #include "sdk_log.h"
@@ -137,8 +138,7 @@ int recvAck(StreamHandle *h, bool playback)
 // Copies the parameter sets of a key frame into the cache and the MediaHeader.
 void takeParamSets(StreamHandle *h, const uint8_t *payload, uint32_t length, uint8_t *header)
 {
-    uint32_t codec = uint32_t(header[MH_CODEC]) | uint32_t(header[MH_CODEC + 1]) << 8 |
-                     uint32_t(header[MH_CODEC + 2]) << 16 | uint32_t(header[MH_CODEC + 3]) << 24;
+    const uint32_t codec = get_le32(header + MH_CODEC);
     if (header[MH_WORD32] != 1 || (codec != CODEC_H264 && codec != CODEC_H265))
         return;
     StreamParamSets sets;

@@ -1,5 +1,7 @@
 #include "http_auth.h"
 
+#include "byte_order.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -24,7 +26,10 @@ int decodeValue(unsigned char c)
     return 0;
 }
 
-inline uint32_t rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+inline uint32_t rotl(uint32_t x, int n)
+{
+    return (x << n) | (x >> (32 - n));
+}
 
 void md5Transform(uint32_t state[4], const uint8_t block[64])
 {
@@ -37,14 +42,15 @@ void md5Transform(uint32_t state[4], const uint8_t block[64])
         0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
         0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
         0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
+    // clang-format off
     static const int S[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
                               5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
                               4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
                               6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
+    // clang-format on
     uint32_t x[16];
     for (int i = 0; i < 16; ++i)
-        x[i] = uint32_t(block[i * 4]) | uint32_t(block[i * 4 + 1]) << 8 | uint32_t(block[i * 4 + 2]) << 16 |
-               uint32_t(block[i * 4 + 3]) << 24;
+        x[i] = get_le32(block + i * 4);
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
     for (int i = 0; i < 64; ++i) {
         uint32_t f;
@@ -128,18 +134,15 @@ void md5_update(Md5Context *context, const void *data, size_t length)
 void md5_final(uint8_t digest[16], Md5Context *context)
 {
     uint8_t bits[8];
-    for (int i = 0; i < 4; ++i) {
-        bits[i] = uint8_t(context->count[0] >> (8 * i));
-        bits[i + 4] = uint8_t(context->count[1] >> (8 * i));
-    }
+    put_le32(bits, context->count[0]);
+    put_le32(bits + 4, context->count[1]);
     static const uint8_t padding[64] = {0x80};
     size_t index = (context->count[0] >> 3) & 0x3f;
     size_t padLength = index < 56 ? 56 - index : 120 - index;
     md5_update(context, padding, padLength);
     md5_update(context, bits, 8);
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            digest[i * 4 + j] = uint8_t(context->state[i] >> (8 * j));
+        put_le32(digest + i * 4, context->state[i]);
     std::memset(context, 0, sizeof *context);
 }
 

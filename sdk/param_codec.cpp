@@ -1,5 +1,6 @@
 #include "param_codec.h"
 
+#include "byte_order.h"
 #include "param_layouts.h"
 #include "sdk_log.h"
 
@@ -141,20 +142,6 @@ constexpr int kGridColumns = 32;
 constexpr int kMaxRoiPoints = 8;
 constexpr uint8_t kMagic[4] = {'K', 'W', 'V', 'M'};
 
-int32_t load32(const uint8_t *p)
-{
-    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
-
-void store32(uint8_t *p, int32_t value)
-{
-    uint32_t v = static_cast<uint32_t>(value);
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
-
 // Record side: host-order int32 (the records are C structs).
 int32_t recordWord(const uint8_t *p)
 {
@@ -168,16 +155,6 @@ void setRecordWord(uint8_t *p, int32_t v)
     std::memcpy(p, &v, sizeof v);
 }
 
-uint32_t loadBig32(const uint8_t *p)
-{
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-
-uint16_t loadBig16(const uint8_t *p)
-{
-    return uint16_t(p[0] << 8 | p[1]);
-}
-
 int clampCount(int32_t value, int limit)
 {
     return value < 0 ? 0 : value > limit ? limit : value;
@@ -186,17 +163,11 @@ int clampCount(int32_t value, int limit)
 void writeHead(uint8_t *out, int32_t wireBytes, int32_t stream, int32_t propertyId)
 {
     std::memcpy(out, kMagic, 4);
-    uint32_t length = static_cast<uint32_t>(wireBytes);
-    out[4] = uint8_t(length >> 24);
-    out[5] = uint8_t(length >> 16);
-    out[6] = uint8_t(length >> 8);
-    out[7] = uint8_t(length);
+    put_be32(out + 4, uint32_t(wireBytes));
     out[8] = 0x01;
     out[9] = 0x03;
-    out[10] = uint8_t(stream >> 8);
-    out[11] = uint8_t(stream);
-    out[12] = uint8_t(propertyId >> 8);
-    out[13] = uint8_t(propertyId);
+    put_be16(out + 10, uint16_t(stream));
+    put_be16(out + 12, uint16_t(propertyId));
     out[14] = 0;
     out[15] = 0;
 }
@@ -204,13 +175,13 @@ void writeHead(uint8_t *out, int32_t wireBytes, int32_t stream, int32_t property
 void copyWordsIn(uint8_t *rec, const uint8_t *wire, int n)
 {
     for (int i = 0; i < n; ++i)
-        setRecordWord(rec + 4 * i, load32(wire + 4 * i));
+        setRecordWord(rec + 4 * i, int32_t(get_le32(wire + 4 * i)));
 }
 
 void copyWordsOut(uint8_t *wire, const uint8_t *rec, int n)
 {
     for (int i = 0; i < n; ++i)
-        store32(wire + 4 * i, recordWord(rec + 4 * i));
+        put_le32(wire + 4 * i, recordWord(rec + 4 * i));
 }
 
 // text[n] in both directions: at most n - 1 characters, terminated; the rest of the field stays 0.
@@ -236,10 +207,10 @@ bool sameListValue(int32_t a, int32_t b, bool floats)
 // clamped to the 32 wire slots, so nothing past the list is read.
 void fillList(uint8_t *rec, const uint8_t *wire, bool floats)
 {
-    int n = clampCount(load32(wire), kListSlotsOnWire);
+    int n = clampCount(int32_t(get_le32(wire)), kListSlotsOnWire);
     int filled = 0;
     for (int i = 0; i < n && filled < kListMaxFilled; ++i) {
-        int32_t value = load32(wire + 4 + 4 * i);
+        int32_t value = int32_t(get_le32(wire + 4 + 4 * i));
         bool seen = false;
         for (int j = 0; j < filled && !seen; ++j)
             seen = sameListValue(recordWord(rec + 4 + 4 * j), value, floats);
@@ -304,8 +275,8 @@ void readTable(const FieldTable &table, uint8_t *rec, const uint8_t *wire);
 
 void readGrid(uint8_t *rec, const uint8_t *wire)
 {
-    int columns = clampCount(load32(wire), kGridColumns);
-    int rows = clampCount(load32(wire + 4), kGridRows);
+    int columns = clampCount(int32_t(get_le32(wire)), kGridColumns);
+    int rows = clampCount(int32_t(get_le32(wire + 4)), kGridRows);
     setRecordWord(rec, columns);
     setRecordWord(rec + 4, rows);
     for (int r = 0; r < rows; ++r)
@@ -316,8 +287,8 @@ void writeGrid(uint8_t *wire, const uint8_t *rec)
 {
     int columns = clampCount(recordWord(rec), kGridColumns);
     int rows = clampCount(recordWord(rec + 4), kGridRows);
-    store32(wire, columns);
-    store32(wire + 4, rows);
+    put_le32(wire, columns);
+    put_le32(wire + 4, rows);
     for (int r = 0; r < rows; ++r)
         std::memcpy(wire + 8 + r * kGridColumns, rec + 8 + r * kGridColumns, columns);
 }
@@ -377,8 +348,8 @@ void writeOne(const Field &f, uint8_t *wire, const uint8_t *rec)
     case FieldKind::Item:
     case FieldKind::Range:
     case FieldKind::Choice:
-        store32(wire + 8,
-                f.flags & FlagPointCount ? clampCount(recordWord(rec + 8), kMaxRoiPoints) : recordWord(rec + 8));
+        put_le32(wire + 8,
+                 f.flags & FlagPointCount ? clampCount(recordWord(rec + 8), kMaxRoiPoints) : recordWord(rec + 8));
         break;
     case FieldKind::Words:
         copyWordsOut(wire, rec, f.n);
@@ -412,15 +383,15 @@ void readTable(const FieldTable &table, uint8_t *rec, const uint8_t *wire)
 // Command 21: what travels besides the sync type depends on the sync type.
 void writeSystemTime(uint8_t *wire, const SystemTimeConfig &time)
 {
-    store32(wire + 8, time.syncType.current);
+    put_le32(wire + 8, time.syncType.current);
     if (time.syncType.current == 0) {
-        store32(wire + 156, 1);
+        put_le32(wire + 156, 1);
         copyText(wire + 172, reinterpret_cast<const uint8_t *>(time.ntpServer), sizeof time.ntpServer);
-        store32(wire + 576, time.ntpPort.current);
-        store32(wire + 732, time.ntpCycle.current);
+        put_le32(wire + 576, time.ntpPort.current);
+        put_le32(wire + 732, time.ntpCycle.current);
     } else if (time.syncType.current == 1) {
-        store32(wire + 148, time.utcTime);
-        store32(wire + 152, time.zoneOffset);
+        put_le32(wire + 148, time.utcTime);
+        put_le32(wire + 152, time.zoneOffset);
     }
 }
 
@@ -520,7 +491,7 @@ int ParseBinaryBoy(const ParamCodecContext *context, const void *reply, int repl
         NETSDK_LOG_RESULT(name, 3, 1);
         return -1;
     }
-    int propertyId = loadBig16(head + 12);
+    int propertyId = get_be16(head + 12);
     int owner = paramCommandOfProperty(propertyId);
     if (owner < 0)
         return -1;
@@ -530,11 +501,11 @@ int ParseBinaryBoy(const ParamCodecContext *context, const void *reply, int repl
         return -1;
     }
     if (propertyId == ParamCommandTable[PARAM_VIDEO_ENCODER].propertyId &&
-        loadBig16(head + 10) != static_cast<uint16_t>(context->stream)) {
+        get_be16(head + 10) != static_cast<uint16_t>(context->stream)) {
         NETSDK_LOG_RESULT(name, 5, 1);
         return -1;
     }
-    if (loadBig32(head + 4) != static_cast<uint32_t>(info.wireBytes)) {
+    if (get_be32(head + 4) != static_cast<uint32_t>(info.wireBytes)) {
         NETSDK_LOG_RESULT(name, 6, 1);
         return -1;
     }

@@ -1,5 +1,7 @@
 #include "stream_wire.h"
 
+#include "byte_order.h"
+
 #include <cstring>
 
 namespace netsdk {
@@ -8,57 +10,14 @@ namespace {
 
 const uint8_t kMagic[4] = {'K', 'W', 'V', 'M'};
 
-void putBe16(uint8_t *p, uint16_t v)
-{
-    p[0] = uint8_t(v >> 8);
-    p[1] = uint8_t(v);
-}
-
-void putBe32(uint8_t *p, uint32_t v)
-{
-    p[0] = uint8_t(v >> 24);
-    p[1] = uint8_t(v >> 16);
-    p[2] = uint8_t(v >> 8);
-    p[3] = uint8_t(v);
-}
-
-void putLe32(uint8_t *p, uint32_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
-
-void putLe64(uint8_t *p, uint64_t v)
-{
-    putLe32(p, uint32_t(v));
-    putLe32(p + 4, uint32_t(v >> 32));
-}
-
-uint16_t be16(const uint8_t *p)
-{
-    return uint16_t((p[0] << 8) | p[1]);
-}
-
-uint32_t be32(const uint8_t *p)
-{
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-
-uint64_t be64(const uint8_t *p)
-{
-    return (uint64_t(be32(p)) << 32) | be32(p + 4);
-}
-
 // The common start of both requests: magic, length, 0x0100, type, channel and stream.
 void putRequestHead(uint8_t *out, uint32_t length, uint16_t type, int channel, int stream)
 {
     std::memset(out, 0, length);
     std::memcpy(out, kMagic, 4);
-    putBe32(out + 4, length);
-    putBe16(out + 8, 0x0100);
-    putBe16(out + 10, type);
+    put_be32(out + 4, length);
+    put_be16(out + 8, 0x0100);
+    put_be16(out + 10, type);
     out[20] = uint8_t(channel);
     out[21] = uint8_t(stream);
 }
@@ -88,24 +47,24 @@ void stream_make_playback_request(uint8_t out[STREAM_PLAYBACK_REQUEST_SIZE], int
     putRequestHead(out, STREAM_PLAYBACK_REQUEST_SIZE, STREAM_MSG_PLAYBACK_REQUEST, channel, stream);
     out[12] = 0x01;
     out[13] = 0x01;
-    putLe32(out + 120, uint32_t(begin));
-    putLe32(out + 124, uint32_t(end));
+    put_le32(out + 120, uint32_t(begin));
+    put_le32(out + 124, uint32_t(end));
     if (fileName)
         std::memcpy(out + 128, fileName, strnlen(fileName, 63));
 }
 
 bool stream_ack_ok(const uint8_t *ack, int count, int expectedType)
 {
-    return ack && count == STREAM_ACK_SIZE && be32(ack + 4) == STREAM_ACK_SIZE && std::memcmp(ack, kMagic, 4) == 0 &&
-           be16(ack + 10) == expectedType;
+    return ack && count == STREAM_ACK_SIZE && get_be32(ack + 4) == STREAM_ACK_SIZE &&
+           std::memcmp(ack, kMagic, 4) == 0 && get_be16(ack + 10) == expectedType;
 }
 
 StreamMessageHead stream_parse_message_head(const uint8_t head[STREAM_MESSAGE_HEAD_SIZE])
 {
     StreamMessageHead h;
     h.magic = std::memcmp(head, kMagic, 4) == 0;
-    h.length = be32(head + 4);
-    h.type = be16(head + 10);
+    h.length = get_be32(head + 4);
+    h.type = get_be16(head + 10);
     h.skipFlag = head[12];
     h.skipCount = head[13];
     return h;
@@ -117,9 +76,9 @@ StreamFrameHead stream_parse_frame_head(const uint8_t head[STREAM_FRAME_HEAD_SIZ
     h.dollar = head[0] == '$';
     h.payloadType = head[2];
     h.key = head[3];
-    h.timestamp = be64(head + 4);
-    h.number = be32(head + 12);
-    h.length = be32(head + 16);
+    h.timestamp = get_be64(head + 4);
+    h.number = get_be32(head + 12);
+    h.length = get_be32(head + 16);
     return h;
 }
 
@@ -132,29 +91,29 @@ int MakeMediaHeader(const uint8_t *mediaInfo, const uint8_t *frameHead, uint8_t 
     switch (f.payloadType) {
     case PAYLOAD_H264:
     case PAYLOAD_H265:
-        putLe32(h + MH_CODEC, f.payloadType == PAYLOAD_H264 ? CODEC_H264 : CODEC_H265);
-        putLe32(h + MH_WORD32, f.key == 1 ? 1 : 0);
-        putLe32(h + MH_WORD36, f.number);
-        putLe32(h + MH_WORD40, be32(mediaInfo + 8));
-        putLe32(h + MH_WORD44, be32(mediaInfo + 12));
-        putLe32(h + MH_WORD48, be32(mediaInfo + 16));
+        put_le32(h + MH_CODEC, f.payloadType == PAYLOAD_H264 ? CODEC_H264 : CODEC_H265);
+        put_le32(h + MH_WORD32, f.key == 1 ? 1 : 0);
+        put_le32(h + MH_WORD36, f.number);
+        put_le32(h + MH_WORD40, get_be32(mediaInfo + 8));
+        put_le32(h + MH_WORD44, get_be32(mediaInfo + 12));
+        put_le32(h + MH_WORD48, get_be32(mediaInfo + 16));
         break;
     case PAYLOAD_G711U:
     case PAYLOAD_G711A:
-        putLe32(h + MH_CODEC, f.payloadType == PAYLOAD_G711U ? CODEC_G711U : CODEC_G711A);
-        putLe32(h + MH_WORD32, be32(mediaInfo + 4));
-        putLe32(h + MH_WORD36, mediaInfo[3]);
-        putLe32(h + MH_WORD40, mediaInfo[2]);
+        put_le32(h + MH_CODEC, f.payloadType == PAYLOAD_G711U ? CODEC_G711U : CODEC_G711A);
+        put_le32(h + MH_WORD32, get_be32(mediaInfo + 4));
+        put_le32(h + MH_WORD36, mediaInfo[3]);
+        put_le32(h + MH_WORD40, mediaInfo[2]);
         break;
     case PAYLOAD_DATA:
-        putLe32(h + MH_CODEC, CODEC_DATA);
+        put_le32(h + MH_CODEC, CODEC_DATA);
         break;
     default:
         return -1;
     }
-    putLe64(h + MH_TIMESTAMP, f.timestamp);
-    putLe64(h + MH_TIMESTAMP2, f.timestamp);
-    putLe32(h + MH_LENGTH, f.length);
+    put_le64(h + MH_TIMESTAMP, f.timestamp);
+    put_le64(h + MH_TIMESTAMP2, f.timestamp);
+    put_le32(h + MH_LENGTH, f.length);
     std::memcpy(out, h, sizeof h);
     return 0;
 }
@@ -225,7 +184,7 @@ void stream_put_param_sets(const StreamParamSets &sets, uint8_t *mediaHeader)
         if (n <= 0 || n > PARAM_SET_MAX)
             return;
         std::memcpy(mediaHeader + at, block, size_t(n));
-        putLe32(mediaHeader + lengthAt, uint32_t(n));
+        put_le32(mediaHeader + lengthAt, uint32_t(n));
     };
     put(sets.vps, sets.vpsLength, MH_VPS, MH_VPS_LENGTH);
     put(sets.pps, sets.ppsLength, MH_PPS, MH_PPS_LENGTH);

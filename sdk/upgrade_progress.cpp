@@ -1,23 +1,12 @@
 #include "upgrade_progress.h"
 
+#include "byte_order.h"
+
 #include <chrono>
 
 namespace netsdk {
 
 namespace {
-
-void putBig32(uint8_t *out, uint32_t value)
-{
-    out[0] = uint8_t(value >> 24);
-    out[1] = uint8_t(value >> 16);
-    out[2] = uint8_t(value >> 8);
-    out[3] = uint8_t(value);
-}
-
-uint32_t getBig32(const uint8_t *in)
-{
-    return uint32_t(in[0]) << 24 | uint32_t(in[1]) << 16 | uint32_t(in[2]) << 8 | uint32_t(in[3]);
-}
 
 // Fills the whole message or gives up; the wait covers the message, not each read.
 bool gatherMessage(const UpgradeProgressLoop &loop, uint8_t *message)
@@ -41,17 +30,17 @@ bool gatherMessage(const UpgradeProgressLoop &loop, uint8_t *message)
 
 void makeUpgradeHead(uint8_t head[UPGRADE_HEAD_SIZE], uint32_t fileLength)
 {
-    putBig32(head, UPGRADE_MAGIC);
-    putBig32(head + 4, UPGRADE_REQUEST);
-    putBig32(head + 8, 0);
-    putBig32(head + 12, fileLength);
+    put_be32(head, UPGRADE_MAGIC);
+    put_be32(head + 4, UPGRADE_REQUEST);
+    put_be32(head + 8, 0);
+    put_be32(head + 12, fileLength);
 }
 
 bool readUpgradeProgress(const uint8_t message[UPGRADE_MESSAGE_SIZE], int32_t *percent)
 {
-    if (getBig32(message) != UPGRADE_MAGIC && getBig32(message + 4) != UPGRADE_PROGRESS)
+    if (get_be32(message) != UPGRADE_MAGIC && get_be32(message + 4) != UPGRADE_PROGRESS)
         return false;
-    *percent = int32_t(getBig32(message + 8));
+    *percent = int32_t(get_be32(message + 8));
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "upload_body.h"
 
+#include "byte_order.h"
+
 #include <cstring>
 
 namespace netsdk {
@@ -7,14 +9,6 @@ namespace netsdk {
 const char UPLOAD_BOUNDARY[] = "----------------------XvPostUpload";
 
 namespace {
-
-void putLittle32(uint8_t *out, uint32_t value)
-{
-    out[0] = uint8_t(value);
-    out[1] = uint8_t(value >> 8);
-    out[2] = uint8_t(value >> 16);
-    out[3] = uint8_t(value >> 24);
-}
 
 // Appends bytes while they fit; "ok" turns false at the first piece that does not.
 struct BodyWriter {
@@ -61,16 +55,16 @@ void makeUploadHead(uint8_t head[UPLOAD_HEAD_SIZE], const char *name, uint32_t l
                     int32_t fileType, const char fileMd5[32])
 {
     std::memset(head, 0, UPLOAD_HEAD_SIZE);
-    putLittle32(head, 0x4B57564Du); // "KWVM" as a big-endian number, stored little-endian: "MVWK"
-    putLittle32(head + 4, 1);
-    putLittle32(head + 56, length);
-    putLittle32(head + 60, 1);
-    putLittle32(head + 64, action);
+    put_le32(head, 0x4B57564Du); // "KWVM" as a big-endian number, stored little-endian: "MVWK"
+    put_le32(head + 4, 1);
+    put_le32(head + 56, length);
+    put_le32(head + 60, 1);
+    put_le32(head + 64, action);
     std::strncpy(reinterpret_cast<char *>(head + 68), name, UPLOAD_HEAD_NAME_SIZE - 1);
     std::memcpy(head + 100, fileMd5, 32);
-    putLittle32(head + 132, UPLOAD_HEAD_SIZE);
-    putLittle32(head + 136, length);
-    putLittle32(head + 140, uint32_t(fileType));
+    put_le32(head + 132, UPLOAD_HEAD_SIZE);
+    put_le32(head + 136, length);
+    put_le32(head + 140, uint32_t(fileType));
 }
 
 long buildUploadBody(uint8_t *buffer, size_t capacity, const char *name, const uint8_t head[UPLOAD_HEAD_SIZE],
