@@ -128,7 +128,8 @@ bool parseIdentity(const QJsonObject &o, IdentityConfig *c, QString *why)
     QJsonObject ports;
     if (!readObject(o, QStringLiteral("ports"), &ports, why) ||
         !readPort(ports, QStringLiteral("http"), &c->httpPort, why) ||
-        !readPort(ports, QStringLiteral("stream"), &c->streamPort, why))
+        !readPort(ports, QStringLiteral("stream"), &c->streamPort, why) ||
+        !readPort(ports, QStringLiteral("rtsp"), &c->rtspPort, why))
         return false;
     const QJsonValue accounts = o.value(QStringLiteral("accounts"));
     if (accounts.isArray()) {

@@ -16,7 +16,7 @@
 //       "allNetConnect":   true | false,              absent: not reported
 //       "nicName":         "eth0",                    default "eth0"
 //       "extraNics":       [ {...}, ... ],            further NIC objects reported after the first, verbatim
-//       "ports":           { "http": 80, "stream": 1680 },
+//       "ports":           { "http": 80, "stream": 1680, "rtsp": 554 },   no "rtsp": no RTSP listener
 //       "accounts":        [ { "user": "admin", "password": "admin" } ],   default one admin/admin account;
 //                                                     the first account is reported by the search
 //       "name":            "Camera 1",                DeviceName (UTF-8)
@@ -59,6 +59,7 @@ struct IdentityConfig {
     QJsonArray extraNics;
     quint16 httpPort = 80;
     quint16 streamPort = 1680;
+    quint16 rtspPort = 0; // 0: no RTSP listener
     QList<Account> accounts;
     QString name;
     int model = 0;
