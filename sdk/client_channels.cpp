@@ -3,19 +3,19 @@
 #include "channel_limits.h"
 #include "core_connect.h"
 #include "sdk_log.h"
+#include "unique_fd.h"
 
 #include <cerrno>
 #include <new>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 namespace netsdk {
 
 namespace {
 
 struct ChannelCell {
-    int socket;
+    UniqueFd socket;
 };
 
 ChannelHandle openChannel(const char *name, const char *address, unsigned short port)
@@ -24,13 +24,13 @@ ChannelHandle openChannel(const char *name, const char *address, unsigned short 
         NETSDK_LOG_NULL(name, 1);
         return nullptr;
     }
-    ChannelCell *cell = new (std::nothrow) ChannelCell{-1};
+    ChannelCell *cell = new (std::nothrow) ChannelCell;
     if (!cell) {
         NETSDK_LOG_NULL(name, 2);
         return nullptr;
     }
-    cell->socket = socket_connect_timeout(address, port, channelLimits().channelConnectMs);
-    if (cell->socket < 0) {
+    cell->socket.reset(socket_connect_timeout(address, port, channelLimits().channelConnectMs));
+    if (!cell->socket.valid()) {
         NETSDK_LOG_RESULT(name, 3, -1);
         delete cell;
         return nullptr;
@@ -51,7 +51,7 @@ int sendOnce(const char *name, ChannelHandle channel, const void *data, int leng
     }
     if (length == 0)
         return 0;
-    const int fd = static_cast<ChannelCell *>(channel)->socket;
+    const int fd = static_cast<ChannelCell *>(channel)->socket.get();
     int rc = socket_wait(fd, POLLOUT, channelLimits().channelSendWaitMs);
     if (rc == SOCKET_TIMEOUT_CODE)
         return 0;
@@ -76,9 +76,7 @@ int closeChannel(const char *name, ChannelHandle channel)
         NETSDK_LOG_NULL(name, 1);
         return -1;
     }
-    ChannelCell *cell = static_cast<ChannelCell *>(channel);
-    close(cell->socket);
-    delete cell;
+    delete static_cast<ChannelCell *>(channel); // closes the socket
     return 0;
 }
 

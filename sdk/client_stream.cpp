@@ -12,7 +12,6 @@
 #include <new>
 #include <sys/socket.h>
 #include <sys/time.h>
-#include <unistd.h>
 
 namespace netsdk {
 
@@ -47,18 +46,15 @@ void setState(StreamHandle *h, int state)
     h->state = state;
 }
 
-// Marks the socket closed before closing it, so that it is never closed twice nor shut down by stop after its
-// number may have been reused.
+// Takes the socket out of the handle before closing it, so that stop never shuts down a number that may have
+// been reused meanwhile.
 void closeSocket(StreamHandle *h)
 {
-    int fd;
+    UniqueFd fd;
     {
         std::lock_guard<std::mutex> guard(h->lock);
-        fd = h->sock;
-        h->sock = -1;
+        fd = std::move(h->sock);
     }
-    if (fd >= 0)
-        ::close(fd);
 }
 
 // Calls the status callback; false when it answered non-zero (the loop then ends).
@@ -117,7 +113,7 @@ int recvAck(StreamHandle *h, bool playback)
     const char *fn = playback ? "_stream_recv_playback_ack" : "_stream_recv_live_ack";
     const int type = playback ? STREAM_MSG_PLAYBACK_ACK : STREAM_MSG_LIVE_ACK;
     uint8_t ack[STREAM_ACK_SIZE];
-    int count = recvAll(h->sock, ack, sizeof ack);
+    int count = recvAll(h->sock.get(), ack, sizeof ack);
     if (count <= 0) {
         NETSDK_LOG_RESULT(fn, 1, 1);
         return -1;
@@ -162,7 +158,7 @@ int recvFrame(StreamHandle *h, bool playback)
     uint8_t heads[STREAM_PLAYBACK_HEAD_LENGTH];
     const size_t headsLength =
         playback ? STREAM_PLAYBACK_HEAD_LENGTH : STREAM_MESSAGE_HEAD_SIZE + STREAM_FRAME_HEAD_SIZE;
-    int r = recvAll(h->sock, heads, headsLength);
+    int r = recvAll(h->sock.get(), heads, headsLength);
     if (r <= 0) {
         if (h->run.load() == 1) // not the shutdown of a stop
             NETSDK_LOG_RESULT(fn, 2, r);
@@ -182,24 +178,24 @@ int recvFrame(StreamHandle *h, bool playback)
         return STREAM_FRAME_RECV_FAILED;
     }
     if (playback && message.skipFlag != 0 && message.skipCount > 1 &&
-        !drain(h->sock, message.length - STREAM_PLAYBACK_HEAD_LENGTH)) {
+        !drain(h->sock.get(), message.length - STREAM_PLAYBACK_HEAD_LENGTH)) {
         NETSDK_LOG_RESULT(fn, 5, -1);
         return STREAM_FRAME_RECV_FAILED;
     }
     const uint16_t expectedType = playback ? STREAM_MSG_PLAYBACK_FRAME : STREAM_MSG_LIVE_FRAME;
     if (message.type != expectedType) {
         NETSDK_LOG_RESULT(fn, 6, 1);
-        return drain(h->sock, frame.length) ? STREAM_FRAME_REFUSED : STREAM_FRAME_RECV_FAILED;
+        return drain(h->sock.get(), frame.length) ? STREAM_FRAME_REFUSED : STREAM_FRAME_RECV_FAILED;
     }
     const uint64_t total = uint64_t(frame.length) + MEDIA_HEADER_SIZE;
     if (total > uint64_t(h->ops.bufferSize()) || total > uint64_t(h->frameBufferSize)) {
         NETSDK_LOG_RESULT(fn, 7, 1);
-        return drain(h->sock, frame.length) ? -1 : STREAM_FRAME_RECV_FAILED;
+        return drain(h->sock.get(), frame.length) ? -1 : STREAM_FRAME_RECV_FAILED;
     }
     uint8_t *payload = h->frameBuffer + MEDIA_HEADER_SIZE;
     std::memset(h->frameBuffer, 0, size_t(total));
     if (frame.length > 0) {
-        r = recvAll(h->sock, payload, frame.length);
+        r = recvAll(h->sock.get(), payload, frame.length);
         if (r <= 0) {
             NETSDK_LOG_RESULT(fn, 8, r);
             return STREAM_FRAME_RECV_FAILED;
@@ -221,22 +217,22 @@ int recvFrame(StreamHandle *h, bool playback)
 
 void connectStep(StreamHandle *h, bool &go)
 {
-    int fd = socket_connect_timeout(h->host, uint16_t(h->port), kConnectMs);
-    if (fd < 0) {
+    UniqueFd fd(socket_connect_timeout(h->host, uint16_t(h->port), kConnectMs));
+    if (!fd.valid()) {
         idle(h, 100);
         go = raiseEvent(h, STREAM_EVENT_CONNECT_FAILED);
         return;
     }
-    socket_set_blocking(fd, true);
+    socket_set_blocking(fd.get(), true);
     timeval tv = {0, 5000};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     {
         std::lock_guard<std::mutex> guard(h->lock);
-        h->sock = fd;
+        h->sock = std::move(fd);
         h->state = STREAM_STATE_REQUEST;
         // A stop that came during the connect found no socket to shut down.
         if (h->run.load() == 0)
-            ::shutdown(fd, SHUT_RDWR);
+            ::shutdown(h->sock.get(), SHUT_RDWR);
     }
     go = raiseEvent(h, STREAM_EVENT_CONNECTED);
 }
@@ -487,8 +483,8 @@ int CORE_STREAM_Stop(StreamHandle *h)
         std::lock_guard<std::mutex> guard(h->lock);
         h->run = 0;
         // Wakes a receive that would otherwise wait out its limit; the loop closes the socket itself.
-        if (h->sock >= 0)
-            ::shutdown(h->sock, SHUT_RDWR);
+        if (h->sock.valid())
+            ::shutdown(h->sock.get(), SHUT_RDWR);
         if (h->loopActive && h->loopThread == std::this_thread::get_id())
             return 0; // called from a callback: the loop ends when it returns
     }
@@ -527,7 +523,7 @@ int _stream_send_request(StreamHandle *h)
         stream_make_live_request(request, h->channel, h->stream);
         length = STREAM_LIVE_REQUEST_SIZE;
     }
-    int r = _socket_send_timeout(h->sock, request, length, 0, kIoMs);
+    int r = _socket_send_timeout(h->sock.get(), request, length, 0, kIoMs);
     if (r != int(length)) {
         NETSDK_LOG_RESULT(h->ops.playback ? "_stream_request_playback_cmd" : "_stream_request_live_cmd", 1, 1);
         return -1;

@@ -4,6 +4,7 @@
 
 #include "netsdk.h"
 #include "stream_wire.h"
+#include "unique_fd.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -47,7 +48,7 @@ struct StreamHandle {
     int32_t begin = 0;
     int32_t end = 0;
     char fileName[64] = {};
-    int sock = -1; // written only by the loop's thread (or before it starts), under the lock
+    netsdk::UniqueFd sock; // written only by the loop's thread (or before it starts), under the lock
 
     std::thread thread;         // own receive thread, joined by stop
     std::thread::id loopThread; // thread running the loop, own or inline

@@ -4,6 +4,7 @@
 #include "core_connect.h"
 #include "core_transport.h"
 #include "sdk_log.h"
+#include "unique_fd.h"
 #include "upgrade_progress.h"
 
 #include <algorithm>
@@ -20,26 +21,17 @@ namespace netsdk {
 
 namespace {
 
-struct FileCloser {
-    int fd;
-    ~FileCloser()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-};
-
 // The image must be a regular file whose length the head can announce; checked before any connection is opened.
-int openImage(const char *path, FileCloser *file, size_t *length)
+int openImage(const char *path, UniqueFd *file, size_t *length)
 {
     static const char name[] = "_UPGRADE_SendFirmwareFile";
-    file->fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (file->fd < 0) {
+    file->reset(open(path, O_RDONLY | O_CLOEXEC));
+    if (!file->valid()) {
         NETSDK_LOG_NULL(name, 1);
         return -1;
     }
     struct stat info;
-    if (fstat(file->fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+    if (fstat(file->get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
         static_cast<unsigned long long>(info.st_size) > UPGRADE_MAX_IMAGE) {
         NETSDK_LOG_RESULT(name, 2, -1);
         return -1;
@@ -109,21 +101,20 @@ int CLIENT_UPGRADE_Firmware(const char *address, const char *path, UpgradeProgre
     std::strncpy(device, address, sizeof device - 1);
     const ChannelLimits limits = channelLimits();
 
-    FileCloser image{-1};
+    UniqueFd image;
     size_t length = 0;
     if (openImage(path, &image, &length) != 0)
         return -1;
 
-    int fd = socket_connect_timeout(address, UPGRADE_PORT, limits.upgradeConnectMs);
-    if (fd < 0) {
-        NETSDK_LOG_RESULT(name, 2, fd);
+    UniqueFd connection(socket_connect_timeout(address, UPGRADE_PORT, limits.upgradeConnectMs));
+    if (!connection.valid()) {
+        NETSDK_LOG_RESULT(name, 2, connection.get());
         return -1;
     }
-    FileCloser connection{fd};
-    if (sendImage(fd, image.fd, length, limits.upgradeSendWaitMs) != 0)
+    int fd = connection.get();
+    if (sendImage(fd, image.get(), length, limits.upgradeSendWaitMs) != 0)
         return -1;
-    close(image.fd);
-    image.fd = -1;
+    image.reset();
 
     UpgradeProgressLoop loop;
     loop.read = readProgressByte;

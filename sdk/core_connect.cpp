@@ -1,5 +1,7 @@
 #include "core_connect.h"
 
+#include "unique_fd.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -73,32 +75,32 @@ int waitConnected(int fd, int ms)
 
 int connectOne(const addrinfo *ai, int ms)
 {
-    int fd = socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol);
-    if (fd < 0)
+    UniqueFd fd(socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol));
+    if (!fd.valid())
         return -1;
     int error = 0;
     if (ms < 0) {
-        int rc = connect(fd, ai->ai_addr, ai->ai_addrlen);
+        int rc = connect(fd.get(), ai->ai_addr, ai->ai_addrlen);
         // An interrupted blocking connect goes on in the background; calling connect again would fail.
         if (rc < 0 && errno == EINTR)
-            error = waitConnected(fd, -1);
+            error = waitConnected(fd.get(), -1);
         else if (rc < 0)
             error = errno;
     } else {
-        if (socket_set_blocking(fd, false) != 0) {
+        if (socket_set_blocking(fd.get(), false) != 0) {
             error = errno;
-        } else if (connect(fd, ai->ai_addr, ai->ai_addrlen) < 0) {
+        } else if (connect(fd.get(), ai->ai_addr, ai->ai_addrlen) < 0) {
             error = errno;
             if (error == EINPROGRESS || error == EINTR)
-                error = waitConnected(fd, ms);
+                error = waitConnected(fd.get(), ms);
         }
     }
     if (error != 0) {
-        close(fd);
+        fd.reset(); // before errno is set: the close must not change it
         errno = error;
         return -1;
     }
-    return fd;
+    return fd.release();
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "core_transport.h"
 
 #include "core_connect.h"
+#include "unique_fd.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
@@ -14,13 +16,13 @@
 namespace netsdk {
 
 struct http_connection {
-    http_transport *table;
-    int fd;
-    int read_timeout;
-    int write_timeout;
-    int connect_timeout;
-    char *buffer;
-    int buffer_size;
+    http_transport *table = nullptr;
+    UniqueFd fd;
+    int read_timeout = 0;
+    int write_timeout = 0;
+    int connect_timeout = 0;
+    char *buffer = nullptr;
+    int buffer_size = 0;
     // the receive buffer follows
 };
 
@@ -66,25 +68,24 @@ http_connection *tcp_transport_open(http_transport *table, const char *scheme, c
     if (!table || !host)
         return nullptr;
     int size = table->buffer_size > 0 ? table->buffer_size : 32768;
-    auto *c = static_cast<http_connection *>(std::calloc(1, sizeof(http_connection) + size));
-    if (!c)
+    void *memory = std::calloc(1, sizeof(http_connection) + size);
+    if (!memory)
         return nullptr;
+    auto *c = new (memory) http_connection;
     c->table = table;
-    c->fd = -1;
     c->read_timeout = table->read_timeout;
     c->write_timeout = table->write_timeout;
     c->connect_timeout = table->connect_timeout;
     c->buffer = reinterpret_cast<char *>(c + 1);
     c->buffer_size = size;
-    int fd = socket_connect_timeout(host, port, c->connect_timeout);
-    if (fd < 0) {
-        std::free(c);
+    c->fd.reset(socket_connect_timeout(host, port, c->connect_timeout));
+    if (!c->fd.valid()) {
+        tcp_transport_close(c);
         return nullptr;
     }
     // Blocking mode as the callers expect; the waits below still bound every transfer since each send and
     // receive takes only what is ready (MSG_DONTWAIT).
-    socket_set_blocking(fd, true);
-    c->fd = fd;
+    socket_set_blocking(c->fd.get(), true);
     return c;
 }
 
@@ -92,8 +93,7 @@ void tcp_transport_close(http_connection *connection)
 {
     if (!connection)
         return;
-    if (connection->fd >= 0)
-        close(connection->fd);
+    connection->~http_connection(); // closes the socket
     std::free(connection);
 }
 
@@ -110,9 +110,9 @@ int tcp_transport_read(http_connection *connection, http_transport_data_cb callb
 {
     if (!connection || !callback)
         return -1;
-    int count = socket_wait(connection->fd, POLLIN, connection->read_timeout);
+    int count = socket_wait(connection->fd.get(), POLLIN, connection->read_timeout);
     while (count == 0) {
-        ssize_t n = recv(connection->fd, connection->buffer, connection->buffer_size, MSG_DONTWAIT);
+        ssize_t n = recv(connection->fd.get(), connection->buffer, connection->buffer_size, MSG_DONTWAIT);
         if (n >= 0) {
             count = static_cast<int>(n);
             break;
@@ -121,7 +121,7 @@ int tcp_transport_read(http_connection *connection, http_transport_data_cb callb
             continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
             // Readiness without data (a dropped segment's checksum); wait again with the full limit.
-            count = socket_wait(connection->fd, POLLIN, connection->read_timeout);
+            count = socket_wait(connection->fd.get(), POLLIN, connection->read_timeout);
             continue;
         }
         count = socket_error_code(errno);
@@ -130,8 +130,8 @@ int tcp_transport_read(http_connection *connection, http_transport_data_cb callb
     return 0;
 }
 
-int tcp_transport_write(http_connection *connection, const void *head, int headLength, const void *body,
-                        int bodyLength, http_transport_done_cb callback, void *user)
+int tcp_transport_write(http_connection *connection, const void *head, int headLength, const void *body, int bodyLength,
+                        http_transport_done_cb callback, void *user)
 {
     if (!connection || !callback)
         return -1;
@@ -144,13 +144,13 @@ int tcp_transport_write(http_connection *connection, const void *head, int headL
     iovec *next = parts;
     int error = 0;
     while (count > 0) {
-        error = socket_wait(connection->fd, POLLOUT, connection->write_timeout);
+        error = socket_wait(connection->fd.get(), POLLOUT, connection->write_timeout);
         if (error != 0)
             break;
         msghdr message{};
         message.msg_iov = next;
         message.msg_iovlen = count;
-        ssize_t sent = sendmsg(connection->fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+        ssize_t sent = sendmsg(connection->fd.get(), &message, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent < 0) {
             if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
                 continue;

@@ -1,5 +1,6 @@
 #include "search_core.h"
 
+#include "core_connect.h"
 #include "sdk_log.h"
 
 #include <arpa/inet.h>
@@ -10,7 +11,6 @@
 #include <new>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 namespace netsdk {
 
@@ -30,7 +30,7 @@ int remainingMs(Clock::time_point deadline)
 
 ip_mreq membership(const CoreSearch *core)
 {
-    ip_mreq request {};
+    ip_mreq request{};
     inet_pton(AF_INET, core->group, &request.imr_multiaddr);
     request.imr_interface.s_addr = htonl(core->localAddress);
     return request;
@@ -39,12 +39,12 @@ ip_mreq membership(const CoreSearch *core)
 bool openSocket(CoreSearch *core)
 {
     static const char kName[] = "CORE_SEARCH_Init";
-    int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    core->socket.reset(::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    const int fd = core->socket.get();
     if (fd < 0) {
         NETSDK_LOG_RESULT(kName, 1, errno);
         return false;
     }
-    core->socket = fd;
     int on = 1;
     int off = 0;
     int ttl = 1;
@@ -57,7 +57,7 @@ bool openSocket(CoreSearch *core)
     if (::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size) != 0)
         ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
 
-    sockaddr_in local {};
+    sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_port = htons(static_cast<uint16_t>(core->port));
     local.sin_addr.s_addr = htonl(INADDR_ANY);
@@ -97,8 +97,6 @@ CoreSearch *CORE_SEARCH_Init(uint32_t localAddress)
     std::strcpy(core->group, NETSDK_SEARCH_GROUP);
     core->port = SEARCH_PORT;
     if (!openSocket(core)) {
-        if (core->socket >= 0)
-            ::close(core->socket);
         delete core;
         return nullptr;
     }
@@ -124,25 +122,18 @@ int CORE_SEARCH_SendDataPack(CoreSearch *core, int kind, const void *argument)
     int length = core->maker(core->owner, kind, argument, core->request, sizeof core->request);
     if (length < 0)
         return -1;
-    sockaddr_in group {};
+    sockaddr_in group{};
     group.sin_family = AF_INET;
     group.sin_port = htons(static_cast<uint16_t>(core->port));
     if (inet_pton(AF_INET, core->group, &group.sin_addr) != 1) {
         NETSDK_LOG_RESULT(kName, 2, 0);
         return -1;
     }
-    auto deadline = Clock::now() + std::chrono::milliseconds(SEARCH_SEND_WAIT_MS);
-    for (;;) {
-        pollfd entry {core->socket, POLLOUT, 0};
-        int ready = ::poll(&entry, 1, remainingMs(deadline));
-        if (ready > 0)
-            break;
-        if (ready == 0 || errno != EINTR)
-            return -1;
-    }
+    if (socket_wait(core->socket.get(), POLLOUT, SEARCH_SEND_WAIT_MS) != 0)
+        return -1;
     ssize_t sent;
     do {
-        sent = ::sendto(core->socket, core->request, static_cast<size_t>(length), MSG_NOSIGNAL,
+        sent = ::sendto(core->socket.get(), core->request, static_cast<size_t>(length), MSG_NOSIGNAL,
                         reinterpret_cast<sockaddr *>(&group), sizeof group);
     } while (sent < 0 && errno == EINTR);
     if (sent != length) {
@@ -157,7 +148,7 @@ int CORE_SEARCH_RecvDataPack(CoreSearch *core)
     const size_t room = sizeof core->receive - 1;
     for (;;) {
         // MSG_TRUNC reports the datagram's real length, so one longer than the buffer is seen and dropped.
-        ssize_t n = ::recv(core->socket, core->receive, room, MSG_DONTWAIT | MSG_TRUNC);
+        ssize_t n = ::recv(core->socket.get(), core->receive, room, MSG_DONTWAIT | MSG_TRUNC);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -191,10 +182,9 @@ int CORE_SEARCH_Start(CoreSearch *core, int seconds)
             NETSDK_LOG_RESULT("_SEARCH_ReadMessage", 1, -n);
             break;
         }
-        pollfd entry {core->socket, POLLIN, 0};
-        int ready = ::poll(&entry, 1, remainingMs(deadline));
-        if (ready < 0 && errno != EINTR) {
-            NETSDK_LOG_RESULT("_SEARCH_ReadMessage", 2, errno);
+        int ready = socket_wait(core->socket.get(), POLLIN, remainingMs(deadline));
+        if (ready != 0 && ready != SOCKET_TIMEOUT_CODE) {
+            NETSDK_LOG_RESULT("_SEARCH_ReadMessage", 2, -ready);
             break;
         }
     }
@@ -205,12 +195,11 @@ int CORE_SEARCH_Exit(CoreSearch *core)
 {
     if (!core)
         return 0;
-    if (core->socket >= 0) {
+    if (core->socket.valid()) {
         ip_mreq leave = membership(core);
-        ::setsockopt(core->socket, IPPROTO_IP, IP_DROP_MEMBERSHIP, &leave, sizeof leave);
-        ::close(core->socket);
+        ::setsockopt(core->socket.get(), IPPROTO_IP, IP_DROP_MEMBERSHIP, &leave, sizeof leave);
     }
-    delete core;
+    delete core; // closes the socket
     return 0;
 }
 

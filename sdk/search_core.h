@@ -3,6 +3,7 @@
 #pragma once
 
 #include "search_text.h"
+#include "unique_fd.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +19,7 @@ using SearchRequestMaker = int (*)(void *owner, int kind, const void *argument, 
 using SearchReplyHandler = int (*)(void *owner, const char *data, size_t length);
 
 struct CoreSearch {
-    int socket = -1;
+    UniqueFd socket;
     uint32_t localAddress = 0; // host order, 0 = any
     char group[64] = {};
     int port = 0;

@@ -32,10 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const bool playback = data[0] & 1;
     StreamHandle *h = handle(playback);
-    h->sock = camera.fd;
+    h->sock.reset(camera.fd);
     h->run = 1;
     readAllFrames(h, playback);
-    h->sock = -1;
+    h->sock.release(); // closeFed closes it
     closeFed(&camera);
     return 0;
 }

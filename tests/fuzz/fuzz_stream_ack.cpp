@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     h->ops.commandHook = onCommand;
     const uint8_t before = 0xa5;
     std::memset(h->mediaInfo, before, sizeof h->mediaInfo);
-    h->sock = camera.fd;
+    h->sock.reset(camera.fd);
     h->run = 1;
     const int result = playback ? _stream_recv_playback_ack(h) : _stream_recv_live_ack(h);
 
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 std::abort();
         }
     }
-    h->sock = -1;
+    h->sock.release(); // closeFed closes it
     closeFed(&camera);
     return 0;
 }

@@ -39,7 +39,7 @@ CoreSearch *localCore(int *peer)
     int big = 1 << 20;
     ::setsockopt(fds[0], SOL_SOCKET, SO_RCVBUF, &big, sizeof big);
     CoreSearch *core = new CoreSearch;
-    core->socket = fds[0];
+    core->socket.reset(fds[0]);
     std::strcpy(core->group, NETSDK_SEARCH_GROUP);
     core->port = SEARCH_PORT;
     *peer = fds[1];
@@ -73,7 +73,7 @@ void TestSearchCore::drainsAndSkipsOversized()
     Received received;
     CORE_SEARCH_SetCallback(core, nullptr, record, &received);
     put(peer, "first");
-    put(peer, QByteArray(SEARCH_BUFFER_SIZE, 'x')); // one byte more than the loop takes: dropped whole
+    put(peer, QByteArray(SEARCH_BUFFER_SIZE, 'x'));     // one byte more than the loop takes: dropped whole
     put(peer, QByteArray(SEARCH_BUFFER_SIZE - 1, 'y')); // the largest that is taken
     put(peer, "last");
     QCOMPARE(CORE_SEARCH_Start(core, 1), 0);
@@ -111,7 +111,7 @@ void TestSearchCore::streamDoesNotStretchWait()
     QVERIFY(core);
     Received received;
     CORE_SEARCH_SetCallback(core, nullptr, record, &received);
-    std::atomic<bool> done {false};
+    std::atomic<bool> done{false};
     // Datagrams arrive faster than they are taken, so one is always waiting.
     std::thread writer([&] {
         QElapsedTimer clock;
@@ -159,8 +159,8 @@ void TestSearchCore::unsentRequestFailsOperation()
     CLIENT_SEARCH_SetCallback(
         client, nullptr, [](int, const char *, void *user) { ++*static_cast<int *>(user); }, &calls);
     CORE_SEARCH_SetCallback(client->core, CLIENT_SEARCH_MakeRequest, MultcatSearch_RecvSearchData, client);
-    DeviceRecord records[2] {};
-    ProductCommandEntry entries[2] {};
+    DeviceRecord records[2]{};
+    ProductCommandEntry entries[2]{};
     StdoutCapture capture;
     QElapsedTimer clock;
     clock.start();

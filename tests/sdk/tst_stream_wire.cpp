@@ -127,7 +127,7 @@ public:
             qFatal("socketpair");
         m_handle = CORE_STREAM_Create("127.0.0.1", 1, 3, 1);
         stream_install(m_handle, collect, nullptr, &delivered, 0, playback ? 1 : 0);
-        m_handle->sock = m_fds[0];
+        m_handle->sock.reset(m_fds[0]);
     }
     ~Pair()
     {
