@@ -1,5 +1,6 @@
 #include "client_upload.h"
 
+#include "http_auth.h"
 #include "sdk_log.h"
 #include "upload_body.h"
 
@@ -64,8 +65,13 @@ int CORE_HTTP_UploadFile(HttpParamSession *session, const char *fileName, const 
         return -1;
     }
     const http_header headers[] = {{"Content-Type", contentType}, {"X-CheckSum", checkSum}};
-    if (ParamSessionRequest(session, 2, path, headers, 2, session->body, int(bodyLength), "_http_client_upload_data") !=
-        0) {
+    ParamRequest request{PARAM_METHOD_POST, path};
+    request.headers = headers;
+    request.headerCount = 2;
+    request.body = session->body;
+    request.bodyLength = int(bodyLength);
+    request.startName = "_http_client_upload_data";
+    if (param_session_request(session, request, "_http_client_upload_data", 1) != 0) {
         NETSDK_LOG_RESULT(name, 8, -1);
         return -1;
     }

@@ -1,6 +1,7 @@
 #include "http_auth.h"
 
 #include "byte_order.h"
+#include "sdk_log.h"
 
 #include <cstdio>
 #include <cstring>
@@ -144,6 +145,28 @@ void md5_final(uint8_t digest[16], Md5Context *context)
     for (int i = 0; i < 4; ++i)
         put_le32(digest + i * 4, context->state[i]);
     std::memset(context, 0, sizeof *context);
+}
+
+int http_client_md5_checksum(char *out, int capacity, const void *data, int length)
+{
+    static const char *const name = "_http_client_md5_checksum";
+    if (!out || !data || length < 0) {
+        NETSDK_LOG_NULL(name, 1);
+        return -1;
+    }
+    if (capacity < 33) {
+        NETSDK_LOG_RESULT(name, 2, 1);
+        return -1;
+    }
+    std::memset(out, 0, size_t(capacity));
+    Md5Context context;
+    md5_init(&context);
+    md5_update(&context, data, size_t(length));
+    uint8_t digest[16];
+    md5_final(digest, &context);
+    for (int i = 0; i < 16; ++i)
+        std::snprintf(out + 2 * i, 3, "%02X", digest[i]);
+    return 0;
 }
 
 int base64_encode(char *out, const void *data, size_t length)

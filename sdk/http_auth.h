@@ -9,7 +9,7 @@ namespace netsdk {
 enum { HTTP_AUTH_BASIC = 1 };
 
 struct HttpAuthRequest {
-    int32_t scheme;     // 1 = Basic
+    int32_t scheme; // 1 = Basic
     char user[128];
     char response[256]; // filled by the builder
 };
@@ -28,6 +28,10 @@ struct Md5Context {
 void md5_init(Md5Context *context);
 void md5_update(Md5Context *context, const void *data, size_t length);
 void md5_final(uint8_t digest[16], Md5Context *context); // wipes the context
+
+// MD5 of data as 32 upper-case hex digits ("%02X" a byte) into a cleared out, the file upload's check sum.
+// 0, or -1 (logged) for a null out or data, a negative length or a capacity below 33.
+int http_client_md5_checksum(char *out, int capacity, const void *data, int length);
 
 // Encodes with the standard alphabet; writes no NUL. Returns the characters written (4 per 3 bytes, rounded up).
 int base64_encode(char *out, const void *data, size_t length);

@@ -5,6 +5,7 @@
 #include "http_request.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,12 +43,18 @@ struct http_session {
     int redirectCount = 0;
     http_connection *connection = nullptr;
     http_transport *transport = nullptr;
+    // The open operation takes its connect limit from the table it is given: a copy carries the budget's limit.
+    http_transport budgetTable = {};
+    int budgetMs = -1;
+    std::chrono::steady_clock::duration budgetLeft{};
     int ioError = 0; // result of the transport callback of the last read or write
 };
 
 namespace {
 
 enum { kCookieMax = 511, kTargetMax = 2048 };
+
+using Clock = std::chrono::steady_clock;
 
 void freeRedirects(http_session *s)
 {
@@ -99,6 +106,31 @@ int bodySink(void *user, const char *bytes, size_t count)
     return 0;
 }
 
+// The limit for one connect or read: the transport's own, cut to what is left of the request budget.
+int budgetLimit(const http_session *s, int transportLimit)
+{
+    const auto leftMs = std::chrono::duration_cast<std::chrono::milliseconds>(s->budgetLeft).count();
+    const int left = leftMs < 1 ? 1 : leftMs > INT32_MAX ? INT32_MAX : int(leftMs);
+    return transportLimit < 0 || transportLimit > left ? left : transportLimit;
+}
+
+void chargeBudget(http_session *s, Clock::time_point start)
+{
+    s->budgetLeft -= Clock::now() - start;
+}
+
+http_connection *openConnection(http_session *s)
+{
+    if (s->budgetMs < 0)
+        return s->transport->open(s->transport, s->scheme, s->host, s->port);
+    s->budgetTable = *s->transport;
+    s->budgetTable.connect_timeout = budgetLimit(s, s->transport->connect_timeout);
+    const Clock::time_point start = Clock::now();
+    http_connection *connection = s->transport->open(&s->budgetTable, s->scheme, s->host, s->port);
+    chargeBudget(s, start);
+    return connection;
+}
+
 void onSent(void *user, int error)
 {
     static_cast<http_session *>(user)->ioError = error;
@@ -120,7 +152,15 @@ void onData(void *user, int error, const char *buffer, int count)
 int readMore(http_session *s)
 {
     s->ioError = 0;
-    if (s->transport->read(s->connection, onData, s) != 0)
+    const Clock::time_point start = Clock::now();
+    if (s->budgetMs >= 0) {
+        http_transport *t = s->transport;
+        t->set_timeouts(s->connection, t->connect_timeout, budgetLimit(s, t->read_timeout), t->write_timeout);
+    }
+    const int rc = s->transport->read(s->connection, onData, s);
+    if (s->budgetMs >= 0)
+        chargeBudget(s, start);
+    if (rc != 0)
         return -1;
     if (s->ioError != 0)
         return s->ioError;
@@ -141,7 +181,7 @@ int sendRequest(http_session *s, const char *target, bool *sent)
     s->bodyRead = s->bodyEnd = 0;
     http_parser_reset(s->parser);
     closeConnection(s);
-    s->connection = s->transport->open(s->transport, s->scheme, s->host, s->port);
+    s->connection = openConnection(s);
     if (!s->connection)
         return -1;
     http_request *w = s->writer;
@@ -298,8 +338,8 @@ void report(http_session *s, int error, int status, int64_t contentLength)
         s->reply(s->user, error, status, contentLength);
 }
 
-int request(http_session *s, int method, const char *uri, const http_header *headers, int headerCount,
-            const void *body, int bodyLength, http_reply_cb callback, void *user)
+int request(http_session *s, int method, const char *uri, const http_header *headers, int headerCount, const void *body,
+            int bodyLength, http_reply_cb callback, void *user)
 {
     if (!s || !uri || !*uri || headerCount < 0 || (headerCount > 0 && !headers) || bodyLength < 0 ||
         (bodyLength > 0 && !body))
@@ -312,6 +352,7 @@ int request(http_session *s, int method, const char *uri, const http_header *hea
     s->headerCount = headerCount;
     s->body = body;
     s->bodyLength = bodyLength;
+    s->budgetLeft = std::chrono::milliseconds(s->budgetMs);
     {
         std::lock_guard<std::recursive_mutex> guard(s->lock);
         s->reply = callback;
@@ -353,8 +394,7 @@ int request(http_session *s, int method, const char *uri, const http_header *hea
 
 } // namespace
 
-http_session *http_session_create(http_transport *transport, const char *scheme, const char *host,
-                                  unsigned short port)
+http_session *http_session_create(http_transport *transport, const char *scheme, const char *host, unsigned short port)
 {
     if (!transport)
         transport = http_default_transport();
@@ -382,20 +422,26 @@ http_session *http_session_create(http_transport *transport, const char *scheme,
     return s;
 }
 
-int http_session_get(http_session *s, const char *uri, const http_header *headers, int headerCount,
-                     const void *body, int bodyLength, http_reply_cb callback, void *user)
+void http_session_set_request_budget(http_session *s, int ms)
+{
+    if (s)
+        s->budgetMs = ms < 0 ? -1 : ms;
+}
+
+int http_session_get(http_session *s, const char *uri, const http_header *headers, int headerCount, const void *body,
+                     int bodyLength, http_reply_cb callback, void *user)
 {
     return request(s, HTTP_METHOD_GET, uri, headers, headerCount, body, bodyLength, callback, user);
 }
 
-int http_session_put(http_session *s, const char *uri, const http_header *headers, int headerCount,
-                     const void *body, int bodyLength, http_reply_cb callback, void *user)
+int http_session_put(http_session *s, const char *uri, const http_header *headers, int headerCount, const void *body,
+                     int bodyLength, http_reply_cb callback, void *user)
 {
     return request(s, HTTP_METHOD_PUT, uri, headers, headerCount, body, bodyLength, callback, user);
 }
 
-int http_session_post(http_session *s, const char *uri, const http_header *headers, int headerCount,
-                      const void *body, int bodyLength, http_reply_cb callback, void *user)
+int http_session_post(http_session *s, const char *uri, const http_header *headers, int headerCount, const void *body,
+                      int bodyLength, http_reply_cb callback, void *user)
 {
     return request(s, HTTP_METHOD_POST, uri, headers, headerCount, body, bodyLength, callback, user);
 }

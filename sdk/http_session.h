@@ -33,8 +33,14 @@ enum { HTTP_SESSION_HEAD_LIMIT = 65536, HTTP_SESSION_MAX_HEADERS = 128 };
 
 // transport null = http_default_transport(); asynchronous transports are refused. scheme 1..63 characters, host
 // 1..127 characters, else null. Null also when memory runs out.
-http_session *http_session_create(http_transport *transport, const char *scheme, const char *host,
-                                  unsigned short port);
+http_session *http_session_create(http_transport *transport, const char *scheme, const char *host, unsigned short port);
+
+// From the next request on, each request (its redirects and body reads included) may spend at most ms milliseconds
+// connecting and waiting for reply bytes: every connect and read is bounded by what is left (at least 1 ms, so that
+// a spent budget ends in the transport's time-out). Sending is not charged and keeps the transport's own limit
+// for each wait, so a large body on a slow link is not cut off by a limit meant for a silent camera.
+// ms < 0 (the default): the transport's limits alone.
+void http_session_set_request_budget(http_session *session, int ms);
 
 // Sends one request on a new connection (the previous one is closed first). Host, Cookie (the last cookie the
 // camera set, if any) and Content-Length (also "0" for an empty body) are added unless the caller's headers
@@ -55,8 +61,7 @@ int http_session_post(http_session *session, const char *uri, const http_header 
 // it returns: at once with what is there when flags lacks HTTP_READ_FULL_BUFFER, else when the buffer is full or
 // the body complete. Bytes that did not fit stay for the next call. Returns 0, or -1 without a callback for null
 // arguments, a negative size or no reply head at hand.
-int http_session_read_body(http_session *session, void *buffer, int size, int flags, http_body_cb callback,
-                           void *user);
+int http_session_read_body(http_session *session, void *buffer, int size, int flags, http_body_cb callback, void *user);
 
 // Clears the reply callback under the lock, then drops the creator's reference; the session is freed when no
 // request holds it any more. Null is ignored.

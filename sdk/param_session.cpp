@@ -1,6 +1,5 @@
 #include "param_session.h"
 
-#include "core_transport.h"
 #include "http_auth.h"
 #include "http_parser.h"
 #include "param_codec.h"
@@ -16,85 +15,9 @@ namespace netsdk {
 
 namespace {
 
-enum { MethodGet = 0, MethodPut = 1, MethodPost = 2 };
-
 constexpr int kStatusChecks = 10;
 constexpr int kStatusCheckMs = 1000;
-
-using Clock = std::chrono::steady_clock;
-
-// Every request of a session runs on the caller's thread inside one call, so the budget of the request in
-// progress is a per-thread deadline that the transport operations below read before each wait.
-thread_local bool t_budgetSet = false;
-thread_local Clock::time_point t_deadline;
-thread_local http_transport t_openTable;
-
-int budgetLeftMs()
-{
-    if (!t_budgetSet)
-        return kParamRequestBudgetMs;
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(t_deadline - Clock::now()).count();
-    return left > 0 ? int(left) : 0;
-}
-
-int clampToBudget(int limit)
-{
-    int left = budgetLeftMs();
-    if (left < 1)
-        left = 1; // an exhausted budget still waits a moment, so the failure comes from the transport
-    return limit < 0 || limit > left ? left : limit;
-}
-
-http_connection *budgetOpen(http_transport *, const char *scheme, const char *host, unsigned short port)
-{
-    t_openTable = *http_default_transport();
-    t_openTable.connect_timeout = clampToBudget(t_openTable.connect_timeout);
-    return tcp_transport_open(&t_openTable, scheme, host, port);
-}
-
-int budgetRead(http_connection *connection, http_transport_data_cb callback, void *user)
-{
-    const http_transport *base = http_default_transport();
-    tcp_transport_set_timeouts(connection, base->connect_timeout, clampToBudget(base->read_timeout),
-                               clampToBudget(base->write_timeout));
-    return tcp_transport_read(connection, callback, user);
-}
-
-// Writes keep the transport's own limit for each wait: an upload on a slow link is not cut off by a budget meant
-// for a silent camera, and the time it takes is not charged to the budget of connecting and reading.
-int budgetWrite(http_connection *connection, const void *head, int headLength, const void *body, int bodyLength,
-                http_transport_done_cb callback, void *user)
-{
-    const http_transport *base = http_default_transport();
-    tcp_transport_set_timeouts(connection, base->connect_timeout, clampToBudget(base->read_timeout),
-                               base->write_timeout);
-    const Clock::time_point start = Clock::now();
-    int result = tcp_transport_write(connection, head, headLength, body, bodyLength, callback, user);
-    if (t_budgetSet)
-        t_deadline += Clock::now() - start;
-    return result;
-}
-
-http_transport *budgetTransport()
-{
-    static http_transport table = [] {
-        http_transport t = *http_default_transport();
-        t.open = budgetOpen;
-        t.read = budgetRead;
-        t.write = budgetWrite;
-        return t;
-    }();
-    return &table;
-}
-
-struct RequestBudget {
-    RequestBudget()
-    {
-        t_deadline = Clock::now() + std::chrono::milliseconds(kParamRequestBudgetMs);
-        t_budgetSet = true;
-    }
-    ~RequestBudget() { t_budgetSet = false; }
-};
+constexpr int kMaxHeaders = 16;
 
 // Lines of the HTTP layer that carry only an error number.
 void printError(const char *format, int error)
@@ -194,38 +117,6 @@ void onReadBody(void *user, int error, void *buffer, int filled)
                                                     s->block, s->blockSize);
 }
 
-// Stores the reply status and, for 200, has the body delivered to onBody (a read reply or a JSON reply); a body
-// announced longer than the buffer is not read at all.
-void onReplyWithBody(void *user, int error, int status, int64_t contentLength, http_body_cb onBody)
-{
-    auto *s = static_cast<HttpParamSession *>(user);
-    if (error != 0) {
-        printError("http server reply error: %d\n", error);
-        endExchange(s, 0);
-        return;
-    }
-    {
-        std::lock_guard<std::mutex> lock(s->lock);
-        s->replyStatus = status;
-    }
-    if (status == 200 && bodyFits(s, contentLength, "_http_client_read_onreply"))
-        http_session_read_body(s->http, s->body, s->bodySize + 1, HTTP_READ_FULL_BUFFER, onBody, s);
-    endExchange(s, status);
-}
-
-void onReadReply(void *user, int error, int status, int64_t contentLength)
-{
-    onReplyWithBody(user, error, status, contentLength, onReadBody);
-}
-
-void onWriteReply(void *user, int error, int status, int64_t)
-{
-    auto *s = static_cast<HttpParamSession *>(user);
-    if (error != 0)
-        printError("http server response error: %d\n", error);
-    endExchange(s, error != 0 ? 0 : status);
-}
-
 void onProductBody(void *user, int error, void *buffer, int filled)
 {
     auto *s = static_cast<HttpParamSession *>(user);
@@ -237,29 +128,37 @@ void onProductBody(void *user, int error, void *buffer, int filled)
         s->jsonCallback(unsigned(s->jsonCommand), 0, static_cast<const char *>(buffer), s->userValue);
 }
 
-void onProductReply(void *user, int error, int status, int64_t contentLength)
+// Stores the reply status and, for 200, has the body delivered to the request's body handler; a body announced
+// longer than the buffer is not read at all.
+void onReply(void *user, int error, int status, int64_t contentLength)
 {
-    onReplyWithBody(user, error, status, contentLength, onProductBody);
+    auto *s = static_cast<HttpParamSession *>(user);
+    if (error != 0) {
+        printError(s->onBody ? "http server reply error: %d\n" : "http server response error: %d\n", error);
+        endExchange(s, 0);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(s->lock);
+        s->replyStatus = status;
+    }
+    if (status == 200 && s->onBody && bodyFits(s, contentLength, "_http_client_read_onreply"))
+        http_session_read_body(s->http, s->body, s->bodySize + 1, HTTP_READ_FULL_BUFFER, s->onBody, s);
+    endExchange(s, status);
 }
 
-using HttpMethod = int (*)(http_session *, const char *, const http_header *, int, const void *, int, http_reply_cb,
-                           void *);
-
-// Issues the request and waits for its status; 0 on 200.
-int runExchange(HttpParamSession *s, int method, const char *path, const http_header *headers, int count,
-                const void *body, int length, http_reply_cb callback, const char *startName, const char *pathName)
+// The status wait: the HTTP client runs the exchange inside the request call, so it has normally ended already;
+// the checks only cover a client that would report later.
+int waitStatus(HttpParamSession *s)
 {
-    static const HttpMethod methods[] = {http_session_get, http_session_put, http_session_post};
-    RequestBudget budget;
-    beginExchange(s);
-    if (methods[method](s->http, path, headers, count, body, length, callback, s) != 0) {
-        NETSDK_LOG_RESULT(startName, __LINE__, 1);
-        return -1;
+    for (int check = 0;; ++check) {
+        {
+            std::lock_guard<std::mutex> lock(s->lock);
+            if (s->exchangeEnded || check == kStatusChecks)
+                return s->replyStatus == 200 ? 0 : -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kStatusCheckMs));
     }
-    int result = ParamSessionWaitStatus(s);
-    if (result != 0)
-        NETSDK_LOG_RESULT(pathName, __LINE__, result);
-    return result;
 }
 
 } // namespace
@@ -311,60 +210,36 @@ int http_client_header_auth(HttpParamSession *session, int, const char *method, 
     return 0;
 }
 
-int http_client_md5_checksum(char *out, int capacity, const void *data, int length)
+int param_session_request(HttpParamSession *session, const ParamRequest &request, const char *name, int site)
 {
-    static const char *const name = "_http_client_md5_checksum";
-    if (!out || !data || length < 0) {
-        NETSDK_LOG_NULL(name, __LINE__);
-        return -1;
-    }
-    if (capacity < 33) {
-        NETSDK_LOG_RESULT(name, __LINE__, 1);
-        return -1;
-    }
-    std::memset(out, 0, size_t(capacity));
-    Md5Context context;
-    md5_init(&context);
-    md5_update(&context, data, size_t(length));
-    uint8_t digest[16];
-    md5_final(digest, &context);
-    for (int i = 0; i < 16; ++i)
-        std::snprintf(out + 2 * i, 3, "%02X", digest[i]);
-    return 0;
-}
-
-int ParamSessionWaitStatus(HttpParamSession *session)
-{
-    // The HTTP client runs the exchange inside the request call, so it has normally ended already; the checks
-    // only cover a client that would report later.
-    for (int check = 0;; ++check) {
-        {
-            std::lock_guard<std::mutex> lock(session->lock);
-            if (session->exchangeEnded || check == kStatusChecks)
-                return session->replyStatus == 200 ? 0 : -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(kStatusCheckMs));
-    }
-}
-
-int ParamSessionRequest(HttpParamSession *session, int method, const char *path, const http_header *headers,
-                        int headerCount, const void *body, int bodyLength, const char *logName)
-{
-    static const char *const name = "ParamSessionRequest";
+    using HttpMethod =
+        int (*)(http_session *, const char *, const http_header *, int, const void *, int, http_reply_cb, void *);
+    static const HttpMethod methods[] = {http_session_get, http_session_put, http_session_post};
     static const char *const methodNames[] = {"GET", "PUT", "POST"};
-    constexpr int kMaxHeaders = 16;
-    if (!session || !session->http || !path || method < MethodGet || method > MethodPost || headerCount < 0 ||
-        headerCount >= kMaxHeaders || (headerCount > 0 && !headers)) {
-        NETSDK_LOG_NULL(name, __LINE__);
+    if (!session || !session->http || !request.path || request.method < PARAM_METHOD_GET ||
+        request.method > PARAM_METHOD_POST || request.headerCount < 0 || request.headerCount >= kMaxHeaders ||
+        (request.headerCount > 0 && !request.headers)) {
+        NETSDK_LOG_NULL("param_session_request", __LINE__);
         return -1;
     }
     char auth[kParamAuthCapacity];
-    http_client_header_auth(session, HTTP_AUTH_BASIC, methodNames[method], auth, sizeof auth);
-    http_header all[kMaxHeaders] = {{"Authorization", auth}};
-    for (int i = 0; i < headerCount; ++i)
-        all[i + 1] = headers[i];
-    return runExchange(session, method, path, all, headerCount + 1, body, bodyLength, onWriteReply,
-                       logName ? logName : name, logName ? logName : name);
+    http_client_header_auth(session, HTTP_AUTH_BASIC, methodNames[request.method], auth, sizeof auth);
+    http_header headers[kMaxHeaders] = {{"Authorization", auth}};
+    for (int i = 0; i < request.headerCount; ++i)
+        headers[i + 1] = request.headers[i];
+    session->onBody = request.onBody;
+    session->readResult = request.onBody ? -1 : 0;
+    beginExchange(session);
+    if (methods[request.method](session->http, request.path, headers, request.headerCount + 1, request.body,
+                                request.bodyLength, onReply, session) != 0) {
+        NETSDK_LOG_RESULT(request.startName ? request.startName : name, __LINE__, 1);
+        return -1;
+    }
+    int result = waitStatus(session);
+    if (result != 0)
+        NETSDK_LOG_RESULT(name, site, result);
+    // A 200 whose body was cut short, ran out of time, did not fit or did not convert is no success either.
+    return result == 0 && session->readResult == 0 ? 0 : -1;
 }
 
 HttpParamSession *CORE_HTTP_Create(const char *host, int port, const char *user, const char *password,
@@ -398,13 +273,14 @@ HttpParamSession *CORE_HTTP_Create(const char *host, int port, const char *user,
             return nullptr;
         }
     }
-    s->http = http_session_create(budgetTransport(), "http", s->host, static_cast<unsigned short>(port));
+    s->http = http_session_create(nullptr, "http", s->host, static_cast<unsigned short>(port));
     if (!s->http) {
         NETSDK_LOG_NULL(name, __LINE__);
         std::free(s->body);
         delete s;
         return nullptr;
     }
+    http_session_set_request_budget(s->http, kParamRequestBudgetMs);
     return s;
 }
 
@@ -459,16 +335,12 @@ int CORE_HTTP_GetParam(HttpParamSession *session, int channel, int stream, int c
     session->bodyLength = result;
     session->command = command;
     session->kind = kind;
-    session->readResult = -1;
-    char auth[kParamAuthCapacity];
-    http_client_header_auth(session, HTTP_AUTH_BASIC, "GET", auth, sizeof auth);
-    const http_header headers[] = {{"Authorization", auth}};
-    result = runExchange(session, MethodGet, path, headers, 1, session->body, session->bodyLength, onReadReply,
-                         "_http_client_read_data", name);
-    if (result != 0)
-        return -1;
-    // A 200 whose body did not pass the checks is no success: nothing was converted.
-    return session->readResult == 0 ? 0 : -1;
+    ParamRequest request{PARAM_METHOD_GET, path};
+    request.body = session->body; // the read head travels as the body of the GET
+    request.bodyLength = session->bodyLength;
+    request.onBody = onReadBody;
+    request.startName = "_http_client_read_data";
+    return param_session_request(session, request, name, __LINE__);
 }
 
 int CORE_HTTP_SetParam(HttpParamSession *session, int channel, int stream, int command, const void *block,
@@ -491,8 +363,6 @@ int CORE_HTTP_SetParam(HttpParamSession *session, int channel, int stream, int c
     session->bodyLength = length;
     session->command = command;
     session->kind = kind;
-    char auth[kParamAuthCapacity];
-    http_client_header_auth(session, HTTP_AUTH_BASIC, "PUT", auth, sizeof auth);
     if (command == PARAM_ALARM_TONE) {
         int32_t tone;
         std::memcpy(&tone, block, sizeof tone); // the codec has refused a null block already
@@ -503,9 +373,11 @@ int CORE_HTTP_SetParam(HttpParamSession *session, int channel, int stream, int c
             return -1;
         }
     }
-    const http_header headers[] = {{"Authorization", auth}};
-    return runExchange(session, MethodPut, path, headers, 1, session->body, session->bodyLength, onWriteReply,
-                       "_http_client_write_data", name);
+    ParamRequest request{PARAM_METHOD_PUT, path};
+    request.body = session->body;
+    request.bodyLength = session->bodyLength;
+    request.startName = "_http_client_write_data";
+    return param_session_request(session, request, name, __LINE__);
 }
 
 int CORE_HTTP_ProductTest(HttpParamSession *session, int command, ProductTestCallback callback, const char *json,
@@ -544,16 +416,17 @@ int CORE_HTTP_ProductTest(HttpParamSession *session, int command, ProductTestCal
         std::memcpy(session->body, json, jsonLength);
         session->bodyLength = int(jsonLength);
     }
-    char auth[kParamAuthCapacity];
-    http_client_header_auth(session, HTTP_AUTH_BASIC, "POST", auth, sizeof auth);
     size_t used = std::strlen(path);
     std::snprintf(path + used, sizeof path - used, "?Cmd=%x", unsigned(command)); // at most 8 digits: fits
-    const http_header headers[] = {{"Authorization", auth}, {"Content-Type", "application/json"}};
-    session->readResult = -1;
-    int result = runExchange(session, MethodPost, path, headers, json ? 2 : 1, session->body, session->bodyLength,
-                             onProductReply, "_http_client_product_data", name);
-    // A 200 whose body was cut short, ran out of time or did not fit reached no callback: no success either.
-    return result == 0 && session->readResult == 0 ? 0 : -1;
+    const http_header jsonType[] = {{"Content-Type", "application/json"}};
+    ParamRequest request{PARAM_METHOD_POST, path};
+    request.headers = jsonType;
+    request.headerCount = json ? 1 : 0;
+    request.body = session->body;
+    request.bodyLength = session->bodyLength;
+    request.onBody = onProductBody;
+    request.startName = "_http_client_product_data";
+    return param_session_request(session, request, name, __LINE__);
 }
 
 int CORE_HTTP_Snapshot(HttpParamSession *session, const StreamSelector *selector, SnapshotCallback callback, void *user)
@@ -578,13 +451,10 @@ int CORE_HTTP_Snapshot(HttpParamSession *session, const StreamSelector *selector
     size_t used = std::strlen(path);
     std::snprintf(path + used, sizeof path - used, "?Channel=%x&Stream=%x", unsigned(selector->channel),
                   unsigned(selector->stream));
-    char auth[kParamAuthCapacity];
-    http_client_header_auth(session, HTTP_AUTH_BASIC, "GET", auth, sizeof auth);
-    const http_header headers[] = {{"Authorization", auth}};
-    session->readResult = -1;
-    int result =
-        runExchange(session, MethodGet, path, headers, 1, nullptr, 0, onReadReply, "_http_client_read_data", name);
-    return result == 0 && session->readResult == 0 ? 0 : -1;
+    ParamRequest request{PARAM_METHOD_GET, path};
+    request.onBody = onReadBody;
+    request.startName = "_http_client_read_data";
+    return param_session_request(session, request, name, __LINE__);
 }
 
 } // namespace netsdk

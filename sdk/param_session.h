@@ -3,8 +3,9 @@
 //
 // One session serves one request at a time and is used by one thread at a time. Every request opens its own
 // connection; the whole exchange, reply and body handlers included, runs inside the request call. Connecting and
-// reading the reply share one budget of kParamRequestBudgetMs; sending keeps the transport's own limit for each
-// wait and is not charged to the budget. A reply body longer than the body buffer fails the request.
+// reading the reply share one budget of kParamRequestBudgetMs, kept by the HTTP session; sending keeps the
+// transport's own limit for each wait and is not charged to the budget. A reply body longer than the body buffer
+// fails the request.
 #pragma once
 
 #include "http_session.h"
@@ -51,13 +52,14 @@ struct HttpParamSession {
     int32_t replyStatus; // HTTP status of the request in progress; 0 = none yet
     bool exchangeEnded;  // the HTTP client reported the reply or gave up
     std::mutex lock;     // guards replyStatus and exchangeEnded
+    http_body_cb onBody; // takes the reply body of the request in progress; null: the body is not read
     ParamOperations operations;
     uint8_t *body; // kParamBodyBufferSize + 1 bytes
     int32_t bodySize;
     int32_t bodyLength;
     void *block; // caller block of the read in progress (not owned)
     int32_t blockSize;
-    int32_t readResult; // result of converting the reply of the read in progress
+    int32_t readResult; // 0 once onBody took the reply body of the request in progress
     int32_t jsonCommand;
     void *userValue;
     ProductTestCallback jsonCallback;
@@ -93,21 +95,29 @@ int ParseDataCommand(HttpParamSession *session, int channel, int stream, int com
                      int capacity);
 // Authorization value (Basic, the session's credentials) into out; 0, or -1 with an empty out (logged).
 int http_client_header_auth(HttpParamSession *session, int scheme, const char *method, char *out, int capacity);
-// MD5 of data as 32 upper-case hex digits into a cleared out (capacity >= 33). 0 or -1.
-int http_client_md5_checksum(char *out, int capacity, const void *data, int length);
 
-// Sends one request (method 0 GET, 1 PUT, 2 POST) to path with "Authorization" first and then the caller's
-// headers, waits for its status and returns 0 on 200, -1 otherwise. No reply body is read. logName names the
-// caller in the line logged when the request cannot be started.
-int ParamSessionRequest(HttpParamSession *session, int method, const char *path, const http_header *headers,
-                        int headerCount, const void *body, int bodyLength, const char *logName);
+enum { PARAM_METHOD_GET = 0, PARAM_METHOD_PUT = 1, PARAM_METHOD_POST = 2 };
+
+// One request of the session.
+struct ParamRequest {
+    int method; // PARAM_METHOD_*
+    const char *path;
+    const http_header *headers = nullptr; // sent after "Authorization", at most 15
+    int headerCount = 0;
+    const void *body = nullptr;
+    int bodyLength = 0;
+    http_body_cb onBody = nullptr;   // gets the body of a 200 reply and sets readResult to 0 when it took it
+    const char *startName = nullptr; // names the request in the line logged when it cannot be started
+};
+
+// The step every request path shares: "Authorization" (Basic, for the method) and the request's headers, the
+// exchange, the wait for its status and the reply check. Returns 0 when the camera answered 200 and, with onBody,
+// its whole body (at most the body buffer) was taken; else -1. A reply other than 200 is logged as the failure of
+// name at site.
+int param_session_request(HttpParamSession *session, const ParamRequest &request, const char *name, int site);
 
 // Clears a kParamTextCapacity field and copies at most 63 characters of text into it (null text: left empty).
 void copyParamText(char *field, const char *text);
-
-// The status wait: returns as soon as the exchange has ended (it has, once a request call returned), 0 when the
-// status was 200, else -1.
-int ParamSessionWaitStatus(HttpParamSession *session);
 
 } // namespace netsdk
 

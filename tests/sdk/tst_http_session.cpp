@@ -66,6 +66,7 @@ typedef QList<QPair<QByteArray, QByteArray>> HeaderList;
 
 Q_DECLARE_METATYPE(HeaderList)
 Q_DECLARE_METATYPE(ScriptedPeer::Ending)
+Q_DECLARE_METATYPE(ScriptedPeer::Step)
 
 class TestHttpSession : public QObject
 {
@@ -82,6 +83,8 @@ private slots:
     void redirect();
     void redirectLimit();
     void silentPeer();
+    void requestBudget_data();
+    void requestBudget();
     void refusedConnection();
     void destroyInsideCallback();
     void createChecks();
@@ -102,8 +105,9 @@ void TestHttpSession::requestBytes_data()
         << QByteArray("GET /a HTTP/1.1\r\nAuthorization: Basic YWRtaW46\r\nHost: 127.0.0.1:%PORT%\r\n"
                       "Content-Length: 16\r\n\r\n0123456789abcdef");
     QTest::newRow("PUT with empty body") << 1 << HeaderList{{"Authorization", "x"}} << QByteArray()
-                                         << QByteArray("PUT /a HTTP/1.1\r\nAuthorization: x\r\nHost: 127.0.0.1:%PORT%\r\n"
-                                                       "Content-Length: 0\r\n\r\n");
+                                         << QByteArray(
+                                                "PUT /a HTTP/1.1\r\nAuthorization: x\r\nHost: 127.0.0.1:%PORT%\r\n"
+                                                "Content-Length: 0\r\n\r\n");
     QTest::newRow("caller Host and Content-Length in other case")
         << 2 << HeaderList{{"hOsT", "camera"}, {"CONTENT-LENGTH", "2"}, {"Content-Type", "application/json"}}
         << QByteArray("{}")
@@ -129,8 +133,8 @@ void TestHttpSession::requestBytes()
         list.push_back({h.first.constData(), h.second.constData()});
     Recorder r;
     auto call = method == 0 ? http_session_get : method == 1 ? http_session_put : http_session_post;
-    QCOMPARE(call(session, "/a", list.data(), static_cast<int>(list.size()), body.isEmpty() ? nullptr : body.constData(),
-                  body.size(), Recorder::onReply, &r),
+    QCOMPARE(call(session, "/a", list.data(), static_cast<int>(list.size()),
+                  body.isEmpty() ? nullptr : body.constData(), body.size(), Recorder::onReply, &r),
              0);
     QCOMPARE(r.calls, 1);
     QCOMPARE(r.error, 0);
@@ -155,33 +159,31 @@ void TestHttpSession::replies_data()
     const int full = HTTP_READ_FULL_BUFFER;
     QTest::newRow("content length body") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello") << 64
                                          << full << 0 << 200 << qint64(5) << QByteArray("hello") << 1 << 0;
-    QTest::newRow("chunked body")
-        << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n") << 64 << full << 0
-        << 200 << qint64(-1) << QByteArray("hello") << 1 << 0;
-    QTest::newRow("body to the end of the connection") << QByteArray("HTTP/1.0 200 OK\r\n\r\nuntil close") << 64
-                                                       << full << 0 << 200 << qint64(-1) << QByteArray("until close")
-                                                       << 1 << 0;
+    QTest::newRow("chunked body") << QByteArray(
+                                         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n")
+                                  << 64 << full << 0 << 200 << qint64(-1) << QByteArray("hello") << 1 << 0;
+    QTest::newRow("body to the end of the connection") << QByteArray("HTTP/1.0 200 OK\r\n\r\nuntil close") << 64 << full
+                                                       << 0 << 200 << qint64(-1) << QByteArray("until close") << 1 << 0;
     QTest::newRow("204 without body") << QByteArray("HTTP/1.1 204 No Content\r\n\r\n") << 64 << full << 0 << 204
                                       << qint64(-1) << QByteArray() << 1 << 0;
     QTest::newRow("401 is a reply") << QByteArray("HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\n\r\n") << 64
                                     << full << 0 << 401 << qint64(0) << QByteArray() << 1 << 0;
     QTest::newRow("body larger than the buffer, full buffers")
-        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n0123456789") << 4 << full << 0 << 200
-        << qint64(10) << QByteArray("0123456789") << 3 << 0;
-    QTest::newRow("without the full-buffer flag") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabc")
-                                                  << 64 << 0 << 0 << 200 << qint64(3) << QByteArray("abc") << 1 << 0;
-    QTest::newRow("malformed start line") << QByteArray("HTTP/1.1 20 OK\r\n\r\n") << 64 << full << -1 << 0
-                                          << qint64(0) << QByteArray() << 0 << 0;
-    QTest::newRow("close before the head is complete") << QByteArray("HTTP/1.1 200 OK\r\nContent-") << 64 << full << -1
-                                                       << 0 << qint64(0) << QByteArray() << 0 << 0;
-    QTest::newRow("close without a reply") << QByteArray() << 64 << full << -1 << 0 << qint64(0) << QByteArray() << 0
-                                           << 0;
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n0123456789") << 4 << full << 0 << 200 << qint64(10)
+        << QByteArray("0123456789") << 3 << 0;
+    QTest::newRow("without the full-buffer flag") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabc") << 64
+                                                  << 0 << 0 << 200 << qint64(3) << QByteArray("abc") << 1 << 0;
+    QTest::newRow("malformed start line")
+        << QByteArray("HTTP/1.1 20 OK\r\n\r\n") << 64 << full << -1 << 0 << qint64(0) << QByteArray() << 0 << 0;
+    QTest::newRow("close before the head is complete")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-") << 64 << full << -1 << 0 << qint64(0) << QByteArray() << 0 << 0;
+    QTest::newRow("close without a reply")
+        << QByteArray() << 64 << full << -1 << 0 << qint64(0) << QByteArray() << 0 << 0;
     QTest::newRow("close short of the content length")
         << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhel") << 64 << full << 0 << 200 << qint64(10)
         << QByteArray("hel") << 1 << -1;
-    QTest::newRow("close inside a chunk")
-        << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhe") << 64 << full << 0 << 200
-        << qint64(-1) << QByteArray("he") << 1 << -1;
+    QTest::newRow("close inside a chunk") << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhe")
+                                          << 64 << full << 0 << 200 << qint64(-1) << QByteArray("he") << 1 << -1;
 
     // The session's own limits on the head; the body is not bound by them.
     QByteArray lines;
@@ -347,6 +349,45 @@ void TestHttpSession::silentPeer()
     QCOMPARE(r.calls, 1);
     QCOMPARE(r.error, -10060);
     QCOMPARE(r.status, 0);
+}
+
+void TestHttpSession::requestBudget_data()
+{
+    QTest::addColumn<ScriptedPeer::Step>("step");
+    QTest::addColumn<int>("bodySize");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("status");
+
+    const QByteArray ok("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+    QTest::newRow("silent peer") << ScriptedPeer::Step{QByteArray(), ScriptedPeer::Silent} << 0 << -10060 << 0;
+    // 3 bytes every 100 ms: each read is quick, the head as a whole is not.
+    QTest::newRow("trickled head") << ScriptedPeer::Step{ok, ScriptedPeer::Close, 100} << 0 << -10060 << 0;
+    // The peer leaves the request unread for three budgets: the send is not charged.
+    QTest::newRow("slow send") << ScriptedPeer::Step{ok, ScriptedPeer::Close, 0, QByteArray(), 1500} << (8 << 20) << 0
+                               << 200;
+}
+
+void TestHttpSession::requestBudget()
+{
+    QFETCH(ScriptedPeer::Step, step);
+    QFETCH(int, bodySize);
+    QFETCH(int, error);
+    QFETCH(int, status);
+    ScriptedPeer peer({step});
+    http_session *session = http_session_create(nullptr, "http", "127.0.0.1", peer.port());
+    http_session_set_request_budget(session, 500);
+    const QByteArray body(bodySize, 'b');
+    Recorder r;
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(http_session_put(session, "/budget", nullptr, 0, body.constData(), body.size(), Recorder::onReply, &r), 0);
+    const qint64 elapsed = timer.elapsed();
+    http_session_destroy(session);
+    QCOMPARE(r.calls, 1);
+    QCOMPARE(r.error, error);
+    QCOMPARE(r.status, status);
+    if (error != 0)
+        QVERIFY2(elapsed < 10000, qPrintable(QString::number(elapsed))); // the budget, not the transport's 20 s
 }
 
 void TestHttpSession::refusedConnection()

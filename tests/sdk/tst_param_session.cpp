@@ -172,17 +172,18 @@ QJsonObject TestParamSession::lastHttpEvent(const QString &camera) const
 
 void TestParamSession::initTestCase()
 {
-    QJsonArray identities{identity("GOOD", "127.0.5.1"),
-                          identity("SILENT", "127.0.5.2", {{"silent", true}}),
-                          identity("STATUS500", "127.0.5.3", {{"status", 500}}),
-                          identity("BADMAGIC", "127.0.5.4", {{"badMagic", true}}),
-                          identity("SHORT", "127.0.5.5", {{"shortBody", true}}),
-                          identity("WRONGSTREAM", "127.0.5.6", {{"wrongStream", true}, {"faultProperties", QJsonArray{3}}}),
-                          identity("LISTCOUNT", "127.0.5.7", {{"listCount", 100000}, {"faultProperties", QJsonArray{3}}}),
-                          identity("REBOOT", "127.0.5.8"),
-                          identity("RESET", "127.0.5.9"),
-                          identity("USERS", "127.0.5.10"),
-                          identity("CLOSE", "127.0.5.11", {{"closeEarly", true}})};
+    QJsonArray identities{
+        identity("GOOD", "127.0.5.1"),
+        identity("SILENT", "127.0.5.2", {{"silent", true}}),
+        identity("STATUS500", "127.0.5.3", {{"status", 500}}),
+        identity("BADMAGIC", "127.0.5.4", {{"badMagic", true}}),
+        identity("SHORT", "127.0.5.5", {{"shortBody", true}}),
+        identity("WRONGSTREAM", "127.0.5.6", {{"wrongStream", true}, {"faultProperties", QJsonArray{3}}}),
+        identity("LISTCOUNT", "127.0.5.7", {{"listCount", 100000}, {"faultProperties", QJsonArray{3}}}),
+        identity("REBOOT", "127.0.5.8"),
+        identity("RESET", "127.0.5.9"),
+        identity("USERS", "127.0.5.10"),
+        identity("CLOSE", "127.0.5.11", {{"closeEarly", true}})};
     QString error;
     QVERIFY2(m_camsim.start(QJsonObject{{"identities", identities}}, &error), qPrintable(error));
     QCOMPARE(NETSDK_Init(), 0);
@@ -222,8 +223,8 @@ void TestParamSession::login()
     QElapsedTimer timer;
     timer.start();
     StdoutCapture capture;
-    LoginHandle *handle = NETSDK_Login(address.toLatin1().constData(), port, 28681, kUser,
-                                       password.toLatin1().constData(), nullptr);
+    LoginHandle *handle =
+        NETSDK_Login(address.toLatin1().constData(), port, 28681, kUser, password.toLatin1().constData(), nullptr);
     const QByteArray log = capture.text();
     QCOMPARE(handle != nullptr, succeeds);
     QVERIFY2(timer.elapsed() < 5000, "a refused log-in must not wait for the budget");
@@ -241,7 +242,7 @@ void TestParamSession::loginStalled()
     LoginHandle *handle = login("127.0.5.2");
     const qint64 elapsed = timer.elapsed();
     QVERIFY(!handle);
-    QVERIFY2(elapsed >= 9000, qPrintable(QString::number(elapsed)));  // the budget ran out, not something else
+    QVERIFY2(elapsed >= 9000, qPrintable(QString::number(elapsed))); // the budget ran out, not something else
     QVERIFY2(elapsed < 16000, qPrintable(QString::number(elapsed))); // one budget, not several
 }
 
@@ -328,7 +329,8 @@ void TestParamSession::jsonCommand()
     if (command == 119)
         QVERIFY(reply.text.isEmpty()); // an empty reply still reaches the callback, as an empty text
     if (command == 120)
-        QVERIFY(QJsonDocument::fromJson(reply.text).object().value("capabilities").toObject().value("snapshot").toBool());
+        QVERIFY(
+            QJsonDocument::fromJson(reply.text).object().value("capabilities").toObject().value("snapshot").toBool());
 }
 
 void TestParamSession::jsonTooLongIsRefused()
@@ -688,8 +690,10 @@ void TestParamSession::slowSendOutlastsBudget()
     QVERIFY(handle);
     QElapsedTimer timer;
     timer.start();
-    const int result = netsdk::ParamSessionRequest(handle->session, 2, "/System/OEM/UploadFile", nullptr, 0,
-                                                   body.constData(), body.size(), "slowSend");
+    netsdk::ParamRequest request{netsdk::PARAM_METHOD_POST, "/System/OEM/UploadFile"};
+    request.body = body.constData();
+    request.bodyLength = body.size();
+    const int result = netsdk::param_session_request(handle->session, request, "slowSend", 1);
     const qint64 elapsed = timer.elapsed();
     QCOMPARE(NETSDK_Logout(handle), 0);
     QCOMPARE(result, 0);
