@@ -38,22 +38,30 @@ QString lockFolder()
     return isPrivateFolder(own, false) ? QFile::decodeName(own) : QString();
 }
 
-} // namespace
-
-LocalPeer::LocalPeer(const QString &id, QObject *parent) : QObject(parent), m_id(id)
+// The path of id's lock and socket without their extensions; empty when there is no private folder.
+QString instanceBase(const QString &id)
 {
+    const QString folder = lockFolder();
+    if (folder.isEmpty())
+        return QString();
     const QByteArray key =
         QCryptographicHash::hash(id.toUtf8() + '-' + QByteArray::number(uint(getuid())), QCryptographicHash::Sha1)
             .toHex()
             .left(16);
-    const QString folder = lockFolder();
-    if (folder.isEmpty()) {
+    return folder + QStringLiteral("/korvane-") + QString::fromLatin1(key);
+}
+
+} // namespace
+
+LocalPeer::LocalPeer(const QString &id, QObject *parent) : QObject(parent), m_id(id)
+{
+    const QString base = instanceBase(id);
+    if (base.isEmpty()) {
         // Better to run twice than not at all.
         qWarning("No private folder for the single-instance lock; running without the single-instance check");
         m_primary = true;
         return;
     }
-    const QString base = folder + QStringLiteral("/korvane-") + QString::fromLatin1(key);
     m_socketPath = base + QStringLiteral(".sock");
     m_lock = std::make_unique<QLockFile>(base + QStringLiteral(".lock"));
     m_lock->setStaleLockTime(0); // only a dead owner makes a lock stale, never its age
@@ -77,6 +85,16 @@ LocalPeer::~LocalPeer()
 {
     if (m_server)
         m_server->close();
+}
+
+bool LocalPeer::isRunning(const QString &id, int timeout)
+{
+    const QString base = instanceBase(id);
+    if (base.isEmpty())
+        return false;
+    QLocalSocket socket;
+    socket.connectToServer(base + QStringLiteral(".sock"));
+    return socket.waitForConnected(timeout);
 }
 
 bool LocalPeer::sendMessage(const QString &message, int timeout) const

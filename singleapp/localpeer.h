@@ -22,6 +22,9 @@ public:
 
     // True when another process of this user holds the identifier; never without a private folder.
     bool isClient() const { return !m_primary; }
+    // True when an instance holding id accepts a connection on its socket within timeout milliseconds. Only asks:
+    // unlike a LocalPeer, it never takes the lock, so a start at the same moment still finds the identifier free.
+    static bool isRunning(const QString &id, int timeout);
     // Sends message to the running instance; false when none answers within timeout milliseconds.
     bool sendMessage(const QString &message, int timeout) const;
     QString id() const { return m_id; }

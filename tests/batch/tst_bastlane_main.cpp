@@ -87,10 +87,9 @@ void TestBastlaneMain::secondStartLeavesTheFirstRunning()
     first.setProcessChannelMode(QProcess::ForwardedChannels);
     first.start(program(), QStringList());
     QVERIFY(first.waitForStarted(10000));
-    // The first start holds the identifier once a probe finds it taken.
-    QDeadlineTimer deadline(30000);
-    while (!LocalPeer(InstanceId).isClient() && !deadline.hasExpired())
-        QTest::qWait(20);
+    // The first start listens once it holds the identifier. The probe only asks: one that took the lock, even
+    // for a moment, could make the first start take itself for a second one.
+    QTRY_VERIFY_WITH_TIMEOUT(LocalPeer::isRunning(InstanceId, 1000), 30000);
     QVERIFY(LocalPeer(InstanceId).isClient());
 
     QProcess second;

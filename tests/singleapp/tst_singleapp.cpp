@@ -47,6 +47,7 @@ private slots:
     void secondStartMessagesFirst();
     void distinctIdsDoNotMeet();
     void crashedOwnerDoesNotBlock();
+    void probeOnlyAsks();
     void lockFolder_data();
     void lockFolder();
 
@@ -93,16 +94,40 @@ void TestSingleApp::crashedOwnerDoesNotBlock()
     QVERIFY(holder.waitForStarted());
     QByteArray out;
     QTRY_VERIFY_WITH_TIMEOUT((out += holder.readAllStandardOutput()).contains("HOLDING"), 10000);
+    QVERIFY(LocalPeer::isRunning("crash-id", 1000));
     {
         LocalPeer whileAlive("crash-id");
         QVERIFY(whileAlive.isClient());
     }
     holder.kill(); // leaves lock and socket files behind
     QVERIFY(holder.state() == QProcess::NotRunning || holder.waitForFinished(10000));
+    QVERIFY(!LocalPeer::isRunning("crash-id", 1000));
 
     LocalPeer next("crash-id");
     QVERIFY(!next.isClient());
     QVERIFY(QFile::exists(next.socketPath()));
+}
+
+void TestSingleApp::probeOnlyAsks()
+{
+    EnvGuard runtimeGuard("XDG_RUNTIME_DIR");
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const QString id = QStringLiteral("probe-id");
+
+    // Nobody runs: the answer is no, and the probe leaves nothing that a start at the same moment could meet.
+    QVERIFY(!LocalPeer::isRunning(id, 1000));
+    QVERIFY(QDir(runtime.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).isEmpty());
+    {
+        LocalPeer first(id);
+        QVERIFY(!first.isClient());
+        QVERIFY(LocalPeer::isRunning(id, 1000));
+        QVERIFY(!LocalPeer::isRunning(QStringLiteral("other-id"), 1000));
+    }
+    QVERIFY(!LocalPeer::isRunning(id, 1000));
+    LocalPeer next(id);
+    QVERIFY(!next.isClient());
 }
 
 void TestSingleApp::lockFolder_data()
