@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QScopedPointer>
 #include <QWidget>
 
 namespace Ui {
 class FirmwareUpgradeForm;
 }
 
-// The panel with the firmware image and audio file fields; the main window enables and wires the two buttons.
+// The panel with the firmware image and audio file fields. Its two buttons have their signals; the window starts
+// the operations and reads the paths through the accessors.
 class FirmwareUpgradeForm : public QWidget
 {
     Q_OBJECT
@@ -18,7 +20,16 @@ public:
     // Where a file dialog for the field text starts: the file's folder, or home when the text is empty.
     static QString startDirectory(const QString &text);
 
-    Ui::FirmwareUpgradeForm *ui;
+    QString upgradeFile() const;
+    QString uploadFile() const;
+    // Each button is enabled exactly when rows > 0 and its field is not empty.
+    void enableForCheckedRows(int rows);
+
+signals:
+    void upgradeRequested();
+    void uploadRequested();
+    // The text of either field changed.
+    void filesChanged();
 
 public slots:
     void browseFirmware();
@@ -26,4 +37,7 @@ public slots:
 
 protected:
     void changeEvent(QEvent *event) override;
+
+private:
+    const QScopedPointer<Ui::FirmwareUpgradeForm> m_ui;
 };

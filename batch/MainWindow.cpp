@@ -1,7 +1,5 @@
 #include "MainWindow.h"
-#include "ui_FirmwareUpgradeForm.h"
 #include "ui_MainWindow.h"
-#include "ui_OperationForm.h"
 
 #include "AppSettings.h"
 #include "DecodeMp3.h"
@@ -9,6 +7,7 @@
 #include "DeviceTableModel.h"
 #include "FirmwareUpgradeForm.h"
 #include "FreeAddressFinder.h"
+#include "LaunchArguments.h"
 #include "ModifyIPDialog.h"
 #include "OperationForm.h"
 #include "OptionDialog.h"
@@ -26,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QMetaMethod>
 #include <QNetworkInterface>
 #include <QProgressDialog>
 #include <QTimer>
@@ -88,7 +88,6 @@ MainWindow::~MainWindow()
     model->waitForTasks();
     keptWait.reset();
     decoder.reset();
-    delete ui;
 }
 
 void MainWindow::setupUi()
@@ -125,7 +124,7 @@ void MainWindow::setupTableView()
     auto *operationLayout = new QHBoxLayout(ui->operationFormRegion);
     operationLayout->setContentsMargins(0, 0, 0, 0);
     operationLayout->addWidget(operationForm);
-    operationForm->ui->lightAgingTimeGroupBox->hide();
+    operationForm->setLightAgingVisible(false);
 
     firmwareForm = new FirmwareUpgradeForm(ui->firmwareUpgradeFormRegion);
     auto *firmwareLayout = new QHBoxLayout(ui->firmwareUpgradeFormRegion);
@@ -180,32 +179,27 @@ void MainWindow::createConnections()
     connect(ui->checkInversePushButton, &QPushButton::clicked, this, &MainWindow::setDeviceCheckState);
     connect(ui->optionsPushButton, &QPushButton::clicked, this, &MainWindow::optionsSetting);
 
-    const Ui::OperationForm *op = operationForm->ui;
-    connect(op->searchPushButton, &QPushButton::clicked, this, &MainWindow::load);
-    connect(op->setIPPushButton, &QPushButton::clicked, this, &MainWindow::setIP);
-    connect(op->syncIPPushButton, &QPushButton::clicked, this, &MainWindow::syncIP);
-    connect(op->netcomOpenPushButton, &QPushButton::clicked, this, &MainWindow::setFullNetcomState);
-    connect(op->netcomClosePushButton, &QPushButton::clicked, this, &MainWindow::setFullNetcomState);
-    connect(op->syncTimepushButton, &QPushButton::clicked, this, &MainWindow::syncTime);
-    connect(op->rebootPushButton, &QPushButton::clicked, this, &MainWindow::rebootDevice);
-    connect(op->recoveryPushButton, &QPushButton::clicked, this, &MainWindow::recoveryDevice);
-    connect(op->setOSDPushButton, &QPushButton::clicked, this, &MainWindow::setOSD);
-    connect(op->imageTestPushButton, &QPushButton::clicked, this, &MainWindow::imageTest);
-    connect(op->labelPrintingPushButton, &QPushButton::clicked, this, &MainWindow::labelPrint);
-    connect(op->playCheckedDevicePushButton, &QPushButton::clicked, this, &MainWindow::playCheckedDevices);
-    connect(op->enableOSDCheckBox, &QCheckBox::toggled, this,
-            [op](bool on) { op->setOSDPushButton->setText(on ? tr("Set") : tr("Clear")); });
+    connect(operationForm, &OperationForm::searchRequested, this, &MainWindow::load);
+    connect(operationForm, &OperationForm::setIPRequested, this, &MainWindow::setIP);
+    connect(operationForm, &OperationForm::syncIPRequested, this, &MainWindow::syncIP);
+    connect(operationForm, &OperationForm::netcomOpenRequested, this, &MainWindow::setFullNetcomState);
+    connect(operationForm, &OperationForm::netcomCloseRequested, this, &MainWindow::setFullNetcomState);
+    connect(operationForm, &OperationForm::syncTimeRequested, this, &MainWindow::syncTime);
+    connect(operationForm, &OperationForm::rebootRequested, this, &MainWindow::rebootDevice);
+    connect(operationForm, &OperationForm::recoveryRequested, this, &MainWindow::recoveryDevice);
+    connect(operationForm, &OperationForm::setOSDRequested, this, &MainWindow::setOSD);
+    connect(operationForm, &OperationForm::imageTestRequested, this, &MainWindow::imageTest);
+    connect(operationForm, &OperationForm::labelPrintRequested, this, &MainWindow::labelPrint);
+    connect(operationForm, &OperationForm::playCheckedRequested, this, &MainWindow::playCheckedDevices);
 
     connect(viewAction, &QAction::triggered, this, &MainWindow::devicePlay);
     connect(remoteConfigAction, &QAction::triggered, this, &MainWindow::deviceConfig);
     connect(openBrowserAction, &QAction::triggered, this, &MainWindow::webBrowser);
     connect(viewQRCodesAction, &QAction::triggered, this, &MainWindow::deviceQRCode);
 
-    const Ui::FirmwareUpgradeForm *fw = firmwareForm->ui;
-    connect(fw->upgradeFileLineEdit, &QLineEdit::textChanged, this, &MainWindow::updateUi, Qt::QueuedConnection);
-    connect(fw->uploadFileLineEdit, &QLineEdit::textChanged, this, &MainWindow::updateUi, Qt::QueuedConnection);
-    connect(fw->upgradePushButton, &QPushButton::clicked, this, &MainWindow::upgradeFirmware);
-    connect(fw->uploadPushButton, &QPushButton::clicked, this, &MainWindow::uploadFile);
+    connect(firmwareForm, &FirmwareUpgradeForm::filesChanged, this, &MainWindow::updateUi, Qt::QueuedConnection);
+    connect(firmwareForm, &FirmwareUpgradeForm::upgradeRequested, this, &MainWindow::upgradeFirmware);
+    connect(firmwareForm, &FirmwareUpgradeForm::uploadRequested, this, &MainWindow::uploadFile);
 }
 
 QList<QStandardItem *> MainWindow::checkedItems() const
@@ -307,17 +301,10 @@ bool MainWindow::launch(const QString &program, const QString &name, const QStri
     return false;
 }
 
-void MainWindow::startPreviewer(const DeviceItem *device, const QString &stream, bool fullScreen)
+void MainWindow::startPreviewer(const DeviceItem *device, bool mainStream, bool fullScreen)
 {
-    const DEVICE_INFO info = device->deviceInfo();
-    QStringList arguments{QStringLiteral("-i"), info.ipAddress.toString(),
-                          QStringLiteral("-u"), info.user,
-                          QStringLiteral("-p"), info.password,
-                          QStringLiteral("-s"), stream,
-                          QStringLiteral("-t"), QString::number(info.sessionPort)};
-    if (fullScreen)
-        arguments << QStringLiteral("-f");
-    launch(AppSettings::instance()->previewerPath(), tr("previewer"), arguments);
+    launch(AppSettings::instance()->previewerPath(), tr("previewer"),
+           LaunchArguments::startPreviewer(device->deviceInfo(), mainStream, fullScreen));
 }
 
 void MainWindow::optionsSetting()
@@ -416,7 +403,9 @@ void MainWindow::syncIP()
 
 void MainWindow::setFullNetcomState()
 {
-    const bool open = sender() == operationForm->ui->netcomOpenPushButton;
+    // Both netcom buttons lead here; only the open button's signal opens, any other caller closes.
+    const bool open = sender() == operationForm &&
+                      senderSignalIndex() == QMetaMethod::fromSignal(&OperationForm::netcomOpenRequested).methodIndex();
     if (!mayStart())
         return;
     Running running(this);
@@ -458,18 +447,16 @@ void MainWindow::setOSD()
         return;
     Running running(this);
     keepWait();
-    const Ui::OperationForm *op = operationForm->ui;
-    const bool enable = op->enableOSDCheckBox->isChecked();
-    const QString title = enable ? op->titleLineEdit->text() : QStringLiteral(" ");
-    const int format = op->dateAndTimeFormatComboBox->currentIndex();
-    model->setOSD(enable, format, title);
+    const bool enable = operationForm->osdEnabled();
+    const QString title = enable ? operationForm->osdTitle() : QStringLiteral(" ");
+    model->setOSD(enable, operationForm->dateFormat(), title);
     scheduleIdleCheck();
 }
 
 void MainWindow::imageTest()
 {
     if (const DeviceItem *device = firstCheckedDevice())
-        startPreviewer(device, QStringLiteral("0"), true);
+        startPreviewer(device, true, true);
 }
 
 void MainWindow::labelPrint()
@@ -487,8 +474,7 @@ void MainWindow::labelPrint()
             return;
     }
     launch(AppSettings::instance()->printerToolPath(), tr("label designer"),
-           {QStringLiteral("--code"), info.cloudId, QStringLiteral("--serial"), info.cloudId,
-            QStringLiteral("--config"), AppSettings::instance()->labelTemplateFile()});
+           LaunchArguments::labelPrint(info, AppSettings::instance()->labelTemplateFile()));
 }
 
 void MainWindow::playCheckedDevices()
@@ -498,7 +484,7 @@ void MainWindow::playCheckedDevices()
 
 void MainWindow::upgradeFirmware()
 {
-    const QString path = firmwareForm->ui->upgradeFileLineEdit->text();
+    const QString path = firmwareForm->upgradeFile();
     if (!QFileInfo(path).isFile() || !mayStart())
         return;
     Running running(this);
@@ -533,7 +519,7 @@ void MainWindow::uploadFile()
     // The converter may ask first, letting events through: it is kept only once it is done, so nothing that
     // comes due meanwhile can delete it. The previous one's uploads have all ended.
     auto next = std::make_unique<DecodeMp3>();
-    const bool converted = next->setSource(firmwareForm->ui->uploadFileLineEdit->text()) && next->decode();
+    const bool converted = next->setSource(firmwareForm->uploadFile()) && next->decode();
     decoder = std::move(next);
     if (!converted)
         return;
@@ -555,19 +541,9 @@ void MainWindow::updateUi()
     ui->checkedDeviceSpinBox->setValue(checked);
 
     // Nothing starts on the table while a search fills it.
-    const bool enable = checked > 0 && !searching;
-    const Ui::OperationForm *op = operationForm->ui;
-    for (QWidget *widget :
-         {static_cast<QWidget *>(op->setIPPushButton), static_cast<QWidget *>(op->syncIPPushButton),
-          static_cast<QWidget *>(op->netcomOpenPushButton), static_cast<QWidget *>(op->netcomClosePushButton),
-          static_cast<QWidget *>(op->syncTimepushButton), static_cast<QWidget *>(op->rebootPushButton),
-          static_cast<QWidget *>(op->recoveryPushButton), static_cast<QWidget *>(op->playCheckedDevicePushButton),
-          static_cast<QWidget *>(op->setOSDPushButton), static_cast<QWidget *>(op->enableOSDCheckBox),
-          static_cast<QWidget *>(op->imageTestPushButton), static_cast<QWidget *>(op->labelPrintingPushButton)})
-        widget->setEnabled(enable);
-    const Ui::FirmwareUpgradeForm *fw = firmwareForm->ui;
-    fw->upgradePushButton->setEnabled(enable && !fw->upgradeFileLineEdit->text().isEmpty());
-    fw->uploadPushButton->setEnabled(enable && !fw->uploadFileLineEdit->text().isEmpty());
+    const int usable = searching ? 0 : checked;
+    operationForm->enableForCheckedRows(usable);
+    firmwareForm->enableForCheckedRows(usable);
 }
 
 void MainWindow::devicePlay()
@@ -585,10 +561,7 @@ void MainWindow::deviceConfig()
     const QByteArray deviceId = info.deviceId;
     // The program reports a failed login by its exit code, after its own warning; it may end at any time.
     launch(AppSettings::instance()->configToolPath(), tr("remote configuration program"),
-           {QStringLiteral("-i"), info.ipAddress.toString(), QStringLiteral("-u"), info.user, QStringLiteral("-p"),
-            info.password, QStringLiteral("-s"), QString::number(info.sessionPort), QStringLiteral("-e"),
-            QString::number(info.streamPort)},
-           [this, deviceId](int exitCode) {
+           LaunchArguments::deviceConfig(info), [this, deviceId](int exitCode) {
                if (exitCode != ConfigLoginFailed)
                    return;
                qWarning("二级菜单不能打开IPC");
@@ -659,7 +632,7 @@ void MainWindow::tableViewDoubleClicked(const QModelIndex &index)
         return;
     const DeviceItem *device = model->deviceItem(source.row());
     if (device && device->accessibility() == 1)
-        startPreviewer(device, ui->mainStreamCheckBox->isChecked() ? QStringLiteral("0") : QStringLiteral("1"), false);
+        startPreviewer(device, ui->mainStreamCheckBox->isChecked(), false);
 }
 
 void MainWindow::tableViewPressed(const QModelIndex &index)

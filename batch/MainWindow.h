@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QModelIndex>
+#include <QScopedPointer>
 
 #include <functional>
 #include <memory>
@@ -84,7 +85,7 @@ private:
 
     DeviceItem *currentDevice() const;
     DeviceItem *firstCheckedDevice() const;
-    void startPreviewer(const DeviceItem *device, const QString &stream, bool fullScreen);
+    void startPreviewer(const DeviceItem *device, bool mainStream, bool fullScreen);
     bool launch(const QString &program, const QString &name, const QStringList &arguments,
                 const std::function<void(int)> &onExit = {});
     // Not busy and no close waiting: a batch operation may begin.
@@ -95,7 +96,7 @@ private:
     void leaveWait();
     void closeIfRequested();
 
-    Ui::MainWindow *ui;
+    const QScopedPointer<Ui::MainWindow> ui;
     DeviceTableModel *model;
     ProxyModel *proxy;
     OperationForm *operationForm;

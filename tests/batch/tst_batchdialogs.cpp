@@ -5,14 +5,19 @@
 #include "QrcodeDialog.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
+#include <vector>
 
 class TestBatchDialogs : public QObject
 {
@@ -21,6 +26,10 @@ class TestBatchDialogs : public QObject
 private slots:
     void initTestCase();
     void operationFormStates();
+    void formButtonsEmitTheirSignal_data();
+    void formButtonsEmitTheirSignal();
+    void formsEnableForCheckedRows_data();
+    void formsEnableForCheckedRows();
     void optionDialog_data();
     void optionDialog();
     void optionDialogStores();
@@ -67,6 +76,120 @@ void TestBatchDialogs::operationFormStates()
     enable->setChecked(false);
     QVERIFY(!format->isEnabled());
     QVERIFY(!title->isEnabled());
+
+    // What the window reads, and the button text that follows the check box.
+    enable->setChecked(true);
+    format->setCurrentIndex(5);
+    title->setText(QStringLiteral("Gate 门"));
+    QVERIFY(form.osdEnabled());
+    QCOMPARE(form.dateFormat(), 5);
+    QCOMPARE(form.osdTitle(), QStringLiteral("Gate 门"));
+    QCOMPARE(button("setOSDPushButton")->text(), QString("Set"));
+    enable->setChecked(false);
+    QVERIFY(!form.osdEnabled());
+    QCOMPARE(button("setOSDPushButton")->text(), QString("Clear"));
+}
+
+void TestBatchDialogs::formButtonsEmitTheirSignal_data()
+{
+    QTest::addColumn<bool>("firmware"); // the firmware panel, else the operation panel
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QByteArray>("signal");
+
+    const QList<QPair<const char *, const char *>> operations{{"searchPushButton", "searchRequested()"},
+                                                              {"setIPPushButton", "setIPRequested()"},
+                                                              {"syncIPPushButton", "syncIPRequested()"},
+                                                              {"netcomOpenPushButton", "netcomOpenRequested()"},
+                                                              {"netcomClosePushButton", "netcomCloseRequested()"},
+                                                              {"syncTimepushButton", "syncTimeRequested()"},
+                                                              {"rebootPushButton", "rebootRequested()"},
+                                                              {"recoveryPushButton", "recoveryRequested()"},
+                                                              {"playCheckedDevicePushButton", "playCheckedRequested()"},
+                                                              {"setOSDPushButton", "setOSDRequested()"},
+                                                              {"imageTestPushButton", "imageTestRequested()"},
+                                                              {"labelPrintingPushButton", "labelPrintRequested()"}};
+    for (const auto &row : operations)
+        QTest::newRow(row.first) << false << row.first << QByteArray(row.second);
+    QTest::newRow("upgradePushButton") << true << "upgradePushButton" << QByteArray("upgradeRequested()");
+    QTest::newRow("uploadPushButton") << true << "uploadPushButton" << QByteArray("uploadRequested()");
+}
+
+void TestBatchDialogs::formButtonsEmitTheirSignal()
+{
+    QFETCH(bool, firmware);
+    QFETCH(QString, button);
+    QFETCH(QByteArray, signal);
+
+    std::unique_ptr<QWidget> form;
+    if (firmware)
+        form = std::make_unique<FirmwareUpgradeForm>();
+    else
+        form = std::make_unique<OperationForm>();
+    auto *push = form->findChild<QPushButton *>(button);
+    QVERIFY(push);
+    push->setEnabled(true);
+    // A spy on every signal the form declares: the click emits its own one once and no other.
+    const QMetaObject *meta = form->metaObject();
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    QList<QByteArray> names;
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        if (meta->method(i).methodType() != QMetaMethod::Signal)
+            continue;
+        names << meta->method(i).methodSignature();
+        spies.push_back(std::make_unique<QSignalSpy>(form.get(), meta->method(i)));
+    }
+    QVERIFY(names.contains(signal));
+    push->click();
+    for (int i = 0; i < names.size(); ++i)
+        QVERIFY2(spies[size_t(i)]->count() == (names[i] == signal ? 1 : 0), names[i].constData());
+}
+
+void TestBatchDialogs::formsEnableForCheckedRows_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("upgradeFile");
+    QTest::addColumn<QString>("uploadFile");
+    QTest::addColumn<bool>("upgrade");
+    QTest::addColumn<bool>("upload");
+
+    QTest::newRow("no rows, both files named") << 0 << "/tmp/a.rom"
+                                               << "/tmp/a.mp3" << false << false;
+    QTest::newRow("one row, no files") << 1 << ""
+                                       << "" << false << false;
+    QTest::newRow("one row, firmware named") << 1 << "/tmp/a.rom"
+                                             << "" << true << false;
+    QTest::newRow("two rows, both named") << 2 << "/tmp/a.rom"
+                                          << "/tmp/a.mp3" << true << true;
+}
+
+void TestBatchDialogs::formsEnableForCheckedRows()
+{
+    QFETCH(int, rows);
+    QFETCH(QString, upgradeFile);
+    QFETCH(QString, uploadFile);
+    QFETCH(bool, upgrade);
+    QFETCH(bool, upload);
+
+    OperationForm operations;
+    operations.enableForCheckedRows(rows);
+    for (const char *name :
+         {"setIPPushButton", "syncIPPushButton", "netcomOpenPushButton", "netcomClosePushButton", "syncTimepushButton",
+          "rebootPushButton", "recoveryPushButton", "playCheckedDevicePushButton", "setOSDPushButton",
+          "enableOSDCheckBox", "imageTestPushButton", "labelPrintingPushButton"})
+        QVERIFY2(operations.findChild<QWidget *>(name)->isEnabled() == (rows > 0), name);
+    QVERIFY(operations.findChild<QPushButton *>("searchPushButton")->isEnabled());
+    QVERIFY(!operations.findChild<QPushButton *>("lightAgingTimePushButton")->isEnabled());
+
+    FirmwareUpgradeForm files;
+    QSignalSpy changed(&files, &FirmwareUpgradeForm::filesChanged);
+    files.findChild<QLineEdit *>("upgradeFileLineEdit")->setText(upgradeFile);
+    files.findChild<QLineEdit *>("uploadFileLineEdit")->setText(uploadFile);
+    QCOMPARE(changed.count(), int(!upgradeFile.isEmpty()) + int(!uploadFile.isEmpty()));
+    QCOMPARE(files.upgradeFile(), upgradeFile);
+    QCOMPARE(files.uploadFile(), uploadFile);
+    files.enableForCheckedRows(rows);
+    QCOMPARE(files.findChild<QPushButton *>("upgradePushButton")->isEnabled(), upgrade);
+    QCOMPARE(files.findChild<QPushButton *>("uploadPushButton")->isEnabled(), upload);
 }
 
 void TestBatchDialogs::optionDialog_data()
@@ -136,10 +259,14 @@ void TestBatchDialogs::qrSave_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("written");
-    QTest::newRow("no extension") << "code" << "code.png";
-    QTest::newRow("lower case") << "code2.png" << "code2.png";
-    QTest::newRow("upper case kept") << "CODE3.PNG" << "CODE3.PNG";
-    QTest::newRow("other extension") << "code4.jpg" << "code4.jpg.png";
+    QTest::newRow("no extension") << "code"
+                                  << "code.png";
+    QTest::newRow("lower case") << "code2.png"
+                                << "code2.png";
+    QTest::newRow("upper case kept") << "CODE3.PNG"
+                                     << "CODE3.PNG";
+    QTest::newRow("other extension") << "code4.jpg"
+                                     << "code4.jpg.png";
 }
 
 void TestBatchDialogs::qrSave()

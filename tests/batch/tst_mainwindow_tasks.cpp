@@ -337,15 +337,16 @@ void TestMainWindowTasks::guiThreadOperationGuards_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QByteArray>("slot");
-    QTest::addColumn<QString>("asked"); // the FakeSdk record of the operation; empty: its SETNET calls
+    QTest::addColumn<QString>("asked");     // the FakeSdk record of the operation; empty: its SETNET calls
+    QTest::addColumn<int>("allNetConnect"); // what the netcom SETNET records carry (1 on, 2 off); 0: not netcom
 
-    QTest::newRow("set IP") << "setIPPushButton" << QByteArray("setIP") << "";
-    QTest::newRow("sync IP") << "syncIPPushButton" << QByteArray("syncIP") << "";
-    QTest::newRow("open full netcom") << "netcomOpenPushButton" << QByteArray("setFullNetcomState") << "";
-    QTest::newRow("close full netcom") << "netcomClosePushButton" << QByteArray("setFullNetcomState") << "";
-    QTest::newRow("sync time") << "syncTimepushButton" << QByteArray("syncTime") << "time";
-    QTest::newRow("reboot") << "rebootPushButton" << QByteArray("rebootDevice") << "reboot";
-    QTest::newRow("recovery") << "recoveryPushButton" << QByteArray("recoveryDevice") << "restore";
+    QTest::newRow("set IP") << "setIPPushButton" << QByteArray("setIP") << "" << 0;
+    QTest::newRow("sync IP") << "syncIPPushButton" << QByteArray("syncIP") << "" << 0;
+    QTest::newRow("open full netcom") << "netcomOpenPushButton" << QByteArray("setFullNetcomState") << "" << 1;
+    QTest::newRow("close full netcom") << "netcomClosePushButton" << QByteArray("setFullNetcomState") << "" << 2;
+    QTest::newRow("sync time") << "syncTimepushButton" << QByteArray("syncTime") << "time" << 0;
+    QTest::newRow("reboot") << "rebootPushButton" << QByteArray("rebootDevice") << "reboot" << 0;
+    QTest::newRow("recovery") << "recoveryPushButton" << QByteArray("recoveryDevice") << "restore" << 0;
 }
 
 void TestMainWindowTasks::guiThreadOperationGuards()
@@ -353,6 +354,7 @@ void TestMainWindowTasks::guiThreadOperationGuards()
     QFETCH(QString, button);
     QFETCH(QByteArray, slot);
     QFETCH(QString, asked);
+    QFETCH(int, allNetConnect);
 
     FakeSdk *sdk = nullptr;
     std::unique_ptr<MainWindow> w = openFakeWindow(2, &sdk);
@@ -389,6 +391,12 @@ void TestMainWindowTasks::guiThreadOperationGuards()
         QCOMPARE(sdk->calls.size(), 1);
     else
         QCOMPARE(sdk->asked(asked).size(), 2); // each checked device once
+    // The button decides: open turns full netcom on, close off.
+    if (allNetConnect != 0) {
+        QCOMPARE(sdk->calls.first().records.size(), 2);
+        for (const DeviceRecord &record : sdk->calls.first().records)
+            QCOMPARE(record.NIC[0].AllNetConnect, allNetConnect);
+    }
     QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 30000);
 }
 
