@@ -70,6 +70,9 @@ private:
     // Null (with the warning "Login %s failed" left to the caller) when the log-in fails or the address or
     // credentials do not fit their fields.
     LoginHandle *login(const DEVICE_INFO &record);
+    // Logs in, runs operation with the handle and logs out; a failed log-in gives the warning "Login %s failed"
+    // and -1, and operation does not run.
+    int runLoggedIn(const DEVICE_INFO &record, const std::function<int(LoginHandle *handle)> &operation);
     static int onDeviceFound(int kind, const DeviceRecord *record, void *user);
     static void onDeviceIPAddressChanged(int status, const char *deviceId, void *user);
     static void onDeviceNetcomChanged(int status, const char *deviceId, void *user);

@@ -9,8 +9,8 @@
 #include <QtDebug>
 
 #include <climits>
-#include <memory>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -30,10 +30,7 @@ QByteArray ipText(const DEVICE_INFO &record)
 class Session
 {
 public:
-    explicit Session(LoginHandle *handle)
-        : m_handle(handle)
-    {
-    }
+    explicit Session(LoginHandle *handle) : m_handle(handle) {}
     ~Session()
     {
         if (m_handle)
@@ -61,8 +58,7 @@ int getParam(LoginHandle *handle, int command, void *block, int size)
 }
 
 // The broadcast reboot succeeds only on the addressed device's acknowledgement with status 0.
-struct CommandAcknowledgement
-{
+struct CommandAcknowledgement {
     QByteArray deviceId;
     bool acknowledged = false;
     int status = -1;
@@ -77,8 +73,7 @@ void onProductCommandResult(int status, const char *deviceId, void *user)
     ack->status = status;
 }
 
-struct UpgradeWatch
-{
+struct UpgradeWatch {
     const std::function<bool(int)> *progress;
 };
 
@@ -108,37 +103,40 @@ LoginHandle *NetSDKInstance::login(const DEVICE_INFO &record)
     return handle;
 }
 
-int NetSDKInstance::testLogin(const DEVICE_INFO &record)
+int NetSDKInstance::runLoggedIn(const DEVICE_INFO &record, const std::function<int(LoginHandle *handle)> &operation)
 {
     Session session(login(record));
     if (!session.handle()) {
         qWarning("Login %s failed", ipText(record).constData());
-        return 0;
+        return -1;
     }
-    return 1;
+    return operation(session.handle());
+}
+
+int NetSDKInstance::testLogin(const DEVICE_INFO &record)
+{
+    // The log-in is the test: nothing more runs once it has succeeded.
+    return runLoggedIn(record, [](LoginHandle *) { return 0; }) == 0 ? 1 : 0;
 }
 
 int NetSDKInstance::syncTime(const DEVICE_INFO &record, qint64 seconds)
 {
-    const QByteArray ip = ipText(record);
-    Session session(login(record));
-    if (!session.handle()) {
-        qWarning("Login %s failed", ip.constData());
-        return -1;
-    }
-    SystemTimeConfig config;
-    std::memset(&config, 0, sizeof config);
-    int result = getParam(session.handle(), PARAM_SYSTEM_TIME, &config, int(sizeof config));
-    if (result != 0) {
-        qWarning("Get system time %s failed", ip.constData());
+    return runLoggedIn(record, [&](LoginHandle *handle) {
+        const QByteArray ip = ipText(record);
+        SystemTimeConfig config;
+        std::memset(&config, 0, sizeof config);
+        int result = getParam(handle, PARAM_SYSTEM_TIME, &config, int(sizeof config));
+        if (result != 0) {
+            qWarning("Get system time %s failed", ip.constData());
+            return result;
+        }
+        config.syncType.current = 1;
+        config.utcTime = int32_t(uint32_t(quint64(seconds) & 0xFFFFFFFFu));
+        result = setParam(handle, PARAM_SYSTEM_TIME, &config, int(sizeof config));
+        if (result != 0)
+            qWarning("Sync system time (%lld) %s failed", static_cast<long long>(seconds), ip.constData());
         return result;
-    }
-    config.syncType.current = 1;
-    config.utcTime = int32_t(uint32_t(quint64(seconds) & 0xFFFFFFFFu));
-    result = setParam(session.handle(), PARAM_SYSTEM_TIME, &config, int(sizeof config));
-    if (result != 0)
-        qWarning("Sync system time (%lld) %s failed", static_cast<long long>(seconds), ip.constData());
-    return result;
+    });
 }
 
 QByteArray NetSDKInstance::osdTitleBytes(const QString &title)
@@ -159,31 +157,28 @@ QByteArray NetSDKInstance::osdTitleBytes(const QString &title)
 
 int NetSDKInstance::setOSD(const DEVICE_INFO &record, bool enable, int formatIndex, const QString &title)
 {
-    const QByteArray ip = ipText(record);
-    Session session(login(record));
-    if (!session.handle()) {
-        qWarning("Login %s failed", ip.constData());
-        return -1;
-    }
-    auto config = std::make_unique<VideoOSDConfig>();
-    std::memset(config.get(), 0, sizeof *config);
-    int result = getParam(session.handle(), PARAM_VIDEO_OSD, config.get(), int(sizeof *config));
-    if (result != 0) {
-        qWarning("Get OSD %s failed, return: %d", ip.constData(), result);
+    return runLoggedIn(record, [&](LoginHandle *handle) {
+        const QByteArray ip = ipText(record);
+        auto config = std::make_unique<VideoOSDConfig>();
+        std::memset(config.get(), 0, sizeof *config);
+        int result = getParam(handle, PARAM_VIDEO_OSD, config.get(), int(sizeof *config));
+        if (result != 0) {
+            qWarning("Get OSD %s failed, return: %d", ip.constData(), result);
+            return result;
+        }
+        const QByteArray text = osdTitleBytes(title);
+        OsdUnit &unit = config->titles[0];
+        unit.enabled.current = enable ? 1 : 0;
+        config->dateTimeEnabled.current = enable ? 1 : 0;
+        config->dateFormat.item.current = formatIndex;
+        std::memset(unit.text, 0, sizeof unit.text);
+        std::memcpy(unit.text, text.constData(), size_t(text.size()));
+        result = setParam(handle, PARAM_VIDEO_OSD, config.get(), int(sizeof *config));
+        if (result != 0)
+            qWarning("Set OSD %s failed, (format_index: %d, title: %s) %d", ip.constData(), formatIndex,
+                     text.constData(), result);
         return result;
-    }
-    const QByteArray text = osdTitleBytes(title);
-    OsdUnit &unit = config->titles[0];
-    unit.enabled.current = enable ? 1 : 0;
-    config->dateTimeEnabled.current = enable ? 1 : 0;
-    config->dateFormat.item.current = formatIndex;
-    std::memset(unit.text, 0, sizeof unit.text);
-    std::memcpy(unit.text, text.constData(), size_t(text.size()));
-    result = setParam(session.handle(), PARAM_VIDEO_OSD, config.get(), int(sizeof *config));
-    if (result != 0)
-        qWarning("Set OSD %s failed, (format_index: %d, title: %s) %d", ip.constData(), formatIndex,
-                 text.constData(), result);
-    return result;
+    });
 }
 
 int NetSDKInstance::reboot(const DEVICE_INFO &record)
@@ -208,8 +203,8 @@ int NetSDKInstance::reboot(const DEVICE_INFO &record)
     CommandAcknowledgement ack;
     ack.deviceId = id;
     const int timeout = AppSettings::instance()->searchTimeout();
-    const int result = NETSDK_ProductCommand(&onProductCommandResult, &ack, &entry, 1, timeout,
-                                             record.bindAddress.toIPv4Address());
+    const int result =
+        NETSDK_ProductCommand(&onProductCommandResult, &ack, &entry, 1, timeout, record.bindAddress.toIPv4Address());
     qInfo("Reboot %s by broadcast, NETSDK_ProductCommand(%d, %s) %d, acknowledged: %d, status: %d", ip.constData(),
           timeout, qPrintable(record.bindAddress.toString()), result, int(ack.acknowledged), ack.status);
     if (result != 0)
@@ -219,17 +214,13 @@ int NetSDKInstance::reboot(const DEVICE_INFO &record)
 
 int NetSDKInstance::restore(const DEVICE_INFO &record)
 {
-    const QByteArray ip = ipText(record);
-    Session session(login(record));
-    if (!session.handle()) {
-        qWarning("Login %s failed", ip.constData());
-        return -1;
-    }
-    int32_t on = 1;
-    const int result = setParam(session.handle(), PARAM_FACTORY_DEFAULT, &on, int(sizeof on));
-    if (result != 0)
-        qWarning("Reset %s failed", ip.constData());
-    return result;
+    return runLoggedIn(record, [&](LoginHandle *handle) {
+        int32_t on = 1;
+        const int result = setParam(handle, PARAM_FACTORY_DEFAULT, &on, int(sizeof on));
+        if (result != 0)
+            qWarning("Reset %s failed", ipText(record).constData());
+        return result;
+    });
 }
 
 int NetSDKInstance::upgradeFirmware(const DEVICE_INFO &record, const QString &path,
@@ -250,30 +241,26 @@ int NetSDKInstance::upgradeFirmware(const DEVICE_INFO &record, const QString &pa
 
 int NetSDKInstance::uploadFile(const DEVICE_INFO &record, const QString &path)
 {
-    const QByteArray ip = ipText(record);
-    Session session(login(record));
-    if (!session.handle()) {
-        qWarning("Login %s failed", ip.constData());
-        return -1;
-    }
-    const QByteArray name = QFile::encodeName(QFileInfo(path).baseName());
-    if (name.isEmpty() || name.size() > kNameBytes) {
-        qWarning("Upload name of %s does not fit", qPrintable(path));
-        return -1;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() <= 0 || file.size() > INT_MAX) {
-        qWarning("Read file %s failed!", qPrintable(path));
-        return -1;
-    }
-    const int size = int(file.size());
-    uchar *data = file.map(0, size);
-    if (!data) {
-        qWarning("Read file %s failed!", qPrintable(path));
-        return -1;
-    }
-    const int result = NETSDK_UploadFile(session.handle(), name.constData(), data, size, kOemFileType);
-    file.unmap(data);
-    qInfo("NETSDK_UploadFile(%s, %d) %d", name.constData(), size, result);
-    return result;
+    return runLoggedIn(record, [&](LoginHandle *handle) {
+        const QByteArray name = QFile::encodeName(QFileInfo(path).baseName());
+        if (name.isEmpty() || name.size() > kNameBytes) {
+            qWarning("Upload name of %s does not fit", qPrintable(path));
+            return -1;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.size() <= 0 || file.size() > INT_MAX) {
+            qWarning("Read file %s failed!", qPrintable(path));
+            return -1;
+        }
+        const int size = int(file.size());
+        uchar *data = file.map(0, size);
+        if (!data) {
+            qWarning("Read file %s failed!", qPrintable(path));
+            return -1;
+        }
+        const int result = NETSDK_UploadFile(handle, name.constData(), data, size, kOemFileType);
+        file.unmap(data);
+        qInfo("NETSDK_UploadFile(%s, %d) %d", name.constData(), size, result);
+        return result;
+    });
 }
