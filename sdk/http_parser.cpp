@@ -1,5 +1,7 @@
 #include "http_parser.h"
 
+#include "http_chunk.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -12,16 +14,7 @@ namespace {
 enum State {
     StartLine = 0,
     HeaderLines = 100,
-    ChunkSizeStart = 200,
-    ChunkSize = 201,
-    ChunkExtension = 202,
-    ChunkSizeCr = 203,
-    ChunkData = 204,
-    ChunkDataEnd = 205,
-    TrailerStart = 206,
-    TrailerLine = 207,
-    TrailerLineCr = 208,
-    TrailerEndCr = 209,
+    Chunked = HTTP_CHUNK_SIZE_START, // the chunk decoder's states follow
     BodyLength = 250,
     BodyToEnd = 251,
     Complete = 300,
@@ -37,17 +30,6 @@ struct HeaderEntry {
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // Decimal digits only, at most max; false on anything else, on overflow or on an empty text.
@@ -95,8 +77,7 @@ struct http_parser {
     int setCookie;
     int location;
     bool chunked;
-    uint32_t chunkSize;
-    uint32_t chunkCount;
+    http_chunk_decoder chunk;
     http_body_sink sink;
     void *sinkUser;
     char *body;
@@ -214,7 +195,8 @@ int parseStartLine(http_parser *p, size_t start, size_t end)
 
 bool nameIs(const http_parser *p, const HeaderEntry &entry, const char *name)
 {
-    return std::strlen(name) == entry.nameLength && strncasecmp(p->head + entry.nameOffset, name, entry.nameLength) == 0;
+    return std::strlen(name) == entry.nameLength &&
+           strncasecmp(p->head + entry.nameOffset, name, entry.nameLength) == 0;
 }
 
 // The last header line is complete: terminate its texts and note the headers the parser acts on.
@@ -281,7 +263,7 @@ void startBody(http_parser *p)
     if (strcasecmp(p->protocol, "HTTP") == 0 && noBody)
         p->state = Complete;
     else if (p->chunked)
-        p->state = ChunkSizeStart;
+        p->state = Chunked;
     else if (p->contentLength >= 0)
         p->state = p->contentLength == 0 ? Complete : BodyLength;
     else if (strcasecmp(p->protocol, "HTTP") != 0)
@@ -368,103 +350,9 @@ int feedHead(http_parser *p, const char *bytes, size_t count, size_t *used)
     return 0;
 }
 
-int chunkLineEnd(http_parser *p)
+int deliverChunk(void *user, const char *bytes, size_t count)
 {
-    p->state = p->chunkSize != 0 ? ChunkData : TrailerStart;
-    return 0;
-}
-
-int feedChunked(http_parser *p, const char *bytes, size_t count, size_t *used)
-{
-    size_t i = 0;
-    while (i < count && p->state != Complete) {
-        char c = bytes[i];
-        switch (p->state) {
-        case ChunkSizeStart:
-        case ChunkSize: {
-            int digit = hexValue(c);
-            if (digit >= 0) {
-                if (p->chunkSize > 0x0FFFFFFFu)
-                    return HTTP_PARSER_MALFORMED; // more digits than 32 bits hold
-                p->chunkSize = p->chunkSize * 16 + static_cast<uint32_t>(digit);
-                p->state = ChunkSize;
-            } else if (p->state == ChunkSizeStart) {
-                return HTTP_PARSER_MALFORMED;
-            } else if (isBlank(c) || c == ';') {
-                p->state = ChunkExtension;
-            } else if (c == '\n') {
-                chunkLineEnd(p);
-            } else if (c == '\r') {
-                p->state = ChunkSizeCr;
-            } else {
-                return HTTP_PARSER_MALFORMED;
-            }
-            ++i;
-            break;
-        }
-        case ChunkExtension:
-            if (c == '\n')
-                chunkLineEnd(p);
-            else if (c == '\r')
-                p->state = ChunkSizeCr;
-            ++i;
-            break;
-        case ChunkSizeCr:
-            if (c != '\n')
-                return HTTP_PARSER_MALFORMED;
-            chunkLineEnd(p);
-            ++i;
-            break;
-        case ChunkData: {
-            size_t take = p->chunkSize - p->chunkCount;
-            if (take > count - i)
-                take = count - i;
-            int rc = deliver(p, bytes + i, take);
-            if (rc < 0)
-                return rc;
-            p->chunkCount += static_cast<uint32_t>(take);
-            i += take;
-            if (p->chunkCount == p->chunkSize)
-                p->state = ChunkDataEnd;
-            break;
-        }
-        case ChunkDataEnd:
-            if (c == '\n') {
-                p->state = ChunkSizeStart;
-                p->chunkSize = 0;
-                p->chunkCount = 0;
-            }
-            ++i;
-            break;
-        case TrailerStart:
-            p->state = c == '\n' ? Complete : c == '\r' ? TrailerEndCr : TrailerLine;
-            ++i;
-            break;
-        case TrailerLine:
-            if (c == '\n')
-                p->state = TrailerStart;
-            else if (c == '\r')
-                p->state = TrailerLineCr;
-            ++i;
-            break;
-        case TrailerLineCr:
-            if (c != '\n')
-                return HTTP_PARSER_MALFORMED;
-            p->state = TrailerStart;
-            ++i;
-            break;
-        case TrailerEndCr:
-            if (c != '\n')
-                return HTTP_PARSER_MALFORMED;
-            p->state = Complete;
-            ++i;
-            break;
-        default:
-            return HTTP_PARSER_MALFORMED;
-        }
-    }
-    *used = i;
-    return 0;
+    return deliver(static_cast<http_parser *>(user), bytes, count);
 }
 
 int feedBody(http_parser *p, const char *bytes, size_t count, size_t *used)
@@ -485,8 +373,13 @@ int feedBody(http_parser *p, const char *bytes, size_t count, size_t *used)
         *used = count;
         return deliver(p, bytes, count);
     }
-    if (p->state >= ChunkSizeStart && p->state <= TrailerEndCr)
-        return feedChunked(p, bytes, count, used);
+    if (p->state == Chunked) {
+        int rc = http_chunk_feed(&p->chunk, bytes, count, used, deliverChunk, p);
+        if (rc < 0)
+            return rc;
+        if (http_chunk_complete(&p->chunk))
+            p->state = Complete;
+    }
     return 0;
 }
 
@@ -525,7 +418,7 @@ void http_parser_reset(http_parser *p)
     p->connectionClose = -1;
     p->contentEncoding = p->transferEncoding = p->setCookie = p->location = 0;
     p->chunked = false;
-    p->chunkSize = p->chunkCount = 0;
+    http_chunk_reset(&p->chunk);
     p->bodyLength = 0;
 }
 
@@ -595,7 +488,7 @@ namespace {
 
 bool headComplete(const http_parser *p)
 {
-    return p && p->state >= ChunkSizeStart;
+    return p && p->state >= Chunked;
 }
 
 const char *valueAt(const http_parser *p, int indexPlusOne)
@@ -700,66 +593,6 @@ const char *http_parser_body(const http_parser *p, size_t *length)
     if (length)
         *length = p && !p->sink ? p->bodyLength : 0;
     return p && !p->sink ? p->body : nullptr;
-}
-
-namespace {
-
-void copyCut(char *out, size_t capacity, const char *text, size_t length)
-{
-    if (length >= capacity)
-        length = capacity - 1;
-    std::memcpy(out, text, length);
-    out[length] = '\0';
-}
-
-} // namespace
-
-int http_cookie_parse(const char *setCookie, http_cookie *cookie)
-{
-    if (!cookie)
-        return -1;
-    std::memset(cookie, 0, sizeof *cookie);
-    if (!setCookie)
-        return -1;
-    bool found = false;
-    const char *part = setCookie;
-    for (;;) {
-        const char *semicolon = std::strchr(part, ';');
-        size_t partLength = semicolon ? static_cast<size_t>(semicolon - part) : std::strlen(part);
-        while (partLength > 0 && isBlank(*part)) {
-            ++part;
-            --partLength;
-        }
-        const char *equals = static_cast<const char *>(std::memchr(part, '=', partLength));
-        if (equals) {
-            size_t nameLength = equals - part;
-            const char *value = equals + 1;
-            size_t valueLength = partLength - nameLength - 1;
-            if (!found) {
-                copyCut(cookie->name, sizeof cookie->name, part, nameLength);
-                copyCut(cookie->value, sizeof cookie->value, value, valueLength);
-                found = true;
-            } else if (nameLength == 4 && strncasecmp(part, "path", 4) == 0) {
-                copyCut(cookie->path, sizeof cookie->path, value, valueLength);
-            } else if (nameLength == 6 && strncasecmp(part, "domain", 6) == 0) {
-                copyCut(cookie->domain, sizeof cookie->domain, value, valueLength);
-            } else if (nameLength == 7 && strncasecmp(part, "expires", 7) == 0) {
-                copyCut(cookie->expires, sizeof cookie->expires, value, valueLength);
-            }
-        } else if (partLength == 8 && strncasecmp(part, "HttpOnly", 8) == 0) {
-            cookie->http_only = 1;
-        } else if (partLength == 6 && strncasecmp(part, "Secure", 6) == 0) {
-            cookie->secure = 1;
-        }
-        if (!semicolon)
-            break;
-        part = semicolon + 1;
-    }
-    if (!found || cookie->name[0] == '\0' || cookie->value[0] == '\0') {
-        std::memset(cookie, 0, sizeof *cookie);
-        return -1;
-    }
-    return 0;
 }
 
 } // namespace netsdk

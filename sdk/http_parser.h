@@ -1,4 +1,4 @@
-// Incremental HTTP/1.1 reply parser and the Set-Cookie value parser.
+// Incremental HTTP/1.1 reply parser: start line, header lines and the body (chunks decoded by http_chunk.h).
 #pragma once
 
 #include <cstddef>
@@ -65,21 +65,5 @@ int http_parser_header_count(const http_parser *parser);
 int http_parser_header_at(const http_parser *parser, int index, const char **name, const char **value);
 // Body kept by the parser when it has no sink (null and 0 otherwise).
 const char *http_parser_body(const http_parser *parser, size_t *length);
-
-// A Set-Cookie value split into its parts. Texts longer than their field are cut.
-struct http_cookie {
-    char name[128];
-    char value[512];
-    char path[256];
-    char domain[256];
-    char expires[64];
-    int http_only;
-    int secure;
-};
-
-// Parses a Set-Cookie value: split at ';', leading blanks and tabs of each part skipped; the first part with '='
-// gives name and value; later "path", "domain", "expires" parts (any case) are kept, "HttpOnly" and "Secure" set
-// the flags. Returns 0 when a name and a value were found, else -1 (the cookie is then zeroed).
-int http_cookie_parse(const char *setCookie, http_cookie *cookie);
 
 } // namespace netsdk

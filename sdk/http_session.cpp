@@ -1,8 +1,10 @@
 #include "http_session.h"
 
 #include "core_transport.h"
+#include "http_cookie.h"
 #include "http_parser.h"
 #include "http_request.h"
+#include "http_url.h"
 
 #include <atomic>
 #include <chrono>
@@ -252,85 +254,6 @@ void storeCookie(http_session *s)
     std::memcpy(s->cookie, text, length + 1);
 }
 
-bool isCleanText(const char *text)
-{
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p) {
-        if (*p <= 0x20 || *p == 0x7f)
-            return false;
-    }
-    return true;
-}
-
-// The request target a Location leads to, when it stays on the session's scheme, host and port; false otherwise
-// (credentials in the caller's headers must not reach another host).
-bool redirectTarget(const http_session *s, const char *location, const char *current, char *out, size_t capacity)
-{
-    if (!location || !*location || !isCleanText(location))
-        return false;
-    size_t cut = std::strcspn(location, "#");
-    const char *path = location;
-    const char *colon = std::strstr(location, "://");
-    if (colon || std::strncmp(location, "//", 2) == 0) {
-        const char *authority = location + 2;
-        if (colon) {
-            size_t schemeLength = colon - location;
-            if (schemeLength != std::strlen(s->scheme) || strncasecmp(location, s->scheme, schemeLength) != 0)
-                return false;
-            authority = colon + 3;
-        }
-        size_t authorityLength = std::strcspn(authority, "/?#");
-        const char *end = authority + authorityLength;
-        if (std::memchr(authority, '@', authorityLength))
-            return false;
-        const char *hostEnd = end;
-        const char *portText = nullptr;
-        if (*authority == '[') {
-            hostEnd = static_cast<const char *>(std::memchr(authority, ']', authorityLength));
-            if (!hostEnd)
-                return false;
-            ++authority;
-            if (hostEnd + 1 < end) {
-                if (hostEnd[1] != ':')
-                    return false;
-                portText = hostEnd + 2;
-            }
-        } else {
-            const char *c = static_cast<const char *>(std::memchr(authority, ':', authorityLength));
-            if (c) {
-                hostEnd = c;
-                portText = c + 1;
-            }
-        }
-        long port = sameName(s->scheme, "https") ? 443 : 80;
-        if (portText && portText < end) {
-            port = 0;
-            for (const char *p = portText; p < end; ++p) {
-                if (*p < '0' || *p > '9' || port > 65535)
-                    return false;
-                port = port * 10 + (*p - '0');
-            }
-        }
-        size_t hostLength = hostEnd - authority;
-        if (port != s->port || hostLength != std::strlen(s->host) || strncasecmp(authority, s->host, hostLength) != 0)
-            return false;
-        path = end;
-        cut = std::strcspn(path, "#");
-        int n = *path == '/' ? std::snprintf(out, capacity, "%.*s", static_cast<int>(cut), path)
-                             : std::snprintf(out, capacity, "/%.*s", static_cast<int>(cut), path);
-        return n > 0 && static_cast<size_t>(n) < capacity;
-    }
-    if (*location == '/') {
-        int n = std::snprintf(out, capacity, "%.*s", static_cast<int>(cut), location);
-        return n > 0 && static_cast<size_t>(n) < capacity;
-    }
-    // Relative reference: beside the current target's last path segment.
-    size_t base = std::strcspn(current, "?#");
-    while (base > 0 && current[base - 1] != '/')
-        --base;
-    int n = std::snprintf(out, capacity, "%.*s%.*s", static_cast<int>(base), current, static_cast<int>(cut), location);
-    return n > 0 && static_cast<size_t>(n) < capacity && *out == '/';
-}
-
 void report(http_session *s, int error, int status, int64_t contentLength)
 {
     std::lock_guard<std::recursive_mutex> guard(s->lock);
@@ -372,8 +295,8 @@ int request(http_session *s, int method, const char *uri, const http_header *hea
         int status = http_parser_get_status(s->parser);
         char target[kTargetMax];
         if (status >= 300 && status <= 399 && s->redirectCount < HTTP_MAX_REDIRECTS &&
-            redirectTarget(s, http_parser_get_location(s->parser), s->redirects[s->redirectCount - 1], target,
-                           sizeof target)) {
+            http_url_resolve(s->scheme, s->host, s->port, s->redirects[s->redirectCount - 1],
+                             http_parser_get_location(s->parser), target, sizeof target)) {
             char *copy = strdup(target);
             if (!copy) {
                 error = -12;

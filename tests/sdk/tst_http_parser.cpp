@@ -19,8 +19,7 @@ struct Outcome {
     bool operator==(const Outcome &o) const
     {
         return result == o.result && status == o.status && contentLength == o.contentLength &&
-               connectionClose == o.connectionClose && headers == o.headers && body == o.body &&
-               leftover == o.leftover;
+               connectionClose == o.connectionClose && headers == o.headers && body == o.body && leftover == o.leftover;
     }
 };
 
@@ -85,8 +84,6 @@ private slots:
     void resetReuses();
     void headerCountCap_data();
     void headerCountCap();
-    void cookie_data();
-    void cookie();
 };
 
 void TestHttpParser::replies_data()
@@ -105,17 +102,17 @@ void TestHttpParser::replies_data()
     QTest::newRow("content length") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello") << false << big
                                     << 0 << 200 << qint64(5) << QByteArray("hello") << qint64(0)
                                     << QByteArray("Content-Length=5;");
-    QTest::newRow("bytes after the message") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhiXYZ")
-                                             << false << big << 0 << 200 << qint64(2) << QByteArray("hi") << qint64(3)
-                                             << QByteArray();
+    QTest::newRow("bytes after the message")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhiXYZ") << false << big << 0 << 200 << qint64(2)
+        << QByteArray("hi") << qint64(3) << QByteArray();
     QTest::newRow("content length 0") << QByteArray("HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n") << false
                                       << big << 0 << 404 << qint64(0) << QByteArray() << qint64(0) << QByteArray();
     QTest::newRow("reason with blanks, LF line ends, leading blanks")
         << QByteArray("  HTTP/1.1\t401 Not  Authorized here\nContent-Length: 1\n\nx") << false << big << 0 << 401
         << qint64(1) << QByteArray("x") << qint64(0) << QByteArray();
-    QTest::newRow("status line without reason") << QByteArray("HTTP/1.1 200\r\nContent-Length: 0\r\n\r\n") << false
-                                                << big << 0 << 200 << qint64(0) << QByteArray() << qint64(0)
-                                                << QByteArray();
+    QTest::newRow("status line without reason")
+        << QByteArray("HTTP/1.1 200\r\nContent-Length: 0\r\n\r\n") << false << big << 0 << 200 << qint64(0)
+        << QByteArray() << qint64(0) << QByteArray();
     QTest::newRow("header blanks trimmed, blank before colon, extra CRs")
         << QByteArray("HTTP/1.1 200 OK\r\nX-A :  v  w \t\r\r\nX-B:\r\nContent-Length: 0\r\n\r\n") << false << big << 0
         << 200 << qint64(0) << QByteArray() << qint64(0) << QByteArray("X-A=v  w;X-B=;Content-Length=0;");
@@ -127,15 +124,14 @@ void TestHttpParser::replies_data()
                       "5;name=value\r\nhello\r\n3 \r\nabc\r\n0\r\nX-Trailer: 1\r\n\r\nnext")
         << false << big << 0 << 200 << qint64(-1) << QByteArray("helloabc") << qint64(4) << QByteArray();
     QTest::newRow("chunked with LF only and upper-case hex")
-        << QByteArray("HTTP/1.1 200 OK\nTransfer-Encoding: Chunked\n\nA\n0123456789\n0\n\n") << false << big << 0
-        << 200 << qint64(-1) << QByteArray("0123456789") << qint64(0) << QByteArray();
+        << QByteArray("HTTP/1.1 200 OK\nTransfer-Encoding: Chunked\n\nA\n0123456789\n0\n\n") << false << big << 0 << 200
+        << qint64(-1) << QByteArray("0123456789") << qint64(0) << QByteArray();
     QTest::newRow("one chunk of 5 bytes, zero chunk, empty trailer")
         << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n") << false << big
-        << 0 << 200 << qint64(-1) << QByteArray("hello") << qint64(0)
-        << QByteArray("Transfer-Encoding=chunked;");
+        << 0 << 200 << qint64(-1) << QByteArray("hello") << qint64(0) << QByteArray("Transfer-Encoding=chunked;");
     QTest::newRow("transfer coding cut after chunked")
-        << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunkedfoo\r\n\r\n1\r\nz\r\n0\r\n\r\n") << false << big << 0
-        << 200 << qint64(-1) << QByteArray("z") << qint64(0) << QByteArray("Transfer-Encoding=chunked;");
+        << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunkedfoo\r\n\r\n1\r\nz\r\n0\r\n\r\n") << false << big
+        << 0 << 200 << qint64(-1) << QByteArray("z") << qint64(0) << QByteArray("Transfer-Encoding=chunked;");
     QTest::newRow("chunked wins over content length")
         << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 99\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nz\r\n0\r\n\r\n")
         << false << big << 0 << 200 << qint64(-1) << QByteArray("z") << qint64(0) << QByteArray();
@@ -149,9 +145,9 @@ void TestHttpParser::replies_data()
     QTest::newRow("body runs to the end of the connection")
         << QByteArray("HTTP/1.0 200 OK\r\nConnection: close\r\n\r\nall of it") << true << big << 0 << 200 << qint64(-1)
         << QByteArray("all of it") << qint64(0) << QByteArray();
-    QTest::newRow("body to the end still pending") << QByteArray("HTTP/1.0 200 OK\r\n\r\nabc") << false << big << 2
-                                                   << 200 << qint64(-1) << QByteArray("abc") << qint64(0)
-                                                   << QByteArray();
+    QTest::newRow("body to the end still pending")
+        << QByteArray("HTTP/1.0 200 OK\r\n\r\nabc") << false << big << 2 << 200 << qint64(-1) << QByteArray("abc")
+        << qint64(0) << QByteArray();
     QTest::newRow("head incomplete") << QByteArray("HTTP/1.1 200 OK\r\nContent-Le") << false << big << 1 << 0
                                      << qint64(-1) << QByteArray() << qint64(0) << QByteArray();
     QTest::newRow("two Set-Cookie headers")
@@ -164,37 +160,37 @@ void TestHttpParser::replies_data()
                                       << QByteArray() << qint64(0) << QByteArray();
     QTest::newRow("four-digit status") << QByteArray("HTTP/1.1 2000 OK\r\n\r\n") << false << big << -1 << 0
                                        << qint64(-1) << QByteArray() << qint64(0) << QByteArray();
-    QTest::newRow("status not digits") << QByteArray("HTTP/1.1 2x0 OK\r\n\r\n") << false << big << -1 << 0
-                                       << qint64(-1) << QByteArray() << qint64(0) << QByteArray();
+    QTest::newRow("status not digits") << QByteArray("HTTP/1.1 2x0 OK\r\n\r\n") << false << big << -1 << 0 << qint64(-1)
+                                       << QByteArray() << qint64(0) << QByteArray();
     QTest::newRow("protocol of 4 characters") << QByteArray("H/11 200 OK\r\n\r\n") << false << big << -1 << 0
                                               << qint64(-1) << QByteArray() << qint64(0) << QByteArray();
     QTest::newRow("protocol without version") << QByteArray("HTTP/x.1 200 OK\r\n\r\n") << false << big << -1 << 0
                                               << qint64(-1) << QByteArray() << qint64(0) << QByteArray();
-    QTest::newRow("protocol name over 16 characters") << QByteArray("ABCDEFGHIJKLMNOPQ/1.0 200 OK\r\n\r\n") << false
-                                                      << big << -1 << 0 << qint64(-1) << QByteArray() << qint64(0)
-                                                      << QByteArray();
+    QTest::newRow("protocol name over 16 characters")
+        << QByteArray("ABCDEFGHIJKLMNOPQ/1.0 200 OK\r\n\r\n") << false << big << -1 << 0 << qint64(-1) << QByteArray()
+        << qint64(0) << QByteArray();
     QTest::newRow("CR inside the start line") << QByteArray("HTTP/1.1 200 O\rK\r\n\r\n") << false << big << -1 << 0
                                               << qint64(-1) << QByteArray() << qint64(0) << QByteArray();
     QTest::newRow("empty start line") << QByteArray("\r\nHTTP/1.1 200 OK\r\n\r\n") << false << big << -1 << 0
                                       << qint64(-1) << QByteArray() << qint64(0) << QByteArray();
-    QTest::newRow("header without colon") << QByteArray("HTTP/1.1 200 OK\r\nBroken\r\n\r\n") << false << big << -1
-                                          << 0 << qint64(-1) << QByteArray() << qint64(0) << QByteArray();
-    QTest::newRow("blank inside a header name") << QByteArray("HTTP/1.1 200 OK\r\nX Y: 1\r\n\r\n") << false << big
-                                                << -1 << 0 << qint64(-1) << QByteArray() << qint64(0) << QByteArray();
+    QTest::newRow("header without colon") << QByteArray("HTTP/1.1 200 OK\r\nBroken\r\n\r\n") << false << big << -1 << 0
+                                          << qint64(-1) << QByteArray() << qint64(0) << QByteArray();
+    QTest::newRow("blank inside a header name") << QByteArray("HTTP/1.1 200 OK\r\nX Y: 1\r\n\r\n") << false << big << -1
+                                                << 0 << qint64(-1) << QByteArray() << qint64(0) << QByteArray();
     QTest::newRow("empty header name") << QByteArray("HTTP/1.1 200 OK\r\n: v\r\n\r\n") << false << big << -1 << 0
                                        << qint64(-1) << QByteArray() << qint64(0) << QByteArray();
-    QTest::newRow("continuation without a header") << QByteArray("HTTP/1.1 200 OK\r\n v\r\n\r\n") << false << big
-                                                   << -1 << 0 << qint64(-1) << QByteArray() << qint64(0)
-                                                   << QByteArray();
+    QTest::newRow("continuation without a header") << QByteArray("HTTP/1.1 200 OK\r\n v\r\n\r\n") << false << big << -1
+                                                   << 0 << qint64(-1) << QByteArray() << qint64(0) << QByteArray();
     QTest::newRow("content length not a number")
         << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 12a\r\n\r\n") << false << big << -1 << 0 << qint64(-1)
         << QByteArray() << qint64(0) << QByteArray();
     QTest::newRow("content length overflow")
         << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 9223372036854775808\r\n\r\n") << false << big << -1 << 0
         << qint64(-1) << QByteArray() << qint64(0) << QByteArray();
-    QTest::newRow("chunk size overflow")
-        << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n100000000\r\n") << false << big << -1 << 200
-        << qint64(-1) << QByteArray() << qint64(0) << QByteArray();
+    QTest::newRow("chunk size overflow") << QByteArray(
+                                                "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n100000000\r\n")
+                                         << false << big << -1 << 200 << qint64(-1) << QByteArray() << qint64(0)
+                                         << QByteArray();
     QTest::newRow("chunk size not hex") << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n")
                                         << false << big << -1 << 200 << qint64(-1) << QByteArray() << qint64(0)
                                         << QByteArray();
@@ -206,11 +202,11 @@ void TestHttpParser::replies_data()
         << qint64(-1) << QByteArray() << qint64(0) << QByteArray();
 
     // The peer closes too early.
-    QTest::newRow("close before the head is complete") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n")
-                                                       << true << big << -1 << 0 << qint64(-1) << QByteArray()
-                                                       << qint64(0) << QByteArray();
-    QTest::newRow("close without any byte") << QByteArray() << true << big << -1 << 0 << qint64(-1) << QByteArray()
-                                            << qint64(0) << QByteArray();
+    QTest::newRow("close before the head is complete")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n") << true << big << -1 << 0 << qint64(-1)
+        << QByteArray() << qint64(0) << QByteArray();
+    QTest::newRow("close without any byte")
+        << QByteArray() << true << big << -1 << 0 << qint64(-1) << QByteArray() << qint64(0) << QByteArray();
     QTest::newRow("close short of the content length")
         << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhel") << true << big << -1 << 200 << qint64(5)
         << QByteArray("hel") << qint64(0) << QByteArray();
@@ -223,14 +219,13 @@ void TestHttpParser::replies_data()
                                          << false << qint64(64) << -7 << 0 << qint64(-1) << QByteArray() << qint64(0)
                                          << QByteArray();
     QTest::newRow("head over the limit without a line end") << QByteArray(100, 'H') << false << qint64(64) << -7 << 0
-                                                            << qint64(-1) << QByteArray() << qint64(0)
-                                                            << QByteArray();
+                                                            << qint64(-1) << QByteArray() << qint64(0) << QByteArray();
     QTest::newRow("kept body over the limit")
         << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n" + QByteArray(100, 'b')) << false << qint64(64)
         << -7 << 200 << qint64(100) << QByteArray(64, 'b') << qint64(0) << QByteArray();
-    QTest::newRow("head exactly at the limit") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n") << false
-                                               << qint64(38) << 0 << 200 << qint64(0) << QByteArray() << qint64(0)
-                                               << QByteArray();
+    QTest::newRow("head exactly at the limit")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n") << false << qint64(38) << 0 << 200 << qint64(0)
+        << QByteArray() << qint64(0) << QByteArray();
 }
 
 void TestHttpParser::replies()
@@ -360,46 +355,6 @@ void TestHttpParser::headerCountCap()
     length = static_cast<size_t>(reply.size());
     QCOMPARE(http_parser_feed(parser, reply.constData(), &length), result);
     http_parser_destroy(parser);
-}
-
-void TestHttpParser::cookie_data()
-{
-    QTest::addColumn<QByteArray>("value");
-    QTest::addColumn<int>("result");
-    QTest::addColumn<QByteArray>("name");
-    QTest::addColumn<QByteArray>("cookieValue");
-    QTest::addColumn<QByteArray>("path");
-    QTest::addColumn<int>("flags"); // 1 HttpOnly, 2 Secure
-
-    QTest::newRow("name and value") << QByteArray("sid=abc") << 0 << QByteArray("sid") << QByteArray("abc")
-                                    << QByteArray() << 0;
-    QTest::newRow("attributes") << QByteArray("sid=abc; Path=/x;\tHttpOnly; secure; Domain=d") << 0
-                                << QByteArray("sid") << QByteArray("abc") << QByteArray("/x") << 3;
-    QTest::newRow("leading flag part") << QByteArray("HttpOnly; sid=1") << 0 << QByteArray("sid") << QByteArray("1")
-                                       << QByteArray() << 1;
-    QTest::newRow("value with equals sign") << QByteArray("t=a=b") << 0 << QByteArray("t") << QByteArray("a=b")
-                                            << QByteArray() << 0;
-    QTest::newRow("no equals sign") << QByteArray("justtext") << -1 << QByteArray() << QByteArray() << QByteArray()
-                                    << 0;
-    QTest::newRow("empty value") << QByteArray("sid=") << -1 << QByteArray() << QByteArray() << QByteArray() << 0;
-    QTest::newRow("long value cut") << QByteArray("n=" + QByteArray(600, 'v')) << 0 << QByteArray("n")
-                                    << QByteArray(511, 'v') << QByteArray() << 0;
-}
-
-void TestHttpParser::cookie()
-{
-    QFETCH(QByteArray, value);
-    QFETCH(int, result);
-    QFETCH(QByteArray, name);
-    QFETCH(QByteArray, cookieValue);
-    QFETCH(QByteArray, path);
-    QFETCH(int, flags);
-    http_cookie cookie;
-    QCOMPARE(http_cookie_parse(value.constData(), &cookie), result);
-    QCOMPARE(QByteArray(cookie.name), name);
-    QCOMPARE(QByteArray(cookie.value), cookieValue);
-    QCOMPARE(QByteArray(cookie.path), path);
-    QCOMPARE(cookie.http_only | (cookie.secure << 1), flags);
 }
 
 QTEST_GUILESS_MAIN(TestHttpParser)
