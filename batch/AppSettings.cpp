@@ -1,26 +1,22 @@
 #include "AppSettings.h"
 
+#include "Language.h"
+#include "WindowState.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMainWindow>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTranslator>
 
 namespace {
 
-const char *const LanguageKey = "Ui/Language";
 const char *const MainStreamPlayKey = "MainStreamPlay";
 const char *const SearchTimeoutKey = "Search/Timeout";
 const char *const TemplateFileKey = "Print/TemplateFile";
 const char *const TemplateName = "4x2.tmz";
 const int DefaultSearchTimeout = 2;
-
-QLocale defaultLanguage()
-{
-    return QLocale(QLocale::Chinese, QLocale::AnyCountry);
-}
 
 } // namespace
 
@@ -63,15 +59,12 @@ void AppSettings::installLabelTemplate()
 
 QLocale AppSettings::language() const
 {
-    const QVariant value = settings->value(QLatin1String(LanguageKey));
-    if (value.userType() != QMetaType::QLocale)
-        return defaultLanguage();
-    return value.toLocale();
+    return korvane::readLanguage(*settings);
 }
 
 void AppSettings::setLanguage(const QLocale &locale)
 {
-    settings->setValue(QLatin1String(LanguageKey), locale);
+    settings->setValue(QLatin1String(korvane::LanguageKey), locale);
     // The other programs read the language at their start, possibly while this one still runs.
     settings->sync();
 }
@@ -126,19 +119,12 @@ QString AppSettings::configToolPath() const
 
 void AppSettings::restoreWindowState(QMainWindow *window)
 {
-    settings->beginGroup(window->objectName());
-    window->restoreGeometry(settings->value(QStringLiteral("geometry")).toByteArray());
-    window->restoreState(settings->value(QStringLiteral("windowState")).toByteArray(), 0);
-    settings->endGroup();
+    korvane::restoreWindowState(*settings, window);
 }
 
 void AppSettings::saveWindowState(QMainWindow *window)
 {
-    settings->beginGroup(window->objectName());
-    settings->setValue(QStringLiteral("geometry"), window->saveGeometry());
-    settings->setValue(QStringLiteral("windowState"), window->saveState(0));
-    settings->endGroup();
-    settings->sync();
+    korvane::saveWindowState(*settings, window);
 }
 
 QList<QLocale> AppSettings::languages()
@@ -148,13 +134,5 @@ QList<QLocale> AppSettings::languages()
 
 void AppSettings::installTranslators()
 {
-    const QLocale locale = language();
-    const QString folder = QStringLiteral("%1/translations").arg(programDir);
-    for (const QString &name : {QStringLiteral("qt"), QStringLiteral("Bastlane")}) {
-        auto *translator = new QTranslator(QCoreApplication::instance());
-        if (translator->load(locale, name, QStringLiteral("_"), folder))
-            QCoreApplication::installTranslator(translator);
-        else
-            translator->deleteLater();
-    }
+    korvane::installTranslators(language(), {QStringLiteral("qt"), QStringLiteral("Bastlane")}, programDir);
 }

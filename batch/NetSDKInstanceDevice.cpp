@@ -3,6 +3,7 @@
 #include "NetSDKInstance.h"
 
 #include "AppSettings.h"
+#include "Utf8.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -141,18 +142,7 @@ int NetSDKInstance::syncTime(const DEVICE_INFO &record, qint64 seconds)
 
 QByteArray NetSDKInstance::osdTitleBytes(const QString &title)
 {
-    QByteArray bytes = title.toUtf8();
-    const int nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
-    if (bytes.size() <= kTitleBytes)
-        return bytes;
-    // Back off over continuation bytes so that the character at the cut is dropped whole.
-    int end = kTitleBytes;
-    while (end > 0 && (uchar(bytes.at(end)) & 0xC0) == 0x80)
-        --end;
-    bytes.truncate(end);
-    return bytes;
+    return korvane::cutUtf8(title, kTitleBytes);
 }
 
 int NetSDKInstance::setOSD(const DEVICE_INFO &record, bool enable, int formatIndex, const QString &title)
