@@ -18,7 +18,7 @@ namespace {
 
 // RTSP set-up and the wait for a key frame, under the sanitizers on 2 cores.
 const int kPictureBoundMs = 60000;
-const int kStopBoundMs = 3000;
+const int kStopBoundMs = 1500; // under the 2 s after which a player thread is left to end alone
 
 QJsonObject camera(int n, const QString &password, const QJsonObject &params = {}, const QJsonObject &faults = {})
 {
@@ -44,7 +44,7 @@ bool near(QRgb pixel, QRgb expected)
 }
 
 // True when the image (wider than 16:9 is not supported) shows the test pattern's six colour bars letter-boxed and
-// centred, with black above. Points where the pattern's moving shapes pass are sampled too, so most must match.
+// centred, with black above. The pattern's moving shapes cover some of the points, so most must match.
 bool showsTestPattern(const QImage &image, QString *why)
 {
     static const QRgb bars[6] = {qRgb(255, 0, 0), qRgb(0, 255, 0),   qRgb(255, 255, 0),
@@ -58,16 +58,28 @@ bool showsTestPattern(const QImage &image, QString *why)
     }
     for (int bar = 0; bar < 6; ++bar) {
         int matches = 0;
-        for (double dx : {-0.2, 0.2}) {
+        for (double dx : {-0.3, -0.1, 0.1, 0.3}) {
             for (double fy : {0.40, 0.50, 0.90, 0.95, 0.97}) {
                 const QPoint p(int(width * (bar + 0.5 + dx) / 6), int(top + height * fy));
                 matches += near(image.pixel(p), bars[bar]) ? 1 : 0;
             }
         }
-        if (matches < 7) {
-            *why = QStringLiteral("bar %1 matches at %2 of 10 points").arg(bar).arg(matches);
+        if (matches < 12) {
+            *why = QStringLiteral("bar %1 matches at %2 of 20 points").arg(bar).arg(matches);
             return false;
         }
+    }
+    return true;
+}
+
+// Polls until the widget shows the test pattern, at most kPictureBoundMs; *why says what was missing last.
+bool waitForTestPattern(QWidget *widget, QString *why)
+{
+    QDeadlineTimer deadline(kPictureBoundMs);
+    while (!showsTestPattern(widget->grab().toImage(), why)) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(20);
     }
     return true;
 }
@@ -151,7 +163,7 @@ void TestMediaPreview::showsPicture()
     } // the player keeps the address
 
     QString why;
-    QTRY_VERIFY2_WITH_TIMEOUT(showsTestPattern(widget.grab().toImage(), &why), qPrintable(why), kPictureBoundMs);
+    QVERIFY2(waitForTestPattern(&widget, &why), qPrintable(why));
     QCOMPARE(widget.pictureSize(), QSize(640, 360));
     QCOMPARE(player.state(), VlcMediaPlayer::Playing);
     QCOMPARE(widget.grab().toImage().pixel(210, 160), qRgb(255, 255, 255));
@@ -227,8 +239,7 @@ void TestMediaPreview::stopsWithinBound()
     if (waitForPicture)
         QTRY_VERIFY_WITH_TIMEOUT(widget->frameCount() > 0, kPictureBoundMs);
     else if (faults.contains("stall"))
-        QVERIFY(camsim.waitForEvent([](const QJsonObject &e) { return e.value("method") == "PLAY"; }, 0,
-                                    kPictureBoundMs) >= 0);
+        QTRY_COMPARE_WITH_TIMEOUT(player->state(), VlcMediaPlayer::Playing, kPictureBoundMs); // PLAY answered
 
     QElapsedTimer timer;
     timer.start();
@@ -280,7 +291,7 @@ void TestMediaPreview::fourPlayersAtOnce()
     }
     for (const auto &widget : widgets) {
         QString why;
-        QTRY_VERIFY2_WITH_TIMEOUT(showsTestPattern(widget->grab().toImage(), &why), qPrintable(why), kPictureBoundMs);
+        QVERIFY2(waitForTestPattern(widget.get(), &why), qPrintable(why));
     }
 }
 
