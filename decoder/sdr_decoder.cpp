@@ -1,0 +1,98 @@
+#include "sdr_decoder.h"
+
+#include "media_service.h"
+
+#include <climits>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <new>
+
+namespace {
+
+// Handles are ids into this table. A call keeps its service alive by its own reference, so a service ended by
+// another thread (or by its own callback) is freed only when the last call on it has returned.
+struct ServiceTable {
+    std::mutex lock;
+    std::map<int, std::shared_ptr<sdr::MediaService>> services;
+    int last = 0;
+};
+
+ServiceTable &table()
+{
+    static ServiceTable t;
+    return t;
+}
+
+std::shared_ptr<sdr::MediaService> find(int handle)
+{
+    ServiceTable &t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    const auto it = t.services.find(handle);
+    return it == t.services.end() ? nullptr : it->second;
+}
+
+} // namespace
+
+int SDR_CreateMediaServices(int options)
+{
+    if (options != 0)
+        return 0;
+    ServiceTable &t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    // The next free id after the last one given, so that a stale handle does not name a new service soon.
+    int handle = t.last;
+    do {
+        handle = handle == INT_MAX ? 1 : handle + 1;
+    } while (t.services.count(handle));
+    std::shared_ptr<sdr::MediaService> service(new (std::nothrow) sdr::MediaService(handle));
+    if (!service)
+        return 0;
+    t.services.emplace(handle, std::move(service));
+    t.last = handle;
+    return handle;
+}
+
+int SDR_SetDecoderCallback(int handle, SDR_DecoderCallback callback, void *user)
+{
+    if (!callback)
+        return SDR_ERR_ARGUMENT;
+    const std::shared_ptr<sdr::MediaService> service = find(handle);
+    if (!service)
+        return SDR_ERR_HANDLE;
+    std::lock_guard<std::recursive_mutex> guard(service->lock());
+    if (!service->alive())
+        return SDR_ERR_HANDLE;
+    service->setCallback(callback, user);
+    return SDR_OK;
+}
+
+int SDR_DecodeStream(int handle, const uint8_t *buffer, int length)
+{
+    const std::shared_ptr<sdr::MediaService> service = find(handle);
+    if (!service)
+        return SDR_ERR_HANDLE;
+    std::lock_guard<std::recursive_mutex> guard(service->lock());
+    if (!service->alive())
+        return SDR_ERR_HANDLE;
+    if (service->decoding())
+        return SDR_ERR_BUSY;
+    return service->decode(buffer, length);
+}
+
+int SDR_DestroyMediaServices(int handle)
+{
+    std::shared_ptr<sdr::MediaService> service;
+    {
+        ServiceTable &t = table();
+        std::lock_guard<std::mutex> guard(t.lock);
+        const auto it = t.services.find(handle);
+        if (it == t.services.end())
+            return SDR_ERR_HANDLE;
+        service = std::move(it->second);
+        t.services.erase(it);
+    }
+    std::lock_guard<std::recursive_mutex> guard(service->lock());
+    service->end();
+    return SDR_OK;
+}
