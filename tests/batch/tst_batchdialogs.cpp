@@ -3,13 +3,13 @@
 #include "OperationForm.h"
 #include "OptionDialog.h"
 #include "QrcodeDialog.h"
+#include "qr_reader.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaMethod>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -286,11 +286,10 @@ void TestBatchDialogs::qrReadsBack()
     QVERIFY(!dialog.findChild<QLabel *>("qrLabel_2")->pixmap(Qt::ReturnByValue).isNull()); // compiled-in picture
     const QString path = m_dir.filePath("mac.png");
     QVERIFY(dialog.saveTo(path));
-    QProcess zbar;
-    zbar.start("zbarimg", {"--quiet", "--raw", path});
-    QVERIFY(zbar.waitForFinished(30000));
-    QCOMPARE(zbar.exitCode(), 0);
-    QCOMPARE(zbar.readAllStandardOutput().trimmed(), QByteArray("AABBCCDDEEFF"));
+    QByteArray text;
+    QString error;
+    QVERIFY2(readQrSymbol(path, &text, &error), qPrintable(error));
+    QCOMPARE(text, QByteArray("AABBCCDDEEFF"));
 }
 
 QTEST_MAIN(TestBatchDialogs)

@@ -7,6 +7,7 @@
 #include "MainWindow.h"
 #include "ProgramLauncher.h"
 #include "camsim_process.h"
+#include "modal_answerer.h"
 #include "settings_home.h"
 
 #include <QAction>
@@ -85,11 +86,9 @@ private:
     QStringList standinLines();
     QStringList waitForLaunch(const QString &program);
     QList<QProcess *> children() const;
-    // Answers the next message box with button; its text goes to *text.
-    void answerNextBox(QMessageBox::StandardButton button, QString *text);
     bool panelsEnabled() const;
 
-    QTimer answerer;
+    ModalAnswerer answerer;
 
     QTemporaryDir home;
     CamsimProcess camsim;
@@ -226,20 +225,6 @@ QStringList TestMainWindow::waitForLaunch(const QString &program)
 QList<QProcess *> TestMainWindow::children() const
 {
     return window->findChildren<QProcess *>();
-}
-
-void TestMainWindow::answerNextBox(QMessageBox::StandardButton button, QString *text)
-{
-    answerer.disconnect();
-    connect(&answerer, &QTimer::timeout, this, [this, button, text] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        answerer.stop();
-        *text = box->text();
-        box->button(button)->click();
-    });
-    answerer.start(10);
 }
 
 bool TestMainWindow::panelsEnabled() const
@@ -497,7 +482,7 @@ void TestMainWindow::labelWithoutCloudIdAsksFirst()
     checkOnly({"C2"});
     QTRY_VERIFY(window->findChild<QPushButton *>("labelPrintingPushButton")->isEnabled());
     QString question;
-    answerNextBox(QMessageBox::StandardButton(answer), &question);
+    answerer.pressNext(QMessageBox::StandardButton(answer), &question);
     window->findChild<QPushButton *>("labelPrintingPushButton")->click();
     QCOMPARE(question, QStringLiteral("192.0.2.11 dose not contain a valid cloud ID, so the printed tag serial "
                                       "number is unpredictable, continue anyway?"));
@@ -619,7 +604,7 @@ void TestMainWindow::upgradeWithoutUsableImage()
     QTRY_VERIFY(window->findChild<QPushButton *>("upgradePushButton")->isEnabled());
     const QString before = model->item(rowOf("C1"), DeviceTableModel::StatusColumn)->text();
     QString reason;
-    answerNextBox(QMessageBox::Ok, &reason);
+    answerer.pressNext(QMessageBox::Ok, &reason);
     window->findChild<QPushButton *>("upgradePushButton")->click();
     answerer.stop();
     QCOMPARE(!reason.isEmpty(), told);

@@ -9,6 +9,7 @@
 #include "camsim_process.h"
 #include "fake_sdk.h"
 #include "firmware_image.h"
+#include "modal_answerer.h"
 #include "settings_home.h"
 
 #include <QApplication>
@@ -294,12 +295,8 @@ void TestMainWindowTasks::uploadQuestionWhileReportsArrive()
 
     QString question;
     int loginsWhileAsked = 0;
-    QTimer answerer;
-    connect(&answerer, &QTimer::timeout, this, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        answerer.stop();
+    ModalAnswerer answerer;
+    answerer.answerNext<QMessageBox>([&](QMessageBox *box) {
         question = box->text();
         // A task report, the window's own idle check and the retest, all while the question is open.
         model->testSignIn();
@@ -312,7 +309,6 @@ void TestMainWindowTasks::uploadQuestionWhileReportsArrive()
         loginsWhileAsked = sdk->asked("login").size() - logins;
         box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
     });
-    answerer.start(10);
     w->findChild<QPushButton *>("uploadPushButton")->click();
     answerer.stop();
 
@@ -361,12 +357,8 @@ void TestMainWindowTasks::guiThreadOperationGuards()
     QVERIFY(w);
     checkAll(w.get());
     // The set-IP dialog is accepted with the values it proposes, every time it shows.
-    QTimer accepter;
-    connect(&accepter, &QTimer::timeout, this, [] {
-        if (auto *dialog = qobject_cast<ModifyIPDialog *>(QApplication::activeModalWidget()))
-            dialog->accept();
-    });
-    accepter.start(10);
+    ModalAnswerer accepter;
+    accepter.answerEach<ModifyIPDialog>([](ModifyIPDialog *dialog) { dialog->accept(); });
 
     bool ran = false;
     bool panelsDuring = true;

@@ -1,0 +1,9 @@
+// Reads back the QR symbol in an image file with zbarimg (zbar-tools), as a phone camera would.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// True when zbarimg finished within 30 s and found a symbol; *text gets its data (the bytes as encoded, without the
+// line end). Otherwise *error says why (zbarimg missing or stuck, no symbol found).
+bool readQrSymbol(const QString &imagePath, QByteArray *text, QString *error = nullptr);
