@@ -9,13 +9,13 @@ std::mutex limitsMutex;
 ChannelLimits currentLimits;
 } // namespace
 
-ChannelLimits channelLimits()
+ChannelLimits channel_limits()
 {
     std::lock_guard<std::mutex> lock(limitsMutex);
     return currentLimits;
 }
 
-void setChannelLimits(const ChannelLimits &limits)
+void channel_set_limits(const ChannelLimits &limits)
 {
     std::lock_guard<std::mutex> lock(limitsMutex);
     currentLimits = limits;

@@ -13,7 +13,7 @@ struct ChannelLimits {
     int channelSendWaitMs = 2000;
 };
 
-ChannelLimits channelLimits();
-void setChannelLimits(const ChannelLimits &limits);
+ChannelLimits channel_limits();
+void channel_set_limits(const ChannelLimits &limits);
 
 } // namespace netsdk

@@ -29,7 +29,7 @@ ChannelHandle openChannel(const char *name, const char *address, unsigned short 
         NETSDK_LOG_NULL(name, 2);
         return nullptr;
     }
-    cell->socket.reset(socket_connect_timeout(address, port, channelLimits().channelConnectMs));
+    cell->socket.reset(socket_connect_timeout(address, port, channel_limits().channelConnectMs));
     if (!cell->socket.valid()) {
         NETSDK_LOG_RESULT(name, 3, -1);
         delete cell;
@@ -52,7 +52,7 @@ int sendOnce(const char *name, ChannelHandle channel, const void *data, int leng
     if (length == 0)
         return 0;
     const int fd = static_cast<ChannelCell *>(channel)->socket.get();
-    int rc = socket_wait(fd, POLLOUT, channelLimits().channelSendWaitMs);
+    int rc = socket_wait(fd, POLLOUT, channel_limits().channelSendWaitMs);
     if (rc == SOCKET_TIMEOUT_CODE)
         return 0;
     if (rc != 0)

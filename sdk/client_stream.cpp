@@ -139,7 +139,7 @@ void takeParamSets(StreamHandle *h, const uint8_t *payload, uint32_t length, uin
         return;
     StreamParamSets sets;
     if (stream_scan_param_sets(payload, length, codec, &sets) != 0) {
-        NETSDK_LOG_RESULT("_stream_prase_mediainfo", 1, -1);
+        NETSDK_LOG_RESULT("_stream_prase_mediainfo", 1, -1); // "prase": the logged name, as it stands
         return;
     }
     h->paramSets = sets;
@@ -254,7 +254,7 @@ int receiveLoop(StreamHandle *h)
             connectStep(h, go);
             break;
         case STREAM_STATE_REQUEST:
-            if (_stream_send_request(h) != 0) {
+            if (stream_send_request(h) != 0) {
                 closeSocket(h);
                 setState(h, STREAM_STATE_CONNECT);
                 go = raiseEvent(h, STREAM_EVENT_REQUEST_FAILED);
@@ -512,7 +512,7 @@ int CORE_STREAM_SetPlay(StreamHandle *h)
     return setPlayFlag(h, 1, "CORE_STREAM_SetPlay");
 }
 
-int _stream_send_request(StreamHandle *h)
+int stream_send_request(StreamHandle *h)
 {
     uint8_t request[STREAM_PLAYBACK_REQUEST_SIZE];
     size_t length;

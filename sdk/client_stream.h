@@ -78,6 +78,7 @@ namespace netsdk {
 StreamHandle *CORE_STREAM_Create(const char *host, int port, int channel, int stream);
 StreamHandle *CORE_STREAM_Create2(const char *host, int port, const PlaybackSelector *selector);
 // Stops the stream if it runs, then frees it. -1 for null, or when called from the stream's own callback.
+// "Destory" (and "CallBack" below) are the names the SDK's callers know: not to be corrected.
 int CORE_STREAM_Destory(StreamHandle *handle);
 // Stores the status callback; -1 for a null handle or callback.
 int CORE_STREAM_SetStatusCallBack(StreamHandle *handle, StreamStatusCallback callback, void *user);
@@ -100,7 +101,7 @@ int stream_install(StreamHandle *handle, StreamDataCallback callback, StreamStat
 // The steps of the loop on handle->sock. The request: 0 sent, -1 not. The acknowledgement: 0 accepted, -1
 // refused. A frame: 0 or the data callback's answer, 24 receive failure or a stream out of step (reconnect),
 // 25 refused frame (read and dropped), -1 oversized frame (drained) or missing operation.
-int _stream_send_request(StreamHandle *handle);
+int stream_send_request(StreamHandle *handle);
 int _stream_recv_live_ack(StreamHandle *handle);
 int _stream_recv_playback_ack(StreamHandle *handle);
 int _stream_recv_live_frame(StreamHandle *handle);

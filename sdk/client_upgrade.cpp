@@ -47,7 +47,7 @@ int sendImage(int fd, int file, size_t length, int waitMs)
 {
     static const char name[] = "_UPGRADE_SendFirmwareFile";
     uint8_t head[UPGRADE_HEAD_SIZE];
-    makeUpgradeHead(head, static_cast<uint32_t>(length));
+    upgrade_make_head(head, static_cast<uint32_t>(length));
     if (_socket_send_timeout(fd, head, sizeof head, 0, waitMs) != static_cast<int>(sizeof head)) {
         NETSDK_LOG_RESULT(name, 3, 1);
         return -1;
@@ -63,7 +63,7 @@ int sendImage(int fd, int file, size_t length, int waitMs)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            logLine(name, 5, "fread(%ld bytes) failed\n", static_cast<long>(length));
+            sdk_log_line(name, 5, "fread(%ld bytes) failed\n", static_cast<long>(length));
             return -1;
         }
         if (_socket_send_timeout(fd, buffer.get(), size_t(n), 0, waitMs) != n) {
@@ -99,7 +99,7 @@ int CLIENT_UPGRADE_Firmware(const char *address, const char *path, UpgradeProgre
     }
     char device[16] = {};
     std::strncpy(device, address, sizeof device - 1);
-    const ChannelLimits limits = channelLimits();
+    const ChannelLimits limits = channel_limits();
 
     UniqueFd image;
     size_t length = 0;
@@ -126,8 +126,8 @@ int CLIENT_UPGRADE_Firmware(const char *address, const char *path, UpgradeProgre
     loop.address = device;
     loop.user = user;
     int result = -1;
-    if (followUpgradeProgress(loop, &result) == UPGRADE_CANCELLED)
-        logLine("_UPGRADE_RecvProgressThread", 1, "User cancel upgrade...\n");
+    if (upgrade_follow_progress(loop, &result) == UPGRADE_CANCELLED)
+        sdk_log_line("_UPGRADE_RecvProgressThread", 1, "User cancel upgrade...\n");
     return result;
 }
 

@@ -27,7 +27,7 @@ int CORE_HTTP_UploadFile(HttpParamSession *session, const char *fileName, const 
     int command = 0;
     uint32_t action = 0;
     // A line break in the name would end the Filename part early and corrupt the body.
-    if (!uploadRequestFor(fileType, &command, &action) || std::strpbrk(fileName, "\r\n")) {
+    if (!upload_request_for(fileType, &command, &action) || std::strpbrk(fileName, "\r\n")) {
         NETSDK_LOG_RESULT(name, 4, fileType);
         return -1;
     }
@@ -42,11 +42,11 @@ int CORE_HTTP_UploadFile(HttpParamSession *session, const char *fileName, const 
     uint8_t head[UPLOAD_HEAD_SIZE];
     if (http_client_md5_checksum(fileMd5, sizeof fileMd5, data, length) != 0)
         return -1;
-    makeUploadHead(head, fileName, uint32_t(length), action, fileType, fileMd5);
+    upload_make_head(head, fileName, uint32_t(length), action, fileType, fileMd5);
     std::memset(session->body, 0, size_t(session->bodySize));
     size_t headOffset = 0;
     const long bodyLength =
-        buildUploadBody(session->body, size_t(session->bodySize), fileName, head, data, size_t(length), &headOffset);
+        upload_build_body(session->body, size_t(session->bodySize), fileName, head, data, size_t(length), &headOffset);
     if (bodyLength < 0) {
         NETSDK_LOG_RESULT(name, 6, -1);
         return -1;

@@ -204,6 +204,7 @@ NETSDK_API int NETSDK_UploadFile(LoginHandle *handle, const char *fileName, cons
  * afterwards. Stream callbacks run on the receive loop's thread; no callback runs after Stop returns. */
 NETSDK_API StreamHandle *NETSDK_CreateRealPlay(LoginHandle *handle, StreamSelector *selector);
 NETSDK_API StreamHandle *NETSDK_CreatePlayback(LoginHandle *handle, PlaybackSelector *selector);
+/* "Destory" is the exported spelling that the programs link against: not to be corrected. */
 NETSDK_API int NETSDK_DestoryRealPlay(StreamHandle *stream);
 NETSDK_API int NETSDK_DestoryPlayback(StreamHandle *stream);
 NETSDK_API int NETSDK_SetRealStreamStatus(StreamHandle *stream, StreamStatusCallback callback, void *user);

@@ -22,17 +22,17 @@ LoginHandle *NETSDK_Login(const char *address, int httpPort, int streamPort, con
 {
     static const char *const name = "NETSDK_Login";
     if (!address || !user || !password) {
-        NETSDK_LOG_NULL(name, __LINE__);
+        NETSDK_LOG_NULL(name, 1);
         return nullptr;
     }
     auto *handle = static_cast<LoginHandle *>(std::calloc(1, sizeof(LoginHandle)));
     if (!handle) {
-        NETSDK_LOG_NULL(name, __LINE__);
+        NETSDK_LOG_NULL(name, 2);
         return nullptr;
     }
     HttpParamSession *session = CORE_HTTP_CreateParamClient(address, httpPort, user, password);
     if (!session) {
-        NETSDK_LOG_NULL(name, __LINE__);
+        NETSDK_LOG_NULL(name, 3);
         std::free(handle);
         return nullptr;
     }
@@ -42,15 +42,15 @@ LoginHandle *NETSDK_Login(const char *address, int httpPort, int streamPort, con
     int result = probe ? CORE_HTTP_GetParam(session, 0, 0, PARAM_DEVICE_INFO, probe, kDeviceInfoBytes) : -1;
     std::free(probe);
     if (result != 0) {
-        NETSDK_LOG_RESULT(name, __LINE__, result);
+        NETSDK_LOG_RESULT(name, 4, result);
         CORE_HTTP_Destory(session);
         std::free(handle);
         return nullptr;
     }
     // The same text the session connects to, so that HTTP and streams reach the same host.
-    copyParamText(handle->address, session->host);
-    copyParamText(handle->user, user);
-    copyParamText(handle->password, password);
+    param_session_copy_text(handle->address, session->host);
+    param_session_copy_text(handle->user, user);
+    param_session_copy_text(handle->password, password);
     handle->httpPort = httpPort;
     handle->streamPort = streamPort;
     handle->session = session;
@@ -60,7 +60,7 @@ LoginHandle *NETSDK_Login(const char *address, int httpPort, int streamPort, con
 int NETSDK_Logout(LoginHandle *handle)
 {
     if (!handle) {
-        NETSDK_LOG_NULL("NETSDK_Logout", __LINE__);
+        NETSDK_LOG_NULL("NETSDK_Logout", 1);
         return -1;
     }
     if (handle->session)
@@ -73,7 +73,7 @@ int NETSDK_Logout(LoginHandle *handle)
 int NETSDK_SetStatusEvent(LoginHandle *handle, StatusEventCallback callback, void *user)
 {
     if (!handle || !handle->session) {
-        NETSDK_LOG_NULL("NETSDK_SetStatusEvent", __LINE__);
+        NETSDK_LOG_NULL("NETSDK_SetStatusEvent", 1);
         return -1;
     }
     handle->statusCallback = callback;
@@ -85,12 +85,12 @@ int NETSDK_GetParam(LoginHandle *handle, StreamSelector *selector, int command, 
 {
     static const char *const name = "NETSDK_GetParam";
     if (!handle || !selector || !handle->session) {
-        NETSDK_LOG_NULL(name, __LINE__);
+        NETSDK_LOG_NULL(name, 1);
         return -1;
     }
     int result = CORE_HTTP_GetParam(handle->session, selector->channel, selector->stream, command, block, size);
     if (result != 0)
-        NETSDK_LOG_RESULT(name, __LINE__, result);
+        NETSDK_LOG_RESULT(name, 2, result);
     return result;
 }
 
@@ -98,12 +98,12 @@ int NETSDK_SetParam(LoginHandle *handle, StreamSelector *selector, int command, 
 {
     static const char *const name = "NETSDK_SetParam";
     if (!handle || !selector || !handle->session) {
-        NETSDK_LOG_NULL(name, __LINE__);
+        NETSDK_LOG_NULL(name, 1);
         return -1;
     }
     int result = CORE_HTTP_SetParam(handle->session, selector->channel, selector->stream, command, block, size);
     if (result != 0)
-        NETSDK_LOG_RESULT(name, __LINE__, result);
+        NETSDK_LOG_RESULT(name, 2, result);
     return result;
 }
 
@@ -111,12 +111,12 @@ int NETSDK_ProductTest(LoginHandle *handle, int command, ProductTestCallback cal
 {
     static const char *const name = "NETSDK_ProductTest";
     if (!handle || !handle->session) {
-        NETSDK_LOG_NULL(name, __LINE__);
+        NETSDK_LOG_NULL(name, 1);
         return -1;
     }
     int result = CORE_HTTP_ProductTest(handle->session, command, callback, json, user);
     if (result != 0)
-        NETSDK_LOG_RESULT(name, __LINE__, result);
+        NETSDK_LOG_RESULT(name, 2, result);
     return result;
 }
 
@@ -124,12 +124,12 @@ int NETSDK_Snapshot(LoginHandle *handle, StreamSelector *selector, SnapshotCallb
 {
     static const char *const name = "NETSDK_Snapshot";
     if (!handle || !selector || !callback || !handle->session) {
-        NETSDK_LOG_NULL(name, __LINE__);
+        NETSDK_LOG_NULL(name, 1);
         return -1;
     }
     int result = CORE_HTTP_Snapshot(handle->session, selector, callback, user);
     if (result != 0)
-        NETSDK_LOG_RESULT(name, __LINE__, result);
+        NETSDK_LOG_RESULT(name, 2, result);
     return result;
 }
 

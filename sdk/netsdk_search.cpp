@@ -10,8 +10,8 @@ namespace {
 using SendAll = int (*)(SearchClient *, const void *, int, int);
 
 // SETNET and COMMAND: one request per element, then the wait. An unsent request must not look like success.
-int sendRequests(const char *name, bool logInitAsNull, SearchStatusCallback status, void *user,
-                 const void *elements, int count, int seconds, uint32_t localAddress, SendAll send)
+int sendRequests(const char *name, bool logInitAsNull, SearchStatusCallback status, void *user, const void *elements,
+                 int count, int seconds, uint32_t localAddress, SendAll send)
 {
     if (count > 0 && !elements) {
         NETSDK_LOG_NULL(name, 1);
@@ -26,7 +26,7 @@ int sendRequests(const char *name, bool logInitAsNull, SearchStatusCallback stat
         if (logInitAsNull)
             NETSDK_LOG_NULL(name, 3);
         else
-            logLine(name, 3, "Search Init failed.");
+            sdk_log_line(name, 3, "Search Init failed.");
         return -1;
     }
     CLIENT_SEARCH_SetCallback(client, nullptr, status, user);
@@ -43,7 +43,7 @@ int NETSDK_SearchDevice(SearchFoundCallback found, void *user, int seconds, uint
 {
     SearchClient *client = CLIENT_SEARCH_Init(localAddress);
     if (!client) {
-        logLine("NETSDK_SearchDevice", 1, "Search Init failed.");
+        sdk_log_line("NETSDK_SearchDevice", 1, "Search Init failed.");
         return -1;
     }
     CLIENT_SEARCH_SetCallback(client, found, nullptr, user);
@@ -52,13 +52,13 @@ int NETSDK_SearchDevice(SearchFoundCallback found, void *user, int seconds, uint
     return 0;
 }
 
-int NETSDK_SetDeviceConfig(SearchStatusCallback status, void *user, const DeviceRecord *records, int count,
-                           int seconds, uint32_t localAddress)
+int NETSDK_SetDeviceConfig(SearchStatusCallback status, void *user, const DeviceRecord *records, int count, int seconds,
+                           uint32_t localAddress)
 {
     return sendRequests("NETSDK_SetDeviceConfig", false, status, user, records, count, seconds, localAddress,
                         [](SearchClient *client, const void *elements, int n, int wait) {
-                            return CLIENT_SEARCH_SetLanConfig(client, static_cast<const DeviceRecord *>(elements),
-                                                              n, wait);
+                            return CLIENT_SEARCH_SetLanConfig(client, static_cast<const DeviceRecord *>(elements), n,
+                                                              wait);
                         });
 }
 

@@ -116,14 +116,14 @@ const ParamCommandInfo ParamCommandTable[kParamCommandCount] = {
     {44, kGetPut, 25, 3576, 3664, true},
 };
 
-const ParamCommandInfo *paramCommandInfo(int command)
+const ParamCommandInfo *param_command_info(int command)
 {
     if (command < 0 || command >= kParamCommandCount)
         return nullptr;
     return &ParamCommandTable[command];
 }
 
-int paramCommandOfProperty(int propertyId)
+int param_command_of_property(int propertyId)
 {
     for (int c = kFirstPropertyCommand; c <= kLastPropertyCommand; ++c)
         if (ParamCommandTable[c].propertyId == propertyId)
@@ -323,7 +323,7 @@ void readOne(const Field &f, uint8_t *rec, const uint8_t *wire)
         fillList(rec, wire, floats);
         break;
     case FieldKind::Period:
-        readTable(armingPeriodTable(), rec, wire);
+        readTable(param_arming_period_table(), rec, wire);
         break;
     case FieldKind::Grid:
         readGrid(rec, wire);
@@ -363,7 +363,7 @@ void writeOne(const Field &f, uint8_t *wire, const uint8_t *rec)
     case FieldKind::List:
         break;
     case FieldKind::Period:
-        writeTable(armingPeriodTable(), wire, rec);
+        writeTable(param_arming_period_table(), wire, rec);
         break;
     case FieldKind::Grid:
         writeGrid(wire, rec);
@@ -402,7 +402,7 @@ bool isBodylessCommand(int command)
 
 bool isWritableProperty(int command)
 {
-    const ParamCommandInfo *info = paramCommandInfo(command);
+    const ParamCommandInfo *info = param_command_info(command);
     return info && info->propertyId >= 0 && (info->methods & ParamMethodPut);
 }
 
@@ -415,7 +415,7 @@ int MakeHeadBinary(const ParamCodecContext *context, int command, void *out, int
         NETSDK_LOG_NULL(name, 1);
         return -1;
     }
-    const ParamCommandInfo *info = paramCommandInfo(command);
+    const ParamCommandInfo *info = param_command_info(command);
     if (!info || info->propertyId < 0)
         return -1;
     if (capacity < kParamHeadBytes) {
@@ -464,7 +464,7 @@ int MakeBinaryBoy(const ParamCodecContext *context, int command, const void *blo
         std::memcpy(&time, block, sizeof time);
         writeSystemTime(wire, time);
     } else {
-        writeTable(*paramFieldTable(command), wire, rec);
+        writeTable(*param_field_table(command), wire, rec);
     }
     uint8_t *message = static_cast<uint8_t *>(out);
     writeHead(message, info.wireBytes, context->stream, info.propertyId);
@@ -492,7 +492,7 @@ int ParseBinaryBoy(const ParamCodecContext *context, const void *reply, int repl
         return -1;
     }
     int propertyId = get_be16(head + 12);
-    int owner = paramCommandOfProperty(propertyId);
+    int owner = param_command_of_property(propertyId);
     if (owner < 0)
         return -1;
     const ParamCommandInfo &info = ParamCommandTable[owner];
@@ -515,7 +515,7 @@ int ParseBinaryBoy(const ParamCodecContext *context, const void *reply, int repl
         return -1;
     }
     uint8_t image[kMaxCallerBytes] = {};
-    readTable(*paramFieldTable(command), image, head + kParamHeadBytes);
+    readTable(*param_field_table(command), image, head + kParamHeadBytes);
     std::memcpy(block, image, static_cast<size_t>(blockSize));
     return 0;
 }
@@ -527,7 +527,7 @@ int ConvTimeSegment(const void *wirePeriod, ArmingPeriod *recordPeriod)
         return -1;
     }
     uint8_t image[sizeof(ArmingPeriod)] = {};
-    readTable(armingPeriodTable(), image, static_cast<const uint8_t *>(wirePeriod));
+    readTable(param_arming_period_table(), image, static_cast<const uint8_t *>(wirePeriod));
     std::memcpy(recordPeriod, image, sizeof image);
     return 0;
 }

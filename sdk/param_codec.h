@@ -51,9 +51,9 @@ struct ParamCommandInfo {
 extern const ParamCommandInfo ParamCommandTable[kParamCommandCount];
 
 // The row of a command, or null for a number outside 0..44.
-const ParamCommandInfo *paramCommandInfo(int command);
+const ParamCommandInfo *param_command_info(int command);
 // The command that owns a property id (0-15, 17-25), or -1.
-int paramCommandOfProperty(int propertyId);
+int param_command_of_property(int propertyId);
 
 // {channel, stream} of the request, handed in by the session's operation slots.
 struct ParamCodecContext {
@@ -68,6 +68,7 @@ int MakeHeadBinary(const ParamCodecContext *context, int command, void *out, int
 // *length: in the capacity of out, out the message length (16 + wire bytes; 0 for commands 2, 3 and 15, whose
 // out buffer is cleared for its whole capacity). blockSize must equal the command's caller bytes and the
 // capacity must be at least caller bytes + 16. Returns 0 or -1; out is not written on failure.
+// "Boy" (for "Body") here and in ParseBinaryBoy is the name the log lines carry: not to be corrected.
 int MakeBinaryBoy(const ParamCodecContext *context, int command, const void *block, int blockSize, void *out,
                   int *length);
 

@@ -364,14 +364,14 @@ static_assert(sizeof kTables / sizeof kTables[0] == 25, "one table per property 
 
 } // namespace
 
-const FieldTable *paramFieldTable(int command)
+const FieldTable *param_field_table(int command)
 {
     if (command < 20 || command > 44)
         return nullptr;
     return &kTables[command - 20];
 }
 
-const FieldTable &armingPeriodTable()
+const FieldTable &param_arming_period_table()
 {
     return kPeriod;
 }

@@ -47,8 +47,8 @@ struct FieldTable {
 };
 
 // The table of a property command (20..44), or null.
-const FieldTable *paramFieldTable(int command);
+const FieldTable *param_field_table(int command);
 // The ArmingPeriod table (what ConvTimeSegment reads).
-const FieldTable &armingPeriodTable();
+const FieldTable &param_arming_period_table();
 
 } // namespace netsdk

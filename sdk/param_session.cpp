@@ -55,7 +55,7 @@ int addContentData(HttpParamSession *, int channel, int stream, int command, int
     ParamCodecContext context{channel, stream};
     int result = MakeHeadBinary(&context, command, buffer, capacity);
     if (result < 0)
-        NETSDK_LOG_RESULT("_AddContentData", __LINE__, result);
+        NETSDK_LOG_RESULT("_AddContentData", 1, result);
     return result;
 }
 
@@ -65,7 +65,7 @@ int parseReadHttpData(HttpParamSession *, int channel, int stream, int command, 
     ParamCodecContext context{channel, stream};
     int result = ParseBinaryBoy(&context, reply, replyLength, kind, command, block, blockSize);
     if (result != 0)
-        NETSDK_LOG_RESULT("_ParseReadHttpData", __LINE__, result);
+        NETSDK_LOG_RESULT("_ParseReadHttpData", 1, result);
     return result;
 }
 
@@ -75,7 +75,7 @@ int makeWriteHttpData(HttpParamSession *, int channel, int stream, int command, 
     ParamCodecContext context{channel, stream};
     int result = MakeBinaryBoy(&context, command, block, blockSize, buffer, length);
     if (result != 0)
-        NETSDK_LOG_RESULT("_MakeWriteHttpData", __LINE__, result);
+        NETSDK_LOG_RESULT("_MakeWriteHttpData", 1, result);
     return result;
 }
 
@@ -89,11 +89,11 @@ const ParamOperations kTableOperations = {bodyBufferSize,    bodyBufferSize,    
 
 // A reply body longer than the body buffer fails whole instead of being cut (read_body is asked for one byte
 // more than the buffer size, which the buffer's extra byte holds).
-bool bodyFits(const HttpParamSession *s, int64_t length, const char *name)
+bool bodyFits(const HttpParamSession *s, int64_t length, const char *name, int site)
 {
     if (length <= s->bodySize)
         return true;
-    NETSDK_LOG_RESULT(name, __LINE__, HTTP_PARSER_TOO_LARGE);
+    NETSDK_LOG_RESULT(name, site, HTTP_PARSER_TOO_LARGE);
     return false;
 }
 
@@ -102,10 +102,10 @@ void onReadBody(void *user, int error, void *buffer, int filled)
 {
     auto *s = static_cast<HttpParamSession *>(user);
     if (!s->operations.parseReadHttpData || !s->operations.replyBufferSize) {
-        NETSDK_LOG_NULL("_http_client_read_onbody", __LINE__);
+        NETSDK_LOG_NULL("_http_client_read_onbody", 1);
         return;
     }
-    if (error != 0 || !bodyFits(s, filled, "_http_client_read_onbody"))
+    if (error != 0 || !bodyFits(s, filled, "_http_client_read_onbody", 2))
         return;
     if (s->command == PARAM_SNAPSHOT) {
         if (s->snapshotCallback)
@@ -120,7 +120,7 @@ void onReadBody(void *user, int error, void *buffer, int filled)
 void onProductBody(void *user, int error, void *buffer, int filled)
 {
     auto *s = static_cast<HttpParamSession *>(user);
-    if (error != 0 || filled < 0 || !bodyFits(s, filled, "_http_client_product_onbody"))
+    if (error != 0 || filled < 0 || !bodyFits(s, filled, "_http_client_product_onbody", 1))
         return;
     static_cast<char *>(buffer)[filled] = '\0'; // the buffer has one byte beyond its size for this
     s->readResult = 0;
@@ -142,7 +142,7 @@ void onReply(void *user, int error, int status, int64_t contentLength)
         std::lock_guard<std::mutex> lock(s->lock);
         s->replyStatus = status;
     }
-    if (status == 200 && s->onBody && bodyFits(s, contentLength, "_http_client_read_onreply"))
+    if (status == 200 && s->onBody && bodyFits(s, contentLength, "_http_client_read_onreply", 1))
         http_session_read_body(s->http, s->body, s->bodySize + 1, HTTP_READ_FULL_BUFFER, s->onBody, s);
     endExchange(s, status);
 }
@@ -163,7 +163,7 @@ int waitStatus(HttpParamSession *s)
 
 } // namespace
 
-void copyParamText(char *field, const char *text)
+void param_session_copy_text(char *field, const char *text)
 {
     std::memset(field, 0, kParamTextCapacity);
     if (text)
@@ -174,13 +174,13 @@ int ParseDataCommand(HttpParamSession *, int, int, int command, int *kind, char 
 {
     static const char *const name = "_ParseDataCommand";
     if (command < 0 || command >= kParamCommandCount || !CommandPathTable[command].path || !path) {
-        NETSDK_LOG_NULL(name, __LINE__);
+        NETSDK_LOG_NULL(name, 1);
         return -1;
     }
     const CommandPathRow &row = CommandPathTable[command];
     size_t length = std::strlen(row.path);
     if (capacity <= 0 || length >= size_t(capacity)) {
-        NETSDK_LOG_RESULT(name, __LINE__, 1);
+        NETSDK_LOG_RESULT(name, 2, 1);
         return -1;
     }
     std::memcpy(path, row.path, length + 1);
@@ -193,7 +193,7 @@ int http_client_header_auth(HttpParamSession *session, int, const char *method, 
 {
     static const char *const name = "_http_client_header_auth";
     if (!session || !out || capacity <= 0) {
-        NETSDK_LOG_NULL(name, __LINE__);
+        NETSDK_LOG_NULL(name, 1);
         return -1;
     }
     std::memset(out, 0, size_t(capacity));
@@ -203,7 +203,7 @@ int http_client_header_auth(HttpParamSession *session, int, const char *method, 
     int result = http_auth_make_value(&request, session->password, method, session->body,
                                       size_t(session->bodyLength > 0 ? session->bodyLength : 0), out, size_t(capacity));
     if (result < 0) {
-        NETSDK_LOG_RESULT(name, __LINE__, result);
+        NETSDK_LOG_RESULT(name, 2, result);
         std::memset(out, 0, size_t(capacity));
         return -1;
     }
@@ -216,10 +216,10 @@ int param_session_request(HttpParamSession *session, const ParamRequest &request
         int (*)(http_session *, const char *, const http_header *, int, const void *, int, http_reply_cb, void *);
     static const HttpMethod methods[] = {http_session_get, http_session_put, http_session_post};
     static const char *const methodNames[] = {"GET", "PUT", "POST"};
-    if (!session || !session->http || !request.path || request.method < PARAM_METHOD_GET ||
+    if (!session || !session->http || !request.path || !request.startName || request.method < PARAM_METHOD_GET ||
         request.method > PARAM_METHOD_POST || request.headerCount < 0 || request.headerCount >= kMaxHeaders ||
         (request.headerCount > 0 && !request.headers)) {
-        NETSDK_LOG_NULL("param_session_request", __LINE__);
+        NETSDK_LOG_NULL("param_session_request", 1);
         return -1;
     }
     char auth[kParamAuthCapacity];
@@ -232,7 +232,7 @@ int param_session_request(HttpParamSession *session, const ParamRequest &request
     beginExchange(session);
     if (methods[request.method](session->http, request.path, headers, request.headerCount + 1, request.body,
                                 request.bodyLength, onReply, session) != 0) {
-        NETSDK_LOG_RESULT(request.startName ? request.startName : name, __LINE__, 1);
+        NETSDK_LOG_RESULT(request.startName, 1, 1);
         return -1;
     }
     int result = waitStatus(session);
@@ -247,35 +247,35 @@ HttpParamSession *CORE_HTTP_Create(const char *host, int port, const char *user,
 {
     static const char *const name = "CORE_HTTP_Create";
     if (!host || !user || !password || !operations) {
-        NETSDK_LOG_NULL(name, __LINE__);
+        NETSDK_LOG_NULL(name, 1);
         return nullptr;
     }
     if (port <= 0 || port > 0xffff) {
-        NETSDK_LOG_RESULT(name, __LINE__, port);
+        NETSDK_LOG_RESULT(name, 2, port);
         return nullptr;
     }
     auto *s = new (std::nothrow) HttpParamSession();
     if (!s) {
-        NETSDK_LOG_NULL(name, __LINE__);
+        NETSDK_LOG_NULL(name, 3);
         return nullptr;
     }
-    copyParamText(s->host, host);
+    param_session_copy_text(s->host, host);
     s->port = port;
-    copyParamText(s->user, user);
-    copyParamText(s->password, password);
+    param_session_copy_text(s->user, user);
+    param_session_copy_text(s->password, password);
     s->operations = *operations;
     if (s->operations.bodyBufferSize) {
         s->bodySize = s->operations.bodyBufferSize();
         s->body = static_cast<uint8_t *>(std::calloc(size_t(s->bodySize) + 1, 1));
         if (!s->body) {
-            NETSDK_LOG_NULL(name, __LINE__);
+            NETSDK_LOG_NULL(name, 4);
             delete s;
             return nullptr;
         }
     }
     s->http = http_session_create(nullptr, "http", s->host, static_cast<unsigned short>(port));
     if (!s->http) {
-        NETSDK_LOG_NULL(name, __LINE__);
+        NETSDK_LOG_NULL(name, 5);
         std::free(s->body);
         delete s;
         return nullptr;
@@ -292,7 +292,7 @@ HttpParamSession *CORE_HTTP_CreateParamClient(const char *host, int port, const 
 int CORE_HTTP_Destory(HttpParamSession *session)
 {
     if (!session) {
-        NETSDK_LOG_NULL("CORE_HTTP_Destory", __LINE__);
+        NETSDK_LOG_NULL("CORE_HTTP_Destory", 1);
         return -1;
     }
     http_session_destroy(session->http);
@@ -307,11 +307,11 @@ int CORE_HTTP_GetParam(HttpParamSession *session, int channel, int stream, int c
 {
     static const char *const name = "CORE_HTTP_GetParam";
     if (!session || !block || !session->http || !session->operations.parseDataCommand) {
-        NETSDK_LOG_NULL(name, __LINE__);
+        NETSDK_LOG_NULL(name, 1);
         return -1;
     }
     if (!session->body || !session->operations.addContentData) {
-        NETSDK_LOG_NULL(name, __LINE__);
+        NETSDK_LOG_NULL(name, 2);
         return -1;
     }
     session->block = block;
@@ -323,13 +323,13 @@ int CORE_HTTP_GetParam(HttpParamSession *session, int channel, int stream, int c
     int result =
         session->operations.parseDataCommand(session, channel, stream, command, &kind, path, kParamPathCapacity - 1);
     if (result < 0) {
-        NETSDK_LOG_RESULT(name, __LINE__, result);
+        NETSDK_LOG_RESULT(name, 3, result);
         return -1;
     }
     result =
         session->operations.addContentData(session, channel, stream, command, kind, session->body, session->bodySize);
     if (result < 0) {
-        NETSDK_LOG_RESULT(name, __LINE__, 1);
+        NETSDK_LOG_RESULT(name, 4, 1);
         return -1;
     }
     session->bodyLength = result;
@@ -340,7 +340,7 @@ int CORE_HTTP_GetParam(HttpParamSession *session, int channel, int stream, int c
     request.bodyLength = session->bodyLength;
     request.onBody = onReadBody;
     request.startName = "_http_client_read_data";
-    return param_session_request(session, request, name, __LINE__);
+    return param_session_request(session, request, name, 5);
 }
 
 int CORE_HTTP_SetParam(HttpParamSession *session, int channel, int stream, int command, const void *block,
@@ -349,7 +349,7 @@ int CORE_HTTP_SetParam(HttpParamSession *session, int channel, int stream, int c
     static const char *const name = "CORE_HTTP_SetParam";
     if (!session || !session->http || !session->operations.parseDataCommand || !session->operations.makeWriteHttpData ||
         !session->operations.bodyBufferSize || !session->body) {
-        NETSDK_LOG_NULL(name, __LINE__);
+        NETSDK_LOG_NULL(name, 1);
         return -1;
     }
     char path[kParamPathCapacity];
@@ -369,7 +369,7 @@ int CORE_HTTP_SetParam(HttpParamSession *session, int channel, int stream, int c
         size_t used = std::strlen(path);
         int n = std::snprintf(path + used, sizeof path - used, "?Action=Play&Type=Type%02d", int(int64_t(tone) + 1));
         if (n < 0 || size_t(n) >= sizeof path - used) {
-            NETSDK_LOG_RESULT(name, __LINE__, 1);
+            NETSDK_LOG_RESULT(name, 2, 1);
             return -1;
         }
     }
@@ -377,7 +377,7 @@ int CORE_HTTP_SetParam(HttpParamSession *session, int channel, int stream, int c
     request.body = session->body;
     request.bodyLength = session->bodyLength;
     request.startName = "_http_client_write_data";
-    return param_session_request(session, request, name, __LINE__);
+    return param_session_request(session, request, name, 3);
 }
 
 int CORE_HTTP_ProductTest(HttpParamSession *session, int command, ProductTestCallback callback, const char *json,
@@ -385,20 +385,20 @@ int CORE_HTTP_ProductTest(HttpParamSession *session, int command, ProductTestCal
 {
     static const char *const name = "CORE_HTTP_ProductTest";
     if (!session || !session->http || !session->operations.parseDataCommand || !session->body) {
-        NETSDK_LOG_NULL(name, __LINE__);
+        NETSDK_LOG_NULL(name, 1);
         return -1;
     }
     if (command < 0) {
-        NETSDK_LOG_RESULT(name, __LINE__, command);
+        NETSDK_LOG_RESULT(name, 2, command);
         return -1;
     }
     if (!callback) {
-        NETSDK_LOG_NULL(name, __LINE__);
+        NETSDK_LOG_NULL(name, 3);
         return -1;
     }
     size_t jsonLength = json ? strnlen(json, size_t(session->bodySize)) : 0;
     if (json && jsonLength >= size_t(session->bodySize)) {
-        NETSDK_LOG_RESULT(name, __LINE__, -7); // would not fit the body buffer with its NUL
+        NETSDK_LOG_RESULT(name, 4, -7); // would not fit the body buffer with its NUL
         return -1;
     }
     session->jsonCallback = callback;
@@ -426,14 +426,14 @@ int CORE_HTTP_ProductTest(HttpParamSession *session, int command, ProductTestCal
     request.bodyLength = session->bodyLength;
     request.onBody = onProductBody;
     request.startName = "_http_client_product_data";
-    return param_session_request(session, request, name, __LINE__);
+    return param_session_request(session, request, name, 5);
 }
 
 int CORE_HTTP_Snapshot(HttpParamSession *session, const StreamSelector *selector, SnapshotCallback callback, void *user)
 {
     static const char *const name = "CORE_HTTP_Snapshot";
     if (!session || !selector || !session->http || !session->operations.parseDataCommand || !session->body) {
-        NETSDK_LOG_NULL(name, __LINE__);
+        NETSDK_LOG_NULL(name, 1);
         return -1;
     }
     session->channel = selector->channel;
@@ -454,7 +454,7 @@ int CORE_HTTP_Snapshot(HttpParamSession *session, const StreamSelector *selector
     ParamRequest request{PARAM_METHOD_GET, path};
     request.onBody = onReadBody;
     request.startName = "_http_client_read_data";
-    return param_session_request(session, request, name, __LINE__);
+    return param_session_request(session, request, name, 2);
 }
 
 } // namespace netsdk

@@ -71,7 +71,7 @@ struct HttpParamSession {
 HttpParamSession *CORE_HTTP_CreateParamClient(const char *host, int port, const char *user, const char *password);
 HttpParamSession *CORE_HTTP_Create(const char *host, int port, const char *user, const char *password,
                                    const ParamOperations *operations);
-int CORE_HTTP_Destory(HttpParamSession *session);
+int CORE_HTTP_Destory(HttpParamSession *session); // "Destory": the name the log lines carry; not to be corrected
 
 // Property read (commands 20-44): 0 only when the camera answered 200 with a body that passes the head checks and
 // converts into block; the block is untouched otherwise.
@@ -107,7 +107,7 @@ struct ParamRequest {
     const void *body = nullptr;
     int bodyLength = 0;
     http_body_cb onBody = nullptr;   // gets the body of a 200 reply and sets readResult to 0 when it took it
-    const char *startName = nullptr; // names the request in the line logged when it cannot be started
+    const char *startName = nullptr; // names the request in the line logged when it cannot be started; required
 };
 
 // The step every request path shares: "Authorization" (Basic, for the method) and the request's headers, the
@@ -117,7 +117,7 @@ struct ParamRequest {
 int param_session_request(HttpParamSession *session, const ParamRequest &request, const char *name, int site);
 
 // Clears a kParamTextCapacity field and copies at most 63 characters of text into it (null text: left empty).
-void copyParamText(char *field, const char *text);
+void param_session_copy_text(char *field, const char *text);
 
 } // namespace netsdk
 

@@ -5,7 +5,7 @@
 
 namespace netsdk {
 
-void logLine(const char *function, int site, const char *format, ...)
+void sdk_log_line(const char *function, int site, const char *format, ...)
 {
     char line[1024];
     int n = std::snprintf(line, sizeof line, "[%s]-%d: ", function ? function : "?", site);

@@ -3,11 +3,13 @@
 
 namespace netsdk {
 
-void logLine(const char *function, int site, const char *format, ...) __attribute__((format(printf, 3, 4)));
+void sdk_log_line(const char *function, int site, const char *format, ...) __attribute__((format(printf, 3, 4)));
 
 } // namespace netsdk
 
-// The two usual messages; "site" tells the failure sites of one operation apart.
-#define NETSDK_LOG_NULL(function, site) ::netsdk::logLine(function, site, "[%s] The pointer is null!", function)
-#define NETSDK_LOG_RESULT(function, site, value)                                                                    \
-    ::netsdk::logLine(function, site, "[%s] Return value is not success, %#x!", function, (unsigned)(value))
+// The two usual messages. "site" tells the failure sites of one operation (the name logged) apart: each name's
+// sites carry small numbers of their own from 1 up, never the source line, so that a line keeps its number when
+// the code around it changes.
+#define NETSDK_LOG_NULL(function, site) ::netsdk::sdk_log_line(function, site, "[%s] The pointer is null!", function)
+#define NETSDK_LOG_RESULT(function, site, value)                                                                       \
+    ::netsdk::sdk_log_line(function, site, "[%s] Return value is not success, %#x!", function, (unsigned)(value))

@@ -18,8 +18,7 @@ char letterOf(unsigned value) // 0..51
     return value < 26 ? static_cast<char>('A' + value) : static_cast<char>('a' + (value - 26));
 }
 
-template <class Engine>
-void fillLetters(char *out, size_t count, Engine &engine)
+template <class Engine> void fillLetters(char *out, size_t count, Engine &engine)
 {
     std::uniform_int_distribution<unsigned> pick(0, 51);
     for (size_t i = 0; i < count; ++i)
@@ -35,7 +34,7 @@ bool equalsNoCase(const char *value, int valueLength, const char *text)
 
 } // namespace
 
-void CLIENT_SEARCH_MakeClientId(char id[SEARCH_CLIENT_ID_LENGTH + 1])
+void search_client_make_id(char id[SEARCH_CLIENT_ID_LENGTH + 1])
 {
     id[0] = 'X';
     id[1] = 'v';
@@ -51,16 +50,16 @@ void CLIENT_SEARCH_MakeClientId(char id[SEARCH_CLIENT_ID_LENGTH + 1])
     id[SEARCH_CLIENT_ID_LENGTH] = '\0';
 }
 
-uint32_t CLIENT_SEARCH_NextCseq(SearchClient *client)
+uint32_t search_client_next_cseq(SearchClient *client)
 {
     if (++client->cseq == 0)
         client->cseq = 1;
     return client->cseq;
 }
 
-int CLIENT_SEARCH_MakeRequest(void *owner, int kind, const void *argument, char *out, size_t capacity)
+int search_client_make_request(void *owner, int kind, const void *argument, char *out, size_t capacity)
 {
-    static const char kName[] = "CLIENT_SEARCH_MakeRequest";
+    static const char kName[] = "search_client_make_request";
     SearchClient *client = static_cast<SearchClient *>(owner);
     if (!client || !out) {
         NETSDK_LOG_NULL(kName, 1);
@@ -94,7 +93,7 @@ int CLIENT_SEARCH_MakeRequest(void *owner, int kind, const void *argument, char 
         NETSDK_LOG_RESULT(kName, 4, kind);
         return -1;
     }
-    int length = search_make_request(out, capacity, kind, target, targetLength, CLIENT_SEARCH_NextCseq(client),
+    int length = search_make_request(out, capacity, kind, target, targetLength, search_client_next_cseq(client),
                                      client->id, kind == SEARCH_KIND_SEARCH ? nullptr : body);
     if (length < 0)
         NETSDK_LOG_RESULT(kName, 5, length);
@@ -199,23 +198,22 @@ SearchClient *CLIENT_SEARCH_Init(uint32_t localAddress)
 {
     SearchClient *client = new (std::nothrow) SearchClient;
     if (!client) {
-        logLine("CLIENT_SEARCH_Init", 1, "Out of memory");
+        sdk_log_line("CLIENT_SEARCH_Init", 1, "Out of memory");
         return nullptr;
     }
     // Each operation has an id of its own, so replies to an earlier one are not taken for replies to this one.
-    CLIENT_SEARCH_MakeClientId(client->id);
+    search_client_make_id(client->id);
     client->core = CORE_SEARCH_Init(localAddress);
     if (!client->core) {
-        logLine("CLIENT_SEARCH_Init", 2, "Core search init failed, now free client object.");
+        sdk_log_line("CLIENT_SEARCH_Init", 2, "Core search init failed, now free client object.");
         delete client;
         return nullptr;
     }
-    CORE_SEARCH_SetCallback(client->core, CLIENT_SEARCH_MakeRequest, MultcatSearch_RecvSearchData, client);
+    CORE_SEARCH_SetCallback(client->core, search_client_make_request, MultcatSearch_RecvSearchData, client);
     return client;
 }
 
-void CLIENT_SEARCH_SetCallback(SearchClient *client, SearchFoundCallback found, SearchStatusCallback status,
-                               void *user)
+void CLIENT_SEARCH_SetCallback(SearchClient *client, SearchFoundCallback found, SearchStatusCallback status, void *user)
 {
     if (!client)
         return;

@@ -37,14 +37,15 @@ struct SearchClient {
 };
 
 // "Xv" and 30 letters of either case, from std::random_device; NUL-terminated.
-void CLIENT_SEARCH_MakeClientId(char id[SEARCH_CLIENT_ID_LENGTH + 1]);
+void search_client_make_id(char id[SEARCH_CLIENT_ID_LENGTH + 1]);
 // Advances the client's Cseq and returns it: 1, 2, ... and after 4294967295 again 1 (0 is never sent).
-uint32_t CLIENT_SEARCH_NextCseq(SearchClient *client);
+uint32_t search_client_next_cseq(SearchClient *client);
 
 // Request maker installed in the socket layer. argument: null for SEARCH, const DeviceRecord * for SETNET,
 // const ProductCommandEntry * for COMMAND. Returns the request's length or -1 (logged).
-int CLIENT_SEARCH_MakeRequest(void *client, int kind, const void *argument, char *out, size_t capacity);
+int search_client_make_request(void *client, int kind, const void *argument, char *out, size_t capacity);
 
+// "Multcast", "Multcat" and "Pase" below are the names the log lines carry: not to be corrected.
 // Class of a datagram for the client id: its "Objective:" must equal the id apart from letter case and its
 // "Action:" be one of the three acks (also apart from case).
 int MultcastSearch_PasePackAckType(const char *clientId, const char *data, size_t length);

@@ -90,7 +90,7 @@ CoreSearch *CORE_SEARCH_Init(uint32_t localAddress)
 {
     CoreSearch *core = new (std::nothrow) CoreSearch;
     if (!core) {
-        logLine("CORE_SEARCH_Init", 0, "Out of memory");
+        sdk_log_line("CORE_SEARCH_Init", 7, "Out of memory");
         return nullptr;
     }
     core->localAddress = localAddress;

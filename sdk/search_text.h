@@ -17,6 +17,7 @@ enum {
 // Request kinds given to the request maker.
 enum SearchKind { SEARCH_KIND_SEARCH = 0, SEARCH_KIND_SETNET = 2, SEARCH_KIND_COMMAND = 6 };
 
+// "Vaule" and "Boy" (value, body) in the two names below are the names the log lines carry: not to be corrected.
 // Reads the value of a head key ("Objective:", with its colon) into value: zeroed first, cut to capacity - 1.
 // The key must start a line of the head (the text before the first blank line) and its value must end in "\r\n".
 // Returns the length copied, or -1 when the key is missing or its line has no "\r\n".
@@ -31,7 +32,7 @@ int CORE_SEARCH_GetBoyVaule(const char *data, size_t length, char *body, size_t 
 // and "\r\n". target is the "Objective:" value for SETNET and COMMAND (ignored for SEARCH, which sends "IPC");
 // targetLength bounds it. body may be null for SEARCH. Returns the length without the NUL, or -1 when the kind is
 // unknown or the request would not fit out (requests are refused rather than cut).
-int search_make_request(char *out, size_t capacity, int kind, const char *target, size_t targetLength,
-                        uint32_t cseq, const char *clientId, const char *body);
+int search_make_request(char *out, size_t capacity, int kind, const char *target, size_t targetLength, uint32_t cseq,
+                        const char *clientId, const char *body);
 
 } // namespace netsdk

@@ -28,7 +28,7 @@ bool gatherMessage(const UpgradeProgressLoop &loop, uint8_t *message)
 
 } // namespace
 
-void makeUpgradeHead(uint8_t head[UPGRADE_HEAD_SIZE], uint32_t fileLength)
+void upgrade_make_head(uint8_t head[UPGRADE_HEAD_SIZE], uint32_t fileLength)
 {
     put_be32(head, UPGRADE_MAGIC);
     put_be32(head + 4, UPGRADE_REQUEST);
@@ -36,7 +36,7 @@ void makeUpgradeHead(uint8_t head[UPGRADE_HEAD_SIZE], uint32_t fileLength)
     put_be32(head + 12, fileLength);
 }
 
-bool readUpgradeProgress(const uint8_t message[UPGRADE_MESSAGE_SIZE], int32_t *percent)
+bool upgrade_read_progress(const uint8_t message[UPGRADE_MESSAGE_SIZE], int32_t *percent)
 {
     if (get_be32(message) != UPGRADE_MAGIC && get_be32(message + 4) != UPGRADE_PROGRESS)
         return false;
@@ -44,7 +44,7 @@ bool readUpgradeProgress(const uint8_t message[UPGRADE_MESSAGE_SIZE], int32_t *p
     return true;
 }
 
-UpgradeLoopEnd followUpgradeProgress(const UpgradeProgressLoop &loop, int *result)
+UpgradeLoopEnd upgrade_follow_progress(const UpgradeProgressLoop &loop, int *result)
 {
     int32_t last = 0;
     for (;;) {
@@ -53,7 +53,7 @@ UpgradeLoopEnd followUpgradeProgress(const UpgradeProgressLoop &loop, int *resul
             *result = -1;
             return UPGRADE_LOST;
         }
-        readUpgradeProgress(message, &last);
+        upgrade_read_progress(message, &last);
         int answer = loop.callback(last, loop.address, loop.user);
         if (answer != 0) {
             *result = answer;

@@ -16,11 +16,11 @@ enum : uint32_t {
 enum { UPGRADE_HEAD_SIZE = 16, UPGRADE_MESSAGE_SIZE = 16 };
 
 // The 16-byte request head: magic, 0x1001, 0, file length; big-endian.
-void makeUpgradeHead(uint8_t head[UPGRADE_HEAD_SIZE], uint32_t fileLength);
+void upgrade_make_head(uint8_t head[UPGRADE_HEAD_SIZE], uint32_t fileLength);
 
 // A 16-byte message counts as progress when it starts with the magic or carries code 0x1002 (either test is
 // enough); then *percent is its signed word at offset 8. Returns false for any other message.
-bool readUpgradeProgress(const uint8_t message[UPGRADE_MESSAGE_SIZE], int32_t *percent);
+bool upgrade_read_progress(const uint8_t message[UPGRADE_MESSAGE_SIZE], int32_t *percent);
 
 // Reads at most "capacity" bytes into "buffer", waiting no longer than "waitMs". Returns the bytes read (> 0),
 // 0 when the peer closed, or a negative value for a time-out or an error.
@@ -46,6 +46,6 @@ enum UpgradeLoopEnd { UPGRADE_DONE, UPGRADE_CANCELLED, UPGRADE_LOST };
 // the last progress (unchanged by messages that are not progress). Ends with UPGRADE_DONE at 100 percent or
 // more, UPGRADE_CANCELLED when the callback returned non-zero (*result = its value), UPGRADE_LOST when the
 // peer closed, failed or did not complete a message within the wait (*result = -1).
-UpgradeLoopEnd followUpgradeProgress(const UpgradeProgressLoop &loop, int *result);
+UpgradeLoopEnd upgrade_follow_progress(const UpgradeProgressLoop &loop, int *result);
 
 } // namespace netsdk

@@ -32,7 +32,7 @@ struct BodyWriter {
 
 } // namespace
 
-bool uploadRequestFor(int fileType, int *command, uint32_t *action)
+bool upload_request_for(int fileType, int *command, uint32_t *action)
 {
     switch (fileType) {
     case 513:
@@ -51,8 +51,8 @@ bool uploadRequestFor(int fileType, int *command, uint32_t *action)
     }
 }
 
-void makeUploadHead(uint8_t head[UPLOAD_HEAD_SIZE], const char *name, uint32_t length, uint32_t action,
-                    int32_t fileType, const char fileMd5[32])
+void upload_make_head(uint8_t head[UPLOAD_HEAD_SIZE], const char *name, uint32_t length, uint32_t action,
+                      int32_t fileType, const char fileMd5[32])
 {
     std::memset(head, 0, UPLOAD_HEAD_SIZE);
     put_le32(head, 0x4B57564Du); // "KWVM" as a big-endian number, stored little-endian: "MVWK"
@@ -67,8 +67,8 @@ void makeUploadHead(uint8_t head[UPLOAD_HEAD_SIZE], const char *name, uint32_t l
     put_le32(head + 140, uint32_t(fileType));
 }
 
-long buildUploadBody(uint8_t *buffer, size_t capacity, const char *name, const uint8_t head[UPLOAD_HEAD_SIZE],
-                     const void *data, size_t length, size_t *headOffset)
+long upload_build_body(uint8_t *buffer, size_t capacity, const char *name, const uint8_t head[UPLOAD_HEAD_SIZE],
+                       const void *data, size_t length, size_t *headOffset)
 {
     BodyWriter body{buffer, capacity};
     body.put("--");

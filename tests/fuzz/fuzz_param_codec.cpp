@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const uint8_t mode = data[1];
     const uint8_t *body = data + 2;
     const size_t bodySize = size - 2;
-    const ParamCommandInfo &info = *paramCommandInfo(command);
+    const ParamCommandInfo &info = *param_command_info(command);
     const int stream = (mode & 4) ? 1 : 0;
 
     std::vector<uint8_t> reply;

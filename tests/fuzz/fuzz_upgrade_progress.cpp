@@ -54,7 +54,7 @@ int follow(Feed &feed, Seen &seen, netsdk::UpgradeLoopEnd *end)
     loop.user = &seen;
     loop.pauseMs = 0;
     int result = 12345;
-    *end = netsdk::followUpgradeProgress(loop, &result);
+    *end = netsdk::upgrade_follow_progress(loop, &result);
     return result;
 }
 

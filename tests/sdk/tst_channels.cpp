@@ -1,7 +1,7 @@
+#include "camsim_process.h"
 #include "channel_limits.h"
 #include "netsdk.h"
 #include "stdout_capture.h"
-#include "camsim_process.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -79,14 +79,14 @@ void TestChannels::init()
 {
     netsdk::ChannelLimits limits;
     limits.channelSendWaitMs = 300;
-    netsdk::setChannelLimits(limits);
+    netsdk::channel_set_limits(limits);
     m_camsim = std::make_unique<CamsimProcess>();
 }
 
 void TestChannels::cleanup()
 {
     m_camsim.reset();
-    netsdk::setChannelLimits(netsdk::ChannelLimits());
+    netsdk::channel_set_limits(netsdk::ChannelLimits());
 }
 
 bool TestChannels::startCamera(Kind kind, const QJsonObject &faults)

@@ -185,7 +185,7 @@ private:
 
 QByteArray replyFor(int command, uint16_t stream, const QByteArray &wire)
 {
-    const ParamCommandInfo *info = paramCommandInfo(command);
+    const ParamCommandInfo *info = param_command_info(command);
     return head(uint32_t(info->wireBytes), stream, uint16_t(info->propertyId)) + wire;
 }
 
@@ -514,7 +514,7 @@ private:
 
 bool isWritable(int command)
 {
-    return paramCommandInfo(command)->methods & ParamMethodPut;
+    return param_command_info(command)->methods & ParamMethodPut;
 }
 
 QByteArray bodyOf(const QByteArray &message)
@@ -573,14 +573,14 @@ void TestParamCodec::commandTable()
         bool property = c >= 20 && c <= 44;
         QCOMPARE(ParamCommandTable[c].propertyId >= 0, property);
         if (property)
-            QCOMPARE(paramCommandOfProperty(ParamCommandTable[c].propertyId), c);
+            QCOMPARE(param_command_of_property(ParamCommandTable[c].propertyId), c);
     }
     QCOMPARE(QByteArray(CommandPathTable[PARAM_REBOOT].path), QByteArray("/NetSDK/System/Reboot"));
     QCOMPARE(QByteArray(CommandPathTable[PARAM_IRCUT].path), QByteArray("/NetSDK/Device/Property"));
-    QCOMPARE(paramCommandOfProperty(16), -1);
-    QCOMPARE(paramCommandOfProperty(26), -1);
-    QVERIFY(!paramCommandInfo(-1));
-    QVERIFY(!paramCommandInfo(45));
+    QCOMPARE(param_command_of_property(16), -1);
+    QCOMPARE(param_command_of_property(26), -1);
+    QVERIFY(!param_command_info(-1));
+    QVERIFY(!param_command_info(45));
 }
 
 void TestParamCodec::readHead_data()
@@ -645,7 +645,7 @@ void TestParamCodec::readHeadRefused()
 void TestParamCodec::readFillsEachField()
 {
     QFETCH(Expect, expect);
-    const ParamCommandInfo *info = paramCommandInfo(expect.command);
+    const ParamCommandInfo *info = param_command_info(expect.command);
     QByteArray wire = Bytes(uint32_t(expect.command) * 7919u + 1).make(info->wireBytes);
     for (const ListAt &l : expect.lists)
         setWord(wire, l.wire, kListCount);
@@ -679,7 +679,7 @@ void TestParamCodec::readFillsEachField()
 void TestParamCodec::writePutsEachFieldAtItsOffset()
 {
     QFETCH(Expect, expect);
-    const ParamCommandInfo *info = paramCommandInfo(expect.command);
+    const ParamCommandInfo *info = param_command_info(expect.command);
     QByteArray block = Bytes(uint32_t(expect.command) * 104729u + 3).make(info->callerBytes);
     for (const Value &v : expect.recordSeeds)
         setWord(block, v.offset, v.value);
@@ -771,7 +771,7 @@ void TestParamCodec::systemWriteGolden()
     QFETCH(int, command);
     QFETCH(QByteArray, record);
     QFETCH(QByteArray, expected);
-    const ParamCommandInfo *info = paramCommandInfo(command);
+    const ParamCommandInfo *info = param_command_info(command);
     QByteArray golden(info->wireBytes, '\0');
     for (const QByteArray &item : expected.split(' ')) {
         QList<QByteArray> parts = item.split(':');
@@ -869,7 +869,7 @@ void TestParamCodec::valueLists()
     QFETCH(int, recordList);
     QFETCH(QVector<int32_t>, wireValues);
     QFETCH(QVector<int32_t>, expected);
-    const ParamCommandInfo *info = paramCommandInfo(command);
+    const ParamCommandInfo *info = param_command_info(command);
     QByteArray wire(info->wireBytes, '\0');
     for (int i = 0; i < wireValues.size() && i <= 32; ++i)
         setWord(wire, wireList + 4 * i, wireValues[i]);

@@ -2,11 +2,11 @@
 // compared; the read-only commands read from camsim's seeds.
 #include "camsim_process.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include "netsdk.h"
 #include "param_codec.h"
 #include "param_layouts.h"
+#include <QJsonArray>
+#include <QJsonDocument>
 
 #include <QtTest>
 
@@ -113,7 +113,7 @@ void fill(std::vector<uint8_t> &block, const std::vector<Span> &spans, const Fie
 
 int recordSize(int command)
 {
-    return paramCommandInfo(command)->callerBytes;
+    return param_command_info(command)->callerBytes;
 }
 
 } // namespace
@@ -165,7 +165,7 @@ void TestParamRecordsCamsim::cleanupTestCase()
 void TestParamRecordsCamsim::writeAndCompare(LoginHandle *handle, int command, const StreamSelector &selector,
                                              uint32_t seed)
 {
-    const FieldTable *table = paramFieldTable(command);
+    const FieldTable *table = param_field_table(command);
     QVERIFY(table);
     std::vector<Span> spans;
     writtenSpans(*table, 0, &spans);
@@ -255,7 +255,8 @@ void TestParamRecordsCamsim::networkMovesCamera()
     QCOMPARE(NETSDK_SetParam(handle, &s, PARAM_NETWORK, &config, sizeof config), 0);
     QCOMPARE(m_camsim.waitForEvent([](const QJsonObject &e) {
         return e.value("camera").toString() == "MOVER" && e.value("what").toString() == "address";
-    }) >= 0, true);
+    }) >= 0,
+             true);
     NETSDK_Logout(handle);
     LoginHandle *there = NETSDK_Login(kMoved, kPort, 28686, "admin", "admin", nullptr);
     QVERIFY(there);

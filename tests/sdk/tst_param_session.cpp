@@ -693,6 +693,7 @@ void TestParamSession::slowSendOutlastsBudget()
     netsdk::ParamRequest request{netsdk::PARAM_METHOD_POST, "/System/OEM/UploadFile"};
     request.body = body.constData();
     request.bodyLength = body.size();
+    request.startName = "slowSend";
     const int result = netsdk::param_session_request(handle->session, request, "slowSend", 1);
     const qint64 elapsed = timer.elapsed();
     QCOMPARE(NETSDK_Logout(handle), 0);

@@ -82,7 +82,7 @@ void TestSearchClient::clientId()
     for (int i = 0; i < 200; ++i) {
         char id[SEARCH_CLIENT_ID_LENGTH + 1];
         std::memset(id, 0x7f, sizeof id);
-        CLIENT_SEARCH_MakeClientId(id);
+        search_client_make_id(id);
         QByteArray text(id);
         QVERIFY2(form.match(QString::fromLatin1(text)).hasMatch(), text.constData());
         lower = lower || text.mid(2).toUpper() != text.mid(2);
@@ -96,11 +96,11 @@ void TestSearchClient::clientId()
 void TestSearchClient::cseq()
 {
     SearchClient client;
-    QCOMPARE(CLIENT_SEARCH_NextCseq(&client), 1u);
-    QCOMPARE(CLIENT_SEARCH_NextCseq(&client), 2u);
+    QCOMPARE(search_client_next_cseq(&client), 1u);
+    QCOMPARE(search_client_next_cseq(&client), 2u);
     client.cseq = 0xfffffffeu;
-    QCOMPARE(CLIENT_SEARCH_NextCseq(&client), 0xffffffffu);
-    QCOMPARE(CLIENT_SEARCH_NextCseq(&client), 1u); // 0 is never sent
+    QCOMPARE(search_client_next_cseq(&client), 0xffffffffu);
+    QCOMPARE(search_client_next_cseq(&client), 1u); // 0 is never sent
 }
 
 void TestSearchClient::requests()
@@ -108,10 +108,11 @@ void TestSearchClient::requests()
     SearchClient client;
     std::strcpy(client.id, kId);
     char out[SEARCH_BUFFER_SIZE];
-    const QByteArray common = QByteArray("DeviceID:") + kId + "\r\nSDKversion:2.0\r\nAcceptEncoding:None\r\n"
-                                                              "ContxtType:JSON\r\n";
+    const QByteArray common = QByteArray("DeviceID:") + kId +
+                              "\r\nSDKversion:2.0\r\nAcceptEncoding:None\r\n"
+                              "ContxtType:JSON\r\n";
 
-    int n = CLIENT_SEARCH_MakeRequest(&client, SEARCH_KIND_SEARCH, nullptr, out, sizeof out);
+    int n = search_client_make_request(&client, SEARCH_KIND_SEARCH, nullptr, out, sizeof out);
     QCOMPARE(QByteArray(out, n), "Objective:IPC\r\nCseq:1\r\nAction:SEARCH\r\n" + common + "BodySize:0\r\n\r\n");
 
     ProductCommandEntry entry;
@@ -119,7 +120,7 @@ void TestSearchClient::requests()
     std::strcpy(entry.DeviceID, "CAM-7");
     entry.command = 513;
     std::memset(entry.extra, 'x', sizeof entry.extra);
-    n = CLIENT_SEARCH_MakeRequest(&client, SEARCH_KIND_COMMAND, &entry, out, sizeof out);
+    n = search_client_make_request(&client, SEARCH_KIND_COMMAND, &entry, out, sizeof out);
     QCOMPARE(QByteArray(out, n), "Objective:CAM-7\r\nCseq:2\r\nAction:COMMAND\r\n" + common +
                                      "BodySize:21\r\n\r\n{\n\t\"CmdType\":\t\"201\"\n}\r\n");
 
@@ -128,15 +129,15 @@ void TestSearchClient::requests()
     std::memset(record.DeviceID, 'D', sizeof record.DeviceID); // unterminated: read within its width
     std::memset(&record.Model, 0x41, sizeof record.Model);
     std::strcpy(record.NIC[0].IP, "192.0.2.30");
-    n = CLIENT_SEARCH_MakeRequest(&client, SEARCH_KIND_SETNET, &record, out, sizeof out);
+    n = search_client_make_request(&client, SEARCH_KIND_SETNET, &record, out, sizeof out);
     const QByteArray body = "{\n\t\"NetWork\":\t{\n\t\t\"NIC\":\t[{\n\t\t\t\t\"Name\":\t\"\",\n"
                             "\t\t\t\t\"IP\":\t\"192.0.2.30\"\n\t\t\t}]\n\t}\n}";
     QCOMPARE(QByteArray(out, n), "Objective:" + QByteArray(64, 'D') + "\r\nCseq:3\r\nAction:SETNET\r\n" + common +
                                      "BodySize:" + QByteArray::number(body.size()) + "\r\n\r\n" + body + "\r\n");
 
     StdoutCapture capture;
-    QCOMPARE(CLIENT_SEARCH_MakeRequest(&client, SEARCH_KIND_SETNET, nullptr, out, sizeof out), -1);
-    QCOMPARE(CLIENT_SEARCH_MakeRequest(&client, 3, nullptr, out, sizeof out), -1);
+    QCOMPARE(search_client_make_request(&client, SEARCH_KIND_SETNET, nullptr, out, sizeof out), -1);
+    QCOMPARE(search_client_make_request(&client, 3, nullptr, out, sizeof out), -1);
     QVERIFY(capture.text().contains("The pointer is null!"));
 }
 
@@ -160,8 +161,7 @@ void TestSearchClient::classify_data()
     QTest::newRow("id with trailing blank") << reply(id + " ", "SEARCH_ACK", "c", "{}") << 8 << false;
     QTest::newRow("request action echoed") << reply(id, "SEARCH", "c", "{}") << 8 << false;
     QTest::newRow("action with suffix") << reply(id, "SEARCH_ACKX", "c", "{}") << 8 << false;
-    QTest::newRow("action with NUL inside")
-        << reply(id, QByteArray("SEARCH_ACK\0X", 12), "c", "{}") << 8 << false;
+    QTest::newRow("action with NUL inside") << reply(id, QByteArray("SEARCH_ACK\0X", 12), "c", "{}") << 8 << false;
     QTest::newRow("missing objective") << QByteArray("Action:SEARCH_ACK\r\nBodySize:0\r\n\r\n") << 8 << true;
     QTest::newRow("missing action") << ("Objective:" + id + "\r\nBodySize:0\r\n\r\n") << 8 << true;
     QTest::newRow("objective without line end") << ("Objective:" + id) << 8 << true;
@@ -198,31 +198,27 @@ void TestSearchClient::handle_data()
     QTest::newRow("search ack without found callback is dropped")
         << reply(id, "SEARCH_ACK", "cam-1", ack) << false << 0 << 0 << 0 << 0 << 0 << QByteArray();
     QTest::newRow("search ack with body larger than BodySize says")
-        << withBodySize(reply(id, "SEARCH_ACK", "cam-1", ack), QString::number(ack.size() + 1)) << true << 0
-        << -1 << 0 << 0 << 0 << QByteArray();
+        << withBodySize(reply(id, "SEARCH_ACK", "cam-1", ack), QString::number(ack.size() + 1)) << true << 0 << -1 << 0
+        << 0 << 0 << QByteArray();
     QTest::newRow("search ack with negative BodySize")
-        << withBodySize(reply(id, "SEARCH_ACK", "cam-1", ack), "-1") << true << 0
-        << -1 << 0 << 0 << 0 << QByteArray();
+        << withBodySize(reply(id, "SEARCH_ACK", "cam-1", ack), "-1") << true << 0 << -1 << 0 << 0 << 0 << QByteArray();
     QTest::newRow("search ack with broken JSON")
         << reply(id, "SEARCH_ACK", "cam-1", "{\"Model\":") << true << 0 << -1 << 0 << 0 << 0 << QByteArray();
     QTest::newRow("search ack without DeviceID")
-        << QByteArray(reply(id, "SEARCH_ACK", "cam-1", ack)).replace("DeviceID:cam-1\r\n", "") << true << 0 << -1
-        << 0 << 0 << 0 << QByteArray();
-    QTest::newRow("setnet ack status 5")
-        << reply(id, "SETNET_ACK", "cam-2", "{\"Status\":5,\"StatusContext\":\"x\"}") << true << 0 << 0 << 0 << 1 << 5
-        << QByteArray("cam-2");
+        << QByteArray(reply(id, "SEARCH_ACK", "cam-1", ack)).replace("DeviceID:cam-1\r\n", "") << true << 0 << -1 << 0
+        << 0 << 0 << QByteArray();
+    QTest::newRow("setnet ack status 5") << reply(id, "SETNET_ACK", "cam-2", "{\"Status\":5,\"StatusContext\":\"x\"}")
+                                         << true << 0 << 0 << 0 << 1 << 5 << QByteArray("cam-2");
     QTest::newRow("command ack without status is 0")
         << reply(id, "COMMAND_ACK", "cam-3", "{}") << true << 0 << 0 << 0 << 1 << 0 << QByteArray("cam-3");
-    QTest::newRow("ack device id cut to 63")
-        << reply(id, "COMMAND_ACK", QByteArray(70, 'i'), "{\"Status\":1}") << true << 0 << 0 << 0 << 1 << 1
-        << QByteArray(63, 'i');
+    QTest::newRow("ack device id cut to 63") << reply(id, "COMMAND_ACK", QByteArray(70, 'i'), "{\"Status\":1}") << true
+                                             << 0 << 0 << 0 << 1 << 1 << QByteArray(63, 'i');
     QTest::newRow("ack with empty body is unreadable")
         << reply(id, "SETNET_ACK", "cam-2", "") << true << 0 << -1 << 0 << 0 << 0 << QByteArray();
     QTest::newRow("ack with non-decimal BodySize")
-        << withBodySize(reply(id, "SETNET_ACK", "cam-2", "{}"), "2x") << true << 0
-        << -1 << 0 << 0 << 0 << QByteArray();
-    QTest::newRow("foreign reply") << reply("XvZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ", "SEARCH_ACK", "cam-1", ack) << true
-                                   << 0 << -1 << 0 << 0 << 0 << QByteArray();
+        << withBodySize(reply(id, "SETNET_ACK", "cam-2", "{}"), "2x") << true << 0 << -1 << 0 << 0 << 0 << QByteArray();
+    QTest::newRow("foreign reply") << reply("XvZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ", "SEARCH_ACK", "cam-1", ack) << true << 0
+                                   << -1 << 0 << 0 << 0 << QByteArray();
     QTest::newRow("unknown action") << reply(id, "REBOOT_ACK", "cam-1", "{}") << true << 0 << -1 << 0 << 0 << 0
                                     << QByteArray();
 }
@@ -249,9 +245,9 @@ void TestSearchClient::handle()
 
 void TestSearchClient::searchAckRecord()
 {
-    const QByteArray datagram =
-        reply(kId, "SEARCH_ACK", "ID-" + QByteArray(70, '9'),
-              "{\"Model\":1,\"NetWork\":{\"HttpPort\":8081,\"NIC\":[{\"IP\":\"192.0.2.44\",\"MAC\":\"aa:bb:cc:dd:ee:ff\"}]}}");
+    const QByteArray datagram = reply(kId, "SEARCH_ACK", "ID-" + QByteArray(70, '9'),
+                                      "{\"Model\":1,\"NetWork\":{\"HttpPort\":8081,\"NIC\":[{\"IP\":\"192.0.2.44\","
+                                      "\"MAC\":\"aa:bb:cc:dd:ee:ff\"}]}}");
     DeviceRecord record;
     std::memset(&record, 0x55, sizeof record);
     QCOMPARE(MultcastSearch_PaseRecvSearchData(datagram.constData(), size_t(datagram.size()), &record), 0);
@@ -270,8 +266,8 @@ void TestSearchClient::operationsRefuseBadArguments()
     StdoutCapture capture;
     QCOMPARE(NETSDK_SetDeviceConfig(onStatus, nullptr, nullptr, 1, 0, 0), -1);
     QCOMPARE(NETSDK_ProductCommand(onStatus, nullptr, nullptr, 2, 0, 0), -1);
-    DeviceRecord record {};
-    ProductCommandEntry entry {};
+    DeviceRecord record{};
+    ProductCommandEntry entry{};
     QCOMPARE(NETSDK_SetDeviceConfig(onStatus, nullptr, &record, -1, 0, 0), -1);
     QCOMPARE(NETSDK_ProductCommand(onStatus, nullptr, &entry, -1, 0, 0), -1);
     const QByteArray log = capture.text();

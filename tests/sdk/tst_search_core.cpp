@@ -152,13 +152,13 @@ void TestSearchCore::unsentRequestFailsOperation()
     // A local socket cannot send to the group address: every send fails at once, nothing leaves the host.
     int peer = -1;
     SearchClient *client = new SearchClient;
-    CLIENT_SEARCH_MakeClientId(client->id);
+    search_client_make_id(client->id);
     client->core = localCore(&peer);
     QVERIFY(client->core);
     int calls = 0;
     CLIENT_SEARCH_SetCallback(
         client, nullptr, [](int, const char *, void *user) { ++*static_cast<int *>(user); }, &calls);
-    CORE_SEARCH_SetCallback(client->core, CLIENT_SEARCH_MakeRequest, MultcatSearch_RecvSearchData, client);
+    CORE_SEARCH_SetCallback(client->core, search_client_make_request, MultcatSearch_RecvSearchData, client);
     DeviceRecord records[2]{};
     ProductCommandEntry entries[2]{};
     StdoutCapture capture;

@@ -246,7 +246,7 @@ void TestStreamWire::requestBytes()
     pair.handle()->begin = 0x12345678;
     pair.handle()->end = -2;
     memset(pair.handle()->fileName, 'f', sizeof pair.handle()->fileName); // unterminated: read no further than 63
-    QCOMPARE(_stream_send_request(pair.handle()), 0);
+    QCOMPARE(stream_send_request(pair.handle()), 0);
     QCOMPARE(pair.readAll(expected.size()).toHex(), expected.toHex());
 }
 

@@ -1,7 +1,7 @@
+#include "camsim_process.h"
 #include "channel_limits.h"
 #include "netsdk.h"
 #include "stdout_capture.h"
-#include "camsim_process.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -84,7 +84,7 @@ void TestUpgrade::init()
 void TestUpgrade::cleanup()
 {
     m_camsim.reset();
-    netsdk::setChannelLimits(netsdk::ChannelLimits());
+    netsdk::channel_set_limits(netsdk::ChannelLimits());
 }
 
 bool TestUpgrade::startCamera(const QJsonObject &faults)
@@ -154,7 +154,7 @@ void TestUpgrade::upgrade()
     QFETCH(int, progressWaitMs);
     netsdk::ChannelLimits limits;
     limits.upgradeProgressWaitMs = progressWaitMs;
-    netsdk::setChannelLimits(limits);
+    netsdk::channel_set_limits(limits);
     QVERIFY(startCamera(faults));
 
     const QByteArray image = makeImage(imageSize);

@@ -69,7 +69,7 @@ private slots:
 void TestUpgradeProgress::head()
 {
     uint8_t head[16];
-    netsdk::makeUpgradeHead(head, 0x01020304);
+    netsdk::upgrade_make_head(head, 0x01020304);
     QCOMPARE(QByteArray(reinterpret_cast<char *>(head), 16),
              QByteArray("KWVM\x00\x00\x10\x01\x00\x00\x00\x00\x01\x02\x03\x04", 16));
 }
@@ -119,7 +119,7 @@ void TestUpgradeProgress::follow()
     loop.callback = onProgress;
     loop.user = &seen;
     int got = 12345;
-    const netsdk::UpgradeLoopEnd end = netsdk::followUpgradeProgress(loop, &got);
+    const netsdk::UpgradeLoopEnd end = netsdk::upgrade_follow_progress(loop, &got);
     QCOMPARE(got, result);
     QCOMPARE(seen.values, values);
     QCOMPARE(end, result == 0 ? netsdk::UPGRADE_DONE : result == -1 ? netsdk::UPGRADE_LOST : netsdk::UPGRADE_CANCELLED);
