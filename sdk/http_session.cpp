@@ -155,7 +155,7 @@ int readMore(http_session *s)
 {
     s->ioError = 0;
     const Clock::time_point start = Clock::now();
-    if (s->budgetMs >= 0) {
+    if (s->budgetMs >= 0 && s->transport->set_timeouts) {
         http_transport *t = s->transport;
         t->set_timeouts(s->connection, t->connect_timeout, budgetLimit(s, t->read_timeout), t->write_timeout);
     }
