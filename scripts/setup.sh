@@ -12,7 +12,7 @@ packages=(
     libcjson-dev libqrencode-dev libsdl2-dev
     libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
     clang libclang-rt-14-dev
-    xvfb xauth x11-apps imagemagick fonts-wqy-microhei
+    xvfb xauth x11-apps imagemagick fonts-wqy-microhei libgl1-mesa-dri
     iproute2 iputils-ping procps zbar-tools
 )
 

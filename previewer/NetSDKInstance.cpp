@@ -1,0 +1,76 @@
+#include "NetSDKInstance.h"
+
+#include "StreamSink.h"
+
+#include <QCoreApplication>
+
+NetSDKInstance *NetSDKInstance::instance()
+{
+    static NetSDKInstance sdk;
+    return &sdk;
+}
+
+NetSDKInstance::NetSDKInstance()
+{
+    NETSDK_Init();
+    // Made by whichever thread asks first; it belongs with the application's objects.
+    if (QCoreApplication::instance() && thread() != QCoreApplication::instance()->thread())
+        moveToThread(QCoreApplication::instance()->thread());
+}
+
+NetSDKInstance::~NetSDKInstance()
+{
+    NETSDK_Cleanup();
+}
+
+LoginHandle *NetSDKInstance::login(const DEVICE_INFO &device)
+{
+    const QByteArray address = device.address.toString().toLocal8Bit();
+    const QByteArray user = device.user.toLocal8Bit();
+    const QByteArray password = device.password.toLocal8Bit();
+    return NETSDK_Login(address.constData(), device.httpPort, device.streamPort, user.constData(), password.constData(),
+                        nullptr);
+}
+
+int NetSDKInstance::realPlay(const DEVICE_INFO &device, int stream, StreamSink *sink)
+{
+    LoginHandle *handle = login(device);
+    if (!handle)
+        return 0;
+    StreamSelector selector = {0, stream};
+    if (StreamHandle *play = NETSDK_CreateRealPlay(handle, &selector)) {
+        NETSDK_SetRealStreamStatus(play, realPlayStatusCallback, sink);
+        NETSDK_StartRealPlay(play, realPlayDataCallback, sink, 1);
+        NETSDK_StopRealPlay(play);
+        NETSDK_DestoryRealPlay(play);
+    }
+    return NETSDK_Logout(handle);
+}
+
+void NetSDKInstance::productTest(const DEVICE_INFO &device, int id, const QString &json)
+{
+    LoginHandle *handle = login(device);
+    if (!handle)
+        return;
+    const QByteArray text = json.toLocal8Bit();
+    if (NETSDK_ProductTest(handle, id, productTestCallback, text.constData(), this) != 0)
+        emit testResult(id, -1, json);
+    NETSDK_Logout(handle);
+}
+
+int NetSDKInstance::realPlayStatusCallback(int event, const char *message, void *user)
+{
+    return static_cast<StreamSink *>(user)->onStreamStatus(event, QString::fromLocal8Bit(message));
+}
+
+int NetSDKInstance::realPlayDataCallback(StreamHandle *handle, int channel, int stream, int type, const void *data,
+                                         int length, void *user)
+{
+    return static_cast<StreamSink *>(user)->onStreamData(handle, channel, stream, type,
+                                                         static_cast<const uint8_t *>(data), length);
+}
+
+void NetSDKInstance::productTestCallback(unsigned int command, int code, const char *json, void *user)
+{
+    emit static_cast<NetSDKInstance *>(user)->testResult(int(command), code, QString::fromUtf8(json));
+}

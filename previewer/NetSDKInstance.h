@@ -1,0 +1,45 @@
+// The previewer's entry to the device SDK: brackets the SDK's lifetime (NETSDK_Init when first used, NETSDK_Cleanup
+// at process exit), logs in from a device record, runs a live stream and sends JSON commands. Holds no device
+// state; safe to use from several threads at once.
+#pragma once
+
+#include "DeviceInfo.h"
+
+#include <QObject>
+#include <QString>
+
+#include "netsdk.h"
+
+class StreamSink;
+
+class NetSDKInstance : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The process-wide instance, created on first use.
+    static NetSDKInstance *instance();
+
+    // NETSDK_Login with the record's address, ports and credentials (8-bit local encoding); null on failure.
+    LoginHandle *login(const DEVICE_INFO &device);
+    // Blocks for the life of the stream: logs in, plays the live stream {0, stream} with the receive loop on the
+    // calling thread, the sink answering its events and taking its frames, until the sink asks to stop; then
+    // stops, destroys the stream and logs out. The logout's result, or 0 when the log-in failed.
+    int realPlay(const DEVICE_INFO &device, int stream, StreamSink *sink);
+    // Logs in, sends the JSON command and logs out; testResult is emitted on the calling thread before the call
+    // returns: with the reply on success, with -1 and the sent text when the command failed, not at all when the
+    // log-in failed. Blocks up to about 10 s.
+    void productTest(const DEVICE_INFO &device, int id, const QString &json);
+
+signals:
+    void testResult(int id, int code, QString json);
+
+private:
+    NetSDKInstance();
+    ~NetSDKInstance() override;
+
+    static int realPlayStatusCallback(int event, const char *message, void *user);
+    static int realPlayDataCallback(StreamHandle *handle, int channel, int stream, int type, const void *data,
+                                    int length, void *user);
+    static void productTestCallback(unsigned int command, int code, const char *json, void *user);
+};

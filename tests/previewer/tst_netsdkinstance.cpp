@@ -1,0 +1,83 @@
+// The previewer's SDK entry against camsim on loopback: a JSON command's outcome reaches testResult before
+// productTest returns (the reply, or -1 with the text sent), nothing when the log-in fails; the command and its text
+// arrive as sent.
+#include "NetSDKInstance.h"
+#include "camsim_process.h"
+
+#include <QtTest>
+
+namespace {
+
+const int kHttpPort = 18181;
+const char kSent[] = "{\"ptz\":\"left\",\"speed\":3}";
+
+} // namespace
+
+class TestNetSDKInstance : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void productTest_data();
+    void productTest();
+};
+
+void TestNetSDKInstance::productTest_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("emitted");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("json");
+    QTest::newRow("reply") << "admin" << 83 << 1 << 0 << "{\"presets\":[1,4]}";
+    QTest::newRow("reply longer than the SDK takes") << "admin" << 84 << 1 << -1 << QString::fromLatin1(kSent);
+    QTest::newRow("log-in fails") << "wrong" << 83 << 0 << 0 << QString();
+}
+
+void TestNetSDKInstance::productTest()
+{
+    QFETCH(QString, password);
+    QFETCH(int, command);
+    QFETCH(int, emitted);
+    QFETCH(int, code);
+    QFETCH(QString, json);
+    const QJsonObject replies{{QStringLiteral("83"), QJsonObject{{QStringLiteral("presets"), QJsonArray{1, 4}}}},
+                              {QStringLiteral("84"), QString(1024 * 1024 + 1, QLatin1Char('x'))}};
+    const QJsonObject identity{{QStringLiteral("id"), QStringLiteral("N1")},
+                               {QStringLiteral("address"), CamsimProcess::loopbackAddress(1)},
+                               {QStringLiteral("ports"), QJsonObject{{QStringLiteral("http"), kHttpPort}}},
+                               {QStringLiteral("params"), QJsonObject{{QStringLiteral("productTest"), replies}}}};
+    CamsimProcess camsim;
+    QString error;
+    QVERIFY2(camsim.start(QJsonObject{{QStringLiteral("identities"), QJsonArray{identity}}}, &error),
+             qPrintable(error));
+
+    DEVICE_INFO device;
+    device.address = QHostAddress(CamsimProcess::loopbackAddress(1));
+    device.user = QStringLiteral("admin");
+    device.password = password;
+    device.httpPort = kHttpPort;
+    NetSDKInstance *sdk = NetSDKInstance::instance();
+    QCOMPARE(NetSDKInstance::instance(), sdk);
+    QSignalSpy spy(sdk, SIGNAL(testResult(int, int, QString)));
+    sdk->productTest(device, command, QString::fromLatin1(kSent));
+    QCOMPARE(spy.count(), emitted);
+    QVERIFY(camsim.events().waitFor({QStringLiteral("http"), QString(), QString()}, 1000));
+    int commands = 0;
+    for (const QJsonObject &e : camsim.events().find({QStringLiteral("http"), QString(), QString()})) {
+        if (e.value(QStringLiteral("path")).toString().endsWith(QLatin1String("/ProductTest"))) {
+            ++commands;
+            QCOMPARE(e.value(QStringLiteral("command")).toInt(), command);
+            QCOMPARE(e.value(QStringLiteral("json")).toString(), QString::fromLatin1(kSent));
+        }
+    }
+    QCOMPARE(commands, emitted);
+    if (emitted) {
+        QCOMPARE(spy.first().at(0).toInt(), command);
+        QCOMPARE(spy.first().at(1).toInt(), code);
+        QCOMPARE(spy.first().at(2).toString(), json);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestNetSDKInstance)
+#include "tst_netsdkinstance.moc"

@@ -1,0 +1,28 @@
+#!/bin/sh
+# Runs a test on a virtual X display of its own (Xvfb, 1920 x 1080, 24 bits, GLX over Mesa's software renderer).
+# Xvfb picks a free display number itself and ends when the test's last connection closes, also when the test is
+# killed.
+set -u
+dir=$(mktemp -d) || exit 1
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -terminate +extension GLX 3>"$dir/display" 2>"$dir/log" &
+server=$!
+tries=0
+while [ ! -s "$dir/display" ]; do
+    if ! kill -0 "$server" 2>/dev/null || [ "$tries" -ge 400 ]; then
+        echo "xvfb.sh: Xvfb did not start:" >&2
+        cat "$dir/log" >&2
+        kill "$server" 2>/dev/null
+        rm -rf "$dir"
+        exit 1
+    fi
+    tries=$((tries + 1))
+    sleep 0.05
+done
+DISPLAY=":$(head -n 1 "$dir/display")"
+export DISPLAY
+"$@"
+status=$?
+kill "$server" 2>/dev/null
+wait "$server" 2>/dev/null
+rm -rf "$dir"
+exit "$status"
