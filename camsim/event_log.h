@@ -3,7 +3,7 @@
 //
 // Line shape: {"t": <ms since the epoch>, "camera": "<id>" | null, "channel": "<channel>", "what": "<what>",
 //              "from": "<ip>:<port>", ...decoded fields of the message...}
-// Channels: "search", "http", "stream", "upgrade", "upload", "intercom", "osd" for received messages, and
+// Channels: "search", "http", "stream", "rtsp", "upgrade", "upload", "intercom", "osd" for received messages, and
 // "state" for camsim's own changes of a camera ("what": "address", "away", "back").
 // Digests of received payloads go into fields named "md5" or "<part>Md5", as lower-case hex.
 #pragma once

@@ -28,30 +28,6 @@ std::string trim(const std::string &text)
     return text.substr(begin, end - begin + 1);
 }
 
-const char *reasonOf(int status)
-{
-    switch (status) {
-    case 200:
-        return "OK";
-    case 400:
-        return "Bad Request";
-    case 401:
-        return "Unauthorized";
-    case 404:
-        return "Not Found";
-    case 405:
-        return "Method Not Allowed";
-    case 413:
-        return "Payload Too Large";
-    case 431:
-        return "Request Header Fields Too Large";
-    case 500:
-        return "Internal Server Error";
-    default:
-        return "Status";
-    }
-}
-
 bool decodeBase64(const std::string &text, std::string *out)
 {
     static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -81,6 +57,40 @@ std::vector<HttpRoutes::Route> &routeTable()
 }
 
 } // namespace
+
+const char *statusReason(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 413:
+        return "Payload Too Large";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 454:
+        return "Session Not Found";
+    case 455:
+        return "Method Not Valid in This State";
+    case 461:
+        return "Unsupported Transport";
+    case 500:
+        return "Internal Server Error";
+    case 501:
+        return "Not Implemented";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
+    }
+}
 
 std::string HttpRequest::header(const std::string &name) const
 {
@@ -318,7 +328,7 @@ void HttpService::answer(QTcpSocket *socket, HttpResponse response)
             return;
         }
         QByteArray head =
-            QByteArray("HTTP/1.1 ") + QByteArray::number(response.status) + ' ' + reasonOf(response.status) +
+            QByteArray("HTTP/1.1 ") + QByteArray::number(response.status) + ' ' + statusReason(response.status) +
             "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(qulonglong(response.body.size())) + "\r\n";
         if (!response.contentType.empty())
             head += "Content-Type: " + QByteArray::fromStdString(response.contentType) + "\r\n";

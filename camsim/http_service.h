@@ -57,6 +57,9 @@ struct HttpResponse {
     std::function<void()> afterSent; // runs on the main thread once the answer went out (reboot, move)
 };
 
+// The reason phrase of an HTTP status, and of the RTSP statuses camsim answers with ("Status" for others).
+const char *statusReason(int status);
+
 // Parses one request from the bytes received so far. 0: incomplete; 1: complete (request filled); otherwise the
 // HTTP status to refuse it with (400 malformed, 413 body over maxBody, 431 head over 64 KiB).
 int parseHttpRequest(const QByteArray &data, size_t maxBody, HttpRequest *request);

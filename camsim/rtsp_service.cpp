@@ -1,6 +1,7 @@
 #include "rtsp_service.h"
 
 #include "camera.h"
+#include "http_service.h"
 
 #include <QRandomGenerator>
 #include <QTcpSocket>
@@ -15,34 +16,6 @@ constexpr int kMaxBody = 64 * 1024;
 constexpr qint64 kMaxBacklog = 4 * 1024 * 1024;
 constexpr int kRtpClock = 90000;
 const QByteArray kPath = "/mpeg4cif";
-
-const char *reasonOf(int status)
-{
-    switch (status) {
-    case 200:
-        return "OK";
-    case 400:
-        return "Bad Request";
-    case 401:
-        return "Unauthorized";
-    case 404:
-        return "Not Found";
-    case 454:
-        return "Session Not Found";
-    case 455:
-        return "Method Not Valid in This State";
-    case 461:
-        return "Unsupported Transport";
-    case 500:
-        return "Internal Server Error";
-    case 501:
-        return "Not Implemented";
-    case 503:
-        return "Service Unavailable";
-    default:
-        return "Status";
-    }
-}
 
 } // namespace
 
@@ -271,7 +244,7 @@ bool RtspSession::handle(const RtspRequest &r)
                        {QStringLiteral("user"), user},
                        {QStringLiteral("status"), status},
                        {QStringLiteral("cseq"), QString::fromUtf8(r.header("CSeq"))}});
-    QByteArray reply = "RTSP/1.0 " + QByteArray::number(status) + ' ' + reasonOf(status) +
+    QByteArray reply = "RTSP/1.0 " + QByteArray::number(status) + ' ' + statusReason(status) +
                        "\r\nCSeq: " + r.header("CSeq") + "\r\nServer: camsim\r\n" + headers;
     if (!body.isEmpty())
         reply += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
