@@ -20,6 +20,16 @@ while [ ! -s "$dir/display" ]; do
 done
 DISPLAY=":$(head -n 1 "$dir/display")"
 export DISPLAY
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    # Qt's X platform plugin brings libraries the sanitizer runs cannot fix (tests/asan.supp).
+    ASAN_OPTIONS="$ASAN_OPTIONS:suppressions=$(dirname "$0")/asan.supp"
+    # Mesa unloads its driver when the last context goes; the leak check would then count blocks held only by the
+    # driver's globals. Loaded up front, the driver stays until the end.
+    for driver in /usr/lib/*/dri/swrast_dri.so; do
+        [ -e "$driver" ] && LD_PRELOAD="${LD_PRELOAD:+$LD_PRELOAD:}$driver"
+    done
+    export ASAN_OPTIONS LD_PRELOAD
+fi
 "$@"
 status=$?
 kill "$server" 2>/dev/null
