@@ -1,0 +1,155 @@
+#include "AppSettings.h"
+
+#include "Language.h"
+#include "WindowState.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTextStream>
+
+namespace {
+
+const char *const ShowGridKey = "Ui/ShowGrid";
+const char *const PageSizeKey = "Printer/PageSizeMM";
+const char *const PrintDpiKey = "Printer/PrintDPI";
+const char *const RecentFileKey = "Ui/MostRecentFile";
+
+} // namespace
+
+AppSettings *AppSettings::instance()
+{
+    static AppSettings settings;
+    return &settings;
+}
+
+AppSettings::AppSettings(const QStringList &mimeSources) : m_mimeSources(mimeSources)
+{
+    // The library is static: its resources register only when asked to.
+    Q_INIT_RESOURCE(labeldesigner);
+    QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tamsel"));
+    QCoreApplication::setApplicationVersion(
+        QStringLiteral("1, 0, 1, 2").replace(QLatin1String(", "), QLatin1String(".")));
+    m_settings = new QSettings();
+}
+
+AppSettings::~AppSettings()
+{
+    delete m_settings;
+}
+
+QStringList AppSettings::defaultMimeSources()
+{
+    return {QStringLiteral("/etc/mime.types"), QStringLiteral(":/mime.types")};
+}
+
+void AppSettings::setValue(const QString &key, const QVariant &value)
+{
+    m_settings->setValue(key, value);
+    m_settings->sync();
+}
+
+QLocale AppSettings::language() const
+{
+    return korvane::readLanguage(*m_settings);
+}
+
+void AppSettings::restoreWindowState(QMainWindow *window)
+{
+    korvane::restoreWindowState(*m_settings, window);
+}
+
+void AppSettings::saveWindowState(QMainWindow *window)
+{
+    korvane::saveWindowState(*m_settings, window);
+}
+
+bool AppSettings::showGrid() const
+{
+    return m_settings->value(QLatin1String(ShowGridKey), true).toBool();
+}
+
+void AppSettings::setShowGrid(bool show)
+{
+    setValue(QLatin1String(ShowGridKey), show);
+}
+
+QSizeF AppSettings::pageSizeMM() const
+{
+    const QVariant value = m_settings->value(QLatin1String(PageSizeKey));
+    // A stored value of another type would read as an empty page.
+    if (value.userType() != QMetaType::QSizeF || !value.toSizeF().isValid())
+        return QSizeF(101.6, 101.6);
+    return value.toSizeF();
+}
+
+void AppSettings::setPageSizeMM(const QSizeF &size)
+{
+    setValue(QLatin1String(PageSizeKey), size);
+}
+
+int AppSettings::printDPI() const
+{
+    bool ok = false;
+    const int dpi = m_settings->value(QLatin1String(PrintDpiKey), 300).toInt(&ok);
+    return ok && dpi > 0 ? dpi : 300;
+}
+
+void AppSettings::setPrintDPI(int dpi)
+{
+    setValue(QLatin1String(PrintDpiKey), dpi);
+}
+
+QString AppSettings::mostRecentFile() const
+{
+    return m_settings->value(QLatin1String(RecentFileKey), QCoreApplication::translate("AppSettings", "Unnamed"))
+        .toString();
+}
+
+void AppSettings::setMostRecentFile(const QString &path)
+{
+    setValue(QLatin1String(RecentFileKey), path);
+}
+
+const QHash<QString, QSet<QString>> &AppSettings::mimeTypes()
+{
+    if (m_mimeTypes.isEmpty()) {
+        for (const QString &path : m_mimeSources)
+            readMimeFile(path);
+    }
+    return m_mimeTypes;
+}
+
+void AppSettings::readMimeFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QTextStream stream(&file);
+    QString line;
+    while (stream.readLineInto(&line)) {
+        const QStringList parts = line.split(blanks);
+        QSet<QString> &extensions = m_mimeTypes[parts.first()];
+        // Blanks at the end of a line would otherwise give an empty extension, a bare "*." in the filters.
+        for (int i = 1; i < parts.size(); ++i)
+            if (!parts.at(i).isEmpty())
+                extensions.insert(parts.at(i));
+    }
+}
+
+QString AppSettings::fileFilter(const QString &name, const QList<QByteArray> &keys)
+{
+    const QHash<QString, QSet<QString>> &table = mimeTypes();
+    QSet<QString> extensions;
+    for (const QByteArray &key : keys)
+        extensions.unite(table.value(QString::fromUtf8(key)));
+    QStringList list = extensions.values();
+    if (list.isEmpty())
+        list.append(QStringLiteral("*"));
+    else
+        list.sort(Qt::CaseSensitive);
+    return QStringLiteral("%1 (*.").arg(name) + list.join(QLatin1String(" *.")) + QLatin1Char(')');
+}

@@ -1,0 +1,152 @@
+#include "AppSettings.h"
+#include "settings_home.h"
+
+#include <QMainWindow>
+#include <QSettings>
+#include <QtTest>
+
+class TestLabelSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void defaults();
+    void settersPersist();
+    void windowState();
+    void fileFilter_data();
+    void fileFilter();
+    void mimeSources();
+
+private:
+    QString writeMimeFile(const QString &name, const QByteArray &content);
+
+    QTemporaryDir m_home;
+};
+
+void TestLabelSettings::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    isolateSettings(m_home.path());
+}
+
+void TestLabelSettings::init()
+{
+    QSettings("Korvane", "Tamsel").clear();
+}
+
+QString TestLabelSettings::writeMimeFile(const QString &name, const QByteArray &content)
+{
+    const QString path = m_home.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(content);
+    return path;
+}
+
+void TestLabelSettings::defaults()
+{
+    AppSettings settings;
+    QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Korvane"));
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Tamsel"));
+    QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("1.0.1.2"));
+    QCOMPARE(settings.language(), QLocale(QLocale::Chinese, QLocale::AnyCountry));
+    QCOMPARE(settings.showGrid(), true);
+    QCOMPARE(settings.pageSizeMM(), QSizeF(101.6, 101.6));
+    QCOMPARE(settings.printDPI(), 300);
+    QCOMPARE(settings.mostRecentFile(), QStringLiteral("Unnamed"));
+    // Reading never writes: the store stays empty.
+    QVERIFY(QSettings().allKeys().isEmpty());
+}
+
+void TestLabelSettings::settersPersist()
+{
+    {
+        AppSettings settings;
+        settings.setShowGrid(false);
+        settings.setPageSizeMM(QSizeF(50.8, 25.4));
+        settings.setPrintDPI(203);
+        settings.setMostRecentFile("/labels/4x2.tmz");
+    }
+    // Another reader of the file sees the values at once.
+    QSettings store(QSettings().fileName(), QSettings::IniFormat);
+    QCOMPARE(store.value("Ui/ShowGrid").toBool(), false);
+    QCOMPARE(store.value("Printer/PageSizeMM").toSizeF(), QSizeF(50.8, 25.4));
+    QCOMPARE(store.value("Printer/PrintDPI").toInt(), 203);
+    QCOMPARE(store.value("Ui/MostRecentFile").toString(), QStringLiteral("/labels/4x2.tmz"));
+
+    AppSettings settings;
+    QCOMPARE(settings.showGrid(), false);
+    QCOMPARE(settings.pageSizeMM(), QSizeF(50.8, 25.4));
+    QCOMPARE(settings.printDPI(), 203);
+    QCOMPARE(settings.mostRecentFile(), QStringLiteral("/labels/4x2.tmz"));
+}
+
+void TestLabelSettings::windowState()
+{
+    AppSettings settings;
+    QMainWindow window;
+    window.setObjectName("MainWindow");
+    window.resize(640, 480);
+    settings.saveWindowState(&window);
+    QSettings store;
+    QVERIFY(!store.value("MainWindow/geometry").toByteArray().isEmpty());
+    QVERIFY(!store.value("MainWindow/windowState").toByteArray().isEmpty());
+
+    QMainWindow restored;
+    restored.setObjectName("MainWindow");
+    settings.restoreWindowState(&restored);
+    QCOMPARE(restored.size(), QSize(640, 480));
+}
+
+void TestLabelSettings::fileFilter_data()
+{
+    QTest::addColumn<QList<QByteArray>>("keys");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("two types, sorted") << QList<QByteArray>{"image/png", "image/bmp"} << "Bitmap image (*.bmp *.png)";
+    QTest::newRow("shared extension once")
+        << QList<QByteArray>{"image/bmp", "image/x-ms-bmp", "image/jpeg"} << "Bitmap image (*.bmp *.jpe *.jpeg *.jpg)";
+    QTest::newRow("upper case sorts first") << QList<QByteArray>{"image/x-test"} << "Bitmap image (*.TIF *.tif)";
+    QTest::newRow("absent key adds nothing") << QList<QByteArray>{"image/png", "image/none"} << "Bitmap image (*.png)";
+    QTest::newRow("writer format names miss") << QList<QByteArray>{"png", "bmp"} << "Bitmap image (*.*)";
+    QTest::newRow("no keys") << QList<QByteArray>{} << "Bitmap image (*.*)";
+}
+
+void TestLabelSettings::fileFilter()
+{
+    QFETCH(QList<QByteArray>, keys);
+    const QString path = writeMimeFile("filter.types", "# comment line\n"
+                                                       "image/bmp\tbmp\n"
+                                                       "image/x-ms-bmp  bmp \n"
+                                                       "image/jpeg\tjpeg jpg jpe\n"
+                                                       "image/png\tpng\n"
+                                                       "image/x-test\ttif TIF\n"
+                                                       "\n");
+    QVERIFY(!path.isEmpty());
+    AppSettings settings({path});
+    QTEST(settings.fileFilter("Bitmap image", keys), "expected");
+}
+
+void TestLabelSettings::mimeSources()
+{
+    const QString first = writeMimeFile("first.types", "image/png\tpng\ntext/x-mine\tmine\n");
+    const QString second = writeMimeFile("second.types", "image/png\tpng apng\nimage/empty\n");
+    AppSettings settings({m_home.filePath("missing.types"), first, second});
+    const QHash<QString, QSet<QString>> &table = settings.mimeTypes();
+    QCOMPARE(table.value("image/png"), (QSet<QString>{"png", "apng"}));
+    QCOMPARE(table.value("text/x-mine"), QSet<QString>{"mine"});
+    QVERIFY(table.contains("image/empty"));
+    QVERIFY(table.value("image/empty").isEmpty());
+
+    // The table compiled in, alone when the system has no table.
+    AppSettings builtIn({m_home.filePath("missing.types"), ":/mime.types"});
+    QCOMPARE(builtIn.fileFilter("Images", {"image/jpeg", "image/svg+xml", "image/tiff"}),
+             QStringLiteral("Images (*.jpe *.jpeg *.jpg *.svg *.svgz *.tif *.tiff)"));
+    QCOMPARE(AppSettings::defaultMimeSources(), (QStringList{"/etc/mime.types", ":/mime.types"}));
+}
+
+QTEST_MAIN(TestLabelSettings)
+#include "tst_labelsettings.moc"
