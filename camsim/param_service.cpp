@@ -2,17 +2,25 @@
 // commands and the snapshot.
 //
 // Scenario: "params": {"binary": [overrides, see ParamState::applyOverrides], "productTest": {"<command>": reply}}.
+// The JSON commands keep state: a write of 53, 56 or 131 (a JSON body, else 400) replaces the document that 52, 55
+// or 130 answer; every other command answers its scenario reply (54 and 57 the defaults, 50 the storage totals).
 // Fault switches of channel "http" besides those of every route: "badMagic", "shortBody", "wrongStream" (reads
 // answer with a broken head or body) and "listCount" (every value-list count of a read reply set to this);
 // "faultProperties": [ids] limits these four to reads of those properties.
+// "statusFaults": [{"method": "GET" | "PUT" | "POST", "property": id, "stream": n, "command": n, "status": 500,
+// "from": n}] answers the selected property reads or writes (of one stream when "stream" is given) or JSON commands
+// with that status, from the n-th such request on (default the first), before anything is read or changed.
 #include "camera.h"
 #include "http_service.h"
 #include "param_state.h"
 #include "param_table.h"
 #include "snapshot_jpeg.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+
+#include <map>
 
 namespace camsim {
 
@@ -57,6 +65,8 @@ struct CameraParams {
     }
 
     ParamState state;
+    QHash<int, QByteArray> documents; // JSON command -> the document it answers, once written
+    std::map<int, int> statusMatches; // index in "statusFaults" -> requests it selected so far
 };
 
 CameraParams &paramsOf(HttpService &service)
@@ -81,6 +91,32 @@ HttpResponse status(int code)
     return response;
 }
 
+// The status of the first "statusFaults" rule whose n-th request on this is, 0 when none applies. Every rule
+// counts the requests it selects, also those that an earlier rule answered.
+int statusFault(HttpService &service, const std::string &method, int property, int stream, int command)
+{
+    const QJsonArray rules = service.camera().fault(kHttp).value("statusFaults").toArray();
+    CameraParams &params = paramsOf(service);
+    int status = 0;
+    for (int k = 0; k < rules.size(); ++k) {
+        const QJsonObject rule = rules.at(k).toObject();
+        if (rule.value("method").toString().toStdString() != method)
+            continue;
+        if (rule.contains("property") && rule.value("property").toInt(-1) != property)
+            continue;
+        if (rule.contains("stream") && rule.value("stream").toInt(-1) != stream)
+            continue;
+        if (rule.contains("command") && rule.value("command").toInt(-1) != command)
+            continue;
+        if (rule.contains("property") == rule.contains("command"))
+            continue; // names neither or both: selects nothing
+        const int seen = ++params.statusMatches[k];
+        if (status == 0 && seen >= rule.value("from").toInt(1))
+            status = rule.value("status").toInt(500);
+    }
+    return status;
+}
+
 HttpResponse readProperty(HttpService &service, HttpRequest &request)
 {
     PropertyHead head;
@@ -93,6 +129,10 @@ HttpResponse readProperty(HttpService &service, HttpRequest &request)
         return status(404);
     if (head.length != spec->wireLength)
         return status(400);
+    if (const int fault = statusFault(service, "GET", head.property, head.stream, -1)) {
+        response.status = fault;
+        return response;
+    }
     std::string wire;
     response.status = paramsOf(service).state.read(head.property, head.stream, &wire);
     if (response.status != 200)
@@ -131,6 +171,10 @@ HttpResponse writeProperty(HttpService &service, HttpRequest &request)
     response.logFields = {{"property", head.property}, {"stream", head.stream}, {"headLength", int(head.length)}};
     if (head.length != request.body.size() - 16)
         return status(400);
+    if (const int fault = statusFault(service, "PUT", head.property, head.stream, -1)) {
+        response.status = fault;
+        return response;
+    }
     CameraParams &params = paramsOf(service);
     WriteEffect effect;
     response.status = params.state.write(head.property, head.stream, request.body.substr(16), &effect);
@@ -199,6 +243,21 @@ QJsonObject capabilities()
     return QJsonObject{{"capabilities", caps}};
 }
 
+// The command whose document a JSON write replaces, -1 for a command that writes nothing.
+int writtenDocument(int command)
+{
+    switch (command) {
+    case 53: // recording configuration
+        return 52;
+    case 56: // recording schedule
+        return 55;
+    case 131: // JT/T 808 settings
+        return 130;
+    default:
+        return -1;
+    }
+}
+
 HttpResponse productTest(HttpService &service, HttpRequest &request)
 {
     HttpResponse response;
@@ -211,6 +270,25 @@ HttpResponse productTest(HttpService &service, HttpRequest &request)
                           {"json", QString::fromStdString(request.body)}};
     if (!ok || cmdText.empty())
         return status(400);
+    if (const int fault = statusFault(service, "POST", -1, -1, command)) {
+        response.status = fault;
+        return response;
+    }
+    CameraParams &params = paramsOf(service);
+    const int replaces = writtenDocument(command);
+    if (replaces >= 0) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(request.body), &error);
+        if (error.error != QJsonParseError::NoError) {
+            response.status = 400;
+            return response;
+        }
+        params.documents.insert(replaces, document.toJson(QJsonDocument::Compact));
+    } else if (params.documents.contains(command)) {
+        response.contentType = "application/json";
+        response.body = params.documents.value(command).toStdString();
+        return response;
+    }
     const QJsonObject replies = service.camera().config().params.value("productTest").toObject();
     const QJsonValue reply = replies.value(QString::number(command));
     QByteArray text;
