@@ -24,12 +24,20 @@ ServiceTable &table()
     return t;
 }
 
-std::shared_ptr<sdr::MediaService> find(int handle)
+// Runs call on the live service of handle under the service's lock; SDR_ERR_HANDLE when there is none.
+template <typename Call> int withService(int handle, Call call)
 {
-    ServiceTable &t = table();
-    std::lock_guard<std::mutex> guard(t.lock);
-    const auto it = t.services.find(handle);
-    return it == t.services.end() ? nullptr : it->second;
+    std::shared_ptr<sdr::MediaService> service;
+    {
+        ServiceTable &t = table();
+        std::lock_guard<std::mutex> guard(t.lock);
+        const auto it = t.services.find(handle);
+        if (it == t.services.end())
+            return SDR_ERR_HANDLE;
+        service = it->second;
+    }
+    std::lock_guard<std::recursive_mutex> guard(service->lock());
+    return service->alive() ? call(*service) : SDR_ERR_HANDLE;
 }
 
 } // namespace
@@ -57,27 +65,17 @@ int SDR_SetDecoderCallback(int handle, SDR_DecoderCallback callback, void *user)
 {
     if (!callback)
         return SDR_ERR_ARGUMENT;
-    const std::shared_ptr<sdr::MediaService> service = find(handle);
-    if (!service)
-        return SDR_ERR_HANDLE;
-    std::lock_guard<std::recursive_mutex> guard(service->lock());
-    if (!service->alive())
-        return SDR_ERR_HANDLE;
-    service->setCallback(callback, user);
-    return SDR_OK;
+    return withService(handle, [=](sdr::MediaService &service) {
+        service.setCallback(callback, user);
+        return int(SDR_OK);
+    });
 }
 
 int SDR_DecodeStream(int handle, const uint8_t *buffer, int length)
 {
-    const std::shared_ptr<sdr::MediaService> service = find(handle);
-    if (!service)
-        return SDR_ERR_HANDLE;
-    std::lock_guard<std::recursive_mutex> guard(service->lock());
-    if (!service->alive())
-        return SDR_ERR_HANDLE;
-    if (service->decoding())
-        return SDR_ERR_BUSY;
-    return service->decode(buffer, length);
+    return withService(handle, [=](sdr::MediaService &service) {
+        return service.decoding() ? int(SDR_ERR_BUSY) : service.decode(buffer, length);
+    });
 }
 
 int SDR_DestroyMediaServices(int handle)
