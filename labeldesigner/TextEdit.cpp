@@ -22,6 +22,8 @@ TextEdit::TextEdit(QWidget *parent) : QWidget(parent), m_ui(new Ui::TextEdit)
     m_toolBar->addWidget(new QLabel(tr("Font:"), m_toolBar));
     m_fontComboBox = new QFontComboBox(m_toolBar);
     m_fontComboBox->setObjectName(QStringLiteral("fontComboBox"));
+    m_fontComboBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_fontComboBox->setMinimumContentsLength(14);
     m_fontComboBox->setCurrentFont(m_font);
     m_toolBar->addWidget(m_fontComboBox);
     m_toolBar->addWidget(new QLabel(tr("Size:"), m_toolBar));
@@ -33,6 +35,8 @@ TextEdit::TextEdit(QWidget *parent) : QWidget(parent), m_ui(new Ui::TextEdit)
     m_fontSizeSpinBox->setRange(1.0, 280.0);
     m_fontSizeSpinBox->setValue(m_font.pointSizeF());
     m_toolBar->addWidget(m_fontSizeSpinBox);
+    // Never folded behind the tool bar's extension button: the size box must stay in sight.
+    m_toolBar->setMinimumWidth(m_toolBar->sizeHint().width());
     m_ui->toolFrameLayout->addWidget(m_toolBar);
 
     // Connected only now: the combo may show a substitute for a family that is not installed, and that must not

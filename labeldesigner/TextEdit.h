@@ -38,6 +38,7 @@ public slots:
     void setFontPointSize(double points);
     // Takes only the family of f.
     void setFontFamily(const QFont &f);
+    // Shows the family and point size that format carries (QPlainTextEdit itself reports no format changes).
     void currentCharFormatChanged(const QTextCharFormat &format);
 
 private:

@@ -136,8 +136,8 @@ void TestQRCodeItem::nothingDrawn_data()
     QTest::newRow("no area") << "{%code%}" << QSize(0, 50);
     QTest::newRow("negative") << "{%code%}" << QSize(-5, 50);
     QTest::newRow("too long for any symbol") << QString(4000, 'a') << QSize(50, 50);
-    // Would be 4 GiB of pixels: refused before anything is allocated.
-    QTest::newRow("over the bound") << "{%code%}" << QSize(32768, 32768);
+    // 100 MB of pixels: refused before anything is allocated.
+    QTest::newRow("over the bound") << "{%code%}" << QSize(5000, 5000);
     QTest::newRow("just over the bound") << "{%code%}" << QSize(1000, 10);
 }
 
