@@ -2,11 +2,14 @@
 // commands and the snapshot.
 //
 // Scenario: "params": {"binary": [overrides, see ParamState::applyOverrides], "productTest": {"<command>": reply}}.
-// The JSON commands keep state: a write of 53, 56 or 131 (a JSON body, else 400) replaces the document that 52, 55
-// or 130 answer; every other command answers its scenario reply (54 and 57 the defaults, 50 the storage totals).
+// The JSON commands keep state: a write of 53, 56 or 131 replaces the document that 52, 55 or 130 answer (an empty
+// body changes nothing, a body that is not JSON gets 400); every other command answers its scenario reply (54 and 57
+// the defaults, 50 the storage totals).
+//
 // Fault switches of channel "http" besides those of every route: "badMagic", "shortBody", "wrongStream" (reads
 // answer with a broken head or body) and "listCount" (every value-list count of a read reply set to this);
 // "faultProperties": [ids] limits these four to reads of those properties.
+//
 // "statusFaults": [{"method": "GET" | "PUT" | "POST", "property": id, "stream": n, "command": n, "status": 500,
 // "from": n}] answers the selected property reads or writes (of one stream when "stream" is given) or JSON commands
 // with that status, from the n-th such request on (default the first), before anything is read or changed.
@@ -276,7 +279,7 @@ HttpResponse productTest(HttpService &service, HttpRequest &request)
     }
     CameraParams &params = paramsOf(service);
     const int replaces = writtenDocument(command);
-    if (replaces >= 0) {
+    if (replaces >= 0 && !request.body.empty()) {
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(request.body), &error);
         if (error.error != QJsonParseError::NoError) {
