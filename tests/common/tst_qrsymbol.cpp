@@ -8,20 +8,11 @@ class TestQrSymbol : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void readsBack_data();
     void readsBack();
     void nothingToDraw_data();
     void nothingToDraw();
-
-private:
-    QTemporaryDir m_dir;
 };
-
-void TestQrSymbol::initTestCase()
-{
-    QVERIFY(m_dir.isValid());
-}
 
 void TestQrSymbol::readsBack_data()
 {
@@ -49,11 +40,9 @@ void TestQrSymbol::readsBack()
     QCOMPARE(image.pixel(size.width() - 1, 0), black);
     QCOMPARE(image.pixel(0, size.height() - 1), black);
 
-    const QString path = m_dir.filePath(QStringLiteral("%1.png").arg(QTest::currentDataTag()).replace(' ', '_'));
-    QVERIFY(image.save(path, "PNG"));
     QByteArray read;
     QString error;
-    QVERIFY2(readQrSymbol(path, &read, &error), qPrintable(error));
+    QVERIFY2(readQrSymbol(image, &read, &error), qPrintable(error));
     QCOMPARE(read, text.toLocal8Bit());
 }
 

@@ -77,7 +77,11 @@ void TestLabelSettings::settersPersist()
     QCOMPARE(store.value("Printer/PrintDPI").toInt(), 203);
     QCOMPARE(store.value("Ui/MostRecentFile").toString(), QStringLiteral("/labels/4x2.tmz"));
 
+    // The language comes from the store as another program left it.
+    store.setValue("Ui/Language", QLocale(QLocale::English, QLocale::AnyCountry));
+    store.sync();
     AppSettings settings;
+    QCOMPARE(settings.language(), QLocale(QLocale::English, QLocale::AnyCountry));
     QCOMPARE(settings.showGrid(), false);
     QCOMPARE(settings.pageSizeMM(), QSizeF(50.8, 25.4));
     QCOMPARE(settings.printDPI(), 203);

@@ -3,6 +3,7 @@
 #include "qr_reader.h"
 
 #include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
 #include <QInputDialog>
 #include <QPainter>
 #include <QSignalSpy>
@@ -16,7 +17,6 @@ class TestQRCodeItem : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void construction();
     void modules_data();
     void modules();
@@ -29,15 +29,7 @@ private slots:
     void unselectedIgnores();
     void edit_data();
     void edit();
-
-private:
-    QTemporaryDir m_dir;
 };
-
-void TestQRCodeItem::initTestCase()
-{
-    QVERIFY(m_dir.isValid());
-}
 
 void TestQRCodeItem::construction()
 {
@@ -120,11 +112,9 @@ void TestQRCodeItem::renderDecodes()
     scene.render(&painter, QRectF(image.rect()), source);
     painter.end();
 
-    const QString path = m_dir.filePath(QStringLiteral("%1.png").arg(QTest::currentDataTag()).replace(' ', '_'));
-    QVERIFY(image.save(path, "PNG"));
     QByteArray read;
     QString error;
-    QVERIFY2(readQrSymbol(path, &read, &error), qPrintable(error));
+    QVERIFY2(readQrSymbol(image, &read, &error), qPrintable(error));
     QCOMPARE(read, text.toLocal8Bit());
 }
 
@@ -217,16 +207,19 @@ void TestQRCodeItem::edit_data()
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("confirm");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("doubleClick");
 
-    QTest::newRow("new text") << "CAM-7" << true << "CAM-7";
-    QTest::newRow("empty answer") << "" << true << "{%code%}";
-    QTest::newRow("cancelled") << "CAM-7" << false << "{%code%}";
+    QTest::newRow("new text") << "CAM-7" << true << "CAM-7" << false;
+    QTest::newRow("double-click, new text") << "CAM-7" << true << "CAM-7" << true;
+    QTest::newRow("double-click, empty answer") << "" << true << "{%code%}" << true;
+    QTest::newRow("cancelled") << "CAM-7" << false << "{%code%}" << false;
 }
 
 void TestQRCodeItem::edit()
 {
     QFETCH(QString, answer);
     QFETCH(bool, confirm);
+    QFETCH(bool, doubleClick);
 
     QGraphicsScene scene;
     auto *qr = new QRCodeItem(QPoint(0, 0), &scene);
@@ -239,7 +232,14 @@ void TestQRCodeItem::edit()
         dialog->setTextValue(answer);
         confirm ? dialog->accept() : dialog->reject();
     });
-    qr->edit();
+    if (doubleClick) {
+        QGraphicsSceneMouseEvent event(QEvent::GraphicsSceneMouseDoubleClick);
+        event.setButton(Qt::LeftButton);
+        event.setButtons(Qt::LeftButton);
+        scene.sendEvent(qr, &event);
+    } else {
+        qr->edit();
+    }
     QCOMPARE(shown, QStringLiteral("{%code%}"));
     QTEST(qr->plainText(), "expected");
     QCOMPARE(dirty.count(), qr->plainText() == answer ? 1 : 0);

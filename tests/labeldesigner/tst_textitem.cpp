@@ -7,6 +7,7 @@
 #include <QDoubleSpinBox>
 #include <QFontComboBox>
 #include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -104,7 +105,7 @@ void TestTextItem::editItem_data()
     QTest::addColumn<int>("dirty");
 
     QTest::newRow("cancel") << false << "Serial {%serial%}" << 7.5 << 0;
-    QTest::newRow("ok") << true << "Serial {%serial%}!" << 12.0 << 1;
+    QTest::newRow("double-click, ok") << true << "Serial {%serial%}!" << 12.0 << 1;
 }
 
 void TestTextItem::editItem()
@@ -132,7 +133,14 @@ void TestTextItem::editItem()
         dialog->findChild<QDoubleSpinBox *>()->setValue(12.0);
         confirm ? okButton(dialog)->click() : dialog->reject();
     });
-    item->edit();
+    if (confirm) {
+        QGraphicsSceneMouseEvent event(QEvent::GraphicsSceneMouseDoubleClick);
+        event.setButton(Qt::LeftButton);
+        event.setButtons(Qt::LeftButton);
+        scene.sendEvent(item, &event);
+    } else {
+        item->edit();
+    }
     QVERIFY(title.endsWith(" - Edit Text Item"));
     QCOMPARE(shownText, QStringLiteral("Serial {%serial%}"));
     QCOMPARE(shownFont.family(), QStringLiteral("Noto Sans Mono"));

@@ -1,6 +1,7 @@
 #include "qr_reader.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 
 bool readQrSymbol(const QString &imagePath, QByteArray *text, QString *error)
 {
@@ -28,4 +29,16 @@ bool readQrSymbol(const QString &imagePath, QByteArray *text, QString *error)
     if (error)
         *error = reason;
     return false;
+}
+
+bool readQrSymbol(const QImage &image, QByteArray *text, QString *error)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("symbol.png"));
+    if (!dir.isValid() || !image.save(path, "PNG")) {
+        if (error)
+            *error = QStringLiteral("cannot save the picture to %1").arg(path);
+        return false;
+    }
+    return readQrSymbol(path, text, error);
 }
