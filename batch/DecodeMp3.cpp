@@ -12,8 +12,7 @@
 DecodeMp3::DecodeMp3()
     : m_converter(QCoreApplication::applicationDirPath() + QStringLiteral("/ffmpeg/ffmpeg")),
       m_dir(QDir::tempPath() + QLatin1Char('/') + QCoreApplication::applicationName() + QStringLiteral("_XXXXXX"))
-{
-}
+{}
 
 DecodeMp3::~DecodeMp3()
 {
@@ -55,11 +54,11 @@ bool DecodeMp3::decode()
     // Its output is not needed; collecting it could grow without bound.
     converter.setStandardOutputFile(QProcess::nullDevice());
     converter.setStandardErrorFile(QProcess::nullDevice());
-    converter.start(m_converter, {QStringLiteral("-y"), QStringLiteral("-i"), m_source, QStringLiteral("-acodec"),
-                                  QStringLiteral("pcm_s16le"), QStringLiteral("-f"), QStringLiteral("s16le"),
-                                  QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-ar"),
-                                  QStringLiteral("8000"), QStringLiteral("-fs"), QString::number(kMaxOutput),
-                                  m_output});
+    converter.start(m_converter,
+                    {QStringLiteral("-y"), QStringLiteral("-i"), m_source, QStringLiteral("-acodec"),
+                     QStringLiteral("pcm_s16le"), QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-ac"),
+                     QStringLiteral("1"), QStringLiteral("-ar"), QStringLiteral("8000"), QStringLiteral("-fs"),
+                     QString::number(kMaxOutput), m_output});
     if (!converter.waitForStarted(kWaitMs)) {
         showError(QObject::tr("The audio decoder could not be started: %1").arg(converter.errorString()));
         return false;
@@ -71,8 +70,7 @@ bool DecodeMp3::decode()
         showError(QObject::tr("The audio conversion did not finish in time."));
         return false;
     }
-    if (converter.exitStatus() != QProcess::NormalExit || converter.exitCode() != 0 ||
-        !QFileInfo(m_output).isFile()) {
+    if (converter.exitStatus() != QProcess::NormalExit || converter.exitCode() != 0 || !QFileInfo(m_output).isFile()) {
         QFile::remove(m_output);
         showError(QObject::tr("The audio file could not be converted."));
         return false;

@@ -6,8 +6,7 @@
 #include <QString>
 
 // The batch program's record of one found camera; value semantics.
-struct DEVICE_INFO
-{
+struct DEVICE_INFO {
     // Raw bytes of the search record's DeviceID, sent back unchanged in SETNET requests and matched byte for
     // byte against acknowledgements, so an ID that is not valid UTF-8 still finds its device.
     QByteArray deviceId;

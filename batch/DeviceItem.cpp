@@ -1,7 +1,6 @@
 #include "DeviceItem.h"
 
-DeviceItem::DeviceItem(const QString &text)
-    : QStandardItem(text)
+DeviceItem::DeviceItem(const QString &text) : QStandardItem(text)
 {
     setTextAlignment(Qt::AlignCenter);
 }

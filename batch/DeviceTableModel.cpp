@@ -8,9 +8,7 @@
 #include <QtDebug>
 
 DeviceTableModel::DeviceTableModel(QObject *parent)
-    : QStandardItemModel(parent)
-    , netSdk(new NetSDKInstance(this))
-    , tasks(this)
+    : QStandardItemModel(parent), netSdk(new NetSDKInstance(this)), tasks(this)
 {
     setHeaderLabels();
 }
@@ -113,16 +111,11 @@ void DeviceTableModel::deviceFound(const DEVICE_INFO &record)
             first->setAccessibility(0);
 
         const QString status = first->accessibility() == 0 ? tr("Not Accessible") : tr("Unknown Accessibility");
-        const QStringList texts = {record.cloudId,
-                                   record.fullNetcom ? tr("Enable") : tr("Disable"),
-                                   record.lampBoard,
-                                   status,
-                                   record.version,
-                                   record.osdTitle,
-                                   record.mac.toUpper(),
-                                   record.serialNumber,
-                                   record.hardwareVersion,
-                                   QString::fromUtf8(record.deviceId)};
+        const QStringList texts = {record.cloudId,         record.fullNetcom ? tr("Enable") : tr("Disable"),
+                                   record.lampBoard,       status,
+                                   record.version,         record.osdTitle,
+                                   record.mac.toUpper(),   record.serialNumber,
+                                   record.hardwareVersion, QString::fromUtf8(record.deviceId)};
         QList<QStandardItem *> row{first};
         for (const QString &text : texts)
             row.append(new DeviceItem(text));

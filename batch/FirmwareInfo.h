@@ -4,8 +4,7 @@
 #include <QString>
 
 // Version and hardware fields of a firmware image (".rom") header.
-struct FirmwareInfo
-{
+struct FirmwareInfo {
     QString version;  // "%1.%2.%3_%4": the three numbers and the suffix
     QString hardware; // must equal a camera's hardware version for it to be upgraded
 };

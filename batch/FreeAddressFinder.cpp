@@ -5,13 +5,10 @@
 #include <QProcess>
 #include <QtDebug>
 
-FreeAddressFinder::FreeAddressFinder(const QString &pingProgram)
-    : program(pingProgram)
-{
-}
+FreeAddressFinder::FreeAddressFinder(const QString &pingProgram) : program(pingProgram) {}
 
-bool FreeAddressFinder::find(const QHostAddress &local, int count, const Progress &progress,
-                             QList<IP_SETTING> *found, QString *error) const
+bool FreeAddressFinder::find(const QHostAddress &local, int count, const Progress &progress, QList<IP_SETTING> *found,
+                             QString *error) const
 {
     found->clear();
     const quint32 segment = IPAddressPlan::segmentOf(local);
@@ -27,18 +24,17 @@ bool FreeAddressFinder::find(const QHostAddress &local, int count, const Progres
         const int code = finished && ping.exitStatus() == QProcess::NormalExit ? ping.exitCode() : -1;
         qDebug("ping %s = %d", qPrintable(candidate.toString()), code);
         if (code == 1) {
-            found->append({candidate, QHostAddress(QStringLiteral("255.255.255.0")), QHostAddress(segment + 1),
-                           false});
+            found->append({candidate, QHostAddress(QStringLiteral("255.255.255.0")), QHostAddress(segment + 1), false});
         } else if (code != 0) {
             if (!finished)
                 ping.kill();
             found->clear();
             if (error) {
-                *error = finished ? tr("Checking %1 with ping failed (exit code %2).")
-                                        .arg(candidate.toString())
-                                        .arg(ping.exitCode())
-                                  : tr("Checking %1 with ping failed: %2")
-                                        .arg(candidate.toString(), ping.errorString());
+                *error = finished
+                             ? tr("Checking %1 with ping failed (exit code %2).")
+                                   .arg(candidate.toString())
+                                   .arg(ping.exitCode())
+                             : tr("Checking %1 with ping failed: %2").arg(candidate.toString(), ping.errorString());
             }
             return false;
         }

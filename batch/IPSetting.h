@@ -4,8 +4,7 @@
 #include <QMetaType>
 
 // Network settings handed to one device by set IP or sync IP.
-struct IP_SETTING
-{
+struct IP_SETTING {
     QHostAddress address;
     QHostAddress mask;
     QHostAddress gateway;

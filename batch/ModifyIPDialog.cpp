@@ -23,9 +23,7 @@ QHostAddress parse(const QString &text)
 
 } // namespace
 
-ModifyIPDialog::ModifyIPDialog(QWidget *parent)
-    : QDialog(parent)
-    , ui(new Ui::ModifyIPDialog)
+ModifyIPDialog::ModifyIPDialog(QWidget *parent) : QDialog(parent), ui(new Ui::ModifyIPDialog)
 {
     ui->setupUi(this);
     ui->errorLabel->hide();

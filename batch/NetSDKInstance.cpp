@@ -3,8 +3,8 @@
 #include "AppSettings.h"
 #include "DeviceTableModel.h"
 
-#include <vector>
 #include <QtDebug>
+#include <vector>
 
 #include <cstring>
 
@@ -51,9 +51,7 @@ NetSDKInstance *instanceOf(void *user)
 
 } // namespace
 
-NetSDKInstance::NetSDKInstance(DeviceTableModel *owner)
-    : QObject(owner)
-    , model(owner)
+NetSDKInstance::NetSDKInstance(DeviceTableModel *owner) : QObject(owner), model(owner)
 {
     qRegisterMetaType<DEVICE_INFO>("DEVICE_INFO");
     const int result = NETSDK_Init();
@@ -69,8 +67,7 @@ void NetSDKInstance::searchDevice(const QHostAddress &bindAddress)
 {
     currentBindAddress = bindAddress;
     const int timeout = AppSettings::instance()->searchTimeout();
-    const int result = NETSDK_SearchDevice(&NetSDKInstance::onDeviceFound, this, timeout,
-                                           bindAddress.toIPv4Address());
+    const int result = NETSDK_SearchDevice(&NetSDKInstance::onDeviceFound, this, timeout, bindAddress.toIPv4Address());
     qInfo("NETSDK_SearchDevice(%p, timeout: %d, bind_addr: %s) return: %d", static_cast<void *>(this), timeout,
           qPrintable(bindAddress.toString()), result);
 }

@@ -2,8 +2,7 @@
 #include "AppSettings.h"
 #include "ui_OptionDialog.h"
 
-OptionDialog::OptionDialog(QWidget *parent)
-    : QDialog(parent), ui(new Ui::OptionDialog)
+OptionDialog::OptionDialog(QWidget *parent) : QDialog(parent), ui(new Ui::OptionDialog)
 {
     ui->setupUi(this);
     AppSettings *settings = AppSettings::instance();

@@ -6,10 +6,7 @@
 
 #include <chrono>
 
-TaskBoard::TaskBoard(QObject *receiver)
-    : m_receiver(receiver)
-{
-}
+TaskBoard::TaskBoard(QObject *receiver) : m_receiver(receiver) {}
 
 void TaskBoard::post(std::function<void()> report)
 {
@@ -62,9 +59,7 @@ bool TaskBoard::waitIdle(int timeoutMs)
 }
 
 PoolTask::PoolTask(std::shared_ptr<TaskBoard> board, Work work, std::function<void()> last)
-    : m_board(std::move(board))
-    , m_work(std::move(work))
-    , m_last(std::move(last))
+    : m_board(std::move(board)), m_work(std::move(work)), m_last(std::move(last))
 {
     setAutoDelete(true);
 }
@@ -78,10 +73,7 @@ void PoolTask::run()
     m_board->taskEnded();
 }
 
-TaskSet::TaskSet(QObject *receiver)
-    : m_board(std::make_shared<TaskBoard>(receiver))
-{
-}
+TaskSet::TaskSet(QObject *receiver) : m_board(std::make_shared<TaskBoard>(receiver)) {}
 
 TaskSet::~TaskSet()
 {

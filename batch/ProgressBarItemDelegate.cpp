@@ -3,10 +3,7 @@
 #include <QApplication>
 #include <QStyleOptionProgressBar>
 
-ProgressBarItemDelegate::ProgressBarItemDelegate(QObject *parent)
-    : QStyledItemDelegate(parent)
-{
-}
+ProgressBarItemDelegate::ProgressBarItemDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
 
 void ProgressBarItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                     const QModelIndex &index) const

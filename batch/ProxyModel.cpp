@@ -2,10 +2,7 @@
 
 #include <QHostAddress>
 
-ProxyModel::ProxyModel(QObject *parent)
-    : QSortFilterProxyModel(parent)
-{
-}
+ProxyModel::ProxyModel(QObject *parent) : QSortFilterProxyModel(parent) {}
 
 bool ProxyModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {

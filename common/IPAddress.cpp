@@ -21,11 +21,7 @@ QLabel *makeDot(QWidget *parent)
 } // namespace
 
 IPAddress::IPAddress(QWidget *parent)
-    : QWidget(parent)
-    , ip()
-    , bgColor(QStringLiteral("#FFFFFF"))
-    , borderColor(QStringLiteral("#A6B5B8"))
-    , borderRadius(3)
+    : QWidget(parent), ip(), bgColor(QStringLiteral("#FFFFFF")), borderColor(QStringLiteral("#A6B5B8")), borderRadius(3)
 {
     dotLabel1 = makeDot(this);
     dotLabel2 = makeDot(this);
@@ -41,8 +37,7 @@ IPAddress::IPAddress(QWidget *parent)
         *edits[i] = edit;
     }
 
-    auto *validator =
-        new QRegExpValidator(QRegExp(QStringLiteral("(2[0-5]{2}|2[0-4][0-9]|1?[0-9]{1,2})")), this);
+    auto *validator = new QRegExpValidator(QRegExp(QStringLiteral("(2[0-5]{2}|2[0-4][0-9]|1?[0-9]{1,2})")), this);
     for (QLineEdit **edit : edits)
         (*edit)->setValidator(validator);
     for (QLineEdit **edit : edits)
@@ -67,10 +62,10 @@ IPAddress::IPAddress(QWidget *parent)
     auto *inner = new QHBoxLayout(frame);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->setSpacing(0);
-    for (QWidget *child : {static_cast<QWidget *>(txtIP1), static_cast<QWidget *>(dotLabel1),
-                           static_cast<QWidget *>(txtIP2), static_cast<QWidget *>(dotLabel2),
-                           static_cast<QWidget *>(txtIP3), static_cast<QWidget *>(dotLabel3),
-                           static_cast<QWidget *>(txtIP4)})
+    for (QWidget *child :
+         {static_cast<QWidget *>(txtIP1), static_cast<QWidget *>(dotLabel1), static_cast<QWidget *>(txtIP2),
+          static_cast<QWidget *>(dotLabel2), static_cast<QWidget *>(txtIP3), static_cast<QWidget *>(dotLabel3),
+          static_cast<QWidget *>(txtIP4)})
         inner->addWidget(child);
 }
 

@@ -54,8 +54,8 @@ int tcp_transport_read(http_connection *connection, http_transport_data_cb callb
 // Sends head and then body (body skipped when bodyLength <= 0) until every byte is out; each wait for writability
 // is bounded by the write limit. Calls the callback exactly once and returns 0 (-1 without a callback only for a
 // null connection or callback).
-int tcp_transport_write(http_connection *connection, const void *head, int headLength, const void *body,
-                        int bodyLength, http_transport_done_cb callback, void *user);
+int tcp_transport_write(http_connection *connection, const void *head, int headLength, const void *body, int bodyLength,
+                        http_transport_done_cb callback, void *user);
 
 // Whole-buffer routines for any connected socket (blocking or not). Every send passes MSG_NOSIGNAL; every wait is
 // a poll bounded by ms (the limit applies to each wait, not to the whole transfer; ms < 0: no limit).

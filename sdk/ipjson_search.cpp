@@ -27,8 +27,7 @@ void copyText(char *field, size_t width, const cJSON *item)
     std::strncpy(field, item->valuestring, width - 1);
 }
 
-template <size_t N>
-void copyText(char (&field)[N], const cJSON *item)
+template <size_t N> void copyText(char (&field)[N], const cJSON *item)
 {
     copyText(field, N, item);
 }
@@ -46,8 +45,7 @@ void copyPort(int32_t &field, const cJSON *item)
 }
 
 // Decoded into a temporary first: 63 characters decode to up to 48 bytes, the field keeps 31 and its NUL.
-template <size_t N>
-void copyBase64(char (&field)[N], const cJSON *item)
+template <size_t N> void copyBase64(char (&field)[N], const cJSON *item)
 {
     if (!cJSON_IsString(item) || !item->valuestring)
         return;

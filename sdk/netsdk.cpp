@@ -1,7 +1,6 @@
 // Start-up, shut-down and the operations kept only for callers of the interface.
 #include "netsdk.h"
 
-
 extern "C" {
 
 int NETSDK_Init(void)
@@ -15,8 +14,11 @@ int NETSDK_Cleanup(void)
     return 0;
 }
 
-#define NETSDK_NOOP(name)                                                                                           \
-    int name(void *, void *, void *, void *) { return 0; }
+#define NETSDK_NOOP(name)                                                                                              \
+    int name(void *, void *, void *, void *)                                                                           \
+    {                                                                                                                  \
+        return 0;                                                                                                      \
+    }
 
 NETSDK_NOOP(NETSDK_CloseLog)
 NETSDK_NOOP(NETSDK_OpenLog)

@@ -197,8 +197,7 @@ NETSDK_API int NETSDK_ProductTest(LoginHandle *handle, int command, ProductTestC
  * callback otherwise, as for NETSDK_ProductTest. */
 NETSDK_API int NETSDK_Snapshot(LoginHandle *handle, StreamSelector *selector, SnapshotCallback callback, void *user);
 /* Upload of a file held in memory as a multipart POST; the data is not kept. */
-NETSDK_API int NETSDK_UploadFile(LoginHandle *handle, const char *fileName, const void *data, int length,
-                                 int fileType);
+NETSDK_API int NETSDK_UploadFile(LoginHandle *handle, const char *fileName, const void *data, int length, int fileType);
 
 /* Streams. The stream handle takes address and stream port from the login handle and is independent of it
  * afterwards. Stream callbacks run on the receive loop's thread; no callback runs after Stop returns. */
@@ -220,8 +219,8 @@ NETSDK_API int NETSDK_SetPlayRealPlay(StreamHandle *stream);
  * found is called once per answering device on the caller's thread; non-zero from it ends the wait. */
 NETSDK_API int NETSDK_SearchDevice(SearchFoundCallback found, void *user, int seconds, uint32_t localAddress);
 /* Network settings (SETNET) for each record; status is called once per acknowledgement. */
-NETSDK_API int NETSDK_SetDeviceConfig(SearchStatusCallback status, void *user, const DeviceRecord *records,
-                                      int count, int seconds, uint32_t localAddress);
+NETSDK_API int NETSDK_SetDeviceConfig(SearchStatusCallback status, void *user, const DeviceRecord *records, int count,
+                                      int seconds, uint32_t localAddress);
 /* Numbered device commands (COMMAND); status is called once per acknowledgement. */
 NETSDK_API int NETSDK_ProductCommand(SearchStatusCallback status, void *user, const ProductCommandEntry *entries,
                                      int count, int seconds, uint32_t localAddress);
@@ -262,7 +261,8 @@ static_assert(sizeof(StreamSelector) == 8, "StreamSelector layout");
 static_assert(sizeof(PlaybackSelector) == 80, "PlaybackSelector layout");
 static_assert(sizeof(DeviceNic) == 96, "DeviceNic layout");
 static_assert(offsetof(DeviceNic, MAC) == 64 && offsetof(DeviceNic, DHCP) == 88 &&
-                  offsetof(DeviceNic, AllNetConnect) == 92, "DeviceNic offsets");
+                  offsetof(DeviceNic, AllNetConnect) == 92,
+              "DeviceNic offsets");
 static_assert(sizeof(DeviceRecord) == 1088, "DeviceRecord layout");
 static_assert(offsetof(DeviceRecord, Model) == 64, "DeviceRecord.Model");
 static_assert(offsetof(DeviceRecord, DeviceName) == 164, "DeviceRecord.DeviceName");

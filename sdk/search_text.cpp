@@ -94,8 +94,8 @@ int CORE_SEARCH_GetBoyVaule(const char *data, size_t length, char *body, size_t 
     return static_cast<int>(content.size());
 }
 
-int search_make_request(char *out, size_t capacity, int kind, const char *target, size_t targetLength,
-                        uint32_t cseq, const char *clientId, const char *body)
+int search_make_request(char *out, size_t capacity, int kind, const char *target, size_t targetLength, uint32_t cseq,
+                        const char *clientId, const char *body)
 {
     if (!out || capacity == 0 || !clientId)
         return -1;

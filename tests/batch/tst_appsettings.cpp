@@ -77,9 +77,8 @@ void TestAppSettings::defaults()
     QCOMPARE(settings.mainStreamPlay(), false);
     QCOMPARE(settings.searchTimeout(), 2);
     QCOMPARE(settings.labelTemplateFile(), QString());
-    QCOMPARE(AppSettings::languages(),
-             (QList<QLocale>{QLocale(QLocale::English, QLocale::AnyCountry),
-                             QLocale(QLocale::Chinese, QLocale::AnyCountry)}));
+    QCOMPARE(AppSettings::languages(), (QList<QLocale>{QLocale(QLocale::English, QLocale::AnyCountry),
+                                                       QLocale(QLocale::Chinese, QLocale::AnyCountry)}));
 }
 
 void TestAppSettings::unreadableValuesFallBack_data()

@@ -10,9 +10,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QJsonArray>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtEndian>
 #include <QtTest>
@@ -30,15 +30,16 @@ QJsonObject camera(const QString &id, const QString &address, const QString &har
                        {"hardwareVersion", hardware},
                        {"firmwareVersion", "1.0.0"},
                        {"awayMs", 300},
-                       {"params", QJsonObject{{"binary", QJsonArray{
-                                                             // time: NTP at first, a zone of its own
-                                                             QJsonObject{{"command", 21}, {"offset", 0}, {"current", 0}},
-                                                             QJsonObject{{"command", 21}, {"offset", 152}, {"word", kZone}},
-                                                             // OSD: title 0 and date-time off, format 2
-                                                             QJsonObject{{"command", 31}, {"offset", 148}, {"current", 0}},
-                                                             QJsonObject{{"command", 31}, {"offset", 4388}, {"current", 0}},
-                                                             QJsonObject{{"command", 31}, {"offset", 5076}, {"current", 2}},
-                                                         }},
+                       {"params", QJsonObject{{"binary",
+                                               QJsonArray{
+                                                   // time: NTP at first, a zone of its own
+                                                   QJsonObject{{"command", 21}, {"offset", 0}, {"current", 0}},
+                                                   QJsonObject{{"command", 21}, {"offset", 152}, {"word", kZone}},
+                                                   // OSD: title 0 and date-time off, format 2
+                                                   QJsonObject{{"command", 31}, {"offset", 148}, {"current", 0}},
+                                                   QJsonObject{{"command", 31}, {"offset", 4388}, {"current", 0}},
+                                                   QJsonObject{{"command", 31}, {"offset", 5076}, {"current", 2}},
+                                               }},
                                               {"upgrade", QJsonObject{{"paceMs", 50}, {"step", 25}}}}}};
 }
 
@@ -67,13 +68,11 @@ QByteArray textAt(const QByteArray &wire, int offset, int field)
 }
 
 // Counts what the model reports while a pool operation runs.
-struct PoolWatch
-{
+struct PoolWatch {
     explicit PoolWatch(DeviceTableModel *model)
-        : finishedTasks(model, &DeviceTableModel::threadOperationFinished)
-        , idle(model, &DeviceTableModel::tasksFinished)
-    {
-    }
+        : finishedTasks(model, &DeviceTableModel::threadOperationFinished),
+          idle(model, &DeviceTableModel::tasksFinished)
+    {}
     bool waitIdle() { return idle.count() > 0 || idle.wait(kPoolWaitMs); }
 
     QSignalSpy finishedTasks;
@@ -244,9 +243,9 @@ void TestBatchDevices::syncTimeWritesTheSameInstant()
         QCOMPARE(writes.size(), 1);
         const QByteArray wire = writtenWire(writes.first());
         QCOMPARE(wire.size(), 880);
-        QCOMPARE(wordAt(wire, 8), 1u);                          // set by hand
+        QCOMPARE(wordAt(wire, 8), 1u); // set by hand
         QCOMPARE(wordAt(wire, 148), quint32(when.toSecsSinceEpoch()));
-        QCOMPARE(qint32(wordAt(wire, 152)), kZone);             // the zone as read
+        QCOMPARE(qint32(wordAt(wire, 152)), kZone); // the zone as read
     }
     QVERIFY(propertyWrites("W1", 12).isEmpty());
     QVERIFY(propertyWrites("X1", 12).isEmpty());
@@ -264,8 +263,8 @@ void TestBatchDevices::osd_data()
     QTest::newRow("enabled, long title cut at a character boundary")
         << true << 5 << han << QString(42, QChar(0x95e8)).toUtf8();
     QTest::newRow("enabled, title of exactly 128 bytes") << true << 0 << QString(128, 'x') << QByteArray(128, 'x');
-    QTest::newRow("cleared writes both switches off and a space") << false << 3 << QStringLiteral(" ")
-                                                                  << QByteArray(" ");
+    QTest::newRow("cleared writes both switches off and a space")
+        << false << 3 << QStringLiteral(" ") << QByteArray(" ");
 }
 
 void TestBatchDevices::osd()
@@ -414,8 +413,7 @@ void TestBatchDevices::twentyInParallelEndTheWaitOnce()
         model->deviceItem(row(id))->setAccessibility(-1);
     PoolWatch watch(model);
     int finishedWhenIdle = -1;
-    connect(model, &DeviceTableModel::tasksFinished, this,
-            [&] { finishedWhenIdle = watch.finishedTasks.count(); });
+    connect(model, &DeviceTableModel::tasksFinished, this, [&] { finishedWhenIdle = watch.finishedTasks.count(); });
     model->testSignIn();
     QVERIFY(watch.waitIdle());
     QCoreApplication::processEvents();

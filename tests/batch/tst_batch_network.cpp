@@ -18,7 +18,8 @@ const QHostAddress Gateway(QStringLiteral("192.0.2.1"));
 
 QJsonObject identity(const char *id, const char *address)
 {
-    return QJsonObject{{"id", id}, {"address", address}, {"firmwareVersion", "1.0.0"}, {"uuid", QString("cloud-") + id}};
+    return QJsonObject{
+        {"id", id}, {"address", address}, {"firmwareVersion", "1.0.0"}, {"uuid", QString("cloud-") + id}};
 }
 
 } // namespace
@@ -63,9 +64,9 @@ void TestBatchNetwork::initTestCase()
     c3.insert("name", QString::fromUtf8("前门摄像机"));
     c3.insert("allNetConnect", false);
     // P2 and P3 hold the first two addresses that sync IP probes, so they must be passed over.
-    const QJsonObject scenario{{"identities", QJsonArray{c1, identity("C2", "192.0.2.11"), c3,
-                                                         identity("F1", "198.51.100.7"), identity("P2", "192.0.2.2"),
-                                                         identity("P3", "192.0.2.3")}}};
+    const QJsonObject scenario{
+        {"identities", QJsonArray{c1, identity("C2", "192.0.2.11"), c3, identity("F1", "198.51.100.7"),
+                                  identity("P2", "192.0.2.2"), identity("P3", "192.0.2.3")}}};
     QString error;
     QVERIFY2(camsim.startInCameraNamespace(scenario, &error), qPrintable(error));
     model = new DeviceTableModel(this);
@@ -179,7 +180,12 @@ void TestBatchNetwork::syncIPHandsOutOnlySilentAddresses()
     QList<IP_SETTING> found;
     QString error;
     const bool ok = FreeAddressFinder().find(
-        Client, 2, [&steps](int step) { steps.append(step); return true; }, &found, &error);
+        Client, 2,
+        [&steps](int step) {
+            steps.append(step);
+            return true;
+        },
+        &found, &error);
     QVERIFY2(ok, qPrintable(error));
     // .2 and .3 answer (P2, P3); .4 and .5 do not.
     QCOMPARE(steps, (QList<int>{0, 1, 2, 3}));

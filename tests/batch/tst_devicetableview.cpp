@@ -85,13 +85,12 @@ void TestDeviceTableView::sortByAddress_data()
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QStringList>("ascending");
 
-    QTest::newRow("numeric, not text order")
-        << QStringList{"192.168.1.10", "10.0.0.2", "192.168.1.2"}
-        << QStringList{"10.0.0.2", "192.168.1.2", "192.168.1.10"};
+    QTest::newRow("numeric, not text order") << QStringList{"192.168.1.10", "10.0.0.2", "192.168.1.2"}
+                                             << QStringList{"10.0.0.2", "192.168.1.2", "192.168.1.10"};
     QTest::newRow("9 before 10") << QStringList{"192.168.1.10", "192.168.1.9"}
                                  << QStringList{"192.168.1.9", "192.168.1.10"};
-    QTest::newRow("non-addresses first")
-        << QStringList{"192.168.1.2", "", "camera", "1.0.0.1"} << QStringList{"", "camera", "1.0.0.1", "192.168.1.2"};
+    QTest::newRow("non-addresses first") << QStringList{"192.168.1.2", "", "camera", "1.0.0.1"}
+                                         << QStringList{"", "camera", "1.0.0.1", "192.168.1.2"};
     QTest::newRow("high addresses compare unsigned")
         << QStringList{"223.1.1.1", "127.0.0.1", "200.0.0.1"} << QStringList{"127.0.0.1", "200.0.0.1", "223.1.1.1"};
 }

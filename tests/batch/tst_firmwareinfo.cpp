@@ -21,17 +21,22 @@ void TestFirmwareInfo::header_data()
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("hardware");
-    QTest::newRow("typical") << makeFirmwareImage(1, 2, 3, "B0412", "IPC-HW-V2") << true << "1.2.3_B0412" << "IPC-HW-V2";
-    QTest::newRow("negative numbers") << makeFirmwareImage(-1, 0, 70000, "", "X") << true << "-1.0.70000_" << "X";
-    QTest::newRow("only as long as needed")
-        << makeFirmwareImage(4, 5, 6, "S", "HW", 1568 + 3) << true << "4.5.6_S" << "HW";
-    QTest::newRow("empty file") << QByteArray() << false << "" << "";
+    QTest::newRow("typical") << makeFirmwareImage(1, 2, 3, "B0412", "IPC-HW-V2") << true << "1.2.3_B0412"
+                             << "IPC-HW-V2";
+    QTest::newRow("negative numbers") << makeFirmwareImage(-1, 0, 70000, "", "X") << true << "-1.0.70000_"
+                                      << "X";
+    QTest::newRow("only as long as needed") << makeFirmwareImage(4, 5, 6, "S", "HW", 1568 + 3) << true << "4.5.6_S"
+                                            << "HW";
+    QTest::newRow("empty file") << QByteArray() << false << ""
+                                << "";
     QTest::newRow("shorter than the hardware field") << makeFirmwareImage(1, 2, 3, "S", "HW").left(1568) << false << ""
                                                      << "";
     QByteArray noNul = makeFirmwareImage(1, 2, 3, "S", "HW", 1600);
     noNul.replace(1568, 32, QByteArray(32, 'H'));
-    QTest::newRow("hardware without NUL") << noNul << false << "" << "";
-    QTest::newRow("empty hardware") << makeFirmwareImage(1, 2, 3, "S", "") << false << "" << "";
+    QTest::newRow("hardware without NUL") << noNul << false << ""
+                                          << "";
+    QTest::newRow("empty hardware") << makeFirmwareImage(1, 2, 3, "S", "") << false << ""
+                                    << "";
 }
 
 void TestFirmwareInfo::header()

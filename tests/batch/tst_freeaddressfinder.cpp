@@ -41,7 +41,7 @@ void TestFreeAddressFinder::find_data()
 {
     QTest::addColumn<QStringList>("codes"); // "address code" lines; unlisted addresses answer nothing (1)
     QTest::addColumn<int>("count");
-    QTest::addColumn<int>("cancelAt");       // step at which the user cancels, -1 never
+    QTest::addColumn<int>("cancelAt"); // step at which the user cancels, -1 never
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QStringList>("found");
     QTest::addColumn<int>("probes");
@@ -50,10 +50,10 @@ void TestFreeAddressFinder::find_data()
         << QStringList{"10.1.2.2 0", "10.1.2.3 0"} << 2 << -1 << true << QStringList{"10.1.2.4", "10.1.2.5"} << 4;
     QTest::newRow("only exit 1 is free; ping error stops everything")
         << QStringList{"10.1.2.3 2"} << 3 << -1 << false << QStringList() << 2;
-    QTest::newRow("a crashed ping stops everything") << QStringList{"10.1.2.2 crash"} << 1 << -1 << false
-                                                     << QStringList() << 1;
-    QTest::newRow("cancel keeps what was found") << QStringList() << 5 << 3 << true
-                                                 << QStringList{"10.1.2.2", "10.1.2.3", "10.1.2.4"} << 3;
+    QTest::newRow("a crashed ping stops everything")
+        << QStringList{"10.1.2.2 crash"} << 1 << -1 << false << QStringList() << 1;
+    QTest::newRow("cancel keeps what was found")
+        << QStringList() << 5 << 3 << true << QStringList{"10.1.2.2", "10.1.2.3", "10.1.2.4"} << 3;
     QTest::newRow("no rows probes nothing") << QStringList() << 0 << -1 << true << QStringList() << 0;
 }
 
@@ -96,8 +96,8 @@ void TestFreeAddressFinder::cannotStart()
 {
     QList<IP_SETTING> list;
     QString error;
-    QVERIFY(!FreeAddressFinder(dir.filePath("no-such-ping")).find(QHostAddress(QStringLiteral("10.1.2.77")), 1, {},
-                                                                  &list, &error));
+    QVERIFY(!FreeAddressFinder(dir.filePath("no-such-ping"))
+                 .find(QHostAddress(QStringLiteral("10.1.2.77")), 1, {}, &list, &error));
     QVERIFY(list.isEmpty());
     QVERIFY(error.contains(QStringLiteral("10.1.2.2")));
 }

@@ -66,17 +66,17 @@ void TestIPAddressPlan::countUp_data()
     QTest::newRow(".253, .254, then .2 of the next segment with the gateway moved")
         << setting("192.168.1.253", "192.168.1.1") << 3
         << QStringList{"192.168.1.253/192.168.1.1", "192.168.1.254/192.168.1.1", "192.168.2.2/192.168.2.1"};
-    QTest::newRow("gateway keeps its host part") << setting("192.168.1.254", "192.168.1.100") << 2
-                                                 << QStringList{"192.168.1.254/192.168.1.100",
-                                                                "192.168.2.2/192.168.2.100"};
-    QTest::newRow("same address for all") << setting("10.1.2.77", "10.1.2.1", true) << 3
-                                          << QStringList{"10.1.2.77/10.1.2.1", "10.1.2.77/10.1.2.1",
-                                                         "10.1.2.77/10.1.2.1"};
+    QTest::newRow("gateway keeps its host part")
+        << setting("192.168.1.254", "192.168.1.100") << 2
+        << QStringList{"192.168.1.254/192.168.1.100", "192.168.2.2/192.168.2.100"};
+    QTest::newRow("same address for all")
+        << setting("10.1.2.77", "10.1.2.1", true) << 3
+        << QStringList{"10.1.2.77/10.1.2.1", "10.1.2.77/10.1.2.1", "10.1.2.77/10.1.2.1"};
     QTest::newRow("plain run") << setting("10.0.0.5", "10.0.0.1") << 3
                                << QStringList{"10.0.0.5/10.0.0.1", "10.0.0.6/10.0.0.1", "10.0.0.7/10.0.0.1"};
-    QTest::newRow("end of the unicast space") << setting("223.255.255.253", "223.255.255.1") << 5
-                                              << QStringList{"223.255.255.253/223.255.255.1",
-                                                             "223.255.255.254/223.255.255.1"};
+    QTest::newRow("end of the unicast space")
+        << setting("223.255.255.253", "223.255.255.1") << 5
+        << QStringList{"223.255.255.253/223.255.255.1", "223.255.255.254/223.255.255.1"};
     QTest::newRow("start at .255 refused") << setting("192.168.1.255", "192.168.1.1") << 2 << QStringList();
     QTest::newRow("start at .0 refused") << setting("192.168.1.0", "192.168.1.1") << 2 << QStringList();
     QTest::newRow("gateway at .255 refused") << setting("192.168.1.5", "192.168.1.255") << 2 << QStringList();

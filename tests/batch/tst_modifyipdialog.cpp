@@ -22,17 +22,28 @@ void TestModifyIPDialog::values_data()
     QTest::addColumn<bool>("same");
     QTest::addColumn<bool>("ok");
 
-    QTest::newRow("preset") << "" << "" << false << true;
-    QTest::newRow("same address for all") << "" << "" << true << true;
-    QTest::newRow("address cleared") << "ipLineEdit" << "" << false << false;
-    QTest::newRow("address .255") << "ipLineEdit" << "192.168.1.255" << false << false;
-    QTest::newRow("address .0") << "ipLineEdit" << "192.168.1.0" << false << false;
-    QTest::newRow("loopback address") << "ipLineEdit" << "127.0.0.9" << false << false;
-    QTest::newRow("gateway .255") << "gatewayLineEdit" << "192.168.1.255" << false << false;
-    QTest::newRow("gateway cleared") << "gatewayLineEdit" << "" << false << false;
-    QTest::newRow("mask with a hole") << "subnetMaskLineEdit" << "255.0.255.0" << false << false;
-    QTest::newRow("mask of one host") << "subnetMaskLineEdit" << "255.255.255.255" << false << false;
-    QTest::newRow("mask /16") << "subnetMaskLineEdit" << "255.255.0.0" << false << true;
+    QTest::newRow("preset") << ""
+                            << "" << false << true;
+    QTest::newRow("same address for all") << ""
+                                          << "" << true << true;
+    QTest::newRow("address cleared") << "ipLineEdit"
+                                     << "" << false << false;
+    QTest::newRow("address .255") << "ipLineEdit"
+                                  << "192.168.1.255" << false << false;
+    QTest::newRow("address .0") << "ipLineEdit"
+                                << "192.168.1.0" << false << false;
+    QTest::newRow("loopback address") << "ipLineEdit"
+                                      << "127.0.0.9" << false << false;
+    QTest::newRow("gateway .255") << "gatewayLineEdit"
+                                  << "192.168.1.255" << false << false;
+    QTest::newRow("gateway cleared") << "gatewayLineEdit"
+                                     << "" << false << false;
+    QTest::newRow("mask with a hole") << "subnetMaskLineEdit"
+                                      << "255.0.255.0" << false << false;
+    QTest::newRow("mask of one host") << "subnetMaskLineEdit"
+                                      << "255.255.255.255" << false << false;
+    QTest::newRow("mask /16") << "subnetMaskLineEdit"
+                              << "255.255.0.0" << false << true;
 }
 
 void TestModifyIPDialog::values()

@@ -36,8 +36,8 @@ void TestPoolTasks::osdTitle_data()
         << QString(126, 'a') + QString::fromUtf8("\xF0\x9F\x93\xB7") << QByteArray(126, 'a');
     QTest::newRow("three-byte characters ending at 126")
         << QString(43, QChar(0x95e8)) << QString(42, QChar(0x95e8)).toUtf8();
-    QTest::newRow("embedded NUL ends the title") << QStringLiteral("front") + QChar(0) + QStringLiteral("back")
-                                                 << QByteArray("front");
+    QTest::newRow("embedded NUL ends the title")
+        << QStringLiteral("front") + QChar(0) + QStringLiteral("back") << QByteArray("front");
 }
 
 void TestPoolTasks::osdTitle()

@@ -32,8 +32,8 @@ void TestCamsimSearch::message_data()
 
     const QByteArray head = "Objective:IPC\r\nCseq:1\r\nAction:SEARCH\r\nDeviceID:Xvabc\r\n";
     QTest::newRow("search without body") << head + "BodySize:0\r\n\r\n" << true << QByteArray("SEARCH") << QByteArray();
-    QTest::newRow("body with trailing line end")
-        << head + "BodySize:7\r\n\r\n{\"a\":1}\r\n" << true << QByteArray("SEARCH") << QByteArray("{\"a\":1}");
+    QTest::newRow("body with trailing line end") << head + "BodySize:7\r\n\r\n{\"a\":1}\r\n"
+                                                 << true << QByteArray("SEARCH") << QByteArray("{\"a\":1}");
     QTest::newRow("no BodySize line") << head + "\r\n" << true << QByteArray("SEARCH") << QByteArray();
     QTest::newRow("key in other case") << QByteArray("action:SETNET\r\nbodysize:2\r\n\r\n{}") << true
                                        << QByteArray("SETNET") << QByteArray("{}");
@@ -44,7 +44,8 @@ void TestCamsimSearch::message_data()
     QTest::newRow("BodySize larger than what arrived")
         << head + "BodySize:50\r\n\r\n{}" << false << QByteArray() << QByteArray();
     QTest::newRow("line without colon") << QByteArray("Objective IPC\r\n\r\n") << false << QByteArray() << QByteArray();
-    QTest::newRow("bare line feed") << QByteArray("Action:SEARCH\nCseq:1\r\n\r\n") << false << QByteArray() << QByteArray();
+    QTest::newRow("bare line feed") << QByteArray("Action:SEARCH\nCseq:1\r\n\r\n") << false << QByteArray()
+                                    << QByteArray();
     QTest::newRow("empty datagram") << QByteArray() << false << QByteArray() << QByteArray();
     QTest::newRow("binary junk") << QByteArray("\x01\x02\xff\r\n\r\n", 7) << false << QByteArray() << QByteArray();
 }
@@ -86,22 +87,33 @@ void TestCamsimSearch::setNet_data()
     QTest::addColumn<QString>("mask");
     QTest::addColumn<int>("allNetConnect");
 
-    QTest::newRow("all members") << QByteArray(R"({"NetWork":{"NIC":[{"Name":"eth0","IP":"192.0.2.9",)"
-                                               R"("NetMask":"255.255.0.0","GateWay":"192.0.2.1","AllNetConnect":true}]}})")
-                                 << true << "192.0.2.9" << "255.255.0.0" << 1;
-    QTest::newRow("name only") << QByteArray(R"({"NetWork":{"NIC":[{"Name":""}]}})") << true << QString() << QString() << 0;
+    QTest::newRow("all members") << QByteArray(
+                                        R"({"NetWork":{"NIC":[{"Name":"eth0","IP":"192.0.2.9",)"
+                                        R"("NetMask":"255.255.0.0","GateWay":"192.0.2.1","AllNetConnect":true}]}})")
+                                 << true << "192.0.2.9"
+                                 << "255.255.0.0" << 1;
+    QTest::newRow("name only") << QByteArray(R"({"NetWork":{"NIC":[{"Name":""}]}})") << true << QString() << QString()
+                               << 0;
     QTest::newRow("only AllNetConnect false")
-        << QByteArray(R"({"NetWork":{"NIC":[{"Name":"","AllNetConnect":false}]}})") << true << QString() << QString() << 2;
+        << QByteArray(R"({"NetWork":{"NIC":[{"Name":"","AllNetConnect":false}]}})") << true << QString() << QString()
+        << 2;
     QTest::newRow("member names in other case")
         << QByteArray(R"({"network":{"nic":[{"ip":"192.0.2.9"}]}})") << true << "192.0.2.9" << QString() << 0;
-    QTest::newRow("formatted with tabs") << QByteArray("{\n\t\"NetWork\":\t{\n\t\t\"NIC\":\t[{\n\t\t\t\"IP\":\t\"192.0.2.9\"\n\t\t}]\n\t}\n}")
-                                         << true << "192.0.2.9" << QString() << 0;
-    QTest::newRow("bad IP") << QByteArray(R"({"NetWork":{"NIC":[{"IP":"192.0.2.300"}]}})") << false << QString() << QString() << 0;
-    QTest::newRow("IP 0.0.0.0") << QByteArray(R"({"NetWork":{"NIC":[{"IP":"0.0.0.0"}]}})") << false << QString() << QString() << 0;
-    QTest::newRow("multicast IP") << QByteArray(R"({"NetWork":{"NIC":[{"IP":"239.1.2.3"}]}})") << false << QString() << QString() << 0;
-    QTest::newRow("IP as number") << QByteArray(R"({"NetWork":{"NIC":[{"IP":3221225993}]}})") << false << QString() << QString() << 0;
-    QTest::newRow("mask with holes") << QByteArray(R"({"NetWork":{"NIC":[{"NetMask":"255.0.255.0"}]}})") << false << QString() << QString() << 0;
-    QTest::newRow("AllNetConnect as number") << QByteArray(R"({"NetWork":{"NIC":[{"AllNetConnect":1}]}})") << false << QString() << QString() << 0;
+    QTest::newRow("formatted with tabs")
+        << QByteArray("{\n\t\"NetWork\":\t{\n\t\t\"NIC\":\t[{\n\t\t\t\"IP\":\t\"192.0.2.9\"\n\t\t}]\n\t}\n}") << true
+        << "192.0.2.9" << QString() << 0;
+    QTest::newRow("bad IP") << QByteArray(R"({"NetWork":{"NIC":[{"IP":"192.0.2.300"}]}})") << false << QString()
+                            << QString() << 0;
+    QTest::newRow("IP 0.0.0.0") << QByteArray(R"({"NetWork":{"NIC":[{"IP":"0.0.0.0"}]}})") << false << QString()
+                                << QString() << 0;
+    QTest::newRow("multicast IP") << QByteArray(R"({"NetWork":{"NIC":[{"IP":"239.1.2.3"}]}})") << false << QString()
+                                  << QString() << 0;
+    QTest::newRow("IP as number") << QByteArray(R"({"NetWork":{"NIC":[{"IP":3221225993}]}})") << false << QString()
+                                  << QString() << 0;
+    QTest::newRow("mask with holes") << QByteArray(R"({"NetWork":{"NIC":[{"NetMask":"255.0.255.0"}]}})") << false
+                                     << QString() << QString() << 0;
+    QTest::newRow("AllNetConnect as number")
+        << QByteArray(R"({"NetWork":{"NIC":[{"AllNetConnect":1}]}})") << false << QString() << QString() << 0;
     QTest::newRow("no NIC array") << QByteArray(R"({"NetWork":{}})") << false << QString() << QString() << 0;
     QTest::newRow("empty NIC array") << QByteArray(R"({"NetWork":{"NIC":[]}})") << false << QString() << QString() << 0;
     QTest::newRow("not JSON") << QByteArray("{\"NetWork\":") << false << QString() << QString() << 0;
@@ -149,25 +161,28 @@ void TestCamsimSearch::command()
 void TestCamsimSearch::scenario_data()
 {
     QTest::addColumn<QByteArray>("json");
-    QTest::addColumn<QString>("error");  // part of the reason; empty: valid
+    QTest::addColumn<QString>("error"); // part of the reason; empty: valid
 
     QTest::newRow("minimal") << QByteArray(R"({"identities":[{"id":"C1","address":"127.0.0.2"}]})") << QString();
     QTest::newRow("not JSON") << QByteArray("{") << "not JSON";
     QTest::newRow("array at top") << QByteArray("[]") << "not a JSON object";
     QTest::newRow("no identities") << QByteArray("{}") << "\"identities\"";
     QTest::newRow("identity without id") << QByteArray(R"({"identities":[{"address":"127.0.0.2"}]})") << "\"id\"";
-    QTest::newRow("identity without address") << QByteArray(R"({"identities":[{"id":"C1"}]})") << "\"address\" is missing";
+    QTest::newRow("identity without address")
+        << QByteArray(R"({"identities":[{"id":"C1"}]})") << "\"address\" is missing";
     QTest::newRow("IPv6 address") << QByteArray(R"({"identities":[{"id":"C1","address":"::1"}]})") << "IPv4";
     QTest::newRow("port out of range")
         << QByteArray(R"({"identities":[{"id":"C1","address":"127.0.0.2","ports":{"http":70000}}]})") << "\"http\"";
     QTest::newRow("port as text")
-        << QByteArray(R"({"identities":[{"id":"C1","address":"127.0.0.2","ports":{"stream":"1680"}}]})") << "\"stream\"";
+        << QByteArray(R"({"identities":[{"id":"C1","address":"127.0.0.2","ports":{"stream":"1680"}}]})")
+        << "\"stream\"";
     QTest::newRow("mask with holes")
         << QByteArray(R"({"identities":[{"id":"C1","address":"127.0.0.2","mask":"255.0.255.0"}]})") << "contiguous";
     QTest::newRow("account without password")
         << QByteArray(R"({"identities":[{"id":"C1","address":"127.0.0.2","accounts":[{"user":"a"}]}]})") << "accounts";
     QTest::newRow("second identity bad")
-        << QByteArray(R"({"identities":[{"id":"C1","address":"127.0.0.2"},{"id":"C2","address":"x"}]})") << "identity 1 (C2)";
+        << QByteArray(R"({"identities":[{"id":"C1","address":"127.0.0.2"},{"id":"C2","address":"x"}]})")
+        << "identity 1 (C2)";
 }
 
 void TestCamsimSearch::scenario()
@@ -189,7 +204,7 @@ void TestCamsimSearch::scenarioDefaults()
     QString why;
     QVERIFY2(parseScenario(json, &s, &why), qPrintable(why));
     QCOMPARE(s.identities.size(), 1);
-    const IdentityConfig& c = s.identities.first();
+    const IdentityConfig &c = s.identities.first();
     QCOMPARE(c.model, 7);
     QCOMPARE(c.awayMs, 500);
     QCOMPARE(c.uuid, QStringLiteral("CLOUD"));

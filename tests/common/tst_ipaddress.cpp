@@ -7,8 +7,7 @@
 namespace {
 
 // The widget between two other edits, as in a dialog, so that focus moves out of it can be seen.
-struct Window
-{
+struct Window {
     QWidget window;
     QLineEdit *before = new QLineEdit(&window);
     IPAddress *address = new IPAddress(&window);
@@ -22,10 +21,7 @@ struct Window
         layout->addWidget(after);
     }
 
-    QLineEdit *octet(int index) const
-    {
-        return address->findChild<QLineEdit *>(QStringLiteral("txtIP%1").arg(index));
-    }
+    QLineEdit *octet(int index) const { return address->findChild<QLineEdit *>(QStringLiteral("txtIP%1").arg(index)); }
 
     // 1..4 for the octets, 0 for the edit before the widget, 5 for the one after it.
     int focused() const
@@ -82,17 +78,17 @@ void TestIPAddress::typing_data()
     QTest::newRow("255 accepted and moves on") << "255" << QStringList{"255", "", "", ""} << 2 << "255...";
     QTest::newRow("300 refused") << "300" << QStringList{"30", "", "", ""} << 1 << "30...";
     QTest::newRow("099 refused at the second 9") << "099" << QStringList{"09", "", "", ""} << 1 << "09...";
-    QTest::newRow("whole address with dots") << "192.168.1.20" << QStringList{"192", "168", "1", "20"} << 4
-                                             << "192.168.1.20";
+    QTest::newRow("whole address with dots")
+        << "192.168.1.20" << QStringList{"192", "168", "1", "20"} << 4 << "192.168.1.20";
     QTest::newRow("three-digit octets need no dots")
         << "192168100200" << QStringList{"192", "168", "100", "200"} << 5 << "192.168.100.200";
-    QTest::newRow("dot after the last octet leaves the widget") << "10.0.0.1." << QStringList{"10", "0", "0", "1"}
-                                                               << 5 << "10.0.0.1";
+    QTest::newRow("dot after the last octet leaves the widget")
+        << "10.0.0.1." << QStringList{"10", "0", "0", "1"} << 5 << "10.0.0.1";
     QTest::newRow("backspace in empty field goes back") << "10.\b" << QStringList{"10", "", "", ""} << 1 << "10...";
     QTest::newRow("backspace in one-char field deletes and goes back")
         << "10.5\b" << QStringList{"10", "", "", ""} << 1 << "10...";
-    QTest::newRow("backspace in longer field only deletes") << "10.55\b" << QStringList{"10", "5", "", ""} << 2
-                                                            << "10.5..";
+    QTest::newRow("backspace in longer field only deletes")
+        << "10.55\b" << QStringList{"10", "5", "", ""} << 2 << "10.5..";
     QTest::newRow("backspace in the empty first field leaves the widget")
         << "\b" << QStringList{"", "", "", ""} << 0 << "";
 }
@@ -127,13 +123,24 @@ void TestIPAddress::setIP_data()
     QTest::addColumn<QString>("ip");
     QTest::addColumn<QString>("fourth");
 
-    QTest::newRow("valid") << "10.0.0.1" << QString() << "10.0.0.1" << "1";
-    QTest::newRow("octet over 255") << "192.168.1.300" << QString() << "" << "";
-    QTest::newRow("not an address") << "camera" << QString() << "" << "";
-    QTest::newRow("three octets") << "10.0.0" << QString() << "" << "";
-    QTest::newRow("trailing text") << "10.0.0.1x" << QString() << "" << "";
-    QTest::newRow("invalid after valid is a no-op") << "10.0.0.1" << "10.0.0.256" << "10.0.0.1" << "1";
-    QTest::newRow("second valid replaces") << "10.0.0.1" << "172.16.200.254" << "172.16.200.254" << "254";
+    QTest::newRow("valid") << "10.0.0.1" << QString() << "10.0.0.1"
+                           << "1";
+    QTest::newRow("octet over 255") << "192.168.1.300" << QString() << ""
+                                    << "";
+    QTest::newRow("not an address") << "camera" << QString() << ""
+                                    << "";
+    QTest::newRow("three octets") << "10.0.0" << QString() << ""
+                                  << "";
+    QTest::newRow("trailing text") << "10.0.0.1x" << QString() << ""
+                                   << "";
+    QTest::newRow("invalid after valid is a no-op") << "10.0.0.1"
+                                                    << "10.0.0.256"
+                                                    << "10.0.0.1"
+                                                    << "1";
+    QTest::newRow("second valid replaces") << "10.0.0.1"
+                                           << "172.16.200.254"
+                                           << "172.16.200.254"
+                                           << "254";
 }
 
 void TestIPAddress::setIP()

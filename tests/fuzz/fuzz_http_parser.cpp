@@ -18,8 +18,8 @@ struct Outcome {
 
     bool operator==(const Outcome &o) const
     {
-        return result == o.result && status == o.status && contentLength == o.contentLength &&
-               leftover == o.leftover && headers == o.headers && body == o.body;
+        return result == o.result && status == o.status && contentLength == o.contentLength && leftover == o.leftover &&
+               headers == o.headers && body == o.body;
     }
 };
 

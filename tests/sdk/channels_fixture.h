@@ -5,8 +5,8 @@
 #include "simulator.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -71,8 +71,7 @@ public:
     }
 
     // Runs a blocking call on a thread of its own and serves camsim here until it returns.
-    template <typename T>
-    static T offThread(std::function<T()> call)
+    template <typename T> static T offThread(std::function<T()> call)
     {
         std::future<T> result = std::async(std::launch::async, std::move(call));
         while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)

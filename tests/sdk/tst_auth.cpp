@@ -32,11 +32,10 @@ void TestAuth::md5_data()
     QTest::newRow("message digest") << QByteArray("message digest") << QByteArray("f96b697d7cb7938d525a2f31aaf161d0");
     QTest::newRow("alphabet") << QByteArray("abcdefghijklmnopqrstuvwxyz")
                               << QByteArray("c3fcd3d76192e4007dfb496cca67e13b");
-    QTest::newRow("alphanumeric")
-        << QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")
-        << QByteArray("d174ab98d277d9f5a5611c2c9f419d9f");
+    QTest::newRow("alphanumeric") << QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")
+                                  << QByteArray("d174ab98d277d9f5a5611c2c9f419d9f");
     QTest::newRow("digits") << QByteArray(
-        "12345678901234567890123456789012345678901234567890123456789012345678901234567890")
+                                   "12345678901234567890123456789012345678901234567890123456789012345678901234567890")
                             << QByteArray("57edf4a22be3c955ac49da2e2107b67a");
 }
 
@@ -64,8 +63,7 @@ void TestAuth::md5Incremental()
         md5_update(&context, data.constData() + pos, qMin(step, data.size() - pos));
     uint8_t out[16];
     md5_final(out, &context);
-    QCOMPARE(QByteArray(reinterpret_cast<char *>(out), 16),
-             QCryptographicHash::hash(data, QCryptographicHash::Md5));
+    QCOMPARE(QByteArray(reinterpret_cast<char *>(out), 16), QCryptographicHash::hash(data, QCryptographicHash::Md5));
 }
 
 void TestAuth::encode_data()

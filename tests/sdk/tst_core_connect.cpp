@@ -13,7 +13,6 @@
 
 using namespace netsdk;
 
-
 class TestCoreConnect : public QObject
 {
     Q_OBJECT

@@ -62,25 +62,19 @@ void TestInterface::nullArguments_data()
     QTest::addColumn<QByteArray>("line");
     // A handle that cannot be dereferenced: the selector check must come first.
     static LoginHandle *const notAHandle = reinterpret_cast<LoginHandle *>(uintptr_t(16));
-    QTest::newRow("GetParam, null selector")
-        << NullCall([] {
-               char block[16];
-               return NETSDK_GetParam(notAHandle, nullptr, PARAM_IRCUT, block, sizeof block);
-           })
-        << QByteArray("[NETSDK_GetParam] The pointer is null!");
-    QTest::newRow("GetParam, null handle")
-        << NullCall([] {
-               StreamSelector selector{0, 1};
-               char block[16];
-               return NETSDK_GetParam(nullptr, &selector, PARAM_IRCUT, block, sizeof block);
-           })
-        << QByteArray("[NETSDK_GetParam] The pointer is null!");
-    QTest::newRow("SetParam, null selector")
-        << NullCall([] {
-               char block[16] = {0};
-               return NETSDK_SetParam(notAHandle, nullptr, PARAM_IRCUT, block, sizeof block);
-           })
-        << QByteArray("[NETSDK_SetParam] The pointer is null!");
+    QTest::newRow("GetParam, null selector") << NullCall([] {
+        char block[16];
+        return NETSDK_GetParam(notAHandle, nullptr, PARAM_IRCUT, block, sizeof block);
+    }) << QByteArray("[NETSDK_GetParam] The pointer is null!");
+    QTest::newRow("GetParam, null handle") << NullCall([] {
+        StreamSelector selector{0, 1};
+        char block[16];
+        return NETSDK_GetParam(nullptr, &selector, PARAM_IRCUT, block, sizeof block);
+    }) << QByteArray("[NETSDK_GetParam] The pointer is null!");
+    QTest::newRow("SetParam, null selector") << NullCall([] {
+        char block[16] = {0};
+        return NETSDK_SetParam(notAHandle, nullptr, PARAM_IRCUT, block, sizeof block);
+    }) << QByteArray("[NETSDK_SetParam] The pointer is null!");
     QTest::newRow("Snapshot, null selector")
         << NullCall([] { return NETSDK_Snapshot(notAHandle, nullptr, nullptr, nullptr); })
         << QByteArray("[NETSDK_Snapshot] The pointer is null!");

@@ -23,26 +23,45 @@ QString fieldValue(const DeviceRecord &r, const QString &name)
     if (name.startsWith("NIC")) {
         const DeviceNic &nic = r.NIC[name.mid(3, 1).toInt()];
         const QString member = name.mid(5);
-        if (member == "Name") return FIELD(nic.Name);
-        if (member == "IP") return FIELD(nic.IP);
-        if (member == "Mask") return FIELD(nic.Mask);
-        if (member == "GateWay") return FIELD(nic.GateWay);
-        if (member == "MAC") return FIELD(nic.MAC);
-        if (member == "DHCP") return QString::number(nic.DHCP);
-        if (member == "AllNetConnect") return QString::number(nic.AllNetConnect);
+        if (member == "Name")
+            return FIELD(nic.Name);
+        if (member == "IP")
+            return FIELD(nic.IP);
+        if (member == "Mask")
+            return FIELD(nic.Mask);
+        if (member == "GateWay")
+            return FIELD(nic.GateWay);
+        if (member == "MAC")
+            return FIELD(nic.MAC);
+        if (member == "DHCP")
+            return QString::number(nic.DHCP);
+        if (member == "AllNetConnect")
+            return QString::number(nic.AllNetConnect);
     }
-    if (name == "Model") return QString::number(r.Model);
-    if (name == "DeviceName") return FIELD(r.DeviceName);
-    if (name == "HardwareVision") return FIELD(r.HardwareVision);
-    if (name == "FirmwareVision") return FIELD(r.FirmwareVision);
-    if (name == "UID") return FIELD(r.UID);
-    if (name == "UUID") return FIELD(r.UUID);
-    if (name == "HttpPort") return QString::number(r.HttpPort);
-    if (name == "StreamPort") return QString::number(r.StreamPort);
-    if (name == "DNS1") return FIELD(r.DNS1);
-    if (name == "DNS2") return FIELD(r.DNS2);
-    if (name == "UserName") return FIELD(r.UserName);
-    if (name == "Password") return FIELD(r.Password);
+    if (name == "Model")
+        return QString::number(r.Model);
+    if (name == "DeviceName")
+        return FIELD(r.DeviceName);
+    if (name == "HardwareVision")
+        return FIELD(r.HardwareVision);
+    if (name == "FirmwareVision")
+        return FIELD(r.FirmwareVision);
+    if (name == "UID")
+        return FIELD(r.UID);
+    if (name == "UUID")
+        return FIELD(r.UUID);
+    if (name == "HttpPort")
+        return QString::number(r.HttpPort);
+    if (name == "StreamPort")
+        return QString::number(r.StreamPort);
+    if (name == "DNS1")
+        return FIELD(r.DNS1);
+    if (name == "DNS2")
+        return FIELD(r.DNS2);
+    if (name == "UserName")
+        return FIELD(r.UserName);
+    if (name == "Password")
+        return FIELD(r.Password);
     return QStringLiteral("<unknown field %1>").arg(name);
 }
 
@@ -84,8 +103,9 @@ void TestIpjsonSearch::record_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QStringList>("expected");
 
-    const QStringList defaults = {"HttpPort=80", "StreamPort=1680", "UserName=admin", "Password=", "Model=0",
-                                  "DNS1=", "DNS2=", "NIC0.IP=", "NIC0.AllNetConnect=0", "NIC1.Name="};
+    const QStringList defaults = {
+        "HttpPort=80", "StreamPort=1680", "UserName=admin",       "Password=", "Model=0", "DNS1=",
+        "DNS2=",       "NIC0.IP=",        "NIC0.AllNetConnect=0", "NIC1.Name="};
     QTest::newRow("empty object keeps the defaults") << QByteArray("{}") << defaults;
     QTest::newRow("no NetWork keeps the defaults")
         << QByteArray("{\"DeviceName\":\"x\"}") << (QStringList(defaults) << "DeviceName=x");
@@ -95,12 +115,28 @@ void TestIpjsonSearch::record_data()
                       "\"Mask\":\"255.255.255.0\",\"GateWay\":\"192.0.2.254\",\"MAC\":\"00:11:22:33:44:55\","
                       "\"DHCP\":1,\"AllNetConnect\":true}]},\"Model\":2,\"DeviceName\":\"Gate\","
                       "\"FirmwareVision\":\"V5.1\",\"HardwareVision\":\"H2\",\"UUID\":\"CLOUD1\",\"UID\":\"SN9\","
-                      "\"UserName\":\"" + b64("root") + "\",\"Password\":\"" + b64("pw") + "\"}")
-        << QStringList{"HttpPort=8080", "StreamPort=7000", "DNS1=192.0.2.53", "DNS2=192.0.2.54", "NIC0.Name=eth0",
-                       "NIC0.IP=192.0.2.10", "NIC0.Mask=255.255.255.0", "NIC0.GateWay=192.0.2.254",
-                       "NIC0.MAC=00:11:22:33:44:55", "NIC0.DHCP=1", "NIC0.AllNetConnect=1", "Model=2",
-                       "DeviceName=Gate", "FirmwareVision=V5.1", "HardwareVision=H2", "UUID=CLOUD1", "UID=SN9",
-                       "UserName=root", "Password=pw", "NIC1.IP="};
+                      "\"UserName\":\"" +
+                      b64("root") + "\",\"Password\":\"" + b64("pw") + "\"}")
+        << QStringList{"HttpPort=8080",
+                       "StreamPort=7000",
+                       "DNS1=192.0.2.53",
+                       "DNS2=192.0.2.54",
+                       "NIC0.Name=eth0",
+                       "NIC0.IP=192.0.2.10",
+                       "NIC0.Mask=255.255.255.0",
+                       "NIC0.GateWay=192.0.2.254",
+                       "NIC0.MAC=00:11:22:33:44:55",
+                       "NIC0.DHCP=1",
+                       "NIC0.AllNetConnect=1",
+                       "Model=2",
+                       "DeviceName=Gate",
+                       "FirmwareVision=V5.1",
+                       "HardwareVision=H2",
+                       "UUID=CLOUD1",
+                       "UID=SN9",
+                       "UserName=root",
+                       "Password=pw",
+                       "NIC1.IP="};
     QTest::newRow("DNS1 only") << QByteArray("{\"NetWork\":{\"DNS1\":\"a\"}}") << QStringList{"DNS1=a", "DNS2="};
     QTest::newRow("DNS2 only") << QByteArray("{\"NetWork\":{\"DNS2\":\"b\"}}") << QStringList{"DNS1=", "DNS2=b"};
     QTest::newRow("three NICs fill two")
@@ -119,36 +155,33 @@ void TestIpjsonSearch::record_data()
     QTest::newRow("port as string keeps default")
         << QByteArray("{\"NetWork\":{\"HttpPort\":\"81\",\"StreamPort\":\"x\"}}")
         << QStringList{"HttpPort=80", "StreamPort=1680"};
-    QTest::newRow("port 0 keeps default")
-        << QByteArray("{\"NetWork\":{\"HttpPort\":0,\"StreamPort\":-5}}") << QStringList{"HttpPort=80", "StreamPort=1680"};
-    QTest::newRow("port 65536 keeps default")
-        << QByteArray("{\"NetWork\":{\"HttpPort\":65536,\"StreamPort\":1e300}}")
-        << QStringList{"HttpPort=80", "StreamPort=1680"};
-    QTest::newRow("port limits taken")
-        << QByteArray("{\"NetWork\":{\"HttpPort\":1,\"StreamPort\":65535}}") << QStringList{"HttpPort=1", "StreamPort=65535"};
-    QTest::newRow("Model 7, DHCP huge saturates")
-        << QByteArray("{\"Model\":7,\"NetWork\":{\"NIC\":[{\"DHCP\":1e20}]}}")
-        << QStringList{"Model=7", "NIC0.DHCP=2147483647"};
+    QTest::newRow("port 0 keeps default") << QByteArray("{\"NetWork\":{\"HttpPort\":0,\"StreamPort\":-5}}")
+                                          << QStringList{"HttpPort=80", "StreamPort=1680"};
+    QTest::newRow("port 65536 keeps default") << QByteArray("{\"NetWork\":{\"HttpPort\":65536,\"StreamPort\":1e300}}")
+                                              << QStringList{"HttpPort=80", "StreamPort=1680"};
+    QTest::newRow("port limits taken") << QByteArray("{\"NetWork\":{\"HttpPort\":1,\"StreamPort\":65535}}")
+                                       << QStringList{"HttpPort=1", "StreamPort=65535"};
+    QTest::newRow("Model 7, DHCP huge saturates") << QByteArray("{\"Model\":7,\"NetWork\":{\"NIC\":[{\"DHCP\":1e20}]}}")
+                                                  << QStringList{"Model=7", "NIC0.DHCP=2147483647"};
     QTest::newRow("Model as string counts as absent") << QByteArray("{\"Model\":\"2\"}") << QStringList{"Model=0"};
     QTest::newRow("text as number counts as absent")
         << QByteArray("{\"DeviceName\":5,\"UID\":null,\"UUID\":[]}") << QStringList{"DeviceName=", "UID=", "UUID="};
     QTest::newRow("texts cut to their width")
         << ("{\"DeviceName\":\"" + QByteArray(40, 'n') + "\",\"NetWork\":{\"NIC\":[{\"IP\":\"" + QByteArray(20, '1') +
             "\",\"MAC\":\"" + QByteArray(30, 'm') + "\"}],\"DNS1\":\"" + QByteArray(100, 'd') + "\"}}")
-        << QStringList{"DeviceName=" + QString(31, 'n'), "NIC0.IP=" + QString(15, '1'),
-                       "NIC0.MAC=" + QString(23, 'm'), "DNS1=" + QString(63, 'd')};
+        << QStringList{"DeviceName=" + QString(31, 'n'), "NIC0.IP=" + QString(15, '1'), "NIC0.MAC=" + QString(23, 'm'),
+                       "DNS1=" + QString(63, 'd')};
     QTest::newRow("UTF-8 name") << QByteArray("{\"DeviceName\":\"\xe5\x89\x8d\xe9\x97\xa8\"}")
                                 << QStringList{QString::fromUtf8("DeviceName=\xe5\x89\x8d\xe9\x97\xa8")};
-    QTest::newRow("empty and 31-character cloud ids")
-        << ("{\"UUID\":\"\",\"UID\":\"" + QByteArray(31, 'u') + "\"}")
-        << QStringList{"UUID=", "UID=" + QString(31, 'u')};
-    QTest::newRow("member names in any case")
-        << QByteArray("{\"network\":{\"httpport\":81},\"devicename\":\"lc\"}") << QStringList{"HttpPort=81", "DeviceName=lc"};
+    QTest::newRow("empty and 31-character cloud ids") << ("{\"UUID\":\"\",\"UID\":\"" + QByteArray(31, 'u') + "\"}")
+                                                      << QStringList{"UUID=", "UID=" + QString(31, 'u')};
+    QTest::newRow("member names in any case") << QByteArray("{\"network\":{\"httpport\":81},\"devicename\":\"lc\"}")
+                                              << QStringList{"HttpPort=81", "DeviceName=lc"};
     QTest::newRow("URL-safe Base64 user")
         << ("{\"UserName\":\"" + QByteArray("\xfb\xff").toBase64(QByteArray::Base64UrlEncoding) + "\"}")
         << QStringList{QString::fromLatin1("UserName=") + QString::fromUtf8("\xfb\xff")};
-    QTest::newRow("user name not a string keeps admin") << QByteArray("{\"UserName\":7}")
-                                                        << QStringList{"UserName=admin"};
+    QTest::newRow("user name not a string keeps admin")
+        << QByteArray("{\"UserName\":7}") << QStringList{"UserName=admin"};
     QTest::newRow("empty user name decodes to empty") << QByteArray("{\"UserName\":\"\"}") << QStringList{"UserName="};
     QTest::newRow("password of 45 bytes keeps 31")
         << ("{\"Password\":\"" + b64(QByteArray(45, 'p')) + "\"}") << QStringList{"Password=" + QString(31, 'p')};
@@ -210,21 +243,21 @@ void TestIpjsonSearch::setnet_data()
     const QByteArray tail = "\t\t\t}]\n\t}\n}";
     QTest::newRow("all fields, AllNetConnect on")
         << QByteArray("eth0") << QByteArray("192.0.2.20") << QByteArray("255.255.255.0") << QByteArray("192.0.2.1") << 1
-        << (head + "\t\t\t\t\"Name\":\t\"eth0\",\n\t\t\t\t\"IP\":\t\"192.0.2.20\",\n"
-                   "\t\t\t\t\"NetMask\":\t\"255.255.255.0\",\n\t\t\t\t\"GateWay\":\t\"192.0.2.1\",\n"
-                   "\t\t\t\t\"AllNetConnect\":\ttrue\n" + tail);
-    QTest::newRow("only the empty name")
-        << QByteArray() << QByteArray() << QByteArray() << QByteArray() << 0
-        << (head + "\t\t\t\t\"Name\":\t\"\"\n" + tail);
-    QTest::newRow("AllNetConnect off")
-        << QByteArray() << QByteArray() << QByteArray() << QByteArray() << 2
-        << (head + "\t\t\t\t\"Name\":\t\"\",\n\t\t\t\t\"AllNetConnect\":\tfalse\n" + tail);
+        << (head +
+            "\t\t\t\t\"Name\":\t\"eth0\",\n\t\t\t\t\"IP\":\t\"192.0.2.20\",\n"
+            "\t\t\t\t\"NetMask\":\t\"255.255.255.0\",\n\t\t\t\t\"GateWay\":\t\"192.0.2.1\",\n"
+            "\t\t\t\t\"AllNetConnect\":\ttrue\n" +
+            tail);
+    QTest::newRow("only the empty name") << QByteArray() << QByteArray() << QByteArray() << QByteArray() << 0
+                                         << (head + "\t\t\t\t\"Name\":\t\"\"\n" + tail);
+    QTest::newRow("AllNetConnect off") << QByteArray() << QByteArray() << QByteArray() << QByteArray() << 2
+                                       << (head + "\t\t\t\t\"Name\":\t\"\",\n\t\t\t\t\"AllNetConnect\":\tfalse\n" +
+                                           tail);
     QTest::newRow("AllNetConnect other value is off")
         << QByteArray() << QByteArray() << QByteArray() << QByteArray() << 3
         << (head + "\t\t\t\t\"Name\":\t\"\",\n\t\t\t\t\"AllNetConnect\":\tfalse\n" + tail);
-    QTest::newRow("IP only")
-        << QByteArray() << QByteArray("192.0.2.7") << QByteArray() << QByteArray() << 0
-        << (head + "\t\t\t\t\"Name\":\t\"\",\n\t\t\t\t\"IP\":\t\"192.0.2.7\"\n" + tail);
+    QTest::newRow("IP only") << QByteArray() << QByteArray("192.0.2.7") << QByteArray() << QByteArray() << 0
+                             << (head + "\t\t\t\t\"Name\":\t\"\",\n\t\t\t\t\"IP\":\t\"192.0.2.7\"\n" + tail);
     QTest::newRow("unterminated fields read within their width")
         << QByteArray(16, 'N') << QByteArray(16, '1') << QByteArray(16, '2') << QByteArray(16, '3') << 0
         << (head + "\t\t\t\t\"Name\":\t\"" + QByteArray(16, 'N') + "\",\n\t\t\t\t\"IP\":\t\"" + QByteArray(16, '1') +
@@ -292,8 +325,8 @@ void TestIpjsonSearch::status_data()
     QTest::newRow("absent is 0") << QByteArray("{\"StatusContext\":\"x\"}") << 0 << QByteArray("x");
     QTest::newRow("string counts as absent") << QByteArray("{\"Status\":\"7\"}") << 0 << QByteArray();
     QTest::newRow("huge saturates") << QByteArray("{\"Status\":1e30}") << 2147483647 << QByteArray();
-    QTest::newRow("context cut to 63")
-        << ("{\"Status\":1,\"StatusContext\":\"" + QByteArray(80, 'c') + "\"}") << 1 << QByteArray(63, 'c');
+    QTest::newRow("context cut to 63") << ("{\"Status\":1,\"StatusContext\":\"" + QByteArray(80, 'c') + "\"}") << 1
+                                       << QByteArray(63, 'c');
 }
 
 void TestIpjsonSearch::status()

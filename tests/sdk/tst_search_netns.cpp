@@ -19,7 +19,7 @@ const char kClientAddress[] = "192.0.2.1";
 
 uint32_t hostOrder(const char *address)
 {
-    in_addr a {};
+    in_addr a{};
     inet_pton(AF_INET, address, &a);
     return ntohl(a.s_addr);
 }
@@ -150,14 +150,28 @@ void TestSearchNetns::variantsReportedWithEveryField()
     const QString name = QString::fromUtf8("\xe5\x89\x8d\xe9\x97\xa8\xe6\x91\x84\xe5\x83\x8f\xe6\x9c\xba"); // UTF-8
     const QString cloud31(31, QLatin1Char('C'));
     QJsonArray identities{
-        QJsonObject{{"id", "VAR-PORTS"}, {"address", "192.0.2.10"}, {"gateway", "192.0.2.254"},
-                    {"mac", "aa:bb:cc:0d:0e:0f"}, {"dns1", "192.0.2.53"}, {"dns2", "192.0.2.54"}, {"dhcp", 1},
-                    {"allNetConnect", true}, {"ports", QJsonObject{{"http", 8080}, {"stream", 7000}}},
+        QJsonObject{{"id", "VAR-PORTS"},
+                    {"address", "192.0.2.10"},
+                    {"gateway", "192.0.2.254"},
+                    {"mac", "aa:bb:cc:0d:0e:0f"},
+                    {"dns1", "192.0.2.53"},
+                    {"dns2", "192.0.2.54"},
+                    {"dhcp", 1},
+                    {"allNetConnect", true},
+                    {"ports", QJsonObject{{"http", 8080}, {"stream", 7000}}},
                     {"accounts", QJsonArray{QJsonObject{{"user", "operator"}, {"password", "s3cret!"}}}},
-                    {"name", name}, {"model", 7}, {"hardwareVersion", "HW-2.1"}, {"firmwareVersion", "V5.2.1"},
-                    {"uid", "SN-000123"}, {"uuid", ""}},
-        QJsonObject{{"id", "VAR-CLOUD31"}, {"address", "192.0.2.11"}, {"uuid", cloud31}, {"model", 1},
-                    {"allNetConnect", false}, {"name", "Gate"}},
+                    {"name", name},
+                    {"model", 7},
+                    {"hardwareVersion", "HW-2.1"},
+                    {"firmwareVersion", "V5.2.1"},
+                    {"uid", "SN-000123"},
+                    {"uuid", ""}},
+        QJsonObject{{"id", "VAR-CLOUD31"},
+                    {"address", "192.0.2.11"},
+                    {"uuid", cloud31},
+                    {"model", 1},
+                    {"allNetConnect", false},
+                    {"name", "Gate"}},
         QJsonObject{{"id", "VAR-FOREIGN-NET"}, {"address", "198.51.100.7"}, {"mask", "255.255.255.0"}},
         QJsonObject{{"id", "VAR-DUP"}, {"address", "192.0.2.20"}},
         QJsonObject{{"id", "VAR-DUP"}, {"address", "192.0.2.21"}},
@@ -232,7 +246,8 @@ void TestSearchNetns::callbackEndsSearch()
 {
     QJsonArray identities;
     for (int i = 0; i < 3; ++i)
-        identities.append(QJsonObject{{"id", QString("STOP-%1").arg(i)}, {"address", QString("192.0.2.%1").arg(60 + i)}});
+        identities.append(
+            QJsonObject{{"id", QString("STOP-%1").arg(i)}, {"address", QString("192.0.2.%1").arg(60 + i)}});
     QString error;
     QVERIFY2(m_camsim.startInCameraNamespace(scenario(identities), &error), qPrintable(error));
     QElapsedTimer clock;
@@ -245,21 +260,25 @@ void TestSearchNetns::callbackEndsSearch()
 void TestSearchNetns::unreadableAndForeignRepliesSkipped()
 {
     QJsonArray identities;
-    const char *kinds[] = {"bodysize-negative", "bodysize-text", "bodysize-large", "no-blank-line", "bad-json",
-                           "no-deviceid"};
+    const char *kinds[] = {"bodysize-negative", "bodysize-text", "bodysize-large",
+                           "no-blank-line",     "bad-json",      "no-deviceid"};
     int n = 70;
     for (const char *kind : kinds)
-        identities.append(QJsonObject{{"id", QString("BAD-%1").arg(kind)}, {"address", QString("192.0.2.%1").arg(n++)},
+        identities.append(QJsonObject{{"id", QString("BAD-%1").arg(kind)},
+                                      {"address", QString("192.0.2.%1").arg(n++)},
                                       {"faults", QJsonObject{{"search", QJsonObject{{"malformed", kind}}}}}});
-    identities.append(QJsonObject{{"id", "BAD-TRUNCATED"}, {"address", "192.0.2.80"},
+    identities.append(QJsonObject{{"id", "BAD-TRUNCATED"},
+                                  {"address", "192.0.2.80"},
                                   {"faults", QJsonObject{{"search", QJsonObject{{"truncate", 60}}}}}});
-    identities.append(QJsonObject{{"id", "NOISY"}, {"address", "192.0.2.81"},
+    identities.append(QJsonObject{{"id", "NOISY"},
+                                  {"address", "192.0.2.81"},
                                   {"faults", QJsonObject{{"search", QJsonObject{{"foreign", 20}, {"burst", 20}}}}}});
-    identities.append(QJsonObject{{"id", "LOWER-CASE-ID"}, {"address", "192.0.2.82"},
+    identities.append(QJsonObject{{"id", "LOWER-CASE-ID"},
+                                  {"address", "192.0.2.82"},
                                   {"faults", QJsonObject{{"search", QJsonObject{{"objectiveCase", "lower"}}}}}});
     // Answers after all the junk above has arrived.
-    identities.append(QJsonObject{{"id", "LATE"}, {"address", "192.0.2.83"},
-                                  {"faults", QJsonObject{{"search", QJsonObject{{"delayMs", 400}}}}}});
+    identities.append(QJsonObject{
+        {"id", "LATE"}, {"address", "192.0.2.83"}, {"faults", QJsonObject{{"search", QJsonObject{{"delayMs", 400}}}}}});
     QString error;
     QVERIFY2(m_camsim.startInCameraNamespace(scenario(identities), &error), qPrintable(error));
 
@@ -277,10 +296,13 @@ void TestSearchNetns::unreadableAndForeignRepliesSkipped()
 void TestSearchNetns::foreignStreamDoesNotStretchWait()
 {
     QJsonArray identities{
-        QJsonObject{{"id", "STREAMER"}, {"address", "192.0.2.90"},
-                    {"faults", QJsonObject{{"search", QJsonObject{{"foreignStreamMs", 6000}, {"foreignIntervalMs", 1},
-                                                                   {"burst", 50}}}}}},
-        QJsonObject{{"id", "QUIET"}, {"address", "192.0.2.91"},
+        QJsonObject{
+            {"id", "STREAMER"},
+            {"address", "192.0.2.90"},
+            {"faults",
+             QJsonObject{{"search", QJsonObject{{"foreignStreamMs", 6000}, {"foreignIntervalMs", 1}, {"burst", 50}}}}}},
+        QJsonObject{{"id", "QUIET"},
+                    {"address", "192.0.2.91"},
                     {"faults", QJsonObject{{"search", QJsonObject{{"delayMs", 300}}}}}},
     };
     QString error;
@@ -401,7 +423,7 @@ void TestSearchNetns::addressNotOursFailsToOpen()
     // 192.0.2.99 is in the client's /24 but not an address of the client namespace.
     const uint32_t notOurs = hostOrder("192.0.2.99");
     Search found;
-    DeviceRecord record {};
+    DeviceRecord record{};
     const ProductCommandEntry entry = commandEntry("X", 513);
     StdoutCapture capture;
     QCOMPARE(NETSDK_SearchDevice(onFound, &found, 1, notOurs), -1);

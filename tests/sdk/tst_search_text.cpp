@@ -43,14 +43,15 @@ void TestSearchText::request_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QByteArray>("expected");
 
-    const QByteArray common = QByteArray("DeviceID:") + kClient + "\r\nSDKversion:2.0\r\nAcceptEncoding:None\r\n"
-                                                                  "ContxtType:JSON\r\n";
+    const QByteArray common = QByteArray("DeviceID:") + kClient +
+                              "\r\nSDKversion:2.0\r\nAcceptEncoding:None\r\n"
+                              "ContxtType:JSON\r\n";
     QTest::newRow("search ignores target and body")
         << int(SEARCH_KIND_SEARCH) << QByteArray("cam") << 1u << QByteArray("{}")
         << ("Objective:IPC\r\nCseq:1\r\nAction:SEARCH\r\n" + common + "BodySize:0\r\n\r\n");
-    QTest::newRow("setnet with body")
-        << int(SEARCH_KIND_SETNET) << QByteArray("CAM-0001") << 2u << QByteArray("{\n}")
-        << ("Objective:CAM-0001\r\nCseq:2\r\nAction:SETNET\r\n" + common + "BodySize:3\r\n\r\n{\n}\r\n");
+    QTest::newRow("setnet with body") << int(SEARCH_KIND_SETNET) << QByteArray("CAM-0001") << 2u << QByteArray("{\n}")
+                                      << ("Objective:CAM-0001\r\nCseq:2\r\nAction:SETNET\r\n" + common +
+                                          "BodySize:3\r\n\r\n{\n}\r\n");
     QTest::newRow("command, largest cseq unsigned")
         << int(SEARCH_KIND_COMMAND) << QByteArray("d") << 4294967295u << QByteArray("{\n\t\"CmdType\":\t\"201\"\n}")
         << ("Objective:d\r\nCseq:4294967295\r\nAction:COMMAND\r\n" + common +
@@ -83,14 +84,13 @@ void TestSearchText::requestRefusedWhenTooLong()
     char target[64];
     std::memset(target, 'T', sizeof target);
     QByteArray body(1700, 'b');
-    int n = search_make_request(out, sizeof out, SEARCH_KIND_SETNET, target, sizeof target, 1, kClient,
-                                body.constData());
+    int n =
+        search_make_request(out, sizeof out, SEARCH_KIND_SETNET, target, sizeof target, 1, kClient, body.constData());
     QVERIFY(n > 0);
     QVERIFY(QByteArray(out, n).startsWith("Objective:" + QByteArray(64, 'T') + "\r\nCseq:1\r\n"));
     // One byte more than fits 2047 characters: refused whole, nothing half-written.
     body = QByteArray(body.size() + (SEARCH_BUFFER_SIZE - 1 - n) + 1, 'b');
-    n = search_make_request(out, sizeof out, SEARCH_KIND_SETNET, target, sizeof target, 1, kClient,
-                            body.constData());
+    n = search_make_request(out, sizeof out, SEARCH_KIND_SETNET, target, sizeof target, 1, kClient, body.constData());
     QCOMPARE(n, -1);
     QCOMPARE(out[0], '\0');
 }
@@ -108,25 +108,21 @@ void TestSearchText::keyValue_data()
     QTest::newRow("later line") << reply << QByteArray("DeviceID:") << 64 << 5 << QByteArray("cam-1");
     QTest::newRow("missing key") << reply << QByteArray("Cseq:") << 64 << -1 << QByteArray();
     QTest::newRow("key is case-sensitive") << reply << QByteArray("deviceid:") << 64 << -1 << QByteArray();
-    QTest::newRow("value cut, full length returned")
-        << reply << QByteArray("Action:") << 4 << 10 << QByteArray("SEA");
+    QTest::newRow("value cut, full length returned") << reply << QByteArray("Action:") << 4 << 10 << QByteArray("SEA");
     QTest::newRow("empty value") << QByteArray("A:\r\nDeviceID:\r\n\r\n") << QByteArray("DeviceID:") << 64 << 0
                                  << QByteArray();
     QTest::newRow("last line without line end")
         << QByteArray("Objective:Xv1\r\nDeviceID:cam") << QByteArray("DeviceID:") << 64 << -1 << QByteArray();
-    QTest::newRow("key inside another key's name")
-        << QByteArray("XDeviceID:fake\r\nDeviceID:real\r\n\r\n") << QByteArray("DeviceID:") << 64 << 4
-        << QByteArray("real");
+    QTest::newRow("key inside another key's name") << QByteArray("XDeviceID:fake\r\nDeviceID:real\r\n\r\n")
+                                                   << QByteArray("DeviceID:") << 64 << 4 << QByteArray("real");
     QTest::newRow("key inside a value is not a key")
         << QByteArray("Objective:DeviceID:fake\r\n\r\n") << QByteArray("DeviceID:") << 64 << -1 << QByteArray();
     QTest::newRow("key in the body is not read")
-        << QByteArray("Objective:Xv1\r\n\r\nDeviceID:body\r\n") << QByteArray("DeviceID:") << 64 << -1
-        << QByteArray();
+        << QByteArray("Objective:Xv1\r\n\r\nDeviceID:body\r\n") << QByteArray("DeviceID:") << 64 << -1 << QByteArray();
     QTest::newRow("key at offset one is not at a line start")
         << QByteArray("\nDeviceID:x\r\n\r\n") << QByteArray("DeviceID:") << 64 << -1 << QByteArray();
-    QTest::newRow("first occurrence wins")
-        << QByteArray("DeviceID:one\r\nDeviceID:two\r\n\r\n") << QByteArray("DeviceID:") << 64 << 3
-        << QByteArray("one");
+    QTest::newRow("first occurrence wins") << QByteArray("DeviceID:one\r\nDeviceID:two\r\n\r\n")
+                                           << QByteArray("DeviceID:") << 64 << 3 << QByteArray("one");
     QTest::newRow("NUL inside the value")
         << QByteArray("DeviceID:ab\0cd\r\n\r\n", 18) << QByteArray("DeviceID:") << 64 << 5 << QByteArray("ab");
     QTest::newRow("empty datagram") << QByteArray() << QByteArray("DeviceID:") << 64 << -1 << QByteArray();
@@ -166,11 +162,10 @@ void TestSearchText::body_data()
     QTest::newRow("empty value") << with("", "{}") << -1 << QByteArray();
     QTest::newRow("sixteen digits") << with("0000000000000002", "{}") << -1 << QByteArray();
     QTest::newRow("beyond any integer") << with("99999999999999999999", "{}") << -1 << QByteArray();
-    QTest::newRow("missing BodySize")
-        << QByteArray("Objective:Xv1\r\nAction:SETNET_ACK\r\n\r\n{}") << -1 << QByteArray();
+    QTest::newRow("missing BodySize") << QByteArray("Objective:Xv1\r\nAction:SETNET_ACK\r\n\r\n{}") << -1
+                                      << QByteArray();
     QTest::newRow("no blank line") << QByteArray("Objective:Xv1\r\nBodySize:0\r\n") << -1 << QByteArray();
-    QTest::newRow("NUL inside ends the body")
-        << with("5", QByteArray("{}\0xx", 5)) << 2 << QByteArray("{}");
+    QTest::newRow("NUL inside ends the body") << with("5", QByteArray("{}\0xx", 5)) << 2 << QByteArray("{}");
     QTest::newRow("BodySize only in the body is not read")
         << QByteArray("Objective:Xv1\r\n\r\nBodySize:2\r\n{}") << -1 << QByteArray();
 }

@@ -11,16 +11,16 @@
 
 #include <unistd.h>
 
-bool CamsimEventFilter::matches(const QJsonObject& event) const
+bool CamsimEventFilter::matches(const QJsonObject &event) const
 {
-    return (channel.isEmpty() || event.value(QStringLiteral("channel")).toString() == channel)
-        && (what.isEmpty() || event.value(QStringLiteral("what")).toString() == what)
-        && (camera.isEmpty() || event.value(QStringLiteral("camera")).toString() == camera);
+    return (channel.isEmpty() || event.value(QStringLiteral("channel")).toString() == channel) &&
+           (what.isEmpty() || event.value(QStringLiteral("what")).toString() == what) &&
+           (camera.isEmpty() || event.value(QStringLiteral("camera")).toString() == camera);
 }
 
-CamsimEventLog::CamsimEventLog(const QString& path) : m_path(path) {}
+CamsimEventLog::CamsimEventLog(const QString &path) : m_path(path) {}
 
-void CamsimEventLog::setPath(const QString& path)
+void CamsimEventLog::setPath(const QString &path)
 {
     m_path = path;
     m_offset = 0;
@@ -48,17 +48,17 @@ QList<QJsonObject> CamsimEventLog::all()
     return m_events;
 }
 
-QList<QJsonObject> CamsimEventLog::find(const CamsimEventFilter& filter)
+QList<QJsonObject> CamsimEventLog::find(const CamsimEventFilter &filter)
 {
     QList<QJsonObject> result;
-    for (const QJsonObject& e : all()) {
+    for (const QJsonObject &e : all()) {
         if (filter.matches(e))
             result.append(e);
     }
     return result;
 }
 
-bool CamsimEventLog::waitFor(const CamsimEventFilter& filter, int timeoutMs, QJsonObject* event, int count)
+bool CamsimEventLog::waitFor(const CamsimEventFilter &filter, int timeoutMs, QJsonObject *event, int count)
 {
     QDeadlineTimer deadline(timeoutMs);
     for (;;) {
@@ -99,7 +99,7 @@ QList<QJsonObject> CamsimProcess::eventList() const
     return log.all();
 }
 
-int CamsimProcess::waitForEvent(const std::function<bool(const QJsonObject&)>& match, int from, int timeoutMs) const
+int CamsimProcess::waitForEvent(const std::function<bool(const QJsonObject &)> &match, int from, int timeoutMs) const
 {
     QElapsedTimer timer;
     timer.start();
@@ -126,17 +126,17 @@ QString CamsimProcess::loopbackAddress(int n)
     return QStringLiteral("127.%1.%2.%3").arg(1 + (pid >> 8) % 254).arg(pid & 0xff).arg(n);
 }
 
-void CamsimProcess::setOption(const QString& key, const QString& value)
+void CamsimProcess::setOption(const QString &key, const QString &value)
 {
     m_extra << QStringLiteral("--set") << key + QLatin1Char('=') + value;
 }
 
-bool CamsimProcess::start(const QJsonObject& scenario, QString* error, int timeoutMs)
+bool CamsimProcess::start(const QJsonObject &scenario, QString *error, int timeoutMs)
 {
     return launch(program(), {}, scenario, error, timeoutMs);
 }
 
-bool CamsimProcess::startInCameraNamespace(const QJsonObject& scenario, QString* error, int timeoutMs)
+bool CamsimProcess::startInCameraNamespace(const QJsonObject &scenario, QString *error, int timeoutMs)
 {
     if (!inHarness()) {
         *error = QStringLiteral("not inside the namespace harness (KORVANE_NETNS_CAMERA is not set)");
@@ -145,12 +145,12 @@ bool CamsimProcess::startInCameraNamespace(const QJsonObject& scenario, QString*
     // ip netns exec replaces itself with camsim, so signals reach camsim directly.
     const QString camsim = qEnvironmentVariable("KORVANE_CAMSIM", program());
     return launch(QStringLiteral("ip"),
-                  {QStringLiteral("netns"), QStringLiteral("exec"), qEnvironmentVariable("KORVANE_NETNS_CAMERA"), camsim,
-                   QStringLiteral("--manage-addresses"), qEnvironmentVariable("KORVANE_NETNS_CAMERA_IF")},
+                  {QStringLiteral("netns"), QStringLiteral("exec"), qEnvironmentVariable("KORVANE_NETNS_CAMERA"),
+                   camsim, QStringLiteral("--manage-addresses"), qEnvironmentVariable("KORVANE_NETNS_CAMERA_IF")},
                   scenario, error, timeoutMs);
 }
 
-bool CamsimProcess::launch(const QString& program, QStringList arguments, const QJsonObject& scenario, QString* error,
+bool CamsimProcess::launch(const QString &program, QStringList arguments, const QJsonObject &scenario, QString *error,
                            int timeoutMs)
 {
     stop();
@@ -160,8 +160,8 @@ bool CamsimProcess::launch(const QString& program, QStringList arguments, const 
     }
     const QString scenarioPath = m_dir.filePath(QStringLiteral("scenario.json"));
     QFile file(scenarioPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(QJsonDocument(scenario).toJson()) < 0 || !file.flush()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(QJsonDocument(scenario).toJson()) < 0 ||
+        !file.flush()) {
         *error = QStringLiteral("cannot write %1").arg(scenarioPath);
         return false;
     }

@@ -26,28 +26,27 @@
 #include <memory>
 
 // Selects events; an empty member matches anything.
-struct CamsimEventFilter
-{
+struct CamsimEventFilter {
     QString channel;
     QString what;
     QString camera;
-    bool matches(const QJsonObject& event) const;
+    bool matches(const QJsonObject &event) const;
 };
 
 // Reads camsim's event log (one JSON object per line) as it grows; only complete lines count.
 class CamsimEventLog
 {
 public:
-    explicit CamsimEventLog(const QString& path = QString());
-    void setPath(const QString& path);
+    explicit CamsimEventLog(const QString &path = QString());
+    void setPath(const QString &path);
 
     // Every event so far, in order (reads what was appended since the last call).
     QList<QJsonObject> all();
-    QList<QJsonObject> find(const CamsimEventFilter& filter);
-    int count(const CamsimEventFilter& filter) { return find(filter).size(); }
+    QList<QJsonObject> find(const CamsimEventFilter &filter);
+    int count(const CamsimEventFilter &filter) { return find(filter).size(); }
     // Waits (polling, processing Qt events) until at least `count` matching events are in the log, at most
     // timeoutMs; true when they are. *event gets the count-th match.
-    bool waitFor(const CamsimEventFilter& filter, int timeoutMs, QJsonObject* event = nullptr, int count = 1);
+    bool waitFor(const CamsimEventFilter &filter, int timeoutMs, QJsonObject *event = nullptr, int count = 1);
 
 private:
     QString m_path;
@@ -60,25 +59,25 @@ class CamsimProcess
 {
 public:
     CamsimProcess();
-    ~CamsimProcess();  // stops camsim
+    ~CamsimProcess(); // stops camsim
 
     // Writes the scenario, starts camsim and waits for its READY line (at most timeoutMs). False with the reason
     // (and camsim's own error output) otherwise.
-    bool start(const QJsonObject& scenario, QString* error, int timeoutMs = 30000);
+    bool start(const QJsonObject &scenario, QString *error, int timeoutMs = 30000);
     // The same in the harness's camera namespace with --manage-addresses on its veth; fails outside the harness.
-    bool startInCameraNamespace(const QJsonObject& scenario, QString* error, int timeoutMs = 30000);
+    bool startInCameraNamespace(const QJsonObject &scenario, QString *error, int timeoutMs = 30000);
     // Extra "--set key=value" options for the next start.
-    void setOption(const QString& key, const QString& value);
+    void setOption(const QString &key, const QString &value);
     // SIGTERM (camsim removes the addresses it added), then kill after a bound. Safe to call twice.
     void stop();
     bool isRunning() const;
 
     QString logPath() const;
-    CamsimEventLog& events() { return m_events; }
+    CamsimEventLog &events() { return m_events; }
     // Every event so far, read afresh from the log.
     QList<QJsonObject> eventList() const;
     // Index of the first event from "from" on that matches, polling with a bound; -1 when none came.
-    int waitForEvent(const std::function<bool(const QJsonObject&)>& match, int from = 0, int timeoutMs = 10000) const;
+    int waitForEvent(const std::function<bool(const QJsonObject &)> &match, int from = 0, int timeoutMs = 10000) const;
 
     // "127.A.B.n" with A.B taken from this process's id, so that tests running in parallel use different
     // addresses for the same fixed ports. n in 1..254.
@@ -89,7 +88,7 @@ public:
     static bool inHarness();
 
 private:
-    bool launch(const QString& program, QStringList arguments, const QJsonObject& scenario, QString* error,
+    bool launch(const QString &program, QStringList arguments, const QJsonObject &scenario, QString *error,
                 int timeoutMs);
 
     QTemporaryDir m_dir;
