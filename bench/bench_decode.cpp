@@ -24,7 +24,7 @@ extern char **environ;
 
 namespace {
 
-const int kRounds = 5;
+const int kRounds = 7;
 
 double processCpuSeconds()
 {
