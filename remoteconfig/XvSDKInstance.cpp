@@ -120,40 +120,34 @@ VideoCaptureConfig *XvSDKInstance::videoCapture(bool refresh)
     return cachedRead(m_capture, PARAM_VIDEO_CAPTURE, refresh, m_selector, "获取视频采集配置信息失败");
 }
 
-bool XvSDKInstance::saveCoverDetection()
+bool XvSDKInstance::saveRecord(int command, void *record, int size, const char *failure, const QString &waitText,
+                               int waitMs)
 {
-    if (NETSDK_SetParam(m_handle, m_selector, PARAM_COVER_DETECTION, m_cover.get(),
-                        int(sizeof(CoverDetectionConfig))) != 0) {
-        qDebug() << "Save cover detection failed!";
+    if (NETSDK_SetParam(m_handle, m_selector, command, record, size) != 0) {
+        qDebug() << failure;
         return false;
     }
-    WaitFor waitFor(tr("正在配置遮挡侦测参数，请等待..."), QApplication::activeWindow());
-    waitFor.wait(1000);
+    WaitFor waitFor(waitText, QApplication::activeWindow());
+    waitFor.wait(waitMs);
     return true;
+}
+
+bool XvSDKInstance::saveCoverDetection()
+{
+    return saveRecord(PARAM_COVER_DETECTION, m_cover.get(), int(sizeof(CoverDetectionConfig)),
+                      "Save cover detection failed!", tr("正在配置遮挡侦测参数，请等待..."), 1000);
 }
 
 bool XvSDKInstance::saveMotionDetection()
 {
-    if (NETSDK_SetParam(m_handle, m_selector, PARAM_MOTION_DETECTION, m_motion.get(),
-                        int(sizeof(MotionDetectionConfig))) != 0) {
-        qDebug() << "Save Motion detection failed!";
-        return false;
-    }
-    WaitFor waitFor(tr("正在配置移动侦测参数，请等待..."), QApplication::activeWindow());
-    waitFor.wait(1000);
-    return true;
+    return saveRecord(PARAM_MOTION_DETECTION, m_motion.get(), int(sizeof(MotionDetectionConfig)),
+                      "Save Motion detection failed!", tr("正在配置移动侦测参数，请等待..."), 1000);
 }
 
 bool XvSDKInstance::saveVideoCapture()
 {
-    if (NETSDK_SetParam(m_handle, m_selector, PARAM_VIDEO_CAPTURE, m_capture.get(), int(sizeof(VideoCaptureConfig))) !=
-        0) {
-        qDebug() << "设置视频采集参数失败";
-        return false;
-    }
-    WaitFor waitFor(tr("正在配置视频采集参数，请稍后..."), QApplication::activeWindow());
-    waitFor.wait(3000);
-    return true;
+    return saveRecord(PARAM_VIDEO_CAPTURE, m_capture.get(), int(sizeof(VideoCaptureConfig)), "设置视频采集参数失败",
+                      tr("正在配置视频采集参数，请稍后..."), 3000);
 }
 
 QSize XvSDKInstance::streamResolution(int stream, bool refresh)

@@ -109,6 +109,8 @@ private:
     Record *cachedRead(std::unique_ptr<Record> &cache, int command, bool refresh, StreamSelector *selector,
                        const char *failure);
     bool writeUser(const remoteconfig::UserInfo &user, int operation, const char *failure);
+    // Sends a cached record; a success waits behind WaitFor with the application's active window as parent.
+    bool saveRecord(int command, void *record, int size, const char *failure, const QString &waitText, int waitMs);
 
     static void capabilityReplyThunk(unsigned int command, int code, const char *json, void *user);
     static void jsonReplyThunk(unsigned int command, int code, const char *json, void *user);

@@ -121,6 +121,16 @@ bool save(XvSDKInstance &session, int command)
     }
 }
 
+// The cached records and the properties camsim serves them as.
+void recordRows()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("property");
+    QTest::newRow("cover detection") << int(PARAM_COVER_DETECTION) << 25;
+    QTest::newRow("motion detection") << int(PARAM_MOTION_DETECTION) << 13;
+    QTest::newRow("image settings") << int(PARAM_VIDEO_CAPTURE) << 21;
+}
+
 QJsonArray accounts(int count)
 {
     QJsonArray list;
@@ -175,11 +185,7 @@ void TestXvSDKInstance::initTestCase()
 
 void TestXvSDKInstance::recordCache_data()
 {
-    QTest::addColumn<int>("command");
-    QTest::addColumn<int>("property");
-    QTest::newRow("cover detection") << int(PARAM_COVER_DETECTION) << 25;
-    QTest::newRow("motion detection") << int(PARAM_MOTION_DETECTION) << 13;
-    QTest::newRow("image settings") << int(PARAM_VIDEO_CAPTURE) << 21;
+    recordRows();
 }
 
 void TestXvSDKInstance::recordCache()
@@ -204,11 +210,7 @@ void TestXvSDKInstance::recordCache()
 
 void TestXvSDKInstance::recordFailures_data()
 {
-    QTest::addColumn<int>("command");
-    QTest::addColumn<int>("property");
-    QTest::newRow("cover detection") << int(PARAM_COVER_DETECTION) << 25;
-    QTest::newRow("motion detection") << int(PARAM_MOTION_DETECTION) << 13;
-    QTest::newRow("image settings") << int(PARAM_VIDEO_CAPTURE) << 21;
+    recordRows();
 }
 
 void TestXvSDKInstance::recordFailures()
