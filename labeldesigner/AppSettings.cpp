@@ -1,6 +1,7 @@
 #include "AppSettings.h"
 
 #include "Language.h"
+#include "SettingsFile.h"
 #include "WindowState.h"
 
 #include <QCoreApplication>
@@ -32,6 +33,8 @@ AppSettings::AppSettings(const QStringList &mimeSources) : m_mimeSources(mimeSou
     QCoreApplication::setApplicationName(QStringLiteral("Tamsel"));
     QCoreApplication::setApplicationVersion(
         QStringLiteral("1, 0, 1, 2").replace(QLatin1String(", "), QLatin1String(".")));
+    // A file that Qt would fail to load is moved aside before anything reads it.
+    korvane::guardSettingsStore();
     m_settings = new QSettings();
 }
 

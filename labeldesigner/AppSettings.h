@@ -20,8 +20,8 @@ public:
     // The process-wide object, created on the first call.
     static AppSettings *instance();
 
-    // Sets the application identity and opens the settings. The MIME table is read, on first need, from
-    // mimeSources in order; a source that cannot be opened adds nothing.
+    // Sets the application identity and opens the settings, after moving a damaged store aside. The MIME table is read,
+    // on first need, from mimeSources in order; a source that cannot be opened adds nothing.
     explicit AppSettings(const QStringList &mimeSources = defaultMimeSources());
     ~AppSettings();
     AppSettings(const AppSettings &) = delete;

@@ -15,6 +15,7 @@ private slots:
     void defaults();
     void settersPersist();
     void windowState();
+    void damagedStoreMovedAside();
     void fileFilter_data();
     void fileFilter();
     void mimeSources();
@@ -103,6 +104,26 @@ void TestLabelSettings::windowState()
     restored.setObjectName("MainWindow");
     settings.restoreWindowState(&restored);
     QCOMPARE(restored.size(), QSize(640, 480));
+}
+
+void TestLabelSettings::damagedStoreMovedAside()
+{
+    const QString path = QSettings("Korvane", "Tamsel").fileName();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    // A list that announces more entries than it holds: QSettings would fail on loading it.
+    const QByteArray content = "[Printer]\nPageSizeMM=@Variant(\\0\\0\\0\\x31\\x30\\x30S)\n[Ui]\nShowGrid=false\n";
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    AppSettings settings;
+    QCOMPARE(settings.pageSizeMM(), QSizeF(101.6, 101.6));
+    QCOMPARE(settings.showGrid(), true);
+    QFile kept(path + ".damaged");
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), content);
+    kept.remove();
 }
 
 void TestLabelSettings::fileFilter_data()
