@@ -41,6 +41,9 @@ struct CameraParams {
             if (!state.applyOverrides(json.toStdString(), &error))
                 camera.logEvent(kHttp, "scenario-error", QString(), {{"reason", QString::fromStdString(error)}});
         }
+        for (const QJsonValue &preset : camera.config().params.value("presets").toArray())
+            if (preset.isDouble() && !presets.contains(preset.toInt()))
+                presets.append(preset.toInt());
     }
 
     static CameraIdentity identityOf(Camera &camera)
@@ -70,6 +73,8 @@ struct CameraParams {
     ParamState state;
     QHash<int, QByteArray> documents; // JSON command -> the document it answers, once written
     std::map<int, int> statusMatches; // index in "statusFaults" -> requests it selected so far
+    QList<int> presets;               // PTZ presets in the order they were set
+    QString ptzMove;                  // the running PTZ move's JSON, empty while stopped
 };
 
 CameraParams &paramsOf(HttpService &service)
@@ -261,6 +266,51 @@ int writtenDocument(int command)
     }
 }
 
+// PTZ: 80 and 85 start a move or lens operation, 81 stops it, 82 resets, 83 lists the presets, 84 calls, sets or
+// clears one. A body that 80, 84 or 85 cannot use is refused with 400.
+HttpResponse ptzCommand(CameraParams &params, int command, const std::string &body, HttpResponse &response)
+{
+    const QJsonObject request = QJsonDocument::fromJson(QByteArray::fromStdString(body)).object();
+    QJsonObject reply;
+    switch (command) {
+    case 80:
+    case 85:
+        if (request.isEmpty()) {
+            response.status = 400;
+            return response;
+        }
+        params.ptzMove = QString::fromStdString(body);
+        break;
+    case 81:
+    case 82:
+        params.ptzMove.clear();
+        break;
+    case 83: {
+        QJsonArray list;
+        for (int preset : params.presets)
+            list.append(preset);
+        reply.insert("list", list);
+        break;
+    }
+    case 84: {
+        const QString operate = request.value("operate").toString();
+        const int preset = request.value("preset").toInt(-1);
+        if (preset < 1 || preset > 255 || (operate != "call" && operate != "set" && operate != "clear")) {
+            response.status = 400;
+            return response;
+        }
+        if (operate == "set" && !params.presets.contains(preset))
+            params.presets.append(preset);
+        else if (operate == "clear")
+            params.presets.removeAll(preset);
+        break;
+    }
+    }
+    response.contentType = "application/json";
+    response.body = QJsonDocument(reply).toJson(QJsonDocument::Compact).toStdString();
+    return response;
+}
+
 HttpResponse productTest(HttpService &service, HttpRequest &request)
 {
     HttpResponse response;
@@ -278,6 +328,8 @@ HttpResponse productTest(HttpService &service, HttpRequest &request)
         return response;
     }
     CameraParams &params = paramsOf(service);
+    if (command >= 80 && command <= 85)
+        return ptzCommand(params, command, request.body, response);
     const int replaces = writtenDocument(command);
     if (replaces >= 0 && !request.body.empty()) {
         QJsonParseError error;
