@@ -247,16 +247,19 @@ void TestXvSDKInstance::streamResolution()
     const QJsonArray binary{QJsonObject{{"command", 32}, {"stream", 0}, {"offset", 296}, {"current", 19201080}},
                             QJsonObject{{"command", 32}, {"stream", 1}, {"offset", 296}, {"current", 7040576}}};
     Fixture f;
-    START(f, QJsonObject({{"params", QJsonObject{{"binary", binary}}},
-                          {"faults", faults({statusFault("GET", "property", 3, 3)})}}));
+    START(f, QJsonObject(
+                 {{"params", QJsonObject{{"binary", binary}}},
+                  {"faults", faults({QJsonObject{
+                                 {"method", "GET"}, {"property", 3}, {"stream", 1}, {"status", 500}, {"from", 2}}})}}));
     QCOMPARE(f.session.streamResolution(1), QSize(704, 576));
     QCOMPARE(f.session.streamResolution(0), QSize(1920, 1080));
     QCOMPARE(f.session.streamResolution(1), QSize(704, 576));
     QCOMPARE(f.session.streamResolution(0), QSize(1920, 1080));
     QCOMPARE(f.requests("GET", 3, 1).size(), 1); // cached per stream
     QCOMPARE(f.requests("GET", 3, 0).size(), 1);
-    QVERIFY(!f.session.streamResolution(1, true).isValid()); // the third read fails
+    QVERIFY(!f.session.streamResolution(1, true).isValid()); // the second read of stream 1 fails
     QCOMPARE(f.session.streamResolution(1), QSize(704, 576));
+    QCOMPARE(f.session.streamResolution(0, true), QSize(1920, 1080));
     QVERIFY(!f.session.streamResolution(2).isValid());
     QVERIFY(!f.session.streamResolution(2).isValid()); // nothing cached: asked again
     QCOMPARE(f.requests("GET", 3, 2).size(), 2);
