@@ -1,6 +1,7 @@
 #include "AppSettings.h"
 
 #include "Language.h"
+#include "SettingsFile.h"
 #include "WindowState.h"
 
 #include <QCoreApplication>
@@ -32,6 +33,8 @@ AppSettings::AppSettings(const QString &dir)
     QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Bastlane"));
     QCoreApplication::setApplicationVersion(QStringLiteral("2.0.1.21"));
+    // A file that Qt would fail to load is moved aside before anything reads it.
+    korvane::guardSettingsStore();
     settings = new QSettings();
     printerTool = QFileInfo(QStringLiteral("%1/Tamsel").arg(programDir));
     installLabelTemplate();

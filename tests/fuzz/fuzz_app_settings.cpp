@@ -1,6 +1,7 @@
 // The batch program's settings read from a file that the user or another program may have written: the input is
 // the whole settings file. Every getter stays in its documented range, the window state is restored from whatever
-// the file holds, and values the program writes over such a file are there at its next start.
+// the file holds, a file that Qt cannot load is kept whole beside the store, and values the program writes over such
+// a file are there at its next start.
 #include "AppSettings.h"
 #include "settings_home.h"
 
@@ -84,6 +85,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QLocale language = AppSettings::languages().at(int(size % 2));
     {
         AppSettings settings(f.programDir);
+        // A file that Qt cannot load is moved aside whole before anything reads it.
+        QFile backup(QFile::decodeName(f.file) + QStringLiteral(".damaged"));
+        if (backup.exists()) {
+            if (!backup.open(QIODevice::ReadOnly) ||
+                backup.readAll() != QByteArray(reinterpret_cast<const char *>(data), int(size)))
+                std::abort();
+            backup.close();
+            backup.remove();
+        }
         settings.language();
         settings.mainStreamPlay();
         settings.labelTemplateFile();
