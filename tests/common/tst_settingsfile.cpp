@@ -48,8 +48,8 @@ bool writeFile(const QString &path, const QByteArray &content)
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
-// Every value through Qt, and a write, which makes Qt load them all (Qt writes nothing over a file with a line that
-// it cannot parse).
+// Every value through Qt, and a write, which makes Qt load them all (a line that Qt cannot parse leaves the status at
+// FormatError).
 QSettings::Status qtReadsAndWrites()
 {
     QSettings store;
