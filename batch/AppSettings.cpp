@@ -27,8 +27,7 @@ AppSettings *AppSettings::instance()
     return &settings;
 }
 
-AppSettings::AppSettings(const QString &dir)
-    : programDir(dir.isEmpty() ? QCoreApplication::applicationDirPath() : dir)
+AppSettings::AppSettings(const QString &dir) : programDir(dir.isEmpty() ? QCoreApplication::applicationDirPath() : dir)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Bastlane"));

@@ -4,9 +4,9 @@
 #include "bench_util.h"
 #include "camsim_process.h"
 
+#include "netsdk.h"
 #include <QJsonArray>
 #include <QJsonDocument>
-#include "netsdk.h"
 
 #include <QCoreApplication>
 
