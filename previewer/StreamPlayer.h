@@ -14,6 +14,8 @@ public:
     explicit StreamPlayer(const DEVICE_INFO &device, QObject *parent = nullptr);
     ~StreamPlayer() override;
 
+    const DEVICE_INFO &device() const { return m_device; }
+
     int onStreamData(StreamHandle *handle, int channel, int stream, int type, const uint8_t *data, int length) override;
     int onStreamStatus(int event, const QString &message) override;
 

@@ -1,0 +1,62 @@
+// One camera's view: the video renderer with the PTZ panel over its right edge, an arrow button that opens the
+// panel, and four checkable context-menu actions (panel, main or sub stream, mute, keep aspect ratio). Each panel
+// message becomes a JSON command to the camera, sent on the GUI thread under a wait cursor; the preset-list reply
+// goes back to the panel.
+#pragma once
+
+#include "DeviceInfo.h"
+
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+class QAction;
+class QQuickWidget;
+class QToolButton;
+class StreamPlayer;
+class VideoRenderer;
+
+class VisualizerUnit : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit VisualizerUnit(QWidget *parent = nullptr);
+    // Deletes the player first, blocking until its task has ended.
+    ~VisualizerUnit() override;
+
+    // Plays the device with a new player (replacing the current one) and asks for its preset list. Nothing for a
+    // null address.
+    void open(const DEVICE_INFO &device);
+
+    VideoRenderer *renderer() const;
+    QQuickWidget *panel() const;
+    StreamPlayer *player() const;
+
+public slots:
+    void onTest(int id, int code, const QString &json);
+    void showOrHideExtra(bool on);
+    // Blocks until the camera answered or the SDK gave up.
+    void onSendMessage(int id, const QVariant &value);
+    void onHDStream(bool hd);
+    void onMute(bool mute);
+    void onAspectRatio(bool on);
+
+protected:
+    void enterEvent(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void createActions();
+    void createWidgets();
+    void createConnections();
+
+    QPointer<VideoRenderer> m_renderer;
+    QPointer<QQuickWidget> m_panel;
+    QPointer<QAction> m_ptzAction;
+    QPointer<QAction> m_hdAction;
+    QPointer<QAction> m_muteAction;
+    QPointer<QAction> m_aspectAction;
+    QPointer<QToolButton> m_arrowButton;
+    StreamPlayer *m_player = nullptr;
+};

@@ -1,0 +1,291 @@
+// The PTZ panel as the user drives it, offscreen on Qt Quick's software backend: each button sends its message
+// with the exact JSON text, the preset box follows Add, Remove and the list the program hands in, and the visualizer
+// unit passes only a usable preset-list reply on to the panel.
+#include "VisualizerUnit.h"
+
+#include <QAbstractItemModel>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QQuickWidget>
+#include <QSignalSpy>
+#include <QtTest>
+
+static void initPanelResources()
+{
+    Q_INIT_RESOURCE(panel);
+}
+
+namespace {
+
+QVariantList numbers(std::initializer_list<int> values)
+{
+    QVariantList list;
+    for (int v : values)
+        list.append(v);
+    return list;
+}
+
+QVariantList presetsOf(QObject *object)
+{
+    auto *model = qobject_cast<QAbstractItemModel *>(object);
+    const int role = model->roleNames().key("value");
+    QVariantList list;
+    for (int i = 0; i < model->rowCount(); ++i)
+        list.append(model->data(model->index(i, 0), role).toInt());
+    return list;
+}
+
+void setPresets(QObject *model, const QVariantList &list)
+{
+    QVERIFY(QMetaObject::invokeMethod(model, "setPresetList", Q_ARG(QVariant, QVariant(list))));
+}
+
+} // namespace
+
+class TestPtzPanel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void buttons_data();
+    void buttons();
+    void sliderSendsNothing();
+    void addTakesFirstFreeNumber_data();
+    void addTakesFirstFreeNumber();
+    void removeAndInvoke();
+    void unitTakesPresetReply_data();
+    void unitTakesPresetReply();
+
+private:
+    QQuickItem *item(const QString &path);
+    void press(QQuickItem *button);
+    void release(QQuickItem *button);
+
+    QScopedPointer<QQuickView> m_view;
+    QScopedPointer<QSignalSpy> m_messages;
+    QObject *m_model = nullptr;
+    QObject *m_box = nullptr;
+};
+
+void TestPtzPanel::initTestCase()
+{
+    QCOMPARE(qgetenv("QT_QUICK_BACKEND"), QByteArray("software"));
+    initPanelResources();
+}
+
+void TestPtzPanel::init()
+{
+    m_view.reset(new QQuickView);
+    m_view->setSource(QUrl(QStringLiteral("qrc:/main.qml")));
+    QString errors;
+    QDebug(&errors) << m_view->errors();
+    QVERIFY2(m_view->status() == QQuickView::Ready, qPrintable(errors));
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.data()));
+    QQuickItem *root = m_view->rootObject();
+    QCOMPARE(QSize(root->width(), root->height()), QSize(360, 765));
+    m_messages.reset(new QSignalSpy(root, SIGNAL(sendMessage(int, QVariant))));
+    m_model = root->findChild<QObject *>(QStringLiteral("presetModel"));
+    m_box = root->findChild<QObject *>(QStringLiteral("presetBox"));
+    QVERIFY(m_model && m_box);
+}
+
+void TestPtzPanel::cleanup()
+{
+    m_messages.reset();
+    m_view.reset();
+}
+
+// "zoom/button1": a child of a named child.
+QQuickItem *TestPtzPanel::item(const QString &path)
+{
+    QObject *at = m_view->rootObject();
+    for (const QString &name : path.split(QLatin1Char('/')))
+        at = at ? at->findChild<QObject *>(name) : nullptr;
+    return qobject_cast<QQuickItem *>(at);
+}
+
+void TestPtzPanel::press(QQuickItem *button)
+{
+    const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+    QTest::mousePress(m_view.data(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+void TestPtzPanel::release(QQuickItem *button)
+{
+    const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+    QTest::mouseRelease(m_view.data(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+void TestPtzPanel::buttons_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("pressId");
+    QTest::addColumn<QString>("pressValue");
+    QTest::addColumn<int>("releaseId");
+
+    const QString direction = QStringLiteral("{\"direction\":\"%1\",\"speed\":%2}");
+    const QString lens = QStringLiteral("{\"operate\":\"%1\"}");
+    QTest::newRow("up") << "up" << 128 << 80 << direction.arg("up").arg(128) << 81;
+    QTest::newRow("down at speed 1") << "down" << 1 << 80 << direction.arg("down").arg(1) << 81;
+    QTest::newRow("left at speed 255") << "left" << 255 << 80 << direction.arg("left").arg(255) << 81;
+    QTest::newRow("right at speed 37") << "right" << 37 << 80 << direction.arg("right").arg(37) << 81;
+    QTest::newRow("zoom wide") << "zoom/button1" << 128 << 85 << lens.arg("zoom_wide") << 81;
+    QTest::newRow("zoom tele") << "zoom/button2" << 128 << 85 << lens.arg("zoom_tele") << 81;
+    QTest::newRow("focus near") << "focus/button1" << 128 << 85 << lens.arg("focus_near") << 81;
+    QTest::newRow("focus far") << "focus/button2" << 128 << 85 << lens.arg("focus_far") << 81;
+    QTest::newRow("iris close") << "iris/button1" << 128 << 85 << lens.arg("iris_close") << 81;
+    QTest::newRow("iris open") << "iris/button2" << 128 << 85 << lens.arg("iris_open") << 81;
+    // The reset button acts on the click: nothing on press, 82 on release.
+    QTest::newRow("reset") << "reset" << 128 << -1 << QString() << 82;
+}
+
+void TestPtzPanel::buttons()
+{
+    QFETCH(QString, button);
+    QFETCH(int, speed);
+    QFETCH(int, pressId);
+    QFETCH(QString, pressValue);
+    QFETCH(int, releaseId);
+
+    QQuickItem *target = item(button);
+    QVERIFY2(target, qPrintable(button));
+    item(QStringLiteral("speed"))->setProperty("value", speed);
+    press(target);
+    if (pressId < 0) {
+        QCOMPARE(m_messages->count(), 0);
+    } else {
+        QCOMPARE(m_messages->count(), 1);
+        QCOMPARE(m_messages->at(0).at(0).toInt(), pressId);
+        QCOMPARE(m_messages->at(0).at(1).toString(), pressValue);
+        m_messages->clear();
+    }
+    release(target);
+    QCOMPARE(m_messages->count(), 1);
+    QCOMPARE(m_messages->at(0).at(0).toInt(), releaseId);
+    QCOMPARE(m_messages->at(0).at(1).toString(), QString());
+}
+
+void TestPtzPanel::sliderSendsNothing()
+{
+    QQuickItem *slider = item(QStringLiteral("speed"));
+    QCOMPARE(slider->property("value").toInt(), 128);
+    const QPointF from = slider->mapToScene(QPointF(slider->width() / 2, slider->height() / 2));
+    QTest::mousePress(m_view.data(), Qt::LeftButton, Qt::NoModifier, from.toPoint());
+    QTest::mouseMove(m_view.data(), (from + QPointF(60, 0)).toPoint());
+    QTest::mouseRelease(m_view.data(), Qt::LeftButton, Qt::NoModifier, (from + QPointF(60, 0)).toPoint());
+    QVERIFY(slider->property("value").toInt() > 128);
+    QCOMPARE(m_messages->count(), 0);
+}
+
+void TestPtzPanel::addTakesFirstFreeNumber_data()
+{
+    QTest::addColumn<QVariantList>("before");
+    QTest::addColumn<int>("added"); // 0: nothing added, nothing sent
+
+    QVariantList all;
+    for (int n = 1; n <= 254; ++n)
+        all.append(n);
+    QTest::newRow("empty") << QVariantList() << 1;
+    QTest::newRow("gap after 2") << numbers({1, 2, 4}) << 3;
+    QTest::newRow("unordered") << numbers({5, 1, 3, 2}) << 4;
+    QTest::newRow("only 255 left") << all << 0;
+}
+
+void TestPtzPanel::addTakesFirstFreeNumber()
+{
+    QFETCH(QVariantList, before);
+    QFETCH(int, added);
+
+    setPresets(m_model, before);
+    QCOMPARE(presetsOf(m_model), before);
+    QQuickItem *add = item(QStringLiteral("add"));
+    press(add);
+    release(add);
+    if (added == 0) {
+        QCOMPARE(m_messages->count(), 0);
+        QCOMPARE(presetsOf(m_model), before);
+        return;
+    }
+    QCOMPARE(m_messages->count(), 1);
+    QCOMPARE(m_messages->at(0).at(0).toInt(), 84);
+    QCOMPARE(m_messages->at(0).at(1).toString(), QStringLiteral("{\"operate\":\"set\",\"preset\":%1}").arg(added));
+    QCOMPARE(presetsOf(m_model), QVariantList(before) << added);
+    QCOMPARE(m_box->property("currentText").toString(), QString::number(added));
+}
+
+void TestPtzPanel::removeAndInvoke()
+{
+    QQuickItem *remove = item(QStringLiteral("remove"));
+    QQuickItem *invoke = item(QStringLiteral("invoke"));
+    // An empty box: neither sends.
+    press(invoke);
+    release(invoke);
+    press(remove);
+    release(remove);
+    QCOMPARE(m_messages->count(), 0);
+
+    setPresets(m_model, numbers({1, 5, 9}));
+    m_box->setProperty("currentIndex", 1);
+    press(invoke);
+    release(invoke);
+    QCOMPARE(m_messages->count(), 1);
+    QCOMPARE(m_messages->takeFirst(), (QVariantList{84, QStringLiteral("{\"operate\":\"call\",\"preset\":5}")}));
+
+    press(remove);
+    release(remove);
+    QCOMPARE(m_messages->count(), 1);
+    QCOMPARE(m_messages->takeFirst(), (QVariantList{84, QStringLiteral("{\"operate\":\"clear\",\"preset\":5}")}));
+    QCOMPARE(presetsOf(m_model), numbers({1, 9}));
+    QCOMPARE(m_box->property("currentIndex").toInt(), -1);
+
+    // Nothing selected after the removal: neither sends.
+    press(remove);
+    release(remove);
+    press(invoke);
+    release(invoke);
+    QCOMPARE(m_messages->count(), 0);
+
+    setPresets(m_model, QVariantList());
+    QCOMPARE(m_model->property("count").toInt(), 0);
+}
+
+void TestPtzPanel::unitTakesPresetReply_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QVariantList>("after");
+
+    const QVariantList before = numbers({2, 3});
+    QTest::newRow("list") << 83 << 0 << "{\"list\":[1,5,9]}" << numbers({1, 5, 9});
+    QTest::newRow("failed command") << 83 << -1 << "{\"list\":[1,5,9]}" << before;
+    QTest::newRow("another command") << 84 << 0 << "{\"list\":[1,5,9]}" << before;
+    QTest::newRow("bad JSON") << 83 << 0 << "{\"list\":[1,5" << before;
+    QTest::newRow("empty object") << 83 << 0 << "{}" << before;
+    QTest::newRow("no list") << 83 << 0 << "{\"x\":1}" << QVariantList();
+    QTest::newRow("empty list") << 83 << 0 << "{\"list\":[]}" << QVariantList();
+}
+
+void TestPtzPanel::unitTakesPresetReply()
+{
+    QFETCH(int, id);
+    QFETCH(int, code);
+    QFETCH(QString, json);
+    QFETCH(QVariantList, after);
+
+    VisualizerUnit unit;
+    QQuickItem *root = unit.panel()->rootObject();
+    QVERIFY(root);
+    QObject *model = root->findChild<QObject *>(QStringLiteral("presetModel"));
+    setPresets(model, numbers({2, 3}));
+    unit.onTest(id, code, json);
+    QCOMPARE(presetsOf(model), after);
+}
+
+QTEST_MAIN(TestPtzPanel)
+#include "tst_ptzpanel.moc"
