@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPen>
 
+class QDataStream;
 class QGraphicsScene;
 
 // Whether an item change moves or transforms the item, before or after: the changes that make a label dirty.
@@ -59,6 +60,8 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
 
 private:
+    // A stored record sets the rectangle itself.
+    friend QDataStream &operator>>(QDataStream &stream, BoxItem &item);
     void setBoxRect(const QRectF &rect);
 
     bool m_resizing = false;

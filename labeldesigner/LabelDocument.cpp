@@ -1,0 +1,569 @@
+#include "LabelDocument.h"
+
+#include "BoxItem.h"
+#include "QRCodeItem.h"
+#include "TextItem.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGraphicsItemGroup>
+#include <QGraphicsScene>
+#include <QMimeData>
+#include <QSaveFile>
+
+#include <cmath>
+#include <cstring>
+
+const char *const LabelMimeType = "application/{82959F55-A005-4F9B-A468-955D521D9691}";
+
+namespace {
+
+constexpr QDataStream::Version RecordVersion = QDataStream::Qt_5_13;
+// Scene coordinates, sizes and angles beyond this are no label's.
+constexpr double MaxCoordinate = 1.0e6;
+constexpr double MaxPenWidth = 1000;
+constexpr double MaxPointSize = 10000;
+constexpr qint32 MaxBoxSide = 1000000;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("LabelDocument", text);
+}
+
+// Walks the byte layouts of Qt's data stream at version 19 without allocating what the bytes claim, so that Qt's
+// readers later see only records whose counts fit the data.
+class RecordWalker
+{
+public:
+    RecordWalker(const char *data, int size) : m_data(data), m_size(size) {}
+
+    int pos() const { return m_pos; }
+    bool atEnd() const { return m_pos >= m_size; }
+    const QString &error() const { return m_error; }
+
+    bool record(qint32 type)
+    {
+        switch (type) {
+        case BoxItem::Type:
+            return point() && finite("angle") && sideInt("width") && sideInt("height") && finite("z") && rect() &&
+                   pen() && brush();
+        case QRCodeItem::Type:
+            return point() && finite("angle") && qrSide("width") && qrSide("height") && finite("z") && string();
+        case TextItem::Type:
+            return point() && finite("z") && string() && font();
+        default:
+            return true;
+        }
+    }
+
+    bool u32(quint32 *value)
+    {
+        if (!need(4))
+            return false;
+        const auto *p = reinterpret_cast<const uchar *>(m_data + m_pos);
+        *value = quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
+        m_pos += 4;
+        return true;
+    }
+
+private:
+    bool fail(const QString &why)
+    {
+        if (m_error.isEmpty())
+            m_error = why;
+        return false;
+    }
+
+    bool need(qint64 bytes)
+    {
+        if (bytes > m_size - m_pos)
+            return fail(tr("the data ends inside a record"));
+        return true;
+    }
+
+    bool skip(qint64 bytes)
+    {
+        if (!need(bytes))
+            return false;
+        m_pos += int(bytes);
+        return true;
+    }
+
+    bool u8(quint8 *value)
+    {
+        if (!need(1))
+            return false;
+        *value = quint8(m_data[m_pos++]);
+        return true;
+    }
+
+    bool u16(quint16 *value)
+    {
+        if (!need(2))
+            return false;
+        const auto *p = reinterpret_cast<const uchar *>(m_data + m_pos);
+        *value = quint16(p[0] << 8 | p[1]);
+        m_pos += 2;
+        return true;
+    }
+
+    bool f64(double *value)
+    {
+        quint32 high = 0;
+        quint32 low = 0;
+        if (!u32(&high) || !u32(&low))
+            return false;
+        const quint64 bits = quint64(high) << 32 | low;
+        std::memcpy(value, &bits, sizeof bits);
+        return true;
+    }
+
+    bool finite(const char *what, double limit = MaxCoordinate)
+    {
+        double value = 0;
+        if (!f64(&value))
+            return false;
+        if (!std::isfinite(value) || std::fabs(value) > limit)
+            return fail(tr("the %1 %2 is out of range").arg(QLatin1String(what)).arg(value));
+        return true;
+    }
+
+    bool sideInt(const char *what, qint32 max = MaxBoxSide)
+    {
+        quint32 raw = 0;
+        if (!u32(&raw))
+            return false;
+        const auto value = qint32(raw);
+        if (value < -max || value > max)
+            return fail(tr("the %1 %2 is out of range").arg(QLatin1String(what)).arg(value));
+        return true;
+    }
+
+    bool qrSide(const char *what)
+    {
+        quint32 raw = 0;
+        if (!u32(&raw))
+            return false;
+        const auto value = qint32(raw);
+        if (value < 0 || value > MaxQrPixmapSide)
+            return fail(
+                tr("the QR code %1 %2 is out of range 0..%3").arg(QLatin1String(what)).arg(value).arg(MaxQrPixmapSide));
+        return true;
+    }
+
+    bool point() { return finite("x") && finite("y"); }
+    bool rect() { return finite("x") && finite("y") && finite("width") && finite("height"); }
+
+    bool string()
+    {
+        quint32 bytes = 0;
+        if (!u32(&bytes))
+            return false;
+        if (bytes == 0xffffffffu) // a null string
+            return true;
+        if (bytes % 2)
+            return fail(tr("a text has an odd byte count"));
+        if (bytes > quint32(m_size - m_pos))
+            return fail(tr("a text of %1 bytes is longer than the data").arg(bytes));
+        return skip(bytes);
+    }
+
+    bool color()
+    {
+        quint8 spec = 0;
+        if (!u8(&spec))
+            return false;
+        if (spec > 5) // Invalid, Rgb, Hsv, Cmyk, Hsl, ExtendedRgb
+            return fail(tr("a colour has the unknown kind %1").arg(spec));
+        return skip(10);
+    }
+
+    // Each element needs at least elementBytes, so a count the data cannot hold is refused before Qt reserves it.
+    bool count(quint32 *n, int elementBytes, const char *what)
+    {
+        if (!u32(n))
+            return false;
+        if (qint64(*n) * elementBytes > m_size - m_pos)
+            return fail(tr("the %1 count %2 is larger than the data").arg(QLatin1String(what)).arg(*n));
+        return true;
+    }
+
+    bool brush()
+    {
+        quint8 style = 0;
+        if (!u8(&style) || !color())
+            return false;
+        if (style == Qt::TexturePattern)
+            return fail(tr("texture brushes are not read"));
+        if (style > Qt::ConicalGradientPattern)
+            return fail(tr("the brush style %1 is unknown").arg(style));
+        if (style >= Qt::LinearGradientPattern) {
+            quint32 type = 0;
+            quint32 spread = 0;
+            quint32 mode = 0;
+            quint32 interpolation = 0;
+            if (!u32(&type) || !u32(&spread) || !u32(&mode) || !u32(&interpolation))
+                return false;
+            if (type > QGradient::ConicalGradient || spread > QGradient::RepeatSpread || mode > QGradient::ObjectMode ||
+                interpolation > QGradient::ComponentInterpolation)
+                return fail(tr("the gradient is of an unknown kind"));
+            quint32 stops = 0;
+            if (!count(&stops, 19, "gradient stop"))
+                return false;
+            for (quint32 i = 0; i < stops; ++i) {
+                if (!finite("gradient stop") || !color())
+                    return false;
+            }
+            // Linear: start and final stop; radial: centre, focal point, radius; conical: centre, angle.
+            const int doubles = type == QGradient::LinearGradient ? 4 : type == QGradient::RadialGradient ? 5 : 3;
+            for (int i = 0; i < doubles; ++i) {
+                if (!finite("gradient point"))
+                    return false;
+            }
+        }
+        for (int i = 0; i < 9; ++i) { // the brush transform
+            if (!finite("brush transform", 1.0e9))
+                return false;
+        }
+        return true;
+    }
+
+    bool pen()
+    {
+        quint16 style = 0;
+        if (!u16(&style) || !skip(1))
+            return false;
+        if ((style & Qt::MPenStyle) > Qt::CustomDashLine || (style & Qt::MPenCapStyle) > Qt::RoundCap ||
+            (style & Qt::MPenJoinStyle) > Qt::SvgMiterJoin || (style & ~0x1ff))
+            return fail(tr("the pen style 0x%1 is unknown").arg(style, 0, 16));
+        double width = 0;
+        if (!f64(&width))
+            return false;
+        if (!std::isfinite(width) || width < 0 || width > MaxPenWidth)
+            return fail(tr("the pen width %1 is out of range").arg(width));
+        if (!brush() || !finite("miter limit"))
+            return false;
+        quint32 dashes = 0;
+        if (!count(&dashes, 8, "dash"))
+            return false;
+        for (quint32 i = 0; i < dashes; ++i) {
+            if (!finite("dash"))
+                return false;
+        }
+        return finite("dash offset") && skip(1);
+    }
+
+    bool font()
+    {
+        if (!string() || !string()) // family, style name
+            return false;
+        double pointSize = 0;
+        quint32 pixelSize = 0;
+        if (!f64(&pointSize) || !u32(&pixelSize))
+            return false;
+        if (!std::isfinite(pointSize) || (pointSize != -1 && (pointSize <= 0 || pointSize > MaxPointSize)))
+            return fail(tr("the font size %1 is out of range").arg(pointSize));
+        if (qint32(pixelSize) != -1 && (qint32(pixelSize) <= 0 || qint32(pixelSize) > MaxPointSize))
+            return fail(tr("the font pixel size %1 is out of range").arg(qint32(pixelSize)));
+        // Style hint, strategy, a zero byte, weight, bits, stretch, extended bits, letter and word spacing,
+        // hinting preference, capitalisation.
+        if (!skip(1 + 2 + 1 + 1 + 1 + 2 + 1 + 4 + 4 + 1 + 1))
+            return false;
+        quint32 families = 0;
+        if (!count(&families, 4, "font family"))
+            return false;
+        for (quint32 i = 0; i < families; ++i) {
+            if (!string())
+                return false;
+        }
+        return true;
+    }
+
+    const char *m_data;
+    int m_size;
+    int m_pos = 0;
+    QString m_error;
+};
+
+struct RecordSpan {
+    qint32 type;
+    int begin;
+    int end;
+};
+
+// All records of data, or false with the reason for the first bad one.
+bool walkRecords(const QByteArray &data, QVector<RecordSpan> *records, QString *error)
+{
+    RecordWalker walker(data.constData(), data.size());
+    while (!walker.atEnd()) {
+        const int start = walker.pos();
+        quint32 type = 0;
+        bool ok = walker.u32(&type);
+        const int begin = walker.pos();
+        ok = ok && walker.record(qint32(type));
+        if (!ok) {
+            if (error)
+                *error =
+                    tr("Record %1 at byte %2 is damaged: %3.").arg(records->size() + 1).arg(start).arg(walker.error());
+            return false;
+        }
+        records->append({qint32(type), begin, walker.pos()});
+    }
+    return true;
+}
+
+template <class Item> bool applyRecord(const QByteArray &data, const RecordSpan &span, Item *item)
+{
+    const QByteArray bytes = QByteArray::fromRawData(data.constData() + span.begin, span.end - span.begin);
+    QDataStream stream(bytes);
+    stream.setVersion(RecordVersion);
+    stream >> *item;
+    return stream.status() == QDataStream::Ok && stream.atEnd();
+}
+
+bool isGridItem(const QGraphicsItem *item)
+{
+    return item->type() == QGraphicsItemGroup::Type || item->group();
+}
+
+} // namespace
+
+QDataStream &operator<<(QDataStream &stream, const BoxItem &item)
+{
+    stream << item.pos() << item.angle() << qint32(item.shearHorizontal()) << qint32(item.shearVertical())
+           << item.zValue() << item.rect() << item.pen() << item.brush();
+    return stream;
+}
+
+QDataStream &operator<<(QDataStream &stream, const QRCodeItem &item)
+{
+    stream << item.pos() << item.angle() << qint32(item.shearHorizontal()) << qint32(item.shearVertical())
+           << item.zValue() << item.plainText();
+    return stream;
+}
+
+QDataStream &operator<<(QDataStream &stream, const TextItem &item)
+{
+    stream << item.pos() << item.zValue() << item.toPlainText() << item.font();
+    return stream;
+}
+
+QDataStream &operator>>(QDataStream &stream, BoxItem &item)
+{
+    QPointF pos;
+    double angle = 0;
+    qint32 width = 0;
+    qint32 height = 0;
+    double z = 0;
+    QRectF rect;
+    QPen pen;
+    QBrush brush;
+    stream >> pos >> angle >> width >> height >> z >> rect >> pen >> brush;
+    item.setPos(pos);
+    item.setAngle(angle);
+    item.setShear(width, height);
+    item.setZValue(z);
+    item.setBoxRect(rect); // the stored rectangle wins over the size just set
+    item.setPen(pen);
+    item.setBrush(brush);
+    return stream;
+}
+
+QDataStream &operator>>(QDataStream &stream, QRCodeItem &item)
+{
+    QPointF pos;
+    double angle = 0;
+    qint32 width = 0;
+    qint32 height = 0;
+    double z = 0;
+    QString text;
+    stream >> pos >> angle >> width >> height >> z >> text;
+    item.setPos(pos);
+    item.setAngle(angle);
+    item.setShear(width, height);
+    item.setZValue(z);
+    item.setPlainText(text);
+    return stream;
+}
+
+QDataStream &operator>>(QDataStream &stream, TextItem &item)
+{
+    QPointF pos;
+    double z = 0;
+    QString text;
+    QFont font;
+    stream >> pos >> z >> text >> font;
+    item.setPos(pos);
+    item.setZValue(z);
+    item.setPlainText(text);
+    item.setFont(font);
+    return stream;
+}
+
+void writeItems(QDataStream &stream, const QList<QGraphicsItem *> &items)
+{
+    for (const QGraphicsItem *item : items) {
+        if (isGridItem(item))
+            continue;
+        stream << qint32(item->type());
+        switch (item->type()) {
+        case BoxItem::Type:
+            stream << *static_cast<const BoxItem *>(item);
+            break;
+        case QRCodeItem::Type:
+            stream << *static_cast<const QRCodeItem *>(item);
+            break;
+        case TextItem::Type:
+            stream << *static_cast<const TextItem *>(item);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+bool readItems(QDataStream &stream, QGraphicsScene *scene, int offset, bool select, QList<QGraphicsItem *> *items,
+               QString *error)
+{
+    QIODevice *device = stream.device();
+    if (!device) {
+        if (error)
+            *error = tr("There is nothing to read.");
+        return false;
+    }
+    const QByteArray data = device->read(MaxDocumentBytes + 1);
+    if (data.size() > MaxDocumentBytes) {
+        if (error)
+            *error = tr("The label data is larger than %1 MiB.").arg(MaxDocumentBytes / (1024 * 1024));
+        return false;
+    }
+    QVector<RecordSpan> records;
+    if (!walkRecords(data, &records, error))
+        return false;
+
+    // Created bottom first, so that the first record, the topmost when saved, ends on top again.
+    const QList<QGraphicsItem *> before = scene->selectedItems();
+    QList<QGraphicsItem *> created;
+    bool ok = true;
+    for (int i = records.size() - 1; i >= 0 && ok; --i) {
+        const RecordSpan &span = records.at(i);
+        QGraphicsItem *item = nullptr;
+        if (span.type == TextItem::Type) {
+            auto *text = new TextItem(QPoint(0, 0), scene);
+            item = text;
+            ok = applyRecord(data, span, text);
+        } else if (span.type == QRCodeItem::Type) {
+            auto *qr = new QRCodeItem(QPoint(0, 0), scene);
+            item = qr;
+            ok = applyRecord(data, span, qr);
+        } else if (span.type == BoxItem::Type) {
+            auto *box = new BoxItem(QRect(), scene);
+            item = box;
+            ok = applyRecord(data, span, box);
+        } else {
+            continue;
+        }
+        item->moveBy(offset, offset);
+        created.prepend(item);
+        if (!ok && error)
+            *error = tr("Record %1 could not be read.").arg(i + 1);
+    }
+    if (!ok) {
+        qDeleteAll(created);
+        scene->clearSelection();
+        for (QGraphicsItem *item : before)
+            item->setSelected(true);
+        return false;
+    }
+    if (select && !created.isEmpty()) {
+        scene->clearSelection();
+        for (QGraphicsItem *item : created)
+            item->setSelected(true);
+    }
+    if (items)
+        *items = created;
+    return true;
+}
+
+bool openDocumentStream(QFile &file, QDataStream &stream, QString *error)
+{
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = tr("Failed to open file: %1").arg(file.errorString());
+        return false;
+    }
+    stream.setDevice(&file);
+    const QString name = QFileInfo(file.fileName()).fileName();
+    qint32 magic = 0;
+    stream >> magic;
+    if (magic != DocumentMagic) {
+        if (error)
+            *error = tr("%1 is not a %2 file").arg(name, QCoreApplication::applicationName());
+        return false;
+    }
+    qint16 version = 0;
+    stream >> version;
+    if (stream.status() != QDataStream::Ok) {
+        if (error)
+            *error = tr("%1 is not a %2 file").arg(name, QCoreApplication::applicationName());
+        return false;
+    }
+    if (version > DocumentVersion) {
+        if (error)
+            *error = tr("%1 needs a more recent version of %2").arg(name, QCoreApplication::applicationName());
+        return false;
+    }
+    stream.setVersion(RecordVersion);
+    return true;
+}
+
+QByteArray documentBytes(const QGraphicsScene *scene)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << DocumentMagic << DocumentVersion;
+    stream.setVersion(RecordVersion);
+    writeItems(stream, scene->items(Qt::DescendingOrder));
+    return bytes;
+}
+
+bool saveDocument(const QString &path, const QGraphicsScene *scene, QString *error)
+{
+    QSaveFile file(path);
+    const QByteArray bytes = documentBytes(scene);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = tr("Failed to save %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool loadDocument(const QString &path, QGraphicsScene *scene, QList<QGraphicsItem *> *items, QString *error)
+{
+    QFile file(path);
+    QDataStream stream;
+    return openDocumentStream(file, stream, error) && readItems(stream, scene, 0, false, items, error);
+}
+
+QByteArray itemBytes(const QList<QGraphicsItem *> &items)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(RecordVersion);
+    writeItems(stream, items);
+    return bytes;
+}
+
+void copyItems(const QList<QGraphicsItem *> &items)
+{
+    auto *mime = new QMimeData;
+    mime->setData(QString::fromLatin1(LabelMimeType), itemBytes(items));
+    QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class BoxItem;
+class QDataStream;
+class QFile;
+class QGraphicsItem;
+class QGraphicsScene;
+class QRCodeItem;
+class TextItem;
+
+// Label documents (".tmz": magic, version, then typed item records) and the clipboard's private format (the records
+// alone). Reading walks every record within the bytes that remain before Qt's own readers see it, and takes nothing
+// unless all records are sound.
+
+constexpr qint32 DocumentMagic = 0x034A9F21;
+constexpr qint16 DocumentVersion = 2;
+// Inputs larger than this are refused before anything is parsed.
+constexpr qint64 MaxDocumentBytes = 4 * 1024 * 1024;
+extern const char *const LabelMimeType;
+
+// One record each, in the stream's byte order and version.
+QDataStream &operator<<(QDataStream &stream, const BoxItem &item);
+QDataStream &operator<<(QDataStream &stream, const QRCodeItem &item);
+QDataStream &operator<<(QDataStream &stream, const TextItem &item);
+// Apply a record to a freshly constructed, selected item. Only for bytes that readItems has walked.
+QDataStream &operator>>(QDataStream &stream, BoxItem &item);
+QDataStream &operator>>(QDataStream &stream, QRCodeItem &item);
+QDataStream &operator>>(QDataStream &stream, TextItem &item);
+
+// Writes (type word, record) for each item in list order; grid items (members of a group) and groups are skipped,
+// an item of another type gives its type word alone.
+void writeItems(QDataStream &stream, const QList<QGraphicsItem *> &items);
+
+// Reads the pairs up to the end of the stream into new items of scene, moved by (offset, offset). Items are stacked
+// in the order they were written (the first record on top), so a save of what was loaded gives the same bytes.
+// Unknown type words are skipped. When select is set, exactly the new items end selected. On a damaged or oversized
+// input nothing is added and *error says which record failed and why; *items gets the new items otherwise.
+bool readItems(QDataStream &stream, QGraphicsScene *scene, int offset, bool select, QList<QGraphicsItem *> *items,
+               QString *error = nullptr);
+
+// Opens file read-only, attaches stream to it and checks magic and version; on success the stream stands at the
+// first record with its version set for the records. *error gets the message for the user otherwise.
+bool openDocumentStream(QFile &file, QDataStream &stream, QString *error = nullptr);
+
+// The whole document of scene's items, topmost first.
+QByteArray documentBytes(const QGraphicsScene *scene);
+// Writes the document atomically; a failure leaves any earlier file whole and says why.
+bool saveDocument(const QString &path, const QGraphicsScene *scene, QString *error = nullptr);
+// Opens and reads path into scene (see readItems); scene is left as it was when this fails.
+bool loadDocument(const QString &path, QGraphicsScene *scene, QList<QGraphicsItem *> *items, QString *error = nullptr);
+
+// The records of items, as the clipboard carries them.
+QByteArray itemBytes(const QList<QGraphicsItem *> &items);
+// Puts the records of items on the clipboard under LabelMimeType.
+void copyItems(const QList<QGraphicsItem *> &items);
