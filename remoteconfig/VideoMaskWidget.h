@@ -1,0 +1,27 @@
+// A small button standing for one privacy mask on the picture; shows the mask number and owns the mask's record.
+#pragma once
+
+#include "VideoMaskInfo.h"
+
+#include <QPushButton>
+
+#include <memory>
+
+class VideoMaskWidget : public QPushButton
+{
+    Q_OBJECT
+public:
+    VideoMaskWidget(int id, QWidget *parent);
+    ~VideoMaskWidget() override;
+
+    int id() const { return m_id; }
+    // Starts a fresh record (null rectangle) and shows the new id.
+    void setId(int id);
+    void setMaskInfo(const VIDEO_MASK_INFO &info);
+    // Valid until the next setId or the widget's end.
+    VIDEO_MASK_INFO *maskInfo() const { return m_info.get(); }
+
+private:
+    int m_id = 0;
+    std::unique_ptr<VIDEO_MASK_INFO> m_info;
+};
