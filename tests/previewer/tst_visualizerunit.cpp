@@ -100,6 +100,7 @@ private slots:
     void cleanupTestCase();
     void noDevice();
     void playsAndDrivesCamera();
+    void cameraKeepsPresets();
 
 private:
     CamsimProcess m_camsim;
@@ -228,6 +229,34 @@ void TestVisualizerUnit::playsAndDrivesCamera()
     // Closing while playing ends the player's task.
     window->close();
     window.reset();
+}
+
+// Each preset message changes what the camera lists next; one it cannot use changes nothing.
+void TestVisualizerUnit::cameraKeepsPresets()
+{
+    const struct {
+        int id;
+        const char *value;
+        QVariantList listed;
+    } steps[] = {
+        {84, "{\"operate\":\"set\",\"preset\":3}", {1, 5, 9, 3}},
+        {84, "{\"operate\":\"set\",\"preset\":5}", {1, 5, 9, 3}},
+        {84, "{\"operate\":\"call\",\"preset\":9}", {1, 5, 9, 3}},
+        {84, "{\"operate\":\"clear\",\"preset\":5}", {1, 9, 3}},
+        {84, "{\"operate\":\"clear\",\"preset\":256}", {1, 9, 3}},
+        {84, "{\"operate\":\"jump\",\"preset\":1}", {1, 9, 3}},
+        {84, "{\"operate\":\"clear\"", {1, 9, 3}},
+        {82, "", {1, 9, 3}},
+    };
+    MainWindow window;
+    VisualizerUnit *unit = window.addUnit();
+    unit->open(device(1));
+    QCOMPARE(presetsOf(unit->panel()), (QVariantList{1, 5, 9}));
+    for (const auto &step : steps) {
+        unit->onSendMessage(step.id, QString::fromUtf8(step.value));
+        unit->onSendMessage(83, QString());
+        QCOMPARE(presetsOf(unit->panel()), step.listed);
+    }
 }
 
 QTEST_MAIN(TestVisualizerUnit)
