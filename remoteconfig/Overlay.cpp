@@ -1,6 +1,7 @@
 #include "Overlay.h"
 
 #include <QBitmap>
+#include <QMouseEvent>
 #include <QPainter>
 
 Overlay::Overlay(int id, QWidget *parent) : QWidget(parent), id(id) {}
@@ -36,4 +37,19 @@ void Overlay::resizeEvent(QResizeEvent *)
     painter.drawRect(rect());
     painter.end();
     setMask(bitmap);
+}
+
+void Overlay::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void Overlay::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void Overlay::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
 }

@@ -1,0 +1,294 @@
+// The live video view offscreen (no stream): masks and regions drawn, moved and re-placed in percent of the picture,
+// their limits, the two OSD labels, and a view without a video size. Pictures of the views go beside the test output
+// (VIDEOSHOW_PICTURES, or the working folder) to be looked at.
+#include "MoveWidget.h"
+#include "Overlay.h"
+#include "RegionColors.h"
+#include "ShieldTaskManager.h"
+#include "TrackerWidgetVideo.h"
+#include "VideoMaskWidget.h"
+#include "VideoShow.h"
+#include "VlcMediaPlayer.h"
+#include "XvSDKInstance.h"
+#include "overlay_events.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace overlay_events;
+
+Q_DECLARE_METATYPE(QMouseEvent *)
+
+namespace {
+
+const QSize kStream(640, 360);
+
+struct View {
+    QWidget host;
+    VideoShow *show;
+    explicit View(int mode, const QSize &size = QSize(660, 420))
+    {
+        show = new VideoShow(&host, mode);
+        show->videoSize = kStream;
+        host.resize(size);
+        host.show();
+    }
+    TrackerWidgetVideo *video() const { return show->videoWidget(); }
+    QPointF percent(const QPoint &p) const { return XvSDKInstance::widgetToPercent(video(), kStream, p); }
+    QPoint pixel(const QPointF &p) const { return XvSDKInstance::percentToWidget(video(), kStream, p); }
+    void draw(const QPoint &from, const QPoint &to)
+    {
+        press(video(), from);
+        move(video(), to);
+        release(video(), to);
+    }
+};
+
+void savePicture(QWidget *widget, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("VIDEOSHOW_PICTURES", QDir::currentPath());
+    widget->grab().save(QDir(folder).filePath(name));
+}
+
+bool nearPoint(const QPointF &a, const QPointF &b)
+{
+    return qAbs(a.x() - b.x()) < 0.6 && qAbs(a.y() - b.y()) < 0.6;
+}
+
+} // namespace
+
+class TestVideoShow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void masksDrawnAndLimited();
+    void maskMovedAndResized();
+    void regionsDrawnAndLimited();
+    void regionsFromManager();
+    void regionIntoTheBars();
+    void overlaysKeepTheirPlaceOnResize_data();
+    void overlaysKeepTheirPlaceOnResize();
+    void osdLabels();
+    void nothingPlacedWithoutVideoSize();
+    void playEmptyKeepsStream();
+};
+
+void TestVideoShow::initTestCase()
+{
+    qRegisterMetaType<QMouseEvent *>();
+    registerVideoMaskInfo();
+}
+
+void TestVideoShow::masksDrawnAndLimited()
+{
+    View view(VideoShow::Masks);
+    QSignalSpy changed(view.show, &VideoShow::videoMaskValueChanged);
+    view.draw(QPoint(100, 100), QPoint(108, 139)); // 9 x 40
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(view.show->videoMasks().isEmpty());
+
+    for (int i = 0; i < 4; ++i)
+        view.draw(QPoint(60 + 110 * i + 60, 180), QPoint(60 + 110 * i, 120)); // drawn up and to the left
+    QCOMPARE(changed.count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(changed.at(i).at(0).toInt(), i + 1);
+        const VIDEO_MASK_INFO info = changed.at(i).at(1).value<VIDEO_MASK_INFO>();
+        QCOMPARE(info.enable, true);
+        QCOMPARE(info.color, 2);
+        const QRect drawn(QPoint(60 + 110 * i, 120), QPoint(120 + 110 * i, 180));
+        QCOMPARE(info.rect, QRectF(view.percent(drawn.topLeft()), view.percent(drawn.bottomRight())));
+        VideoMaskWidget *mask = view.show->videoMasks().at(i);
+        QCOMPARE(mask->geometry(), drawn);
+        QCOMPARE(mask->text(), QString::number(i + 1));
+        QCOMPARE(mask->maskInfo()->rect, info.rect);
+    }
+    QVERIFY(!view.video()->masksFull);
+    view.draw(QPoint(300, 250), QPoint(310, 260)); // the fifth
+    QCOMPARE(changed.count(), 4);
+    QVERIFY(view.video()->masksFull);
+    view.draw(QPoint(300, 250), QPoint(360, 300));
+    QCOMPARE(view.show->videoMasks().size(), 4);
+    savePicture(&view.host, "videoshow-masks.png");
+
+    view.show->clearVideoMasks();
+    QVERIFY(!view.video()->masksFull);
+    QVERIFY(view.video()->findChildren<VideoMaskWidget *>().isEmpty());
+    view.draw(QPoint(300, 250), QPoint(360, 300));
+    QCOMPARE(changed.count(), 5);
+    QCOMPARE(changed.last().at(0).toInt(), 1);
+}
+
+void TestVideoShow::maskMovedAndResized()
+{
+    View view(VideoShow::Masks);
+    view.draw(QPoint(100, 100), QPoint(199, 179));
+    VideoMaskWidget *mask = view.show->videoMasks().value(0);
+    QVERIFY(mask);
+    QSignalSpy changed(view.show, &VideoShow::videoMaskValueChanged);
+
+    drag(mask, QPoint(50, 40), QPoint(80, 60)); // moves by (30, 20)
+    QCOMPARE(mask->geometry(), QRect(130, 120, 100, 80));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(1).value<VIDEO_MASK_INFO>().rect,
+             QRectF(view.percent(QPoint(130, 120)), view.percent(QPoint(229, 199))));
+
+    drag(mask, QPoint(97, 40), QPoint(-200, 40)); // the right handle cannot make it smaller than drawable
+    QCOMPARE(mask->size(), QSize(VideoShow::kMinMaskSide, 80));
+    const QRectF rect = changed.last().at(1).value<VIDEO_MASK_INFO>().rect;
+    QVERIFY(rect.width() > 0 && rect.height() > 0);
+}
+
+void TestVideoShow::regionsDrawnAndLimited()
+{
+    View view(VideoShow::Regions);
+    QSignalSpy changed(view.show, &VideoShow::ROIValueChanged);
+    view.draw(QPoint(200, 150), QPoint(200, 150)); // a click
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(view.show->roiRegions().at(0)->geometry(), QRect(200, 150, 1, 1));
+    for (int i = 1; i < 4; ++i)
+        view.draw(QPoint(100 * i, 60 * i), QPoint(100 * i + 80, 60 * i + 50));
+    QCOMPARE(changed.count(), 4);
+    const QList<QColor> colors{Qt::blue, Qt::magenta, Qt::yellow, Qt::green};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(changed.at(i).at(0).toInt(), i);
+        QCOMPARE(changed.at(i).at(2).value<QColor>(), colors.at(i));
+        QCOMPARE(changed.at(i).at(3).value<QColor>(), QColor(Qt::red));
+        QCOMPARE(view.show->roiRegions().at(i)->color, colors.at(i));
+    }
+    const QPolygonF outline = changed.at(1).at(1).value<QPolygonF>();
+    QCOMPARE(outline, QPolygonF(QRectF(view.percent(QPoint(100, 60)), view.percent(QPoint(180, 110)))));
+    QCOMPARE(outline.size(), 5);
+
+    view.draw(QPoint(10, 10), QPoint(11, 11));
+    QCOMPARE(changed.count(), 4);
+    QVERIFY(view.video()->regionsFull);
+    QVERIFY(!RegionColors::color(4).isValid());
+    QVERIFY(!RegionColors::color(-1).isValid());
+    savePicture(&view.host, "videoshow-regions.png");
+}
+
+void TestVideoShow::regionsFromManager()
+{
+    View view(VideoShow::Regions);
+    for (int i = 0; i < 5; ++i)
+        view.draw(QPoint(50 + 60 * i, 100), QPoint(100 + 60 * i, 150));
+    QVERIFY(view.video()->regionsFull);
+
+    ShieldTaskManager manager;
+    for (int i = 0; i < 3; ++i)
+        manager.setArea(i, QPolygonF(QRectF(10 + 25 * i, 20, 20, 30)), Qt::black, Qt::black);
+    QSignalSpy changed(view.show, &VideoShow::ROIValueChanged);
+    view.show->setRoiRegions(manager);
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(!view.video()->regionsFull);
+    QCOMPARE(view.video()->findChildren<Overlay *>().size(), 3);
+    QCOMPARE(view.video()->findChildren<MoveWidget *>().size(), 3);
+    const Overlay *second = view.show->roiRegions().at(1);
+    QCOMPARE(second->color, QColor(Qt::magenta));
+    QCOMPARE(second->geometry().topLeft(), view.pixel(QPointF(35, 20)));
+
+    view.draw(QPoint(300, 300), QPoint(340, 330));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toInt(), 3);
+}
+
+void TestVideoShow::regionIntoTheBars()
+{
+    View view(VideoShow::Regions, QSize(900, 420)); // bars left and right
+    view.draw(QPoint(200, 100), QPoint(260, 160));
+    Overlay *region = view.show->roiRegions().value(0);
+    QVERIFY(region);
+    QSignalSpy changed(view.show, &VideoShow::ROIValueChanged);
+    press(region, QPoint(30, 30));
+    move(region, QPoint(-150, 30));
+    release(region, QPoint(-150, 30));
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(changed.at(0).at(1).value<QPolygonF>().boundingRect().left() < 0);
+}
+
+void TestVideoShow::overlaysKeepTheirPlaceOnResize_data()
+{
+    QTest::addColumn<QSize>("newSize");
+    QTest::newRow("wider") << QSize(1000, 420);
+    QTest::newRow("taller") << QSize(500, 700);
+}
+
+void TestVideoShow::overlaysKeepTheirPlaceOnResize()
+{
+    QFETCH(QSize, newSize);
+    View masks(VideoShow::Masks);
+    masks.draw(QPoint(100, 100), QPoint(219, 189));
+    View regions(VideoShow::Regions);
+    regions.draw(QPoint(300, 200), QPoint(379, 259));
+    const QRectF maskPercent = masks.show->videoMasks().at(0)->maskInfo()->rect;
+    const QRectF regionPercent = regions.show->roiRegions().at(0)->polygon.boundingRect();
+
+    masks.host.resize(newSize);
+    regions.host.resize(newSize);
+    QCOMPARE(masks.video()->size(), regions.video()->size());
+    const QRect maskNow = masks.show->videoMasks().at(0)->geometry();
+    QVERIFY(nearPoint(masks.percent(maskNow.topLeft()), maskPercent.topLeft()));
+    QVERIFY(nearPoint(masks.percent(maskNow.bottomRight()), maskPercent.bottomRight()));
+    const QRect regionNow = regions.show->roiRegions().at(0)->geometry();
+    QVERIFY(nearPoint(regions.percent(regionNow.topLeft()), regionPercent.topLeft()));
+    QVERIFY(nearPoint(regions.percent(regionNow.bottomRight()), regionPercent.bottomRight()));
+    // The stored percentages are not rewritten by a resize.
+    QCOMPARE(masks.show->videoMasks().at(0)->maskInfo()->rect, maskPercent);
+}
+
+void TestVideoShow::osdLabels()
+{
+    View view(VideoShow::Osd);
+    view.show->setOsdTitleVisible(true); // no label yet: nothing changes
+    view.show->showOsd(QPointF(60, 80), "Gate 3", QPointF(5, 5), "yyyy-MM-dd hh:mm:ss");
+    QPushButton *title = view.show->titleOverlay();
+    QPushButton *dateTime = view.show->dateTimeOverlay();
+    QVERIFY(title && dateTime);
+    QVERIFY(!title->isVisible());
+    QCOMPARE(title->text(), QString("Gate 3"));
+    QCOMPARE(title->pos(), view.pixel(QPointF(60, 80)));
+    QCOMPARE(dateTime->pos(), view.pixel(QPointF(5, 5)));
+    QVERIFY(QDateTime::fromString(dateTime->text(), "yyyy-MM-dd hh:mm:ss").isValid());
+    view.show->setOsdTitleVisible(true);
+    view.show->setOsdDateTimeVisible(true);
+    QVERIFY(title->isVisible() && dateTime->isVisible());
+    savePicture(&view.host, "videoshow-osd.png");
+
+    QSignalSpy titleMoved(view.show, &VideoShow::OSDTitlePosUpdate);
+    QSignalSpy dateTimeMoved(view.show, &VideoShow::OSDDateTimePosUpdate);
+    const QPoint start = title->pos();
+    drag(title, QPoint(5, 5), QPoint(-35, -25));
+    QCOMPARE(title->pos(), start + QPoint(-40, -30));
+    QCOMPARE(titleMoved.count(), 1);
+    QCOMPARE(dateTimeMoved.count(), 0);
+    QCOMPARE(titleMoved.at(0).at(0).toPointF(), view.percent(start + QPoint(-40, -30)));
+
+    view.host.resize(900, 500); // labels go back to the stored percent places, still shown
+    QCOMPARE(title->pos(), view.pixel(QPointF(60, 80)));
+    QVERIFY(title->isVisible() && dateTime->isVisible());
+}
+
+void TestVideoShow::nothingPlacedWithoutVideoSize()
+{
+    for (int mode : {VideoShow::Masks, VideoShow::Regions}) {
+        View view(mode);
+        view.show->videoSize = QSize(0, 0);
+        QSignalSpy masks(view.show, &VideoShow::videoMaskValueChanged);
+        QSignalSpy regions(view.show, &VideoShow::ROIValueChanged);
+        view.draw(QPoint(100, 100), QPoint(200, 200));
+        view.host.resize(300, 200);
+        QCOMPARE(masks.count() + regions.count(), 0);
+        QVERIFY(view.video()->findChildren<QPushButton *>().isEmpty());
+    }
+}
+
+void TestVideoShow::playEmptyKeepsStream()
+{
+    View view(VideoShow::Plain);
+    view.show->play(QString());
+    QCOMPARE(view.show->player()->state(), VlcMediaPlayer::Idle);
+}
+
+QTEST_MAIN(TestVideoShow)
+#include "tst_videoshow.moc"
