@@ -328,7 +328,9 @@ HttpResponse productTest(HttpService &service, HttpRequest &request)
         return response;
     }
     CameraParams &params = paramsOf(service);
-    if (command >= 80 && command <= 85)
+    const QJsonObject replies = service.camera().config().params.value("productTest").toObject();
+    // A reply the scenario scripts wins over the PTZ state.
+    if (command >= 80 && command <= 85 && !replies.contains(QString::number(command)))
         return ptzCommand(params, command, request.body, response);
     const int replaces = writtenDocument(command);
     if (replaces >= 0 && !request.body.empty()) {
@@ -344,7 +346,6 @@ HttpResponse productTest(HttpService &service, HttpRequest &request)
         response.body = params.documents.value(command).toStdString();
         return response;
     }
-    const QJsonObject replies = service.camera().config().params.value("productTest").toObject();
     const QJsonValue reply = replies.value(QString::number(command));
     QByteArray text;
     if (reply.isObject())
