@@ -19,6 +19,17 @@ QString withoutCredentials(const QString &address)
     return at < 0 ? address : address.mid(at + 1);
 }
 
+// A splitter of the given widgets that shares its room equally: the video widgets have no size hint, which would
+// leave all of it to the first.
+QSplitter *splitter(Qt::Orientation orientation, const QList<QWidget *> &widgets)
+{
+    auto *split = new QSplitter(orientation);
+    for (QWidget *widget : widgets)
+        split->addWidget(widget);
+    split->setSizes(QVector<int>(widgets.size(), 1000).toList());
+    return split;
+}
+
 } // namespace
 
 PlayerDialog::PlayerDialog(QWidget *parent) : QDialog(parent) {}
@@ -75,43 +86,24 @@ void PlayerDialog::setUrls(const QStringList &addresses, const QString &streamPa
 
     QWidget *content = nullptr;
     if (!addresses.isEmpty() && addresses.size() <= kMaxStreams) {
+        // One substitution: a percent-encoded password may hold "%2".
         for (const QString &address : addresses)
-            m_players.append(createPlayer(this, QStringLiteral("rtsp://%1:554/%2").arg(address).arg(streamPath)));
+            m_players.append(createPlayer(this, QStringLiteral("rtsp://%1:554/%2").arg(address, streamPath)));
         const QList<VlcWidgetVideo *> w = videoWidgets();
         switch (w.size()) {
         case 1:
             content = w.at(0);
             break;
-        case 2: {
-            auto *split = new QSplitter(Qt::Vertical);
-            split->addWidget(w.at(0));
-            split->addWidget(w.at(1));
-            content = split;
+        case 2:
+            content = splitter(Qt::Vertical, {w.at(0), w.at(1)});
             break;
-        }
-        case 3: {
-            auto *split = new QSplitter(Qt::Vertical);
-            auto *lower = new QSplitter(Qt::Horizontal);
-            lower->addWidget(w.at(1));
-            lower->addWidget(w.at(2));
-            split->addWidget(w.at(0));
-            split->addWidget(lower);
-            content = split;
+        case 3:
+            content = splitter(Qt::Vertical, {w.at(0), splitter(Qt::Horizontal, {w.at(1), w.at(2)})});
             break;
-        }
-        default: {
-            auto *split = new QSplitter(Qt::Vertical);
-            auto *upper = new QSplitter(Qt::Horizontal);
-            auto *lower = new QSplitter(Qt::Horizontal);
-            upper->addWidget(w.at(0));
-            upper->addWidget(w.at(1));
-            lower->addWidget(w.at(2));
-            lower->addWidget(w.at(3));
-            split->addWidget(upper);
-            split->addWidget(lower);
-            content = split;
+        default:
+            content = splitter(Qt::Vertical, {splitter(Qt::Horizontal, {w.at(0), w.at(1)}),
+                                              splitter(Qt::Horizontal, {w.at(2), w.at(3)})});
             break;
-        }
         }
     }
     auto *box = new QHBoxLayout;
