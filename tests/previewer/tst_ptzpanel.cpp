@@ -2,8 +2,8 @@
 // with the exact JSON text, the preset box follows Add, Remove and the list the program hands in, and the visualizer
 // unit passes only a usable preset-list reply on to the panel.
 #include "VisualizerUnit.h"
+#include "preset_values.h"
 
-#include <QAbstractItemModel>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWidget>
@@ -22,16 +22,6 @@ QVariantList numbers(std::initializer_list<int> values)
     QVariantList list;
     for (int v : values)
         list.append(v);
-    return list;
-}
-
-QVariantList presetsOf(QObject *object)
-{
-    auto *model = qobject_cast<QAbstractItemModel *>(object);
-    const int role = model->roleNames().key("value");
-    QVariantList list;
-    for (int i = 0; i < model->rowCount(); ++i)
-        list.append(model->data(model->index(i, 0), role).toInt());
     return list;
 }
 
@@ -202,19 +192,19 @@ void TestPtzPanel::addTakesFirstFreeNumber()
     QFETCH(int, added);
 
     setPresets(m_model, before);
-    QCOMPARE(presetsOf(m_model), before);
+    QCOMPARE(presetValues(m_model), before);
     QQuickItem *add = item(QStringLiteral("add"));
     press(add);
     release(add);
     if (added == 0) {
         QCOMPARE(m_messages->count(), 0);
-        QCOMPARE(presetsOf(m_model), before);
+        QCOMPARE(presetValues(m_model), before);
         return;
     }
     QCOMPARE(m_messages->count(), 1);
     QCOMPARE(m_messages->at(0).at(0).toInt(), 84);
     QCOMPARE(m_messages->at(0).at(1).toString(), QStringLiteral("{\"operate\":\"set\",\"preset\":%1}").arg(added));
-    QCOMPARE(presetsOf(m_model), QVariantList(before) << added);
+    QCOMPARE(presetValues(m_model), QVariantList(before) << added);
     QCOMPARE(m_box->property("currentText").toString(), QString::number(added));
 }
 
@@ -240,7 +230,7 @@ void TestPtzPanel::removeAndInvoke()
     release(remove);
     QCOMPARE(m_messages->count(), 1);
     QCOMPARE(m_messages->takeFirst(), (QVariantList{84, QStringLiteral("{\"operate\":\"clear\",\"preset\":5}")}));
-    QCOMPARE(presetsOf(m_model), numbers({1, 9}));
+    QCOMPARE(presetValues(m_model), numbers({1, 9}));
     QCOMPARE(m_box->property("currentIndex").toInt(), -1);
 
     // Nothing selected after the removal: neither sends.
@@ -284,7 +274,7 @@ void TestPtzPanel::unitTakesPresetReply()
     QObject *model = root->findChild<QObject *>(QStringLiteral("presetModel"));
     setPresets(model, numbers({2, 3}));
     unit.onTest(id, code, json);
-    QCOMPARE(presetsOf(model), after);
+    QCOMPARE(presetValues(model), after);
 }
 
 QTEST_MAIN(TestPtzPanel)

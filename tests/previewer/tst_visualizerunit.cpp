@@ -7,8 +7,8 @@
 #include "VideoRenderer.h"
 #include "VisualizerUnit.h"
 #include "camsim_process.h"
+#include "preset_values.h"
 
-#include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -53,12 +53,7 @@ DEVICE_INFO device(int stream)
 
 QVariantList presetsOf(QQuickWidget *panel)
 {
-    auto *model = panel->rootObject()->findChild<QAbstractItemModel *>(QStringLiteral("presetModel"));
-    const int role = model->roleNames().key("value");
-    QVariantList list;
-    for (int i = 0; i < model->rowCount(); ++i)
-        list.append(model->data(model->index(i, 0), role).toInt());
-    return list;
+    return presetValues(panel->rootObject()->findChild<QObject *>(QStringLiteral("presetModel")));
 }
 
 QPoint centreOf(QQuickWidget *panel, const QString &name)
