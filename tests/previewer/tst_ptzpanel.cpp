@@ -145,7 +145,12 @@ void TestPtzPanel::buttons()
     QQuickItem *target = item(button);
     QVERIFY2(target, qPrintable(button));
     item(QStringLiteral("speed"))->setProperty("value", speed);
+    QQuickItem *picture = target->childItems().value(0);
+    QVERIFY(picture);
+    QVERIFY(picture->property("source").toString().endsWith(QLatin1String("images/ptz_normal.png")));
     press(target);
+    // Pressed, the button shows its piece of the pressed picture.
+    QVERIFY(picture->property("source").toString().endsWith(QLatin1String("images/ptz_down.png")));
     if (pressId < 0) {
         QCOMPARE(m_messages->count(), 0);
     } else {
