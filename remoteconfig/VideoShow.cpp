@@ -46,24 +46,29 @@ VideoShow::~VideoShow()
     delete m_instance;
 }
 
+namespace {
+
+// The overlays of a list that still exist (their video widget may have gone first).
+template <typename T> QList<T *> alive(const QList<QPointer<T>> &list)
+{
+    QList<T *> result;
+    for (const QPointer<T> &item : list) {
+        if (item)
+            result.append(item);
+    }
+    return result;
+}
+
+} // namespace
+
 QList<VideoMaskWidget *> VideoShow::videoMasks() const
 {
-    QList<VideoMaskWidget *> masks;
-    for (const QPointer<VideoMaskWidget> &mask : m_videoMasks) {
-        if (mask)
-            masks.append(mask);
-    }
-    return masks;
+    return alive(m_videoMasks);
 }
 
 QList<Overlay *> VideoShow::roiRegions() const
 {
-    QList<Overlay *> regions;
-    for (const QPointer<Overlay> &region : m_roiRegions) {
-        if (region)
-            regions.append(region);
-    }
-    return regions;
+    return alive(m_roiRegions);
 }
 
 void VideoShow::play(const QString &host)

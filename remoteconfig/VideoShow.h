@@ -91,7 +91,7 @@ private:
     void prepareLabel(QPointer<QPushButton> &label, const QString &text, const QPointF &pos);
 
     int m_mode;
-    VlcInstance *m_instance;
+    QPointer<VlcInstance> m_instance; // a child of the host as well
     VlcMedia *m_media = nullptr;
     std::unique_ptr<VlcMediaPlayer> m_player;
     QPointer<TrackerWidgetVideo> m_videoWidget;
