@@ -59,6 +59,7 @@ Item {
 
     PtzPictureButton {
         id: hideArea
+        objectName: "hideArea"
         width: 32
         height: 92
         anchors.top: parent.top

@@ -189,6 +189,12 @@ void TestVisualizerUnit::playsAndDrivesCamera()
     QCOMPARE(m_camsim.eventList().at(stop).value("json").toString(), QString());
     QVERIFY(unit->isEnabled());
 
+    // The panel's own hide area closes it again.
+    QTest::mouseClick(unit->panel(), Qt::LeftButton, Qt::NoModifier,
+                      centreOf(unit->panel(), QStringLiteral("hideArea")));
+    QVERIFY(!ptz->isChecked());
+    QVERIFY(unit->panel()->isHidden());
+
     // "High Definition" off: the sub stream from a new player.
     const int beforeSub = m_camsim.eventList().size();
     hd->setChecked(false);
