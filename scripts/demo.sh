@@ -79,7 +79,7 @@ cat >"$out/cameras.json" <<'JSON'
   "defaults": { "hardwareVersion": "HW-K2", "firmwareVersion": "2.3.1_B0412", "allNetConnect": false },
   "identities": [
     { "id": "KV2301A0001", "address": "192.0.2.10", "name": "Front Door", "model": 0, "uuid": "KVCLOUD0001",
-      "uid": "SN230100001", "allNetConnect": true },
+      "uid": "SN230100001", "allNetConnect": true, "params": { "presets": [1, 2, 5] } },
     { "id": "KV2301A0002", "address": "192.0.2.11", "name": "前门摄像机", "model": 1, "uuid": "KVCLOUD0002",
       "uid": "SN230100002" },
     { "id": "KV2301A0003", "address": "192.0.2.12", "name": "Warehouse", "model": 2, "uuid": "KVCLOUD0003",
