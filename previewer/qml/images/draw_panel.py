@@ -120,8 +120,16 @@ def draw(state):
     return img
 
 
-def png(img, path):
-    raw = b"".join(b"\0" + bytes(c for p in row for c in (p[0], p[1], p[2], 255)) for row in img)
+def opacity():
+    # Opaque inside the panel's frame and the hide tab, clear elsewhere, so the video shows around them.
+    shapes = [rounded(CX + 4, 4, W - CX - 8, H - 8, 14)[0], rounded(0, 306, 32, 92, 6)[0]]
+    return [[int(255 * min(max(0.5 - min(d(x + 0.5, y + 0.5) for d in shapes), 0.0), 1.0)) for x in range(W)]
+            for y in range(H)]
+
+
+def png(img, path, alpha):
+    raw = b"".join(b"\0" + bytes(c for x, p in enumerate(row) for c in (p[0], p[1], p[2], alpha[y][x]))
+                   for y, row in enumerate(img))
 
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
@@ -132,5 +140,6 @@ def png(img, path):
 
 if __name__ == "__main__":
     folder = sys.argv[1] if len(sys.argv) > 1 else "."
+    alpha = opacity()
     for name in STATES:
-        png(draw(name), "%s/ptz_%s.png" % (folder, name))
+        png(draw(name), "%s/ptz_%s.png" % (folder, name), alpha)
