@@ -2,7 +2,10 @@
 // size measured in the same run: one camera's time x ceil(100 / pool threads). Prints both and their ratio; the
 // target is at most 1.5. Each camera answers every request 10 ms late, as an embedded camera's server does, so
 // that the run measures the pool's parallelism rather than the one-threaded simulator's own speed.
+// Rounds interleave the two: one camera three times, all cameras, one camera three times again, so that the
+// baseline of a round sees the load its run saw; the ratio printed is the median of the rounds' ratios.
 #include "DeviceTableModel.h"
+#include "bench_util.h"
 #include "camsim_process.h"
 
 #include <QCoreApplication>
@@ -12,7 +15,6 @@
 #include <QThreadPool>
 #include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -21,7 +23,8 @@ namespace {
 
 const int kCameras = 100;
 const int kHttpPort = 28190;
-const int kSingleRounds = 5;
+const int kRounds = 9;
+const int kSinglesBeside = 3; // one-camera runs before and after each run over all cameras
 const int kWaitMs = 300000;
 const int kAnswerDelayMs = 10;
 
@@ -87,32 +90,54 @@ int main(int argc, char **argv)
         model.deviceFound(info);
     }
 
-    checkOnly(&model, 1);
-    runOSD(&model, QStringLiteral("warm-up"));
-    std::vector<double> single;
-    for (int round = 0; round < kSingleRounds; ++round)
-        single.push_back(runOSD(&model, QStringLiteral("single %1").arg(round)));
-    std::sort(single.begin(), single.end());
-    const double one = single[single.size() / 2];
-
-    checkOnly(&model, kCameras);
-    const double total = runOSD(&model, QStringLiteral("all"));
-    int succeeded = 0;
-    for (int row = 0; row < model.rowCount(); ++row)
-        succeeded += model.item(row, DeviceTableModel::StatusColumn)->text() == QLatin1String("Successfully set");
-    camsim.stop();
-
-    if (one <= 0 || total <= 0 || succeeded != kCameras) {
-        std::fprintf(stderr, "bench_osd: run failed (one camera %.1f ms, all %.1f ms, %d of %d set)\n", one, total,
-                     succeeded, kCameras);
-        return 1;
-    }
     const int threads = QThreadPool::globalInstance()->maxThreadCount();
     const int waves = (kCameras + threads - 1) / threads;
-    const double ideal = one * waves;
-    std::printf("OSD over %d cameras: %.1f ms; one camera %.2f ms (median of %d); pool threads %d; "
-                "ideal %.1f ms (%d waves)\n",
-                kCameras, total, one, kSingleRounds, threads, ideal, waves);
-    std::printf("ratio %.2f (target <= 1.5)\n", total / ideal);
+    // Runs over the first camera alone, appending their times; false when one fails.
+    auto oneCamera = [&model](const QString &title, std::vector<double> *times) {
+        checkOnly(&model, 1);
+        for (int i = 0; i < kSinglesBeside; ++i) {
+            times->push_back(runOSD(&model, title + QString::number(i)));
+            if (times->back() <= 0)
+                return false;
+        }
+        return true;
+    };
+    std::vector<double> warmUp;
+    if (!oneCamera(QStringLiteral("warm-up "), &warmUp)) {
+        std::fprintf(stderr, "bench_osd: the warm-up over one camera failed\n");
+        return 1;
+    }
+    std::vector<double> ones, totals, ratios;
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<double> beside;
+        const bool before = oneCamera(QStringLiteral("before %1.").arg(round), &beside);
+        checkOnly(&model, kCameras);
+        const double total = runOSD(&model, QStringLiteral("all %1").arg(round));
+        int succeeded = 0;
+        for (int row = 0; row < model.rowCount(); ++row)
+            succeeded += model.item(row, DeviceTableModel::StatusColumn)->text() == QLatin1String("Successfully set");
+        const bool after = oneCamera(QStringLiteral("after %1.").arg(round), &beside);
+        if (!before || !after) {
+            std::fprintf(stderr, "bench_osd: round %d: a run over one camera failed\n", round + 1);
+            return 1;
+        }
+        if (total <= 0 || succeeded != kCameras) {
+            std::fprintf(stderr, "bench_osd: round %d failed (all %.1f ms, %d of %d set)\n", round + 1, total,
+                         succeeded, kCameras);
+            return 1;
+        }
+        // The median, as one late answer must not move the baseline of a whole round.
+        const double single = median(beside);
+        ones.push_back(single);
+        totals.push_back(total);
+        ratios.push_back(total / (single * waves));
+    }
+    camsim.stop();
+
+    const double one = median(ones);
+    std::printf("OSD over %d cameras: %.1f ms; one camera %.2f ms; pool threads %d; ideal %.1f ms (%d waves); "
+                "medians of %d rounds\n",
+                kCameras, median(totals), one, threads, one * waves, waves, kRounds);
+    std::printf("ratio %.2f (target <= 1.5)\n", median(ratios));
     return 0;
 }
