@@ -60,11 +60,15 @@ void TestOrlvue::showsPatternAndEndsOnSigterm()
     QVERIFY2(orlvue.waitForStarted(kBoundMs), qPrintable(orlvue.errorString()));
 
     // The stream's red bar at the left of the window, which opens at the screen's corner without a window manager.
+    // The picture moves: the first grab that shows the bars is kept.
     QImage screen;
-    QTRY_VERIFY_WITH_TIMEOUT((screen = QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1280, 768).toImage(),
-                              screen.pixelColor(40, 300).red() > 150 && screen.pixelColor(40, 300).green() < 80 &&
-                                  screen.pixelColor(300, 300).green() > 150 && screen.pixelColor(300, 300).red() < 80),
-                             kBoundMs);
+    bool seen = false;
+    const auto patternShown = [&] {
+        screen = QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1280, 768).toImage();
+        return screen.pixelColor(40, 300).red() > 150 && screen.pixelColor(40, 300).green() < 80 &&
+               screen.pixelColor(300, 300).green() > 150 && screen.pixelColor(300, 300).red() < 80;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(seen = seen || patternShown(), kBoundMs);
     screen.save(QStringLiteral("tst_orlvue.png"));
     QCOMPARE(orlvue.state(), QProcess::Running);
 

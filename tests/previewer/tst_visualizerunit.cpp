@@ -164,13 +164,17 @@ void TestVisualizerUnit::playsAndDrivesCamera()
     const QPoint panelAt = unit->panel()->mapTo(window.get(), QPoint(180, 40));
     const QPoint redBar = unit->mapTo(window.get(), QPoint(40, 300));
     const auto darkest = [](const QColor &c) { return qMax(qMax(c.red(), c.green()), c.blue()); };
+    // The picture moves: the first grab that shows both is kept.
     QImage screen;
-    QTRY_VERIFY_WITH_TIMEOUT((screen = QGuiApplication::primaryScreen()
-                                           ->grabWindow(0, window->x(), window->y(), window->width(), window->height())
-                                           .toImage(),
-                              darkest(screen.pixelColor(panelAt)) < 80 && screen.pixelColor(redBar).red() > 150 &&
-                                  screen.pixelColor(redBar).green() < 80),
-                             kBoundMs);
+    bool seen = false;
+    const auto panelShown = [&] {
+        screen = QGuiApplication::primaryScreen()
+                     ->grabWindow(0, window->x(), window->y(), window->width(), window->height())
+                     .toImage();
+        return darkest(screen.pixelColor(panelAt)) < 80 && screen.pixelColor(redBar).red() > 150 &&
+               screen.pixelColor(redBar).green() < 80;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(seen = seen || panelShown(), kBoundMs);
     screen.save(QStringLiteral("tst_visualizerunit.png")); // for a look at the window
     const int before = m_camsim.eventList().size();
     const QPoint up = centreOf(unit->panel(), QStringLiteral("up"));
