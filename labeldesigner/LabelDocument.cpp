@@ -24,7 +24,6 @@ const char *const LabelMimeType = "application/{82959F55-A005-4F9B-A468-955D521D
 
 namespace {
 
-constexpr QDataStream::Version RecordVersion = QDataStream::Qt_5_13;
 // Scene coordinates, sizes and angles beyond this are no label's.
 constexpr double MaxCoordinate = 1.0e6;
 constexpr double MaxPenWidth = 1000;

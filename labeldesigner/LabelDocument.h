@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDataStream>
 #include <QList>
 #include <QString>
 
 class BoxItem;
-class QDataStream;
 class QFile;
 class QGraphicsItem;
 class QGraphicsScene;
@@ -18,6 +18,8 @@ class TextItem;
 
 constexpr qint32 DocumentMagic = 0x034A9F21;
 constexpr qint16 DocumentVersion = 2;
+// The stream version of item records, in documents and on the clipboard.
+constexpr QDataStream::Version RecordVersion = QDataStream::Qt_5_13;
 // Inputs larger than this are refused before anything is parsed.
 constexpr qint64 MaxDocumentBytes = 4 * 1024 * 1024;
 extern const char *const LabelMimeType;

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QAction>
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QScopedPointer>
+
+class BrushWidget;
+class GraphicsView;
+class PenWidget;
+class Placeholder;
+class QGraphicsItem;
+class QGraphicsItemGroup;
+class QGraphicsScene;
+class QPainter;
+class QPrinter;
+class TransformWidget;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The label designer's window: the label view, its panels, the file, edit and view commands, printing and export.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The table that fills the placeholders while painting; not owned.
+    void setPlaceholder(Placeholder *placeholder) { m_placeholder = placeholder; }
+    // Queues loading the most recent document, or a new one.
+    void openStartupDocument();
+    // Loads the most recent document and prints it; false when loading or printing failed.
+    bool printMostRecent();
+    // Without a window to show them in, errors go to standard error instead of message boxes.
+    void setPrintAndExit(bool on) { m_printAndExit = on; }
+    // Paints the label, placeholders filled, grid and selection hidden, on a painter already open.
+    void paintScene(QPainter *painter);
+    // False when the file could not be written; a message says why.
+    bool exportSvg(const QString &fileName);
+    bool exportImage(const QString &fileName);
+    QGraphicsScene *scene() const;
+    GraphicsView *view() const;
+    QPrinter *printer() const;
+
+public slots:
+    void setDirty(bool on = true);
+    void fileNew();
+    void fileOpen();
+    bool fileSave();
+    bool fileSaveAs();
+    void fileExport();
+    // False when painting on the printer could not begin.
+    bool filePrint();
+    void editSelectedItem();
+    void editAddItem();
+    void editCopy();
+    void editCut();
+    void editPaste();
+    void editAlign();
+    void editClearTransforms();
+    void updateUi();
+    void viewShowGrid(bool on);
+    void selectionChanged();
+    bool loadFile();
+    void printSetPageSize();
+    void printPreview();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QAction *createAction(const QString &text, const QString &icon, const QVariant &data, const char *slot);
+    void createActions();
+    void createMenusAndToolBars();
+    void createDocks();
+    void setupPrinter(const QSizeF &pageSizeMM, int dpi);
+    bool okToClearData(const QString &informative = QString());
+    void updateTitle();
+    void connectItem(QObject *item);
+    void clear();
+    void buildGrid();
+    QPoint position();
+    QList<QGraphicsItem *> documentItems() const;
+    void applyPlaceholders();
+    void restorePlaceholders();
+    void showError(const QString &text);
+
+    const QScopedPointer<Ui::MainWindow> m_ui;
+    QScopedPointer<QPrinter> m_printer;
+    QPointer<QGraphicsScene> m_scene;
+    QPointer<GraphicsView> m_view;
+    QGraphicsItemGroup *m_gridGroup = nullptr;
+    QPoint m_lastPoint;
+    int m_addOffset = 5;
+    int m_pasteOffset = 5;
+    Placeholder *m_placeholder = nullptr;
+    bool m_printAndExit = false;
+    QHash<QObject *, QString> m_savedTexts;
+
+    QPointer<QAction> m_fileNewAction, m_fileOpenAction, m_fileSaveAction, m_fileSaveAsAction, m_fileExportAction,
+        m_filePrintAction, m_fileQuitAction, m_printPreviewAction, m_pageSizeAction, m_editSelectedItemAction,
+        m_addTextAction, m_addBoxAction, m_addQrAction, m_copyAction, m_cutAction, m_pasteAction, m_alignmentAction,
+        m_alignLeftAction, m_alignRightAction, m_alignTopAction, m_alignBottomAction, m_clearTransformsAction,
+        m_zoomInAction, m_zoomOutAction, m_zoomFitAction, m_showGridAction;
+    QPointer<TransformWidget> m_transformWidget;
+    QPointer<BrushWidget> m_brushWidget;
+    QPointer<PenWidget> m_penWidget;
+};
