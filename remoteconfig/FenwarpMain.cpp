@@ -1,0 +1,81 @@
+#include "FenwarpMain.h"
+
+#include "RemoteConfigDialog.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QSettings>
+
+#include "Language.h"
+#include "VlcCommon.h"
+
+#include <qtsingleapplication.h>
+
+namespace {
+
+QCommandLineOption option(const char *shortName, const char *longName, const char *valueName, const char *description,
+                          const QString &defaultValue = QString())
+{
+    return QCommandLineOption({QLatin1String(shortName), QLatin1String(longName)},
+                              QCoreApplication::translate("main", description, "command line"),
+                              QCoreApplication::translate("main", valueName, "command line"), defaultValue);
+}
+
+} // namespace
+
+int runFenwarp(QtSingleApplication &app, const QStringList &arguments)
+{
+    if (app.isRunning()) {
+        app.sendMessage(InstanceMessage, 500);
+        return 0;
+    }
+    QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Fenwarp"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.0.1.26"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QCoreApplication::translate("main", "IPC 远程配置"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption ipOption = option("i", "ip", "ip", "目标 IPC 的 IP 地址，多个地址用';'分割");
+    const QCommandLineOption userOption = option("u", "user", "user", "登录用户名");
+    const QCommandLineOption passwordOption = option("p", "password", "password", "登录密码");
+    const QCommandLineOption sessionOption =
+        option("s", "session", "session port", "登录 IPC 的会话端口", QStringLiteral("80"));
+    const QCommandLineOption streamOption =
+        option("e", "stream", "stream port", "登录 IPC 的流端口", QStringLiteral("1680"));
+    parser.addOptions({ipOption, userOption, passwordOption, sessionOption, streamOption});
+    parser.process(arguments);
+
+    const QSettings batchSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Korvane"),
+                                  QStringLiteral("Bastlane"));
+    korvane::installTranslators(korvane::readLanguage(batchSettings), {QStringLiteral("Fenwarp")},
+                                QCoreApplication::applicationDirPath());
+
+    const QString ip = parser.value(ipOption);
+    if (ip.isEmpty()) {
+        QMessageBox::information(nullptr, QCoreApplication::translate("main", "IPC 远程配置"),
+                                 QCoreApplication::translate("main",
+                                                             "请在执行程序后面加上目标IPC的IP地址，\n例如：%1 -i "
+                                                             "192.168.1.1")
+                                     .arg(QCoreApplication::applicationName()),
+                                 QMessageBox::Ok);
+        return 0;
+    }
+    VlcCommon::setPluginPath(QCoreApplication::applicationDirPath() + QStringLiteral("/plugins"));
+    qInfo("Try Opening %s ...", ip.toLocal8Bit().constData());
+
+    RemoteConfigDialog dialog(ip);
+    // Text that does not parse gives 0, as the batch program expects.
+    const int streamPort = parser.value(streamOption).toInt();
+    const int sessionPort = parser.value(sessionOption).toInt();
+    if (!dialog.login(parser.value(userOption), parser.value(passwordOption), sessionPort, streamPort))
+        return LoginFailed;
+    qInfo("Successfully logged in %s ...", ip.toLocal8Bit().constData());
+    app.setActivationWindow(&dialog, true);
+    const int result = dialog.exec();
+    app.setActivationWindow(nullptr, false);
+    dialog.logout();
+    return result;
+}

@@ -1,0 +1,17 @@
+// The program's steps, callable in-process by tests with an application object of their own.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QtSingleApplication;
+
+// Identifier of the single instance; a second start sends InstanceMessage to the first and ends with 0.
+inline const QString InstanceId = QStringLiteral("40B916E4-9B12-4CE8-9897-484A51AA4A44");
+inline const QString InstanceMessage = QStringLiteral("message from other instance.");
+// Exit code of a failed or given-up login, which the batch program reports.
+inline constexpr int LoginFailed = 13;
+
+// Names the application, reads arguments (as QCoreApplication::arguments() gives them), loads the translation,
+// logs in and runs the dialog. Returns the exit code.
+int runFenwarp(QtSingleApplication &app, const QStringList &arguments);

@@ -1,0 +1,69 @@
+#include "LoginDialog.h"
+
+#include "ui_LoginDialog.h"
+
+#include <QSettings>
+
+namespace {
+
+const char DefaultPassword[] = "407193";
+
+} // namespace
+
+LoginDialog::LoginDialog(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::LoginDialog>())
+{
+    m_ui->setupUi(this);
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("LoginDialog"));
+    m_ui->userLineEdit->setText(settings.value(QStringLiteral("userName"), QStringLiteral("admin")).toString());
+    // Only the default password is ever stored; a typed one stays in memory.
+    m_ui->passwordLineEdit->setText(
+        settings.value(QStringLiteral("passWord"), QString::fromLatin1(DefaultPassword)).toString());
+    m_ui->streamPortSpinBox->setValue(settings.value(QStringLiteral("streamPort"), 1680).toInt());
+    m_ui->sessionPortSpinBox->setValue(settings.value(QStringLiteral("sessionPort"), 80).toInt());
+    m_ui->streamPortSpinBox->hide();
+    m_ui->streamPortLabel->hide();
+    m_ui->sessionPortSpinBox->hide();
+    m_ui->sessionPortLabel->hide();
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+}
+
+LoginDialog::~LoginDialog() = default;
+
+QString LoginDialog::user() const
+{
+    return m_ui->userLineEdit->text();
+}
+
+QString LoginDialog::password() const
+{
+    return m_ui->passwordLineEdit->text();
+}
+
+int LoginDialog::sessionPort() const
+{
+    return m_ui->sessionPortSpinBox->value();
+}
+
+int LoginDialog::streamPort() const
+{
+    return m_ui->streamPortSpinBox->value();
+}
+
+void LoginDialog::setPorts(int sessionPort, int streamPort)
+{
+    if (sessionPort > 0)
+        m_ui->sessionPortSpinBox->setValue(sessionPort);
+    if (streamPort > 0)
+        m_ui->streamPortSpinBox->setValue(streamPort);
+}
+
+void LoginDialog::accept()
+{
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("LoginDialog"));
+    settings.setValue(QStringLiteral("userName"), m_ui->userLineEdit->text());
+    settings.setValue(QStringLiteral("streamPort"), m_ui->streamPortSpinBox->value());
+    settings.setValue(QStringLiteral("sessionPort"), m_ui->sessionPortSpinBox->value());
+    QDialog::accept();
+}

@@ -1,0 +1,31 @@
+// Asks for the camera's credentials when the command line's did not log in.
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class LoginDialog;
+}
+
+class LoginDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit LoginDialog(QWidget *parent = nullptr);
+    ~LoginDialog() override;
+
+    QString user() const;
+    QString password() const;
+    int sessionPort() const;
+    int streamPort() const;
+    // Ports for the attempts; the stored ones are only the fallback when the command line gave none.
+    void setPorts(int sessionPort, int streamPort);
+
+public slots:
+    void accept() override;
+
+private:
+    std::unique_ptr<Ui::LoginDialog> m_ui;
+};

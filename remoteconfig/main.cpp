@@ -1,0 +1,9 @@
+#include "FenwarpMain.h"
+
+#include <qtsingleapplication.h>
+
+int main(int argc, char *argv[])
+{
+    QtSingleApplication app(InstanceId, argc, argv);
+    return runFenwarp(app, QCoreApplication::arguments());
+}
