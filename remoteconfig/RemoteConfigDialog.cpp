@@ -1,14 +1,23 @@
 #include "RemoteConfigDialog.h"
 
+#include "ControlAssignmentGroup.h"
 #include "LoginDialog.h"
+#include "ShieldTaskManager.h"
+#include "StandInPage.h"
+#include "TrackerWidgetVideo.h"
+#include "VideoShow.h"
 #include "XvSDKInstance.h"
+#include "ui_RemoteConfigDialog.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QMetaObject>
-#include <QPointer>
+#include <QUrl>
 
 #include "Utf8.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -17,18 +26,57 @@ const int AddressField = 32;
 const int UserField = 32;
 const int PasswordField = 64;
 
+// Tree texts of the fixed pages by stack index.
+const char *const FixedPages[] = {
+    QT_TRANSLATE_NOOP("RemoteConfigDialog", "网络状态"),     QT_TRANSLATE_NOOP("RemoteConfigDialog", "以太网设置"),
+    QT_TRANSLATE_NOOP("RemoteConfigDialog", "云平台设置"),   QT_TRANSLATE_NOOP("RemoteConfigDialog", "流媒体设置"),
+    QT_TRANSLATE_NOOP("RemoteConfigDialog", "28181设置"),    QT_TRANSLATE_NOOP("RemoteConfigDialog", "时间和标题"),
+    QT_TRANSLATE_NOOP("RemoteConfigDialog", "视频编码设置"), QT_TRANSLATE_NOOP("RemoteConfigDialog", "音频采集设置"),
+    QT_TRANSLATE_NOOP("RemoteConfigDialog", "音频编码设置"), QT_TRANSLATE_NOOP("RemoteConfigDialog", "补光灯设置"),
+    QT_TRANSLATE_NOOP("RemoteConfigDialog", "隐私遮挡设置"), QT_TRANSLATE_NOOP("RemoteConfigDialog", "媒体状态信息"),
+    QT_TRANSLATE_NOOP("RemoteConfigDialog", "人形识别"),     QT_TRANSLATE_NOOP("RemoteConfigDialog", "系统时间"),
+    QT_TRANSLATE_NOOP("RemoteConfigDialog", "系统维护"),
+};
+
+// Pages made on first use.
+const char *const WidgetPages[] = {
+    QT_TRANSLATE_NOOP("RemoteConfigDialog", "视频采集设置"), QT_TRANSLATE_NOOP("RemoteConfigDialog", "用户管理"),
+    QT_TRANSLATE_NOOP("RemoteConfigDialog", "移动侦测"),     QT_TRANSLATE_NOOP("RemoteConfigDialog", "遮挡侦测"),
+    QT_TRANSLATE_NOOP("RemoteConfigDialog", "JT808设置"),    QT_TRANSLATE_NOOP("RemoteConfigDialog", "基本配置"),
+    QT_TRANSLATE_NOOP("RemoteConfigDialog", "定时录像"),
+};
+
+// Selects the entry whose text is value; a value without one gets an entry of its own, so that a save writes
+// it back unchanged.
+void selectValue(QComboBox *combo, int value)
+{
+    const QString text = QString::number(value);
+    int index = combo->findText(text);
+    if (index < 0) {
+        combo->addItem(text);
+        index = combo->count() - 1;
+    }
+    combo->setCurrentIndex(index);
+}
+
 } // namespace
 
 RemoteConfigDialog::RemoteConfigDialog(const QString &ip, QWidget *parent)
-    : QDialog(parent), m_ip(ip), m_session(new XvSDKInstance)
+    : QDialog(parent), m_ui(std::make_unique<Ui::RemoteConfigDialog>()), m_session(new XvSDKInstance), m_ip(ip),
+      m_taskManager(new ShieldTaskManager(this))
 {
+    m_ui->setupUi(this);
+    setWindowTitle(tr("%1 @%2 - V%3").arg(windowTitle(), ip, QCoreApplication::applicationVersion()));
     setWindowFlag(Qt::WindowStaysOnTopHint);
-    setWindowTitle(tr("%1 @%2 - V%3").arg(tr("IPC 远程配置"), ip, QCoreApplication::applicationVersion()));
 }
 
 RemoteConfigDialog::~RemoteConfigDialog()
 {
     logout();
+    qDeleteAll(m_defaultGroups);
+    m_defaultGroups.clear();
+    qDeleteAll(m_views);
+    m_views.clear();
 }
 
 bool RemoteConfigDialog::tryLogin(const QString &user, const QString &password, int sessionPort, int streamPort)
@@ -85,4 +133,201 @@ void RemoteConfigDialog::logout()
     m_loginHandle = nullptr;
 }
 
-void RemoteConfigDialog::loadPages() {}
+void RemoteConfigDialog::loadPages()
+{
+    qInfo("加载基础页面和视频组件");
+    m_taskManager->setView(m_ui->tbwHumanoidRecognition);
+    m_ui->stackedWidget->setCurrentIndex(0);
+    createVideoViews();
+}
+
+void RemoteConfigDialog::createVideoViews()
+{
+    if (!m_views.isEmpty())
+        return;
+    auto *osd = new VideoShow(m_ui->frameOSDSetting, VideoShow::Osd);
+    connect(osd, &VideoShow::OSDDateTimePosUpdate, this, &RemoteConfigDialog::onOSDDateTimePosUpdate);
+    connect(osd, &VideoShow::OSDTitlePosUpdate, this, &RemoteConfigDialog::onOSDTitlePosUpdate);
+    m_views.insert(m_ui->frameOSDSetting, osd);
+    auto *mask = new VideoShow(m_ui->frameVideoMask, VideoShow::Masks);
+    connect(mask, &VideoShow::videoMaskValueChanged, this, &RemoteConfigDialog::onVideoMaskValueChanged);
+    m_views.insert(m_ui->frameVideoMask, mask);
+    m_views.insert(m_ui->frameLightDevice, new VideoShow(m_ui->frameLightDevice, VideoShow::Plain));
+    auto *roi = new VideoShow(m_ui->frameHumanoidRecognition, VideoShow::Regions);
+    connect(roi, &VideoShow::ROIValueChanged, this, &RemoteConfigDialog::onROIValueChanged);
+    m_views.insert(m_ui->frameHumanoidRecognition, roi);
+}
+
+QString RemoteConfigDialog::rtspCredentials() const
+{
+    return QStringLiteral("%1:%2@%3")
+        .arg(QString::fromLatin1(QUrl::toPercentEncoding(m_session->authenticator().user())),
+             QString::fromLatin1(QUrl::toPercentEncoding(m_session->authenticator().password())), m_ip);
+}
+
+ControlAssignmentGroup *RemoteConfigDialog::defaultGroup(QAbstractButton *button)
+{
+    ControlAssignmentGroup *&group = m_defaultGroups[button];
+    if (!group)
+        group = new ControlAssignmentGroup(this);
+    return group;
+}
+
+void RemoteConfigDialog::on_treeWidget_itemClicked(QTreeWidgetItem *item, int column)
+{
+    const QString text = item->text(column);
+    qDebug("打开页面 %s ", text.toUtf8().constData());
+    for (int index = 0; index < int(std::size(FixedPages)); ++index) {
+        if (text == tr(FixedPages[index])) {
+            m_ui->stackedWidget->setCurrentIndex(index);
+            return;
+        }
+    }
+    for (const char *name : WidgetPages) {
+        if (text == tr(name)) {
+            m_ui->stackedWidget->setCurrentWidget(widgetPage(QString::fromUtf8(name)));
+            return;
+        }
+    }
+    qDebug("没有对应的页面！");
+}
+
+QWidget *RemoteConfigDialog::widgetPage(const QString &name)
+{
+    QPointer<QWidget> &page = m_widgetPages[name];
+    if (!page) {
+        page = new StandInPage(tr(name.toUtf8().constData()), m_session.data(), this);
+        m_ui->stackedWidget->addWidget(page);
+    }
+    return page;
+}
+
+void RemoteConfigDialog::on_stackedWidget_currentChanged(int arg1)
+{
+    loadPage(arg1);
+}
+
+void RemoteConfigDialog::loadPage(int index)
+{
+    switch (index) {
+    case 0:
+    case 1:
+        loadNetwork();
+        break;
+    case 2:
+    case 3:
+        break;
+    case 4:
+        loadGB28181();
+        break;
+    case 5:
+        loadVideoOSD();
+        break;
+    case 6:
+        loadVideoEncoder();
+        break;
+    case 7:
+        loadAudioCapture();
+        break;
+    case 8:
+        loadAudioEncoder();
+        break;
+    case 9:
+        loadLightDevice();
+        break;
+    case 10:
+        loadVideoMask();
+        break;
+    case 12:
+        loadHumanoidRecognition();
+        break;
+    case 13:
+        loadSystemTime();
+        break;
+    case 14:
+        loadSystemMaintain();
+        break;
+    default:
+        qDebug("没有加载对应页面的数据！");
+        break;
+    }
+}
+
+void RemoteConfigDialog::loadVideoEncoder()
+{
+    // Pages change before the login too; the camera is asked only once logged in.
+    if (!m_loginHandle)
+        return;
+    StreamSelector selector{0, 0};
+    VideoEncoderConfig config{};
+    if (NETSDK_GetParam(m_loginHandle, &selector, 32, &config, sizeof config) != 0) {
+        qDebug("获取主码流视频编码信息失败");
+        return;
+    }
+    fillVideoEncoder(config, m_ui->cbxMainStreamEncoder, m_ui->cbxMainStreamResolution,
+                     m_ui->cbxMainStreamBitRateCtrlMode, m_ui->spbMainStreamBitRate, m_ui->spbMainStreamFrameRate,
+                     m_ui->spbMainStreamKeyFrameInterval);
+    selector.stream = 1;
+    config = VideoEncoderConfig{};
+    if (NETSDK_GetParam(m_loginHandle, &selector, 32, &config, sizeof config) != 0) {
+        qDebug("获取子码流视频编码信息失败");
+        return;
+    }
+    fillVideoEncoder(config, m_ui->cbxSubStreamEncoder, m_ui->cbxSubStreamResolution, m_ui->cbxSubStreamBitRateCtrlMode,
+                     m_ui->spbSubStreamBitRate, m_ui->spbSubStreamFrameRate, m_ui->spbSubStreamKeyFrameInterval);
+}
+
+void RemoteConfigDialog::fillVideoEncoder(const VideoEncoderConfig &config, QComboBox *encoder, QComboBox *resolution,
+                                          QComboBox *rateControl, QSpinBox *bitRate, QSpinBox *frameRate,
+                                          QSpinBox *keyFrameInterval)
+{
+    ControlAssignmentGroup *group = defaultGroup(m_ui->btnRestoreDefaultVideoEncoder);
+    group->addButton(m_ui->btnRestoreDefaultVideoEncoder);
+
+    encoder->setCurrentIndex(config.encoder.item.current - 1);
+    group->assign(encoder, config.encoder.item.defaultValue - 1);
+
+    resolution->clear();
+    // A count from the camera is never trusted past the record's slots.
+    const int count = std::clamp(config.resolution.values.count, 0, int(std::size(config.resolution.values.values)));
+    for (int i = 0; i < count; ++i) {
+        const quint32 code = quint32(config.resolution.values.values[i]);
+        resolution->addItem(QIcon(), QStringLiteral("%1 x %2").arg(code / 10000).arg(code % 10000), code);
+        if (code == quint32(config.resolution.item.current))
+            resolution->setCurrentIndex(i);
+        if (code == quint32(config.resolution.item.defaultValue))
+            group->assign(resolution, i);
+    }
+
+    rateControl->setCurrentIndex(config.rateControl.item.current);
+    group->assign(rateControl, config.rateControl.item.defaultValue);
+    bitRate->setValue(config.bitRate.item.current);
+    group->assign(bitRate, config.bitRate.item.defaultValue);
+    frameRate->setValue(config.frameRate.item.current);
+    group->assign(frameRate, config.frameRate.item.defaultValue);
+    keyFrameInterval->setValue(config.keyFrameInterval.item.current);
+    group->assign(keyFrameInterval, config.keyFrameInterval.item.defaultValue);
+}
+
+void RemoteConfigDialog::loadAudioCapture()
+{
+    if (!m_loginHandle)
+        return;
+    AudioCaptureConfig config{};
+    if (NETSDK_GetParam(m_loginHandle, &m_selector, 34, &config, sizeof config) != 0) {
+        qDebug("获取音频采集失败");
+        return;
+    }
+    selectValue(m_ui->cbxAudioSampleRate, config.sampleRate.item.current);
+    selectValue(m_ui->cbxAudioSampleBitWidth, config.bitWidth.item.current);
+    m_ui->spbAudioInputVolume->setValue(config.inputVolume.item.current);
+    m_ui->spbAudioOutputVolume->setValue(config.outputVolume.item.current);
+    m_ui->cbxAudioInputMode->setCurrentIndex(config.inputMode.item.current);
+}
+
+void RemoteConfigDialog::onVideoMaskCoordinateChanged(double) {}
+
+void RemoteConfigDialog::onROIValueChanged(int id, QPolygonF polygon, QColor default_color, QColor alarm_color)
+{
+    m_taskManager->setArea(id, polygon, default_color, alarm_color);
+}

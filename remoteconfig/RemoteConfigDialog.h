@@ -1,13 +1,34 @@
 // The configuration dialog of one camera: logs in, then shows the camera's settings page by page.
 #pragma once
 
+#include "VideoMaskInfo.h"
 #include "netsdk.h"
+#include "netsdk_records.h"
 
+#include <QColor>
 #include <QDialog>
+#include <QHash>
+#include <QMap>
+#include <QPointF>
+#include <QPointer>
+#include <QPolygonF>
 #include <QSharedPointer>
 #include <QString>
 
+#include <memory>
+
+class ControlAssignmentGroup;
+class QAbstractButton;
+class QComboBox;
+class QSpinBox;
+class QTreeWidgetItem;
+class ShieldTaskManager;
+class VideoShow;
 class XvSDKInstance;
+
+namespace Ui {
+class RemoteConfigDialog;
+}
 
 class RemoteConfigDialog : public QDialog
 {
@@ -20,19 +41,71 @@ public:
     bool login(const QString &user, const QString &password, int sessionPort, int streamPort);
     void logout();
 
+    void loadPage(int index);
+    void createVideoViews();
+    // "user:password@address" for the previews, user and password percent-encoded.
+    QString rtspCredentials() const;
+    ControlAssignmentGroup *defaultGroup(QAbstractButton *button);
+    void fillVideoEncoder(const VideoEncoderConfig &config, QComboBox *encoder, QComboBox *resolution,
+                          QComboBox *rateControl, QSpinBox *bitRate, QSpinBox *frameRate, QSpinBox *keyFrameInterval);
+
     XvSDKInstance *session() const { return m_session.data(); }
     LoginHandle *loginHandle() const { return m_loginHandle; }
+    VideoShow *view(QWidget *frame) const { return m_views.value(frame); }
 
 public slots:
     void loadPages();
+    void onVideoMaskValueChanged(int id, VIDEO_MASK_INFO info);
+    void onVideoMaskCoordinateChanged(double);
+    void onOSDDateTimePosUpdate(QPointF p);
+    void onOSDTitlePosUpdate(QPointF p);
+    void onROIValueChanged(int id, QPolygonF polygon, QColor default_color, QColor alarm_color);
+    void on_treeWidget_itemClicked(QTreeWidgetItem *item, int column);
+    void on_stackedWidget_currentChanged(int arg1);
+    void on_gbxOSDDateTime_toggled(bool on);
+    void on_btnSaveNetworkConfig_clicked();
+    void on_btnSaveGB28181Config_clicked();
+    void on_btnSaveVideoOSDConfig_clicked();
+    void on_btnSaveVideoEncoder_clicked();
+    void on_btnSaveAudioAiaoConfig_clicked();
+    void on_btnSaveAudioEncoderConfig_clicked();
+    void on_btnCleanVideoMaskConfig_clicked();
+    void on_btnSaveVideoMaskConfig_clicked();
+    void on_btnSaveLightDeviceConfig_clicked();
+    void on_btnSaveSystemTimeConfig_clicked();
+    void on_btnSaveSystemMaintainConfig_clicked();
+    void on_btnAddShield_clicked();
+    void on_btnRemoveShield_clicked();
+    void on_resetROIPushButton_clicked();
+    void on_btnSaveHumanoidRecognitionConfig_clicked();
+    void on_rebootPushButton_clicked();
+    void on_recoveryPushButton_clicked();
 
 private:
     bool tryLogin(const QString &user, const QString &password, int sessionPort, int streamPort);
+    QWidget *widgetPage(const QString &name);
+    void loadVideoEncoder();
+    void loadAudioCapture();
+    // Loaders of the fixed pages whose contents come later; each reads its page from the camera.
+    void loadNetwork();
+    void loadGB28181();
+    void loadVideoOSD();
+    void loadAudioEncoder();
+    void loadLightDevice();
+    void loadVideoMask();
+    void loadHumanoidRecognition();
+    void loadSystemTime();
+    void loadSystemMaintain();
 
-    QString m_ip;
+    std::unique_ptr<Ui::RemoteConfigDialog> m_ui;
     QSharedPointer<XvSDKInstance> m_session;
-    StreamSelector m_selector{0, 1};
+    QString m_ip;
     LoginHandle *m_loginHandle = nullptr;
+    StreamSelector m_selector{0, 1};
+    QMap<QWidget *, VideoShow *> m_views;
+    ShieldTaskManager *m_taskManager = nullptr;
+    QMap<QAbstractButton *, ControlAssignmentGroup *> m_defaultGroups;
+    QHash<QString, QPointer<QWidget>> m_widgetPages;
     QString m_user;
     QString m_password;
 };

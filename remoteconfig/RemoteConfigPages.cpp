@@ -1,0 +1,35 @@
+// Loaders and save slots of the fixed pages whose contents are filled in page by page; until then they leave the
+// page as the form built it.
+#include "RemoteConfigDialog.h"
+
+void RemoteConfigDialog::loadNetwork() {}
+void RemoteConfigDialog::loadGB28181() {}
+void RemoteConfigDialog::loadVideoOSD() {}
+void RemoteConfigDialog::loadAudioEncoder() {}
+void RemoteConfigDialog::loadLightDevice() {}
+void RemoteConfigDialog::loadVideoMask() {}
+void RemoteConfigDialog::loadHumanoidRecognition() {}
+void RemoteConfigDialog::loadSystemTime() {}
+void RemoteConfigDialog::loadSystemMaintain() {}
+
+void RemoteConfigDialog::onVideoMaskValueChanged(int, VIDEO_MASK_INFO) {}
+void RemoteConfigDialog::onOSDDateTimePosUpdate(QPointF) {}
+void RemoteConfigDialog::onOSDTitlePosUpdate(QPointF) {}
+void RemoteConfigDialog::on_gbxOSDDateTime_toggled(bool) {}
+void RemoteConfigDialog::on_btnSaveNetworkConfig_clicked() {}
+void RemoteConfigDialog::on_btnSaveGB28181Config_clicked() {}
+void RemoteConfigDialog::on_btnSaveVideoOSDConfig_clicked() {}
+void RemoteConfigDialog::on_btnSaveVideoEncoder_clicked() {}
+void RemoteConfigDialog::on_btnSaveAudioAiaoConfig_clicked() {}
+void RemoteConfigDialog::on_btnSaveAudioEncoderConfig_clicked() {}
+void RemoteConfigDialog::on_btnCleanVideoMaskConfig_clicked() {}
+void RemoteConfigDialog::on_btnSaveVideoMaskConfig_clicked() {}
+void RemoteConfigDialog::on_btnSaveLightDeviceConfig_clicked() {}
+void RemoteConfigDialog::on_btnSaveSystemTimeConfig_clicked() {}
+void RemoteConfigDialog::on_btnSaveSystemMaintainConfig_clicked() {}
+void RemoteConfigDialog::on_btnAddShield_clicked() {}
+void RemoteConfigDialog::on_btnRemoveShield_clicked() {}
+void RemoteConfigDialog::on_resetROIPushButton_clicked() {}
+void RemoteConfigDialog::on_btnSaveHumanoidRecognitionConfig_clicked() {}
+void RemoteConfigDialog::on_rebootPushButton_clicked() {}
+void RemoteConfigDialog::on_recoveryPushButton_clicked() {}
