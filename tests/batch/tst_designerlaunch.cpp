@@ -1,0 +1,83 @@
+// The batch program's "Label Printing" action starts the real label designer, which sits beside this test, with
+// the checked camera's cloud ID. Runs inside tests/netns/run.sh only (the window searches at once).
+#include "AppSettings.h"
+#include "DeviceItem.h"
+#include "DeviceTableModel.h"
+#include "MainWindow.h"
+#include "camsim_process.h"
+#include "settings_home.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+class TestDesignerLaunch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void labelActionStartsTheDesigner();
+
+private:
+    QTemporaryDir m_home;
+    CamsimProcess m_camsim;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void TestDesignerLaunch::initTestCase()
+{
+    if (!CamsimProcess::inHarness())
+        QSKIP("builds the main window, which searches the network: runs only inside tests/netns/run.sh");
+    QVERIFY(QFileInfo(QCoreApplication::applicationDirPath() + "/Tamsel").isExecutable());
+    QVERIFY(m_home.isValid());
+    isolateSettings(m_home.path());
+    AppSettings::instance()->setSearchTimeout(1);
+    const QJsonObject camera{{"id", "L1"}, {"address", "192.0.2.20"}, {"uuid", "cloud-L1"}};
+    QString error;
+    QVERIFY2(m_camsim.startInCameraNamespace(QJsonObject{{"identities", QJsonArray{camera}}}, &error),
+             qPrintable(error));
+    m_window = std::make_unique<MainWindow>();
+    m_window->show();
+}
+
+void TestDesignerLaunch::cleanupTestCase()
+{
+    if (m_window) {
+        for (QProcess *process : m_window->findChildren<QProcess *>()) {
+            process->terminate();
+            process->waitForFinished(30000);
+        }
+    }
+    m_window.reset();
+    m_camsim.stop();
+}
+
+void TestDesignerLaunch::labelActionStartsTheDesigner()
+{
+    DeviceTableModel *model = m_window->deviceModel();
+    QTRY_VERIFY_WITH_TIMEOUT(model->rowCount() == 1 && !m_window->isBusy(), 60000);
+    model->item(0, 0)->setCheckState(Qt::Checked);
+    auto *button = m_window->findChild<QPushButton *>("labelPrintingPushButton");
+    QTRY_VERIFY(button->isEnabled());
+    button->click();
+
+    QProcess *designer = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((designer = m_window->findChild<QProcess *>()) != nullptr, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(designer->processId() > 0, 30000);
+    QFile cmdline(QString("/proc/%1/cmdline").arg(designer->processId()));
+    QVERIFY(cmdline.open(QIODevice::ReadOnly));
+    const QList<QByteArray> arguments = cmdline.readAll().split('\0');
+    QVERIFY(arguments.value(0).endsWith("/Tamsel"));
+    QCOMPARE(arguments.mid(1, 4), (QList<QByteArray>{"--code", "cloud-L1", "--serial", "cloud-L1"}));
+    // The real designer keeps running with its window; a refused start would have ended it.
+    QTest::qWait(3000);
+    QCOMPARE(designer->state(), QProcess::Running);
+}
+
+QTEST_MAIN(TestDesignerLaunch)
+#include "tst_designerlaunch.moc"
