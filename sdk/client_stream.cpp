@@ -193,7 +193,8 @@ int recvFrame(StreamHandle *h, bool playback)
         return drain(h->sock.get(), frame.length) ? -1 : STREAM_FRAME_RECV_FAILED;
     }
     uint8_t *payload = h->frameBuffer + MEDIA_HEADER_SIZE;
-    std::memset(h->frameBuffer, 0, size_t(total));
+    // The payload is received whole or not delivered at all, so only the header in front needs clearing.
+    std::memset(h->frameBuffer, 0, MEDIA_HEADER_SIZE);
     if (frame.length > 0) {
         r = recvAll(h->sock.get(), payload, frame.length);
         if (r <= 0) {
