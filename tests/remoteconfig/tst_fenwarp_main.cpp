@@ -9,10 +9,13 @@
 #include "settings_home.h"
 #include "stdout_capture.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSpinBox>
+#include <QStackedWidget>
 #include <QtTest>
 
 #include <qtsingleapplication.h>
@@ -56,10 +59,29 @@ private:
 void TestFenwarpMain::initTestCase()
 {
     QVERIFY(!m_app->isRunning());
+    // Encoder records of both streams (wire offsets of command 32) and the audio capture record (command 34),
+    // whose sample rate has no entry in the form.
+    const QJsonArray binary{
+        QJsonObject{{"command", 32}, {"stream", 0}, {"offset", 0}, {"current", 2}, {"default", 1}},
+        QJsonObject{{"command", 32}, {"stream", 0}, {"offset", 296}, {"current", 12800720}, {"default", 19201080}},
+        QJsonObject{{"command", 32}, {"stream", 0}, {"offset", 444}, {"current", 1}, {"default", 0}},
+        QJsonObject{{"command", 32}, {"stream", 0}, {"offset", 592}, {"current", 4096}, {"default", 2048}},
+        QJsonObject{{"command", 32}, {"stream", 0}, {"offset", 748}, {"current", 25}, {"default", 20}},
+        QJsonObject{{"command", 32}, {"stream", 0}, {"offset", 904}, {"current", 50}, {"default", 40}},
+        QJsonObject{{"command", 32}, {"stream", 1}, {"offset", 0}, {"current", 1}, {"default", 2}},
+        QJsonObject{{"command", 32}, {"stream", 1}, {"offset", 296}, {"current", 7040576}, {"default", 7040576}},
+        QJsonObject{{"command", 32}, {"stream", 1}, {"offset", 592}, {"current", 512}, {"default", 256}},
+        QJsonObject{{"command", 34}, {"offset", 0}, {"current", 44100}},
+        QJsonObject{{"command", 34}, {"offset", 156}, {"current", 16}},
+        QJsonObject{{"command", 34}, {"offset", 312}, {"current", 30}},
+        QJsonObject{{"command", 34}, {"offset", 468}, {"current", 40}},
+        QJsonObject{{"command", 34}, {"offset", 624}, {"current", 2}},
+    };
     const QJsonObject identity{{"id", "R3"},
                                {"address", CamsimProcess::loopbackAddress(1)},
                                {"ports", QJsonObject{{"http", kHttpPort}}},
-                               {"accounts", QJsonArray{QJsonObject{{"user", "admin"}, {"password", kPassword}}}}};
+                               {"accounts", QJsonArray{QJsonObject{{"user", "admin"}, {"password", kPassword}}}},
+                               {"params", QJsonObject{{"binary", binary}}}};
     QString error;
     QVERIFY2(m_camsim.start(QJsonObject{{"identities", QJsonArray{identity}}}, &error), qPrintable(error));
 }
@@ -181,6 +203,34 @@ void TestFenwarpMain::secondRoundLogsIn()
     QCOMPARE(shown, 2);
     QVERIFY(dialog.loginHandle());
     QCOMPARE(dialog.session()->session(), dialog.loginHandle());
+    QCOMPARE(dialog.rtspCredentials(), QStringLiteral("admin:%1@%2").arg(kPassword, CamsimProcess::loopbackAddress(1)));
+
+    // The encoder and audio capture pages read the camera when they become current.
+    auto *stack = dialog.findChild<QStackedWidget *>("stackedWidget");
+    stack->setCurrentIndex(6);
+    QCOMPARE(dialog.findChild<QComboBox *>("cbxMainStreamEncoder")->currentIndex(), 1);
+    auto *resolution = dialog.findChild<QComboBox *>("cbxMainStreamResolution");
+    // camsim's list of resolutions, in the camera's order.
+    QCOMPARE(resolution->count(), 3);
+    QCOMPARE(resolution->itemText(0), QStringLiteral("1920 x 1080"));
+    QCOMPARE(resolution->itemText(2), QStringLiteral("704 x 576"));
+    QCOMPARE(resolution->currentText(), QStringLiteral("1280 x 720"));
+    QCOMPARE(resolution->currentData().toUInt(), 12800720u);
+    QCOMPARE(dialog.findChild<QComboBox *>("cbxMainStreamBitRateCtrlMode")->currentIndex(), 1);
+    QCOMPARE(dialog.findChild<QSpinBox *>("spbMainStreamBitRate")->value(), 4096);
+    QCOMPARE(dialog.findChild<QSpinBox *>("spbMainStreamFrameRate")->value(), 25);
+    QCOMPARE(dialog.findChild<QSpinBox *>("spbMainStreamKeyFrameInterval")->value(), 50);
+    QCOMPARE(dialog.findChild<QComboBox *>("cbxSubStreamEncoder")->currentIndex(), 0);
+    QCOMPARE(dialog.findChild<QComboBox *>("cbxSubStreamResolution")->currentText(), QStringLiteral("704 x 576"));
+    QCOMPARE(dialog.findChild<QSpinBox *>("spbSubStreamBitRate")->value(), 512);
+    stack->setCurrentIndex(7);
+    // A rate without an entry is shown as it is, so that a save writes it back unchanged.
+    QCOMPARE(dialog.findChild<QComboBox *>("cbxAudioSampleRate")->currentText(), QStringLiteral("44100"));
+    QCOMPARE(dialog.findChild<QComboBox *>("cbxAudioSampleBitWidth")->currentIndex(), 1);
+    QCOMPARE(dialog.findChild<QSpinBox *>("spbAudioInputVolume")->value(), 30);
+    QCOMPARE(dialog.findChild<QSpinBox *>("spbAudioOutputVolume")->value(), 40);
+    QCOMPARE(dialog.findChild<QComboBox *>("cbxAudioInputMode")->currentIndex(), 2);
+
     dialog.logout();
     QVERIFY(!dialog.loginHandle());
     QVERIFY(!dialog.session()->session());
