@@ -72,6 +72,19 @@ void answerFileDialog(ModalAnswerer &answerer, const QString &path)
     });
 }
 
+// A new, unmodified label holding one large QR code of the placeholder name, whose value is set.
+QRCodeItem *placeholderLabel(MainWindow &window, Placeholder &placeholder, const QString &name, const QString &value)
+{
+    placeholder.set(name, value);
+    window.setPlaceholder(&placeholder);
+    window.fileNew();
+    auto *qr = new QRCodeItem(QPoint(40, 40), window.scene());
+    qr->setPlainText("{%" + name + "%}");
+    qr->setShear(200, 200);
+    window.setDirty(false);
+    return qr;
+}
+
 } // namespace
 
 QAction *TestMainWindow::action(MainWindow &window, const QString &text)
@@ -348,13 +361,7 @@ void TestMainWindow::exportImageAndSvg()
     QTemporaryDir folder;
     MainWindow window;
     Placeholder placeholder;
-    placeholder.set("code", "ABC123");
-    window.setPlaceholder(&placeholder);
-    window.fileNew();
-    auto *qr = new QRCodeItem(QPoint(40, 40), window.scene());
-    qr->setPlainText("{%code%}");
-    qr->setShear(200, 200);
-    window.setDirty(false);
+    QRCodeItem *qr = placeholderLabel(window, placeholder, "code", "ABC123");
 
     const QString png = folder.filePath("label.png");
     QVERIFY(window.exportImage(png));
@@ -395,12 +402,7 @@ void TestMainWindow::printToPdf()
     QTemporaryDir folder;
     MainWindow window;
     Placeholder placeholder;
-    placeholder.set("serial", "SER42");
-    window.setPlaceholder(&placeholder);
-    window.fileNew();
-    auto *qr = new QRCodeItem(QPoint(40, 40), window.scene());
-    qr->setPlainText("{%serial%}");
-    qr->setShear(200, 200);
+    QRCodeItem *qr = placeholderLabel(window, placeholder, "serial", "SER42");
     const QString pdf = folder.filePath("label.pdf");
     window.printer()->setOutputFormat(QPrinter::PdfFormat);
     window.printer()->setOutputFileName(pdf);
