@@ -158,6 +158,15 @@ void RemoteConfigDialog::createVideoViews()
     m_views.insert(m_ui->frameHumanoidRecognition, roi);
 }
 
+void RemoteConfigDialog::playPreview(QWidget *frame)
+{
+    VideoShow *view = m_views.value(frame);
+    if (!view || !m_loginHandle)
+        return;
+    view->play(rtspCredentials());
+    view->videoSize = m_session->streamResolution(1);
+}
+
 QString RemoteConfigDialog::rtspCredentials() const
 {
     return QStringLiteral("%1:%2@%3")

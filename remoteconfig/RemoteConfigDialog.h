@@ -84,6 +84,8 @@ public slots:
 private:
     bool tryLogin(const QString &user, const QString &password, int sessionPort, int streamPort);
     QWidget *widgetPage(const QString &name);
+    // Starts the live picture of a page's preview frame.
+    void playPreview(QWidget *frame);
     void loadVideoEncoder();
     void loadAudioCapture();
     // Loaders of the fixed pages whose contents come later; each reads its page from the camera.

@@ -1,14 +1,28 @@
-// Loaders and save slots of the fixed pages whose contents are filled in page by page; until then they leave the
-// page as the form built it.
+// Loaders and save slots of the fixed pages whose contents are filled in page by page; until then the loaders only
+// start their page's preview and the pages keep what the form built.
 #include "RemoteConfigDialog.h"
+
+#include "ui_RemoteConfigDialog.h"
 
 void RemoteConfigDialog::loadNetwork() {}
 void RemoteConfigDialog::loadGB28181() {}
-void RemoteConfigDialog::loadVideoOSD() {}
+void RemoteConfigDialog::loadVideoOSD()
+{
+    playPreview(m_ui->frameOSDSetting);
+}
 void RemoteConfigDialog::loadAudioEncoder() {}
-void RemoteConfigDialog::loadLightDevice() {}
-void RemoteConfigDialog::loadVideoMask() {}
-void RemoteConfigDialog::loadHumanoidRecognition() {}
+void RemoteConfigDialog::loadLightDevice()
+{
+    playPreview(m_ui->frameLightDevice);
+}
+void RemoteConfigDialog::loadVideoMask()
+{
+    playPreview(m_ui->frameVideoMask);
+}
+void RemoteConfigDialog::loadHumanoidRecognition()
+{
+    playPreview(m_ui->frameHumanoidRecognition);
+}
 void RemoteConfigDialog::loadSystemTime() {}
 void RemoteConfigDialog::loadSystemMaintain() {}
 
