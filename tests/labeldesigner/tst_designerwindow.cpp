@@ -423,8 +423,11 @@ void TestMainWindow::printToPdf()
 void TestMainWindow::screenshot()
 {
     MainWindow window;
-    window.resize(900, 640);
     window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The first start, at the form's size: the layout grows the window to fit its panels and tool bars.
+    QVERIFY(window.grab().save(QDir(QDir::tempPath()).filePath("tamsel-mainwindow-first.png")));
+    window.resize(900, 640);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.fileNew();
     auto *box = new BoxItem(QRect(20, 20, 90, 30), window.scene());
