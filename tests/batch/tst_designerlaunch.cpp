@@ -27,6 +27,7 @@ private:
     QTemporaryDir m_home;
     CamsimProcess m_camsim;
     std::unique_ptr<MainWindow> m_window;
+    QProcess m_display;
 };
 
 void TestDesignerLaunch::initTestCase()
@@ -43,6 +44,17 @@ void TestDesignerLaunch::initTestCase()
              qPrintable(error));
     m_window = std::make_unique<MainWindow>();
     m_window->show();
+
+    // The designer shows itself on a virtual display of its own when there is one to be had, for a screenshot.
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    if (!xvfb.isEmpty()) {
+        m_display.start(xvfb, {":97", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        if (m_display.waitForStarted()) {
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists("/tmp/.X11-unix/X97"), 30000);
+            qputenv("DISPLAY", ":97");
+            qputenv("QT_QPA_PLATFORM", "xcb");
+        }
+    }
 }
 
 void TestDesignerLaunch::cleanupTestCase()
@@ -55,6 +67,10 @@ void TestDesignerLaunch::cleanupTestCase()
     }
     m_window.reset();
     m_camsim.stop();
+    if (m_display.state() != QProcess::NotRunning) {
+        m_display.terminate();
+        m_display.waitForFinished(30000);
+    }
 }
 
 void TestDesignerLaunch::labelActionStartsTheDesigner()
@@ -77,6 +93,13 @@ void TestDesignerLaunch::labelActionStartsTheDesigner()
     // The real designer keeps running with its window; a refused start would have ended it.
     QTest::qWait(3000);
     QCOMPARE(designer->state(), QProcess::Running);
+    if (m_display.state() == QProcess::Running && !QStandardPaths::findExecutable("import").isEmpty()) {
+        const QString shot = QDir(QDir::tempPath()).filePath("tamsel-from-batch.png");
+        QProcess grab;
+        grab.start("import", {"-display", ":97", "-window", "root", shot});
+        QVERIFY(grab.waitForFinished(60000));
+        qInfo("screenshot: %s", qPrintable(shot));
+    }
 }
 
 QTEST_MAIN(TestDesignerLaunch)
