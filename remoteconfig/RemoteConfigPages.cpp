@@ -47,3 +47,17 @@ void RemoteConfigDialog::on_resetROIPushButton_clicked() {}
 void RemoteConfigDialog::on_btnSaveHumanoidRecognitionConfig_clicked() {}
 void RemoteConfigDialog::on_rebootPushButton_clicked() {}
 void RemoteConfigDialog::on_recoveryPushButton_clicked() {}
+void RemoteConfigDialog::on_ckxDHCP_stateChanged(int) {}
+void RemoteConfigDialog::on_cbxTitleChannel_currentIndexChanged(int) {}
+void RemoteConfigDialog::on_ckbTitleEnabled_stateChanged(int) {}
+void RemoteConfigDialog::on_ckbAudioEncoderEnabled_stateChanged(int) {}
+void RemoteConfigDialog::on_ckbAudioDecoderEnabled_stateChanged(int) {}
+void RemoteConfigDialog::on_cbxSystemTimeSyncType_currentIndexChanged(int) {}
+void RemoteConfigDialog::on_cbxVideoMaskChannel_currentIndexChanged(int) {}
+void RemoteConfigDialog::on_ckbVideoMaskEnable_stateChanged(int) {}
+void RemoteConfigDialog::on_cbxLightDeviceLightMode_currentIndexChanged(int) {}
+void RemoteConfigDialog::on_cbxLightDeviceLightType_currentIndexChanged(int) {}
+void RemoteConfigDialog::on_cbxLightDeviceOptType_currentIndexChanged(int) {}
+void RemoteConfigDialog::on_sldLightDeviceDutyRatio_valueChanged(int) {}
+void RemoteConfigDialog::on_cbxLightDeviceImageMode_currentIndexChanged(int) {}
+void RemoteConfigDialog::on_ckbSyncByCompute_stateChanged(int) {}

@@ -67,9 +67,13 @@ void TestRemoteConfigDialog::formBindsEverySlot()
     qInstallMessageHandler(previous);
     for (const QString &line : qAsConst(g_log))
         QVERIFY2(!line.contains("No matching signal"), qPrintable(line));
-    // Every slot named after a widget has its widget.
+    // Forty slots, no signals; every slot named after a widget has its widget.
     RemoteConfigDialog dialog(QStringLiteral("127.0.0.1"));
     const QMetaObject *meta = dialog.metaObject();
+    QCOMPARE(meta->methodCount() - meta->methodOffset(), 40);
+    QCOMPARE(meta->method(meta->methodOffset()).name(), QByteArray("loadPages"));
+    QCOMPARE(meta->method(meta->methodOffset() + 18).name(), QByteArray("on_btnSaveVideoEncoder_clicked"));
+    QCOMPARE(meta->method(meta->methodOffset() + 39).name(), QByteArray("on_recoveryPushButton_clicked"));
     for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
         const QByteArray name = meta->method(i).name();
         if (!name.startsWith("on_"))
