@@ -53,6 +53,10 @@ void TestDesignerLaunch::initTestCase()
             QTRY_VERIFY_WITH_TIMEOUT(QFile::exists("/tmp/.X11-unix/X97"), 30000);
             qputenv("DISPLAY", ":97");
             qputenv("QT_QPA_PLATFORM", "xcb");
+            // Qt's X platform plugin brings libraries the sanitizer runs cannot fix (as in tests/xvfb.sh).
+            if (qEnvironmentVariableIsSet("ASAN_OPTIONS"))
+                qputenv("ASAN_OPTIONS", qgetenv("ASAN_OPTIONS") + ":suppressions=" + qgetenv("KORVANE_SOURCE_DIR") +
+                                            "/tests/asan.supp");
         }
     }
 }
