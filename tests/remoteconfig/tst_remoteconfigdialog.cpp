@@ -1,12 +1,16 @@
 // The configuration dialog offscreen, not logged in: its form, the tree's pages and the encoder page's filling.
 #include "ControlAssignmentGroup.h"
+#include "LoginDialog.h"
 #include "RemoteConfigDialog.h"
 #include "StandInPage.h"
+#include "settings_home.h"
 
 #include <QComboBox>
 #include <QFrame>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -40,6 +44,8 @@ class TestRemoteConfigDialog : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void loginDialogDefaultsAndStore();
     void formBindsEverySlot();
     void formHasTheNamedControls_data();
     void formHasTheNamedControls();
@@ -51,7 +57,47 @@ private slots:
     void fillVideoEncoder_data();
     void fillVideoEncoder();
     void grabShowsTheDialog();
+
+private:
+    QTemporaryDir m_home;
 };
+
+void TestRemoteConfigDialog::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    isolateSettings(m_home.path());
+    QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Fenwarp"));
+}
+
+void TestRemoteConfigDialog::loginDialogDefaultsAndStore()
+{
+    {
+        LoginDialog dialog;
+        QCOMPARE(dialog.windowModality(), Qt::WindowModal);
+        QVERIFY(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(dialog.user(), QStringLiteral("admin"));
+        QCOMPARE(dialog.password(), QStringLiteral("407193"));
+        QCOMPARE(dialog.sessionPort(), 80);
+        QCOMPARE(dialog.streamPort(), 1680);
+        for (const char *hidden : {"streamPortSpinBox", "streamPortLabel", "sessionPortSpinBox", "sessionPortLabel"})
+            QVERIFY2(dialog.findChild<QWidget *>(hidden)->isHidden(), hidden);
+        dialog.findChild<QLineEdit *>("userLineEdit")->setText("operator");
+        dialog.findChild<QLineEdit *>("passwordLineEdit")->setText("typed secret");
+        dialog.setPorts(8080, 1700);
+        dialog.accept();
+    }
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("LoginDialog"));
+    QCOMPARE(settings.value("userName").toString(), QStringLiteral("operator"));
+    QCOMPARE(settings.value("sessionPort").toInt(), 8080);
+    QCOMPARE(settings.value("streamPort").toInt(), 1700);
+    QVERIFY(!settings.contains("passWord"));
+    LoginDialog again;
+    QCOMPARE(again.user(), QStringLiteral("operator"));
+    QCOMPARE(again.password(), QStringLiteral("407193"));
+    QCOMPARE(again.sessionPort(), 8080);
+}
 
 void TestRemoteConfigDialog::formBindsEverySlot()
 {
