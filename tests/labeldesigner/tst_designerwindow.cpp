@@ -17,8 +17,12 @@
 #include <QGraphicsItemGroup>
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QSettings>
 #include <QtTest>
@@ -42,6 +46,13 @@ private slots:
     void align_data();
     void align();
     void grid();
+    void pageSize_data();
+    void pageSize();
+    void editSelectedItem_data();
+    void editSelectedItem();
+    void clearTransforms_data();
+    void clearTransforms();
+    void printPreview();
     void exportImageAndSvg();
     void printToPdf();
     void screenshot();
@@ -83,6 +94,25 @@ QRCodeItem *placeholderLabel(MainWindow &window, Placeholder &placeholder, const
     qr->setShear(200, 200);
     window.setDirty(false);
     return qr;
+}
+
+// Vertical and horizontal grid lines in the scene.
+QPair<int, int> gridLines(QGraphicsScene *scene)
+{
+    int vertical = 0, horizontal = 0;
+    for (QGraphicsItem *item : scene->items()) {
+        if (auto *line = qgraphicsitem_cast<QGraphicsLineItem *>(item)) {
+            vertical += line->line().dx() == 0;
+            horizontal += line->line().dy() == 0;
+        }
+    }
+    return {vertical, horizontal};
+}
+
+void retype(QLineEdit *edit, const QString &text)
+{
+    edit->clear();
+    QTest::keyClicks(edit, text);
 }
 
 } // namespace
@@ -339,21 +369,182 @@ void TestMainWindow::grid()
     MainWindow window;
     QCOMPARE(window.scene()->sceneRect(), QRectF(0, 0, 288, 288));
     window.fileNew();
-    int vertical = 0, horizontal = 0;
-    for (QGraphicsItem *item : window.scene()->items()) {
-        if (auto *line = qgraphicsitem_cast<QGraphicsLineItem *>(item)) {
-            vertical += line->line().dx() == 0;
-            horizontal += line->line().dy() == 0;
-        }
-    }
-    QCOMPARE(vertical, 9);
-    QCOMPARE(horizontal, 9);
+    QCOMPARE(gridLines(window.scene()), qMakePair(9, 9));
     action(window, "Show Grid")->setChecked(true);
     action(window, "Show Grid")->setChecked(false);
     for (QGraphicsItem *item : window.scene()->items()) {
         if (item->type() == QGraphicsItemGroup::Type)
             QVERIFY(!item->isVisible());
     }
+}
+
+void TestMainWindow::pageSize_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("widthMM");
+    QTest::addColumn<QString>("heightMM");
+    QTest::addColumn<QRectF>("sceneRect");
+    QTest::addColumn<int>("vertical");
+    QTest::addColumn<int>("horizontal");
+    QTest::newRow("50 x 30 mm") << true << "50"
+                                << "30" << QRectF(0, 0, 142, 85) << 4 << 3;
+    QTest::newRow("4 x 2 in") << true << "101.6"
+                              << "50.8" << QRectF(0, 0, 288, 144) << 9 << 5;
+    QTest::newRow("cancelled") << false << "50"
+                               << "30" << QRectF(0, 0, 288, 288) << 9 << 9;
+}
+
+void TestMainWindow::pageSize()
+{
+    QFETCH(bool, accept);
+    QFETCH(QString, widthMM);
+    QFETCH(QString, heightMM);
+    QFETCH(QRectF, sceneRect);
+    QFETCH(int, vertical);
+    QFETCH(int, horizontal);
+    MainWindow window;
+    window.fileNew();
+    auto *box = new BoxItem(QRect(20, 20, 90, 30), window.scene());
+    const QPointF boxPos = box->scenePos();
+    ModalAnswerer answerer;
+    answerer.answerNext<QDialog>([&](QDialog *dialog) {
+        retype(dialog->findChild<QLineEdit *>("widthLineEdit"), widthMM);
+        retype(dialog->findChild<QLineEdit *>("heightLineEdit"), heightMM);
+        QMetaObject::invokeMethod(dialog, accept ? "accept" : "reject");
+    });
+    action(window, "Page Size...")->trigger();
+    QCOMPARE(window.scene()->sceneRect(), sceneRect);
+    QCOMPARE(window.printer()->pageLayout().pageSize().sizePoints(), sceneRect.size().toSize());
+    QCOMPARE(gridLines(window.scene()), qMakePair(vertical, horizontal));
+    QCOMPARE(box->scenePos(), boxPos);
+}
+
+void TestMainWindow::editSelectedItem_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("qr ok") << "qr" << true << "XYZ789";
+    QTest::newRow("qr cancel") << "qr" << false << "ABC123";
+    QTest::newRow("text ok") << "text" << true << "XYZ789";
+}
+
+void TestMainWindow::editSelectedItem()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, accept);
+    QFETCH(QString, after);
+    MainWindow window;
+    window.fileNew();
+    QGraphicsItem *made = nullptr;
+    if (kind == "qr")
+        made = new QRCodeItem(QPoint(40, 40), window.scene());
+    else
+        made = new TextItem(QPoint(40, 40), window.scene());
+    dynamic_cast<QObject *>(made)->setProperty("plainText", "ABC123");
+    // Cut and paste: the window connects the pasted item as it does every item it adds or loads.
+    made->setSelected(true);
+    window.editCut();
+    window.editPaste();
+    const QList<QGraphicsItem *> pasted = window.scene()->selectedItems();
+    QCOMPARE(pasted.count(), 1);
+    QObject *object = dynamic_cast<QObject *>(pasted.first());
+    QVERIFY(object);
+    window.setDirty(false);
+
+    QString shown;
+    bool opened = false;
+    ModalAnswerer answerer;
+    answerer.answerNext<QDialog>([&](QDialog *dialog) {
+        opened = true;
+        if (auto *plain = dialog->findChild<QPlainTextEdit *>()) {
+            shown = plain->toPlainText();
+            plain->setPlainText("XYZ789");
+        } else if (auto *line = dialog->findChild<QLineEdit *>()) {
+            shown = line->text();
+            line->setText("XYZ789");
+        }
+        QMetaObject::invokeMethod(dialog, accept ? "accept" : "reject");
+    });
+    action(window, "Edit Selected Item...")->trigger();
+    QVERIFY(opened);
+    QCOMPARE(shown, QString("ABC123"));
+    QCOMPARE(object->property("plainText").toString(), after);
+    QCOMPARE(window.isWindowModified(), accept);
+}
+
+void TestMainWindow::clearTransforms_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("box") << "box" << true;
+    QTest::newRow("qr") << "qr" << true;
+    QTest::newRow("box not selected") << "box" << false;
+}
+
+void TestMainWindow::clearTransforms()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, selected);
+    MainWindow window;
+    window.fileNew();
+    QGraphicsItem *item = nullptr;
+    QObject *object = nullptr;
+    if (kind == "box") {
+        auto *box = new BoxItem(QRect(40, 40, 90, 30), window.scene());
+        item = box;
+        object = box;
+    } else {
+        auto *qr = new QRCodeItem(QPoint(40, 40), window.scene());
+        item = qr;
+        object = qr;
+    }
+    item->setSelected(true);
+    object->setProperty("angle", 30.0);
+    QVERIFY(!item->transform().isIdentity());
+    const QSizeF size = item->boundingRect().size();
+    item->setSelected(selected);
+    window.setDirty(false);
+
+    window.editClearTransforms();
+    QCOMPARE(item->transform().isIdentity(), selected);
+    QCOMPARE(object->property("angle").toDouble(), selected ? 0.0 : 30.0);
+    QCOMPARE(item->boundingRect().size(), size);
+    QVERIFY(window.isWindowModified());
+}
+
+void TestMainWindow::printPreview()
+{
+    MainWindow window;
+    Placeholder placeholder;
+    QRCodeItem *qr = placeholderLabel(window, placeholder, "code", "ABC123");
+    qr->setSelected(true);
+    int paints = 0;
+    int pages = 0;
+    QImage shot;
+    ModalAnswerer answerer;
+    answerer.answerNext<QPrintPreviewDialog>([&](QPrintPreviewDialog *dialog) {
+        connect(dialog, &QPrintPreviewDialog::paintRequested, [&] { ++paints; });
+        dialog->resize(900, 900);
+        auto *preview = dialog->findChild<QPrintPreviewWidget *>();
+        preview->fitInView();
+        preview->updatePreview();
+        pages = preview->pageCount();
+        QApplication::processEvents();
+        shot = preview->grab().toImage();
+        dialog->reject();
+    });
+    action(window, "Print Preview...")->trigger();
+    QCOMPARE(paints, 1);
+    QCOMPARE(pages, 1);
+    // The preview shows the placeholder's value, without the selection outline.
+    QByteArray text;
+    QString error;
+    QVERIFY2(readQrSymbol(shot, &text, &error), qPrintable(error));
+    QCOMPARE(text, QByteArray("ABC123"));
+    QCOMPARE(qr->plainText(), QString("{%code%}"));
+    QVERIFY(qr->isSelected());
+    QVERIFY(!window.isWindowModified());
 }
 
 void TestMainWindow::exportImageAndSvg()
