@@ -76,7 +76,8 @@ mkdir -p "$out"
 # but cannot reach.
 cat >"$out/cameras.json" <<'JSON'
 {
-  "defaults": { "hardwareVersion": "HW-K2", "firmwareVersion": "2.3.1_B0412", "allNetConnect": false },
+  "defaults": { "hardwareVersion": "HW-K2", "firmwareVersion": "2.3.1_B0412", "allNetConnect": false,
+                "ports": { "rtsp": 554 } },
   "identities": [
     { "id": "KV2301A0001", "address": "192.0.2.10", "name": "Front Door", "model": 0, "uuid": "KVCLOUD0001",
       "uid": "SN230100001", "allNetConnect": true, "params": { "presets": [1, 2, 5] } },
