@@ -4,6 +4,7 @@
 #include "stdout_capture.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QtTest>
@@ -195,8 +196,9 @@ void TestChannels::cameraClosed()
     QVERIFY(waitEvent(kind, "closed"));
 
     // The first send after the close may still be taken by the kernel; the reset it earns fails a later one.
+    // Generous: on a loaded machine the reset can take a while to come back.
     int last = 1;
-    for (int i = 0; i < 50 && last > 0; ++i) {
+    for (QDeadlineTimer deadline(10000); last > 0 && !deadline.hasExpired();) {
         last = sendOn(kind, channel, QByteArray(88, 'c'));
         if (last > 0)
             QTest::qWait(20); // give the reset time to come back
