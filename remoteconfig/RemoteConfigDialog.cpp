@@ -3,7 +3,6 @@
 #include "ControlAssignmentGroup.h"
 #include "LoginDialog.h"
 #include "ShieldTaskManager.h"
-#include "StandInPage.h"
 #include "TrackerWidgetVideo.h"
 #include "VideoShow.h"
 #include "XvSDKInstance.h"
@@ -205,7 +204,7 @@ QWidget *RemoteConfigDialog::widgetPage(const QString &name)
 {
     QPointer<QWidget> &page = m_widgetPages[name];
     if (!page) {
-        page = new StandInPage(tr(name.toUtf8().constData()), m_session.data(), this);
+        page = createWidgetPage(name);
         m_ui->stackedWidget->addWidget(page);
     }
     return page;
@@ -333,8 +332,6 @@ void RemoteConfigDialog::loadAudioCapture()
     m_ui->spbAudioOutputVolume->setValue(config.outputVolume.item.current);
     m_ui->cbxAudioInputMode->setCurrentIndex(config.inputMode.item.current);
 }
-
-void RemoteConfigDialog::onVideoMaskCoordinateChanged(double) {}
 
 void RemoteConfigDialog::onROIValueChanged(int id, QPolygonF polygon, QColor default_color, QColor alarm_color)
 {

@@ -98,6 +98,7 @@ public slots:
 private:
     bool tryLogin(const QString &user, const QString &password, int sessionPort, int streamPort);
     QWidget *widgetPage(const QString &name);
+    QWidget *createWidgetPage(const QString &name);
     // Starts the live picture of a page's preview frame.
     void playPreview(QWidget *frame);
     void loadVideoEncoder();
@@ -124,4 +125,10 @@ private:
     QHash<QString, QPointer<QWidget>> m_widgetPages;
     QString m_user;
     QString m_password;
+
+    // State of the network, GB28181, time and maintenance pages.
+
+    // State of the OSD, encoder, audio and privacy mask pages.
+
+    // State of the light and humanoid detection pages.
 };
