@@ -11,10 +11,10 @@ constexpr int kVersionOffset = 192;
 constexpr int kSuffixOffset = 204;
 constexpr int kHardwareOffset = 1568;
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("FirmwareInfo", text);
-}
+// Texts under the context "FirmwareInfo", which lupdate reads from the declaration.
+struct FirmwareText {
+    Q_DECLARE_TR_FUNCTIONS(FirmwareInfo)
+};
 
 // A NUL-terminated text at offset, entirely within the bytes read; null when its NUL is missing.
 QByteArray textAt(const QByteArray &head, int offset, bool *ok)
@@ -30,7 +30,7 @@ bool parseFirmwareHeader(const QByteArray &head, FirmwareInfo *info, QString *er
 {
     *info = FirmwareInfo();
     if (head.size() <= kHardwareOffset) {
-        *error = tr("The file is too short to be a firmware image.");
+        *error = FirmwareText::tr("The file is too short to be a firmware image.");
         return false;
     }
     const uchar *bytes = reinterpret_cast<const uchar *>(head.constData());
@@ -42,11 +42,11 @@ bool parseFirmwareHeader(const QByteArray &head, FirmwareInfo *info, QString *er
     const QByteArray suffix = textAt(head, kSuffixOffset, &suffixOk);
     const QByteArray hardware = textAt(head, kHardwareOffset, &hardwareOk);
     if (!suffixOk || !hardwareOk) {
-        *error = tr("The firmware image header is damaged.");
+        *error = FirmwareText::tr("The firmware image header is damaged.");
         return false;
     }
     if (hardware.isEmpty()) {
-        *error = tr("The firmware image names no hardware version.");
+        *error = FirmwareText::tr("The firmware image names no hardware version.");
         return false;
     }
     info->version = QStringLiteral("%1.%2.%3_%4").arg(major).arg(minor).arg(patch).arg(QString::fromUtf8(suffix));
@@ -59,7 +59,7 @@ bool readFirmwareInfo(const QString &path, FirmwareInfo *info, QString *error)
     *info = FirmwareInfo();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = tr("Cannot open %1: %2").arg(path, file.errorString());
+        *error = FirmwareText::tr("Cannot open %1: %2").arg(path, file.errorString());
         return false;
     }
     return parseFirmwareHeader(file.read(kHeaderBytes), info, error);

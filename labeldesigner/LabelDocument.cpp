@@ -30,10 +30,10 @@ constexpr double MaxPenWidth = 1000;
 constexpr double MaxPointSize = 10000;
 constexpr qint32 MaxBoxSide = 1000000;
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("LabelDocument", text);
-}
+// Texts under the context "LabelDocument", which lupdate reads from the declaration.
+struct DocumentText {
+    Q_DECLARE_TR_FUNCTIONS(LabelDocument)
+};
 
 // Walks the byte layouts of Qt's data stream at version 19 without allocating what the bytes claim, so that Qt's
 // readers later see only records whose counts fit the data.
@@ -82,7 +82,7 @@ private:
     bool need(qint64 bytes)
     {
         if (bytes > m_size - m_pos)
-            return fail(tr("the data ends inside a record"));
+            return fail(DocumentText::tr("the data ends inside a record"));
         return true;
     }
 
@@ -129,7 +129,7 @@ private:
         if (!f64(&value))
             return false;
         if (!std::isfinite(value) || std::fabs(value) > limit)
-            return fail(tr("the %1 %2 is out of range").arg(QLatin1String(what)).arg(value));
+            return fail(DocumentText::tr("the %1 %2 is out of range").arg(QLatin1String(what)).arg(value));
         return true;
     }
 
@@ -140,7 +140,7 @@ private:
             return false;
         const auto value = qint32(raw);
         if (value < -max || value > max)
-            return fail(tr("the %1 %2 is out of range").arg(QLatin1String(what)).arg(value));
+            return fail(DocumentText::tr("the %1 %2 is out of range").arg(QLatin1String(what)).arg(value));
         return true;
     }
 
@@ -151,8 +151,10 @@ private:
             return false;
         const auto value = qint32(raw);
         if (value < 0 || value > MaxQrPixmapSide)
-            return fail(
-                tr("the QR code %1 %2 is out of range 0..%3").arg(QLatin1String(what)).arg(value).arg(MaxQrPixmapSide));
+            return fail(DocumentText::tr("the QR code %1 %2 is out of range 0..%3")
+                            .arg(QLatin1String(what))
+                            .arg(value)
+                            .arg(MaxQrPixmapSide));
         return true;
     }
 
@@ -167,9 +169,9 @@ private:
         if (bytes == 0xffffffffu) // a null string
             return true;
         if (bytes % 2)
-            return fail(tr("a text has an odd byte count"));
+            return fail(DocumentText::tr("a text has an odd byte count"));
         if (bytes > quint32(m_size - m_pos))
-            return fail(tr("a text of %1 bytes is longer than the data").arg(bytes));
+            return fail(DocumentText::tr("a text of %1 bytes is longer than the data").arg(bytes));
         return skip(bytes);
     }
 
@@ -179,7 +181,7 @@ private:
         if (!u8(&spec))
             return false;
         if (spec > 5) // Invalid, Rgb, Hsv, Cmyk, Hsl, ExtendedRgb
-            return fail(tr("a colour has the unknown kind %1").arg(spec));
+            return fail(DocumentText::tr("a colour has the unknown kind %1").arg(spec));
         return skip(10);
     }
 
@@ -189,7 +191,7 @@ private:
         if (!u32(n))
             return false;
         if (qint64(*n) * elementBytes > m_size - m_pos)
-            return fail(tr("the %1 count %2 is larger than the data").arg(QLatin1String(what)).arg(*n));
+            return fail(DocumentText::tr("the %1 count %2 is larger than the data").arg(QLatin1String(what)).arg(*n));
         return true;
     }
 
@@ -199,9 +201,9 @@ private:
         if (!u8(&style) || !color())
             return false;
         if (style == Qt::TexturePattern)
-            return fail(tr("texture brushes are not read"));
+            return fail(DocumentText::tr("texture brushes are not read"));
         if (style > Qt::ConicalGradientPattern)
-            return fail(tr("the brush style %1 is unknown").arg(style));
+            return fail(DocumentText::tr("the brush style %1 is unknown").arg(style));
         if (style >= Qt::LinearGradientPattern) {
             quint32 type = 0;
             quint32 spread = 0;
@@ -211,7 +213,7 @@ private:
                 return false;
             if (type > QGradient::ConicalGradient || spread > QGradient::RepeatSpread || mode > QGradient::ObjectMode ||
                 interpolation > QGradient::ComponentInterpolation)
-                return fail(tr("the gradient is of an unknown kind"));
+                return fail(DocumentText::tr("the gradient is of an unknown kind"));
             quint32 stops = 0;
             if (!count(&stops, 19, "gradient stop"))
                 return false;
@@ -240,12 +242,12 @@ private:
             return false;
         if ((style & Qt::MPenStyle) > Qt::CustomDashLine || (style & Qt::MPenCapStyle) > Qt::RoundCap ||
             (style & Qt::MPenJoinStyle) > Qt::SvgMiterJoin || (style & ~0x1ff))
-            return fail(tr("the pen style 0x%1 is unknown").arg(style, 0, 16));
+            return fail(DocumentText::tr("the pen style 0x%1 is unknown").arg(style, 0, 16));
         double width = 0;
         if (!f64(&width))
             return false;
         if (!std::isfinite(width) || width < 0 || width > MaxPenWidth)
-            return fail(tr("the pen width %1 is out of range").arg(width));
+            return fail(DocumentText::tr("the pen width %1 is out of range").arg(width));
         if (!brush() || !finite("miter limit"))
             return false;
         quint32 dashes = 0;
@@ -267,9 +269,9 @@ private:
         if (!f64(&pointSize) || !u32(&pixelSize))
             return false;
         if (!std::isfinite(pointSize) || (pointSize != -1 && (pointSize <= 0 || pointSize > MaxPointSize)))
-            return fail(tr("the font size %1 is out of range").arg(pointSize));
+            return fail(DocumentText::tr("the font size %1 is out of range").arg(pointSize));
         if (qint32(pixelSize) != -1 && (qint32(pixelSize) <= 0 || qint32(pixelSize) > MaxPointSize))
-            return fail(tr("the font pixel size %1 is out of range").arg(qint32(pixelSize)));
+            return fail(DocumentText::tr("the font pixel size %1 is out of range").arg(qint32(pixelSize)));
         // Style hint, strategy, a zero byte, weight, bits, stretch, extended bits, letter and word spacing,
         // hinting preference, capitalisation.
         if (!skip(1 + 2 + 1 + 1 + 1 + 2 + 1 + 4 + 4 + 1 + 1))
@@ -308,8 +310,10 @@ bool walkRecords(const QByteArray &data, QVector<RecordSpan> *records, QString *
         ok = ok && walker.record(qint32(type));
         if (!ok) {
             if (error)
-                *error =
-                    tr("Record %1 at byte %2 is damaged: %3.").arg(records->size() + 1).arg(start).arg(walker.error());
+                *error = DocumentText::tr("Record %1 at byte %2 is damaged: %3.")
+                             .arg(records->size() + 1)
+                             .arg(start)
+                             .arg(walker.error());
             return false;
         }
         records->append({qint32(type), begin, walker.pos()});
@@ -433,13 +437,13 @@ bool readItems(QDataStream &stream, QGraphicsScene *scene, int offset, bool sele
     QIODevice *device = stream.device();
     if (!device) {
         if (error)
-            *error = tr("There is nothing to read.");
+            *error = DocumentText::tr("There is nothing to read.");
         return false;
     }
     const QByteArray data = device->read(MaxDocumentBytes + 1);
     if (data.size() > MaxDocumentBytes) {
         if (error)
-            *error = tr("The label data is larger than %1 MiB.").arg(MaxDocumentBytes / (1024 * 1024));
+            *error = DocumentText::tr("The label data is larger than %1 MiB.").arg(MaxDocumentBytes / (1024 * 1024));
         return false;
     }
     QVector<RecordSpan> records;
@@ -471,7 +475,7 @@ bool readItems(QDataStream &stream, QGraphicsScene *scene, int offset, bool sele
         item->moveBy(offset, offset);
         created.prepend(item);
         if (!ok && error)
-            *error = tr("Record %1 could not be read.").arg(i + 1);
+            *error = DocumentText::tr("Record %1 could not be read.").arg(i + 1);
     }
     if (!ok) {
         qDeleteAll(created);
@@ -494,7 +498,7 @@ bool openDocumentStream(QFile &file, QDataStream &stream, QString *error)
 {
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = tr("Failed to open file: %1").arg(file.errorString());
+            *error = DocumentText::tr("Failed to open file: %1").arg(file.errorString());
         return false;
     }
     stream.setDevice(&file);
@@ -503,19 +507,20 @@ bool openDocumentStream(QFile &file, QDataStream &stream, QString *error)
     stream >> magic;
     if (magic != DocumentMagic) {
         if (error)
-            *error = tr("%1 is not a %2 file").arg(name, QCoreApplication::applicationName());
+            *error = DocumentText::tr("%1 is not a %2 file").arg(name, QCoreApplication::applicationName());
         return false;
     }
     qint16 version = 0;
     stream >> version;
     if (stream.status() != QDataStream::Ok) {
         if (error)
-            *error = tr("%1 is not a %2 file").arg(name, QCoreApplication::applicationName());
+            *error = DocumentText::tr("%1 is not a %2 file").arg(name, QCoreApplication::applicationName());
         return false;
     }
     if (version > DocumentVersion) {
         if (error)
-            *error = tr("%1 needs a more recent version of %2").arg(name, QCoreApplication::applicationName());
+            *error =
+                DocumentText::tr("%1 needs a more recent version of %2").arg(name, QCoreApplication::applicationName());
         return false;
     }
     stream.setVersion(RecordVersion);
@@ -538,7 +543,7 @@ bool saveDocument(const QString &path, const QGraphicsScene *scene, QString *err
     const QByteArray bytes = documentBytes(scene);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
-            *error = tr("Failed to save %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+            *error = DocumentText::tr("Failed to save %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
         return false;
     }
     return true;

@@ -131,4 +131,20 @@ private:
     // State of the OSD, encoder, audio and privacy mask pages.
 
     // State of the light and humanoid detection pages.
+    // The records of each page's last complete load (null before one, and then the page cannot be saved); a save
+    // starts from them, so that fields the page does not show keep the camera's values. Regions and tasks live in
+    // the task manager.
+    struct HumanoidRecords {
+        HumanoidRecognitionConfig humanoid;
+        AlarmLinkageConfig linkage;
+    };
+    std::unique_ptr<LightDeviceConfig> m_lightRecord;
+    bool m_ircutLoaded = false; // an IR-cut mode that was not read is not written back
+    std::unique_ptr<HumanoidRecords> m_humanoidRecords;
+    // Regions and tasks of the camera's records into the task manager. Enabled region slots become areas without
+    // gaps; slotToArea (four entries) maps each slot to its area index, the tasks' indexes are mapped through it.
+    void fillRegions(const RoiConfig &config, int *slotToArea);
+    void fillTasks(const ArmingScheduleConfig &config, const int *slotToArea);
+    // "+" is offered while fewer than four tasks exist.
+    void updateAddShield();
 };
