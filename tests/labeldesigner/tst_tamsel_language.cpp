@@ -1,0 +1,79 @@
+// The label designer started in each language of its own setting, offscreen, with the catalogues that the build
+// writes beside the programs: its window and Qt's standard buttons show the language's texts.
+#include "AppSettings.h"
+#include "Language.h"
+#include "MainWindow.h"
+#include "settings_home.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTranslator>
+#include <QtTest>
+
+class TestTamselLanguage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void windowFollowsTheSetting_data();
+    void windowFollowsTheSetting();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void TestTamselLanguage::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    isolateSettings(m_home.path());
+    AppSettings::instance();
+}
+
+void TestTamselLanguage::windowFollowsTheSetting_data()
+{
+    QTest::addColumn<QLocale>("language");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("menus");
+    QTest::addColumn<QString>("cancel");
+    QTest::newRow("Chinese") << QLocale(QLocale::Chinese, QLocale::AnyCountry)
+                             << QStringLiteral("Tamsel - V1.0.1.2 (未命名)")
+                             << QStringList{"文件(&F)", "编辑(&E)", "视图(&V)"} << QStringLiteral("取消");
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::AnyCountry)
+                             << QStringLiteral("Tamsel - V1.0.1.2 (Unnamed)") << QStringList{"&File", "&Edit", "&View"}
+                             << QStringLiteral("Cancel");
+}
+
+void TestTamselLanguage::windowFollowsTheSetting()
+{
+    QFETCH(QLocale, language);
+    QFETCH(QString, title);
+    QFETCH(QStringList, menus);
+    QFETCH(QString, cancel);
+    QSettings(QStringLiteral("Korvane"), QStringLiteral("Tamsel"))
+        .setValue(QLatin1String(korvane::LanguageKey), language);
+
+    // As the program's start-up loads them, from the folder of the programs.
+    const QList<QTranslator *> installed = korvane::installTranslators(
+        AppSettings::instance()->language(), {QStringLiteral("qt"), QCoreApplication::applicationName()},
+        qEnvironmentVariable("KORVANE_BIN_DIR"));
+    const auto cleanup = qScopeGuard([&] { qDeleteAll(installed); });
+    QCOMPARE(installed.size(), language.language() == QLocale::Chinese ? 2 : 1);
+
+    MainWindow window;
+    window.openStartupDocument();
+    QTRY_COMPARE(window.windowTitle(), title);
+    QStringList shown;
+    for (QAction *menu : window.menuBar()->actions())
+        shown.append(menu->text());
+    for (const QString &menu : menus)
+        QVERIFY2(shown.contains(menu), qPrintable(shown.join(QLatin1Char(' '))));
+    const QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), cancel);
+}
+
+QTEST_MAIN(TestTamselLanguage)
+#include "tst_tamsel_language.moc"
