@@ -1,24 +1,511 @@
 // Light page and the humanoid detection, regions of interest and arming page: their loaders and save slots.
 #include "RemoteConfigDialog.h"
 
+#include "AddTaskDialog.h"
+#include "ControlAssignmentGroup.h"
+#include "ShieldTaskManager.h"
+#include "TrackerWidgetVideo.h"
+#include "VideoShow.h"
+#include "WaitFor.h"
+#include "XvSDKInstance.h"
 #include "ui_RemoteConfigDialog.h"
+
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+#include <memory>
+
+namespace {
+
+// Names of the light modes by code; the codes between have none.
+const char *const LightModeNames[] = {
+    QT_TRANSLATE_NOOP("RemoteConfigDialog", "红外普通模式"),
+    QT_TRANSLATE_NOOP("RemoteConfigDialog", "白光（暖光）普通模式"),
+    QT_TRANSLATE_NOOP("RemoteConfigDialog", "双光源（红外、白光/暖光）普通模式"),
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    QT_TRANSLATE_NOOP("RemoteConfigDialog", "红外智能调光模式"),
+    QT_TRANSLATE_NOOP("RemoteConfigDialog", "白光/暖光智能调光模式"),
+    QT_TRANSLATE_NOOP("RemoteConfigDialog", "双光源（红外、白光/暖光）智能调光模式"),
+};
+
+const int MaxRegions = 4;
+const int MaxRegionPoints = 8;
+const int MaxTasks = 4;
+
+// A mode code the table does not name shows as its number, so that it can still be told apart and kept.
+QString lightModeName(int code)
+{
+    if (code >= 0 && code < int(std::size(LightModeNames)) && LightModeNames[code])
+        return RemoteConfigDialog::tr(LightModeNames[code]);
+    return QString::number(code);
+}
+
+// Image mode and sensitivities travel as 2 to the power (index + 1); below 2 there is no index.
+int powerOfTwoIndex(int32_t value)
+{
+    const quint32 v = quint32(value);
+    if (v < 2)
+        return -1;
+    return int(std::log2(double(v))) - 1;
+}
+
+// The index a combo of count entries shows for a camera value; -1 (no entry) outside them.
+int comboIndex(int index, int count)
+{
+    return index >= 0 && index < count ? index : -1;
+}
+
+// The value a control written back as 2 to the power (index + 1) stands for: the camera's own value while the
+// control still shows what the load made of it (so that an odd value survives a save untouched), else the power.
+int32_t powerOfTwoValue(int index, int shownAtLoad, int32_t loaded)
+{
+    if (index < 0 || index == shownAtLoad)
+        return loaded;
+    return int32_t(1u << (index + 1));
+}
+
+int sliderIndex(const QSlider *slider, int32_t value)
+{
+    return std::clamp(powerOfTwoIndex(value), slider->minimum(), slider->maximum());
+}
+
+float floatOf(const int32_t &word)
+{
+    float value;
+    std::memcpy(&value, &word, sizeof value);
+    return value;
+}
+
+int32_t wordOf(float value)
+{
+    int32_t word;
+    std::memcpy(&word, &value, sizeof word);
+    return word;
+}
+
+// A region corner from the camera, kept inside the picture (a non-number counts as its edge).
+double percentOf(const int32_t &word)
+{
+    const float value = floatOf(word);
+    if (!std::isfinite(value))
+        return 0;
+    return std::clamp(double(value), 0.0, 100.0);
+}
+
+QTime timeOfDay(int32_t seconds)
+{
+    return QTime(0, 0, 0).addSecs(seconds);
+}
+
+int32_t secondsOf(const QTime &time)
+{
+    return QTime(0, 0, 0).secsTo(time);
+}
+
+} // namespace
 
 void RemoteConfigDialog::loadLightDevice()
 {
+    // The page saves only what a complete load showed.
+    m_lightRecord.reset();
+    m_ircutLoaded = false;
+    m_ui->btnSaveLightDeviceConfig->setEnabled(false);
+    if (!m_loginHandle)
+        return;
+    auto config = std::make_unique<LightDeviceConfig>();
+    if (NETSDK_GetParam(m_loginHandle, &m_selector, PARAM_LIGHT, config.get(), sizeof *config) != 0) {
+        qDebug("获取灯源配置失败");
+        return;
+    }
+    ControlAssignmentGroup *group = defaultGroup(m_ui->btnRestoreDefaultLightDeviceConfig);
+    group->addButton(m_ui->btnRestoreDefaultLightDeviceConfig);
+
+    QComboBox *ircut = m_ui->iRCUTComboBox;
+    int ircutDefault = 0;
+    const int ircutMode = m_session->ircut(&ircutDefault);
+    m_ircutLoaded = ircutMode >= 0;
+    ircut->setCurrentIndex(comboIndex(ircutMode, ircut->count()));
+    // Without a read direction there is no default either: restoring then leaves the combo empty, and unwritten.
+    group->assign(ircut, m_ircutLoaded ? comboIndex(ircutDefault, ircut->count()) : -1);
+
+    QComboBox *lightType = m_ui->cbxLightDeviceLightType;
+    lightType->clear();
+    lightType->addItem(tr("红光"), QSize(config->irLampType.item.current, config->irLampDuty.item.current));
+    lightType->addItem(tr("暖光"), QSize(config->warmLampType.item.current, config->warmLampDuty.item.current));
+    group->assign(lightType, 0);
+    group->assign(m_ui->cbxLightDeviceOptType, 0);
+
+    QComboBox *lightMode = m_ui->cbxLightDeviceLightMode;
+    lightMode->clear();
+    const ParamChoice &modes = config->lightMode;
+    const int count = std::clamp(modes.values.count, 0, int(std::size(modes.values.values)));
+    bool currentListed = false;
+    for (int i = 0; i < count; ++i) {
+        const int code = modes.values.values[i];
+        lightMode->addItem(lightModeName(code), code);
+        if (code == modes.item.current) {
+            lightMode->setCurrentIndex(i);
+            currentListed = true;
+        }
+        if (code == modes.item.defaultValue)
+            group->assign(lightMode, i);
+    }
+    // A current mode missing from the supported list is shown all the same, so that a save keeps it.
+    if (!currentListed) {
+        lightMode->addItem(lightModeName(modes.item.current), modes.item.current);
+        lightMode->setCurrentIndex(lightMode->count() - 1);
+    }
+
+    QComboBox *imageMode = m_ui->cbxLightDeviceImageMode;
+    imageMode->setCurrentIndex(comboIndex(powerOfTwoIndex(config->imageMode.item.current), imageMode->count()));
+    group->assign(imageMode, comboIndex(powerOfTwoIndex(config->imageMode.item.defaultValue), imageMode->count()));
+    m_ui->cbxLightDeviceType->setCurrentIndex(
+        comboIndex(config->photosensitiveType.item.current, m_ui->cbxLightDeviceType->count()));
+
+    QSlider *turnOn = m_ui->sldLightDeviceLightTurnOnSens;
+    QSlider *autoAdjust = m_ui->sldLightDeviceLightAutoAdjSens;
+    turnOn->setValue(sliderIndex(turnOn, config->lightOnSensitivity.item.current));
+    group->assign(turnOn, sliderIndex(turnOn, config->lightOnSensitivity.item.defaultValue));
+    autoAdjust->setValue(sliderIndex(autoAdjust, config->lightAdjustSensitivity.item.current));
+    group->assign(autoAdjust, sliderIndex(autoAdjust, config->lightAdjustSensitivity.item.defaultValue));
+
+    m_ui->tmLightDeviceNightStartTime->setTime(timeOfDay(config->nightStart.item.current));
+    m_ui->tmLightDeviceNightStopTime->setTime(timeOfDay(config->nightStop.item.current));
+
+    // The change handlers run only on a change; an unchanged index must still set what is shown and enabled.
+    on_cbxLightDeviceImageMode_currentIndexChanged(imageMode->currentIndex());
+    on_cbxLightDeviceOptType_currentIndexChanged(m_ui->cbxLightDeviceOptType->currentIndex());
+    on_sldLightDeviceDutyRatio_valueChanged(m_ui->sldLightDeviceDutyRatio->value());
+
     playPreview(m_ui->frameLightDevice);
-}
-void RemoteConfigDialog::loadHumanoidRecognition()
-{
-    playPreview(m_ui->frameHumanoidRecognition);
+    m_lightRecord = std::move(config);
+    m_ui->btnSaveLightDeviceConfig->setEnabled(true);
 }
 
-void RemoteConfigDialog::on_cbxLightDeviceLightMode_currentIndexChanged(int) {}
-void RemoteConfigDialog::on_cbxLightDeviceLightType_currentIndexChanged(int) {}
-void RemoteConfigDialog::on_cbxLightDeviceOptType_currentIndexChanged(int) {}
-void RemoteConfigDialog::on_sldLightDeviceDutyRatio_valueChanged(int) {}
-void RemoteConfigDialog::on_cbxLightDeviceImageMode_currentIndexChanged(int) {}
-void RemoteConfigDialog::on_btnSaveLightDeviceConfig_clicked() {}
-void RemoteConfigDialog::on_btnAddShield_clicked() {}
-void RemoteConfigDialog::on_btnRemoveShield_clicked() {}
-void RemoteConfigDialog::on_resetROIPushButton_clicked() {}
-void RemoteConfigDialog::on_btnSaveHumanoidRecognitionConfig_clicked() {}
+void RemoteConfigDialog::on_cbxLightDeviceLightMode_currentIndexChanged(int index)
+{
+    if (index < 0)
+        return;
+    QComboBox *lightType = m_ui->cbxLightDeviceLightType;
+    lightType->setEnabled(false);
+    switch (m_ui->cbxLightDeviceLightMode->itemData(index).toInt()) {
+    case 0:
+    case 16:
+        lightType->setCurrentIndex(0);
+        break;
+    case 1:
+    case 17:
+        lightType->setCurrentIndex(1);
+        break;
+    case 2:
+    case 18:
+        lightType->setEnabled(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void RemoteConfigDialog::on_cbxLightDeviceLightType_currentIndexChanged(int index)
+{
+    if (index < 0)
+        return;
+    // Width: operation type, height: duty ratio of the lamp.
+    const QSize lamp = m_ui->cbxLightDeviceLightType->itemData(index).toSize();
+    m_ui->cbxLightDeviceOptType->setCurrentIndex(comboIndex(lamp.width(), m_ui->cbxLightDeviceOptType->count()));
+    m_ui->sldLightDeviceDutyRatio->setValue(lamp.height());
+}
+
+void RemoteConfigDialog::on_cbxLightDeviceOptType_currentIndexChanged(int index)
+{
+    const bool manual = index == 1;
+    m_ui->lblLightDeviceDutyRatio->setVisible(manual);
+    m_ui->sldLightDeviceDutyRatio->setVisible(manual);
+    // No entry (an operation type the combo does not know) leaves the lamp's own value as it is.
+    QComboBox *lightType = m_ui->cbxLightDeviceLightType;
+    const int lamp = lightType->currentIndex();
+    if (index < 0 || lamp < 0)
+        return;
+    QSize values = lightType->itemData(lamp).toSize();
+    values.setWidth(index);
+    lightType->setItemData(lamp, values);
+}
+
+void RemoteConfigDialog::on_sldLightDeviceDutyRatio_valueChanged(int value)
+{
+    QComboBox *lightType = m_ui->cbxLightDeviceLightType;
+    const int lamp = lightType->currentIndex();
+    if (lamp >= 0) {
+        QSize values = lightType->itemData(lamp).toSize();
+        values.setHeight(value);
+        lightType->setItemData(lamp, values);
+    }
+    m_ui->lblLightDeviceDutyRatio->setText(tr("光照亮度(%1%)").arg(value));
+}
+
+void RemoteConfigDialog::on_cbxLightDeviceImageMode_currentIndexChanged(int index)
+{
+    const bool automatic = index == 0;
+    m_ui->cbxLightDeviceType->setEnabled(automatic);
+    m_ui->sldLightDeviceLightTurnOnSens->setEnabled(automatic);
+    m_ui->sldLightDeviceLightAutoAdjSens->setEnabled(index != 1);
+    const bool timed = index == 3;
+    m_ui->tmLightDeviceNightStartTime->setVisible(timed);
+    m_ui->tmLightDeviceNightStopTime->setVisible(timed);
+    m_ui->lblLightDeviceNightStartTime->setVisible(timed);
+    m_ui->lblLightDeviceNightStopTime->setVisible(timed);
+}
+
+void RemoteConfigDialog::on_btnSaveLightDeviceConfig_clicked()
+{
+    if (!m_lightRecord)
+        return;
+    const int ircut = m_ui->iRCUTComboBox->currentIndex();
+    if (m_ircutLoaded && ircut >= 0 && !m_session->setIrcut(ircut))
+        qDebug("设置IRCUT配置失败");
+
+    // Fields the page does not show keep what the camera gave.
+    auto config = std::make_unique<LightDeviceConfig>(*m_lightRecord);
+    const LightDeviceConfig &loaded = *m_lightRecord;
+    QComboBox *lightType = m_ui->cbxLightDeviceLightType;
+    const QVariant infrared = lightType->itemData(0);
+    const QVariant warm = lightType->itemData(1);
+    if (infrared.isValid()) {
+        config->irLampType.item.current = infrared.toSize().width();
+        config->irLampDuty.item.current = infrared.toSize().height();
+    }
+    if (warm.isValid()) {
+        config->warmLampType.item.current = warm.toSize().width();
+        config->warmLampDuty.item.current = warm.toSize().height();
+    }
+    if (m_ui->cbxLightDeviceLightMode->currentIndex() >= 0)
+        config->lightMode.item.current = m_ui->cbxLightDeviceLightMode->currentData().toInt();
+    QComboBox *imageMode = m_ui->cbxLightDeviceImageMode;
+    config->imageMode.item.current = powerOfTwoValue(
+        imageMode->currentIndex(), comboIndex(powerOfTwoIndex(loaded.imageMode.item.current), imageMode->count()),
+        loaded.imageMode.item.current);
+    if (m_ui->cbxLightDeviceType->currentIndex() >= 0)
+        config->photosensitiveType.item.current = m_ui->cbxLightDeviceType->currentIndex();
+    QSlider *turnOn = m_ui->sldLightDeviceLightTurnOnSens;
+    QSlider *autoAdjust = m_ui->sldLightDeviceLightAutoAdjSens;
+    config->lightOnSensitivity.item.current =
+        powerOfTwoValue(turnOn->value(), sliderIndex(turnOn, loaded.lightOnSensitivity.item.current),
+                        loaded.lightOnSensitivity.item.current);
+    config->lightAdjustSensitivity.item.current =
+        powerOfTwoValue(autoAdjust->value(), sliderIndex(autoAdjust, loaded.lightAdjustSensitivity.item.current),
+                        loaded.lightAdjustSensitivity.item.current);
+    config->nightStart.item.current = secondsOf(m_ui->tmLightDeviceNightStartTime->time());
+    config->nightStop.item.current = secondsOf(m_ui->tmLightDeviceNightStopTime->time());
+
+    if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_LIGHT, config.get(), sizeof *config) != 0) {
+        qDebug("设置灯源配置失败");
+        return;
+    }
+    m_lightRecord = std::move(config);
+    WaitFor(tr("正在提交灯光设置，请稍后..."), this).wait(5000);
+}
+
+void RemoteConfigDialog::updateAddShield()
+{
+    m_ui->btnAddShield->setEnabled(m_taskManager->taskCount() < MaxTasks);
+}
+
+void RemoteConfigDialog::fillRegions(const RoiConfig &config, int *slotToArea)
+{
+    // Enabled slots become the manager's areas in slot order, without gaps; the disabled ones follow them, so that
+    // a task naming one still names no region after the compaction.
+    int next = 0;
+    for (int slot = 0; slot < MaxRegions; ++slot) {
+        const RoiRegion &region = config.regions[slot];
+        if (region.enabled.current == 0)
+            continue;
+        const int count = std::clamp(region.pointCount.item.current, 0, MaxRegionPoints);
+        QPolygonF polygon;
+        for (int j = 0; j < count; ++j)
+            polygon.append(
+                QPointF(percentOf(region.points[j].x.item.current), percentOf(region.points[j].y.item.current)));
+        m_taskManager->setArea(m_taskManager->areas.size(), polygon, QColor(QRgb(region.defaultColor.item.current)),
+                               QColor(QRgb(region.alarmColor.item.current)));
+        slotToArea[slot] = next++;
+    }
+    for (int slot = 0; slot < MaxRegions; ++slot)
+        if (config.regions[slot].enabled.current == 0)
+            slotToArea[slot] = next++;
+}
+
+void RemoteConfigDialog::fillTasks(const ArmingScheduleConfig &config, const int *slotToArea)
+{
+    for (const ArmingEntry &entry : config.entries) {
+        if (entry.area.enabled.current == 0)
+            continue;
+        ShieldTask task;
+        const int slot = entry.area.areaIndex.item.current;
+        // An index past the record's regions names none; it is kept as it is and shown as its number.
+        task.area = slot >= 0 && slot < MaxRegions ? slotToArea[slot] : slot;
+        task.repeatCount = entry.area.repeatCount.item.current;
+        task.alarmTone = quint32(entry.area.alarmTone.item.current);
+        task.armTime = timeOfDay(entry.period.begin.item.current);
+        task.disarmTime = timeOfDay(entry.period.end.item.current);
+        task.weekdays = entry.period.repeat.item.current;
+        m_taskManager->addTask(task);
+        if (ShieldTaskManager::areaName(task.area).isEmpty()) {
+            QAbstractItemModel *model = m_ui->tbwHumanoidRecognition->model();
+            model->setData(model->index(model->rowCount() - 1, 0), QString::number(task.area));
+        }
+    }
+}
+
+void RemoteConfigDialog::loadHumanoidRecognition()
+{
+    m_humanoidRecords.reset();
+    m_ui->btnSaveHumanoidRecognitionConfig->setEnabled(false);
+    // However far the load gets, "+" follows the tasks it left.
+    const auto addShield = qScopeGuard([this] { updateAddShield(); });
+    if (!m_loginHandle)
+        return;
+    auto records = std::make_unique<HumanoidRecords>();
+    if (NETSDK_GetParam(m_loginHandle, &m_selector, PARAM_HUMANOID, &records->humanoid, sizeof records->humanoid) !=
+        0) {
+        qDebug("获取人形侦测配置失败");
+        return;
+    }
+    m_ui->gbxHumanoidRecognition->setChecked(records->humanoid.enabled.current != 0);
+    m_ui->spbHRSensitivity->setValue(records->humanoid.sensitivity.item.current);
+
+    if (NETSDK_GetParam(m_loginHandle, &m_selector, PARAM_ALARM_LINKAGE, &records->linkage, sizeof records->linkage) !=
+        0) {
+        qDebug("获取告警联动配置失败");
+        return;
+    }
+    m_ui->ckbHRAlarmLights->setCheckState(records->linkage.warningLight.current != 0 ? Qt::Checked : Qt::Unchecked);
+    m_ui->ckbHRToneBroadcast->setCheckState(records->linkage.promptTone.current != 0 ? Qt::Checked : Qt::Unchecked);
+
+    playPreview(m_ui->frameHumanoidRecognition);
+    VideoShow *preview = view(m_ui->frameHumanoidRecognition);
+    m_taskManager->removeTasks();
+    // The overlays show the manager's regions, also when none could be read.
+    if (preview)
+        preview->clearRoiRegions();
+
+    auto regions = std::make_unique<RoiConfig>();
+    if (NETSDK_GetParam(m_loginHandle, &m_selector, PARAM_ROI, regions.get(), sizeof *regions) != 0) {
+        qDebug("获取ROI配置失败");
+        return;
+    }
+    int slotToArea[MaxRegions];
+    fillRegions(*regions, slotToArea);
+    if (preview)
+        preview->setRoiRegions(*m_taskManager);
+
+    auto schedule = std::make_unique<ArmingScheduleConfig>();
+    if (NETSDK_GetParam(m_loginHandle, &m_selector, PARAM_ARMING_SCHEDULE, schedule.get(), sizeof *schedule) != 0) {
+        qDebug("获取布防信息失败");
+        return;
+    }
+    fillTasks(*schedule, slotToArea);
+    m_humanoidRecords = std::move(records);
+    m_ui->btnSaveHumanoidRecognitionConfig->setEnabled(true);
+}
+
+void RemoteConfigDialog::on_btnAddShield_clicked()
+{
+    AddTaskDialog dialog(m_session.data(), this);
+    dialog.setTaskManager(m_taskManager);
+    if (dialog.exec() == QDialog::Accepted)
+        m_taskManager->addTask(dialog.task());
+    updateAddShield();
+}
+
+void RemoteConfigDialog::on_btnRemoveShield_clicked()
+{
+    m_taskManager->removeSelectedTask();
+    updateAddShield();
+}
+
+void RemoteConfigDialog::on_resetROIPushButton_clicked()
+{
+    m_taskManager->removeTasks();
+    updateAddShield();
+    if (VideoShow *preview = view(m_ui->frameHumanoidRecognition))
+        preview->clearRoiRegions();
+}
+
+void RemoteConfigDialog::on_btnSaveHumanoidRecognitionConfig_clicked()
+{
+    // Without a complete load this would erase the camera's regions and tasks.
+    if (!m_humanoidRecords)
+        return;
+    auto records = std::make_unique<HumanoidRecords>(*m_humanoidRecords);
+    records->linkage.warningLight.current = m_ui->ckbHRAlarmLights->isChecked() ? 1 : 0;
+    records->linkage.promptTone.current = m_ui->ckbHRToneBroadcast->isChecked() ? 1 : 0;
+    if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_ALARM_LINKAGE, &records->linkage, sizeof records->linkage) !=
+        0) {
+        qDebug("设置告警联动配置失败");
+        return;
+    }
+
+    auto regions = std::make_unique<RoiConfig>();
+    const int areaCount = std::min(int(m_taskManager->areas.size()), MaxRegions);
+    for (int i = 0; i < areaCount; ++i) {
+        const ShieldArea &area = m_taskManager->areas.at(i);
+        RoiRegion &region = regions->regions[i];
+        region.enabled.current = 1;
+        region.defaultColor.item.current = int32_t(area.defaultColor.rgb());
+        region.alarmColor.item.current = int32_t(area.alarmColor.rgb());
+        const int count = std::min(int(area.polygon.size()), MaxRegionPoints);
+        region.pointCount.item.current = count;
+        for (int j = 0; j < count; ++j) {
+            region.points[j].x.item.current = wordOf(float(area.polygon.at(j).x()));
+            region.points[j].y.item.current = wordOf(float(area.polygon.at(j).y()));
+        }
+    }
+    if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_ROI, regions.get(), sizeof *regions) != 0) {
+        qDebug("设置ROI配置失败");
+        return;
+    }
+
+    auto schedule = std::make_unique<ArmingScheduleConfig>();
+    const int taskCount = std::min(m_taskManager->taskCount(), MaxTasks);
+    for (int i = 0; i < taskCount; ++i) {
+        const ShieldTask &task = m_taskManager->tasks.at(i);
+        ArmingEntry &entry = schedule->entries[i];
+        entry.area.enabled.current = 1;
+        entry.area.repeatCount.item.current = task.repeatCount;
+        entry.area.areaIndex.item.current = task.area;
+        entry.area.alarmTone.item.current = int32_t(task.alarmTone);
+        entry.period.enabled.current = 1;
+        entry.period.begin.item.current = secondsOf(task.armTime);
+        entry.period.end.item.current = secondsOf(task.disarmTime);
+        entry.period.repeat.item.current = task.weekdays;
+        entry.period.further.item.current = 1;
+    }
+    if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_ARMING_SCHEDULE, schedule.get(), sizeof *schedule) != 0) {
+        qDebug("建立防区失败");
+        return;
+    }
+
+    records->humanoid.enabled.current = m_ui->gbxHumanoidRecognition->isChecked() ? 1 : 0;
+    records->humanoid.sensitivity.item.current = m_ui->spbHRSensitivity->value();
+    if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_HUMANOID, &records->humanoid, sizeof records->humanoid) !=
+        0) {
+        qDebug("设置人形侦测配置失败");
+        return;
+    }
+    m_humanoidRecords = std::move(records);
+    WaitFor(tr("正在设置布防区域，请等待..."), this).wait(15000);
+}
