@@ -45,15 +45,22 @@ const char *const WidgetPages[] = {
     QT_TRANSLATE_NOOP("RemoteConfigDialog", "定时录像"),
 };
 
+// Marks the entries that selectValue added for a value of the camera's.
+const int AddedEntryRole = Qt::UserRole + 1;
+
 // Selects the entry whose text is value; a value without one gets an entry of its own, so that a save writes
-// it back unchanged.
+// it back unchanged. An entry added at an earlier load goes first, so that such entries do not pile up.
 void selectValue(QComboBox *combo, int value)
 {
+    for (int i = combo->count() - 1; i >= 0; --i)
+        if (combo->itemData(i, AddedEntryRole).toBool())
+            combo->removeItem(i);
     const QString text = QString::number(value);
     int index = combo->findText(text);
     if (index < 0) {
         combo->addItem(text);
         index = combo->count() - 1;
+        combo->setItemData(index, true, AddedEntryRole);
     }
     combo->setCurrentIndex(index);
 }
@@ -263,26 +270,31 @@ void RemoteConfigDialog::loadPage(int index)
 
 void RemoteConfigDialog::loadVideoEncoder()
 {
+    // The page saves only what a complete load showed.
+    m_videoEncoderRecords.reset();
+    m_ui->btnSaveVideoEncoder->setEnabled(false);
     // Pages change before the login too; the camera is asked only once logged in.
     if (!m_loginHandle)
         return;
+    auto records = std::make_unique<VideoEncoderRecords>();
     StreamSelector selector{0, 0};
-    VideoEncoderConfig config{};
-    if (NETSDK_GetParam(m_loginHandle, &selector, 32, &config, sizeof config) != 0) {
+    if (NETSDK_GetParam(m_loginHandle, &selector, 32, &records->main, sizeof records->main) != 0) {
         qDebug("获取主码流视频编码信息失败");
         return;
     }
-    fillVideoEncoder(config, m_ui->cbxMainStreamEncoder, m_ui->cbxMainStreamResolution,
+    fillVideoEncoder(records->main, m_ui->cbxMainStreamEncoder, m_ui->cbxMainStreamResolution,
                      m_ui->cbxMainStreamBitRateCtrlMode, m_ui->spbMainStreamBitRate, m_ui->spbMainStreamFrameRate,
                      m_ui->spbMainStreamKeyFrameInterval);
     selector.stream = 1;
-    config = VideoEncoderConfig{};
-    if (NETSDK_GetParam(m_loginHandle, &selector, 32, &config, sizeof config) != 0) {
+    if (NETSDK_GetParam(m_loginHandle, &selector, 32, &records->sub, sizeof records->sub) != 0) {
         qDebug("获取子码流视频编码信息失败");
         return;
     }
-    fillVideoEncoder(config, m_ui->cbxSubStreamEncoder, m_ui->cbxSubStreamResolution, m_ui->cbxSubStreamBitRateCtrlMode,
-                     m_ui->spbSubStreamBitRate, m_ui->spbSubStreamFrameRate, m_ui->spbSubStreamKeyFrameInterval);
+    fillVideoEncoder(records->sub, m_ui->cbxSubStreamEncoder, m_ui->cbxSubStreamResolution,
+                     m_ui->cbxSubStreamBitRateCtrlMode, m_ui->spbSubStreamBitRate, m_ui->spbSubStreamFrameRate,
+                     m_ui->spbSubStreamKeyFrameInterval);
+    m_videoEncoderRecords = std::move(records);
+    m_ui->btnSaveVideoEncoder->setEnabled(true);
 }
 
 void RemoteConfigDialog::fillVideoEncoder(const VideoEncoderConfig &config, QComboBox *encoder, QComboBox *resolution,
@@ -319,18 +331,22 @@ void RemoteConfigDialog::fillVideoEncoder(const VideoEncoderConfig &config, QCom
 
 void RemoteConfigDialog::loadAudioCapture()
 {
+    m_audioCaptureRecord.reset();
+    m_ui->btnSaveAudioAiaoConfig->setEnabled(false);
     if (!m_loginHandle)
         return;
-    AudioCaptureConfig config{};
-    if (NETSDK_GetParam(m_loginHandle, &m_selector, 34, &config, sizeof config) != 0) {
+    auto config = std::make_unique<AudioCaptureConfig>();
+    if (NETSDK_GetParam(m_loginHandle, &m_selector, 34, config.get(), sizeof *config) != 0) {
         qDebug("获取音频采集失败");
         return;
     }
-    selectValue(m_ui->cbxAudioSampleRate, config.sampleRate.item.current);
-    selectValue(m_ui->cbxAudioSampleBitWidth, config.bitWidth.item.current);
-    m_ui->spbAudioInputVolume->setValue(config.inputVolume.item.current);
-    m_ui->spbAudioOutputVolume->setValue(config.outputVolume.item.current);
-    m_ui->cbxAudioInputMode->setCurrentIndex(config.inputMode.item.current);
+    selectValue(m_ui->cbxAudioSampleRate, config->sampleRate.item.current);
+    selectValue(m_ui->cbxAudioSampleBitWidth, config->bitWidth.item.current);
+    m_ui->spbAudioInputVolume->setValue(config->inputVolume.item.current);
+    m_ui->spbAudioOutputVolume->setValue(config->outputVolume.item.current);
+    m_ui->cbxAudioInputMode->setCurrentIndex(config->inputMode.item.current);
+    m_audioCaptureRecord = std::move(config);
+    m_ui->btnSaveAudioAiaoConfig->setEnabled(true);
 }
 
 void RemoteConfigDialog::onROIValueChanged(int id, QPolygonF polygon, QColor default_color, QColor alarm_color)

@@ -129,6 +129,20 @@ private:
     // State of the network, GB28181, time and maintenance pages.
 
     // State of the OSD, encoder, audio and privacy mask pages.
+    // The records as read by each page's last load; a save starts from them, so that what the page does not show
+    // keeps the camera's values. Null until a load succeeds, and then the page cannot be saved.
+    struct VideoEncoderRecords {
+        VideoEncoderConfig main;
+        VideoEncoderConfig sub;
+    };
+    std::unique_ptr<VideoOSDConfig> m_osdRecord;
+    std::unique_ptr<VideoEncoderRecords> m_videoEncoderRecords;
+    std::unique_ptr<AudioCaptureConfig> m_audioCaptureRecord;
+    std::unique_ptr<AudioEncoderConfig> m_audioEncoderRecord;
+    std::unique_ptr<AudioDecoderConfig> m_audioDecoderRecord;
+    void showOsdTitle(const OsdUnit &title);
+    void updateOsdPreview();
+    void fillVideoMaskSlots();
 
     // State of the light and humanoid detection pages.
     // The records of each page's last complete load (null before one, and then the page cannot be saved); a save

@@ -2,32 +2,434 @@
 // loaders live with the dialog shell).
 #include "RemoteConfigDialog.h"
 
+#include "ControlAssignmentGroup.h"
+#include "OsdPreviewFormat.h"
+#include "TrackerWidgetVideo.h"
+#include "VideoShow.h"
+#include "WaitFor.h"
 #include "ui_RemoteConfigDialog.h"
+
+#include "Utf8.h"
+
+#include <QMessageBox>
+
+#include <cstring>
+
+namespace {
+
+const int MaskSlots = 4;
+
+// Positions and sizes travel as the bit patterns of 32-bit floats.
+float floatOf(int32_t word)
+{
+    float value;
+    std::memcpy(&value, &word, sizeof value);
+    return value;
+}
+
+int32_t wordOf(float value)
+{
+    int32_t word;
+    std::memcpy(&word, &value, sizeof word);
+    return word;
+}
+
+// The camera's text field up to its NUL, or whole when it fills the field.
+QString textOf(const char *field, size_t size)
+{
+    return QString::fromUtf8(field, int(strnlen(field, size)));
+}
+
+// The boxes show a value rounded and bounded; one that the user left as loaded goes back as the camera gave it.
+int32_t positionWord(const QDoubleSpinBox *box, int32_t read)
+{
+    const double shown =
+        qBound(box->minimum(), QString::number(double(floatOf(read)), 'f', box->decimals()).toDouble(), box->maximum());
+    return box->value() == shown ? read : wordOf(float(box->value()));
+}
+
+int32_t spinWord(const QSpinBox *box, int32_t read)
+{
+    return box->value() == qBound(box->minimum(), int(read), box->maximum()) ? read : box->value();
+}
+
+// A combo without a current entry (the camera's value has none) keeps that value.
+int32_t indexWord(const QComboBox *combo, int32_t read, int offset = 0)
+{
+    return combo->currentIndex() < 0 ? read : combo->currentIndex() + offset;
+}
+
+void fillEncoderRecord(VideoEncoderConfig &config, const QComboBox *encoder, const QComboBox *resolution,
+                       const QComboBox *rateControl, const QSpinBox *bitRate, const QSpinBox *frameRate,
+                       const QSpinBox *keyFrameInterval)
+{
+    config.encoder.item.current = indexWord(encoder, config.encoder.item.current, 1);
+    // An empty resolution list leaves the camera's resolution as it is.
+    bool ok = false;
+    const uint code = resolution->currentData().toUInt(&ok);
+    if (ok)
+        config.resolution.item.current = int32_t(code);
+    config.rateControl.item.current = indexWord(rateControl, config.rateControl.item.current);
+    config.bitRate.item.current = spinWord(bitRate, config.bitRate.item.current);
+    config.frameRate.item.current = spinWord(frameRate, config.frameRate.item.current);
+    config.keyFrameInterval.item.current = spinWord(keyFrameInterval, config.keyFrameInterval.item.current);
+}
+
+void setTextValue(int32_t &word, const QComboBox *combo)
+{
+    bool ok = false;
+    const int value = combo->currentText().toInt(&ok);
+    if (ok)
+        word = value;
+}
+
+} // namespace
 
 void RemoteConfigDialog::loadVideoOSD()
 {
+    m_osdRecord.reset();
+    m_ui->btnSaveVideoOSDConfig->setEnabled(false);
+    if (!m_loginHandle)
+        return;
+    auto config = std::make_unique<VideoOSDConfig>();
+    if (NETSDK_GetParam(m_loginHandle, &m_selector, PARAM_VIDEO_OSD, config.get(), sizeof *config) != 0) {
+        qDebug("获取OSD配置信息失败");
+        return;
+    }
+    ControlAssignmentGroup *group = defaultGroup(m_ui->btnRestoreDefaultVideoOSDConfig);
+    group->addButton(m_ui->btnRestoreDefaultVideoOSDConfig);
+
+    m_ui->gbxOSDDateTime->setChecked(config->dateTimeEnabled.current != 0);
+    group->assign(m_ui->gbxOSDDateTime, config->dateTimeEnabled.defaultValue != 0);
+    m_ui->dspbOSDDateTimePosX->setValue(double(floatOf(config->dateTimeX.item.current)));
+    group->assign(m_ui->dspbOSDDateTimePosX, double(floatOf(config->dateTimeX.item.defaultValue)));
+    m_ui->dspbOSDDateTimePosY->setValue(double(floatOf(config->dateTimeY.item.current)));
+    group->assign(m_ui->dspbOSDDateTimePosY, double(floatOf(config->dateTimeY.item.defaultValue)));
+    m_ui->ckbDisplayWeekday->setCheckState(config->weekday.current != 0 ? Qt::Checked : Qt::Unchecked);
+    group->assign(m_ui->ckbDisplayWeekday, config->weekday.defaultValue != 0);
+    m_ui->cbxDisplayChinese->setCurrentIndex(config->language.current);
+    group->assign(m_ui->cbxDisplayChinese, config->language.defaultValue);
+    m_ui->cbxTimeFormt12HRs->setCurrentIndex(config->hourFormat.current);
+    group->assign(m_ui->cbxTimeFormt12HRs, config->hourFormat.defaultValue);
+    m_ui->cbxOSDDateFormat->setCurrentIndex(config->dateFormat.item.current);
+    group->assign(m_ui->cbxOSDDateFormat, config->dateFormat.item.defaultValue);
+
+    const OsdUnit &title = config->titles[0];
+    showOsdTitle(title);
+    group->assign(m_ui->ckbTitleEnabled, title.enabled.defaultValue != 0);
+    group->assign(m_ui->dspbOSDTitlePosX, double(floatOf(title.x.item.defaultValue)));
+    group->assign(m_ui->dspbOSDTitlePosY, double(floatOf(title.y.item.defaultValue)));
+    group->assign(m_ui->edtTitleText, textOf(title.defaultText, sizeof title.defaultText));
+    m_osdRecord = std::move(config);
+    // Only the first title is edited here.
+    m_ui->cbxTitleChannel->setCurrentIndex(0);
+    m_ui->cbxTitleChannel->setEnabled(false);
+
     playPreview(m_ui->frameOSDSetting);
+    updateOsdPreview();
+    m_ui->btnSaveVideoOSDConfig->setEnabled(true);
 }
-void RemoteConfigDialog::loadAudioEncoder() {}
+
+void RemoteConfigDialog::showOsdTitle(const OsdUnit &title)
+{
+    m_ui->ckbTitleEnabled->setCheckState(title.enabled.current != 0 ? Qt::Checked : Qt::Unchecked);
+    m_ui->dspbOSDTitlePosX->setValue(double(floatOf(title.x.item.current)));
+    m_ui->dspbOSDTitlePosY->setValue(double(floatOf(title.y.item.current)));
+    m_ui->edtTitleText->setText(textOf(title.text, sizeof title.text));
+}
+
+void RemoteConfigDialog::updateOsdPreview()
+{
+    VideoShow *view = m_views.value(m_ui->frameOSDSetting);
+    if (!view)
+        return;
+    const QString format =
+        osdPreviewFormat(m_ui->cbxOSDDateFormat->currentIndex(), m_ui->cbxTimeFormt12HRs->currentIndex(),
+                         m_ui->ckbDisplayWeekday->isChecked());
+    view->showOsd(QPointF(m_ui->dspbOSDTitlePosX->value(), m_ui->dspbOSDTitlePosY->value()), m_ui->edtTitleText->text(),
+                  QPointF(m_ui->dspbOSDDateTimePosX->value(), m_ui->dspbOSDDateTimePosY->value()), format);
+    view->setOsdDateTimeVisible(m_ui->gbxOSDDateTime->isChecked());
+    view->setOsdTitleVisible(m_ui->ckbTitleEnabled->isChecked());
+}
+
+void RemoteConfigDialog::on_btnSaveVideoOSDConfig_clicked()
+{
+    if (!m_osdRecord || !m_loginHandle)
+        return;
+    auto config = std::make_unique<VideoOSDConfig>(*m_osdRecord);
+    config->dateTimeEnabled.current = m_ui->gbxOSDDateTime->isChecked() ? 1 : 0;
+    config->dateTimeX.item.current = positionWord(m_ui->dspbOSDDateTimePosX, config->dateTimeX.item.current);
+    config->dateTimeY.item.current = positionWord(m_ui->dspbOSDDateTimePosY, config->dateTimeY.item.current);
+    config->weekday.current = m_ui->ckbDisplayWeekday->checkState() == Qt::Checked ? 1 : 0;
+    config->language.current = indexWord(m_ui->cbxDisplayChinese, config->language.current);
+    config->hourFormat.current = indexWord(m_ui->cbxTimeFormt12HRs, config->hourFormat.current);
+    config->dateFormat.item.current = indexWord(m_ui->cbxOSDDateFormat, config->dateFormat.item.current);
+
+    const int channel = qBound(0, m_ui->cbxTitleChannel->currentIndex(), int(std::size(config->titles)) - 1);
+    OsdUnit &title = config->titles[channel];
+    title.enabled.current = m_ui->ckbTitleEnabled->checkState() == Qt::Checked ? 1 : 0;
+    title.x.item.current = positionWord(m_ui->dspbOSDTitlePosX, title.x.item.current);
+    title.y.item.current = positionWord(m_ui->dspbOSDTitlePosY, title.y.item.current);
+    // Cut on a character boundary, as the batch program does, so the camera never gets half a character.
+    const QByteArray text = korvane::cutUtf8(m_ui->edtTitleText->text(), int(sizeof title.text) - 1);
+    std::memset(title.text, 0, sizeof title.text);
+    std::memcpy(title.text, text.constData(), size_t(text.size()));
+
+    if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_VIDEO_OSD, config.get(), sizeof *config) != 0) {
+        qDebug("设置OSD参数失败");
+        return;
+    }
+    *m_osdRecord = *config;
+    const QString stored = QString::fromUtf8(text);
+    if (m_ui->edtTitleText->text() != stored)
+        m_ui->edtTitleText->setText(stored);
+    WaitFor waitFor(tr("正在设置OSD参数，请稍后..."), this);
+    waitFor.wait(3000);
+    updateOsdPreview();
+}
+
+void RemoteConfigDialog::on_cbxTitleChannel_currentIndexChanged(int index)
+{
+    if (index < 0 || index >= int(std::size(VideoOSDConfig{}.titles)) || !m_loginHandle)
+        return;
+    auto config = std::make_unique<VideoOSDConfig>();
+    if (NETSDK_GetParam(m_loginHandle, &m_selector, PARAM_VIDEO_OSD, config.get(), sizeof *config) != 0) {
+        qDebug("获取OSD配置信息失败");
+        return;
+    }
+    showOsdTitle(config->titles[index]);
+}
+
+void RemoteConfigDialog::on_ckbTitleEnabled_stateChanged(int arg1)
+{
+    const bool on = arg1 != 0;
+    m_ui->dspbOSDTitlePosX->setEnabled(on);
+    m_ui->dspbOSDTitlePosY->setEnabled(on);
+    m_ui->edtTitleText->setEnabled(on);
+    if (VideoShow *view = m_views.value(m_ui->frameOSDSetting))
+        view->setOsdTitleVisible(on);
+}
+
+void RemoteConfigDialog::on_gbxOSDDateTime_toggled(bool on)
+{
+    if (VideoShow *view = m_views.value(m_ui->frameOSDSetting))
+        view->setOsdDateTimeVisible(on);
+}
+
+void RemoteConfigDialog::onOSDDateTimePosUpdate(QPointF p)
+{
+    m_ui->dspbOSDDateTimePosX->setValue(p.x());
+    m_ui->dspbOSDDateTimePosY->setValue(p.y());
+}
+
+void RemoteConfigDialog::onOSDTitlePosUpdate(QPointF p)
+{
+    m_ui->dspbOSDTitlePosX->setValue(p.x());
+    m_ui->dspbOSDTitlePosY->setValue(p.y());
+}
+
+void RemoteConfigDialog::on_btnSaveVideoEncoder_clicked()
+{
+    if (!m_videoEncoderRecords || !m_loginHandle)
+        return;
+    auto records = std::make_unique<VideoEncoderRecords>(*m_videoEncoderRecords);
+    fillEncoderRecord(records->main, m_ui->cbxMainStreamEncoder, m_ui->cbxMainStreamResolution,
+                      m_ui->cbxMainStreamBitRateCtrlMode, m_ui->spbMainStreamBitRate, m_ui->spbMainStreamFrameRate,
+                      m_ui->spbMainStreamKeyFrameInterval);
+    fillEncoderRecord(records->sub, m_ui->cbxSubStreamEncoder, m_ui->cbxSubStreamResolution,
+                      m_ui->cbxSubStreamBitRateCtrlMode, m_ui->spbSubStreamBitRate, m_ui->spbSubStreamFrameRate,
+                      m_ui->spbSubStreamKeyFrameInterval);
+    StreamSelector selector{0, 0};
+    if (NETSDK_SetParam(m_loginHandle, &selector, PARAM_VIDEO_ENCODER, &records->main, sizeof records->main) != 0) {
+        qDebug("设置主码流视频编码信息失败");
+        return;
+    }
+    m_videoEncoderRecords->main = records->main;
+    selector.stream = 1;
+    if (NETSDK_SetParam(m_loginHandle, &selector, PARAM_VIDEO_ENCODER, &records->sub, sizeof records->sub) != 0) {
+        qDebug("设置子码流视频编码信息失败");
+        return;
+    }
+    m_videoEncoderRecords->sub = records->sub;
+    WaitFor waitFor(tr("正在设置视频编码参数，请稍后..."), this);
+    waitFor.wait(15000);
+}
+
+void RemoteConfigDialog::on_btnSaveAudioAiaoConfig_clicked()
+{
+    if (!m_audioCaptureRecord || !m_loginHandle)
+        return;
+    AudioCaptureConfig config = *m_audioCaptureRecord;
+    // An entry that the load added for a rate without an entry of its own carries the camera's number.
+    setTextValue(config.sampleRate.item.current, m_ui->cbxAudioSampleRate);
+    setTextValue(config.bitWidth.item.current, m_ui->cbxAudioSampleBitWidth);
+    config.inputVolume.item.current = spinWord(m_ui->spbAudioInputVolume, config.inputVolume.item.current);
+    config.outputVolume.item.current = spinWord(m_ui->spbAudioOutputVolume, config.outputVolume.item.current);
+    config.inputMode.item.current = indexWord(m_ui->cbxAudioInputMode, config.inputMode.item.current);
+    if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_AUDIO_CAPTURE, &config, sizeof config) != 0) {
+        qDebug("设置音频采集参数失败");
+        return;
+    }
+    *m_audioCaptureRecord = config;
+    WaitFor waitFor(tr("正在设置音频采集参数，请稍后..."), this);
+    waitFor.wait(3000);
+}
+
+void RemoteConfigDialog::loadAudioEncoder()
+{
+    m_audioEncoderRecord.reset();
+    m_audioDecoderRecord.reset();
+    m_ui->btnSaveAudioEncoderConfig->setEnabled(false);
+    if (!m_loginHandle)
+        return;
+    auto encoder = std::make_unique<AudioEncoderConfig>();
+    if (NETSDK_GetParam(m_loginHandle, &m_selector, PARAM_AUDIO_ENCODER, encoder.get(), sizeof *encoder) != 0) {
+        qDebug("获取音频编码器配置失败");
+        return;
+    }
+    ControlAssignmentGroup *group = defaultGroup(m_ui->btnRestoreDefaultAudioEncoderConfig);
+    group->addButton(m_ui->btnRestoreDefaultAudioEncoderConfig);
+    m_ui->ckbAudioEncoderEnabled->setCheckState(encoder->enabled.current != 0 ? Qt::Checked : Qt::Unchecked);
+    group->assign(m_ui->ckbAudioEncoderEnabled, encoder->enabled.defaultValue != 0);
+    m_ui->cbxAudioEncoderPayload->setCurrentIndex(encoder->payloadType.item.current);
+    group->assign(m_ui->cbxAudioEncoderPayload, encoder->payloadType.item.defaultValue);
+    m_ui->cbxAudioDecoderPayload->hide();
+
+    auto decoder = std::make_unique<AudioDecoderConfig>();
+    if (NETSDK_GetParam(m_loginHandle, &m_selector, PARAM_AUDIO_DECODER, decoder.get(), sizeof *decoder) != 0) {
+        qDebug("获取音频解码器配置失败");
+        return;
+    }
+    m_ui->ckbAudioDecoderEnabled->setCheckState(decoder->enabled.current != 0 ? Qt::Checked : Qt::Unchecked);
+    group->assign(m_ui->ckbAudioDecoderEnabled, decoder->enabled.defaultValue != 0);
+    m_ui->cbxAudioDecoderPayload->setCurrentIndex(decoder->payloadType.item.current);
+    group->assign(m_ui->cbxAudioDecoderPayload, decoder->payloadType.item.defaultValue);
+    m_audioEncoderRecord = std::move(encoder);
+    m_audioDecoderRecord = std::move(decoder);
+    m_ui->btnSaveAudioEncoderConfig->setEnabled(true);
+}
+
+void RemoteConfigDialog::on_btnSaveAudioEncoderConfig_clicked()
+{
+    if (!m_audioEncoderRecord || !m_audioDecoderRecord || !m_loginHandle)
+        return;
+    AudioEncoderConfig encoder = *m_audioEncoderRecord;
+    encoder.enabled.current = m_ui->ckbAudioEncoderEnabled->isChecked() ? 1 : 0;
+    encoder.payloadType.item.current = indexWord(m_ui->cbxAudioEncoderPayload, encoder.payloadType.item.current);
+    if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_AUDIO_ENCODER, &encoder, sizeof encoder) != 0) {
+        qDebug("设置音频编码器配置失败");
+        return;
+    }
+    *m_audioEncoderRecord = encoder;
+    AudioDecoderConfig decoder = *m_audioDecoderRecord;
+    decoder.enabled.current = m_ui->ckbAudioDecoderEnabled->isChecked() ? 1 : 0;
+    decoder.payloadType.item.current = indexWord(m_ui->cbxAudioDecoderPayload, decoder.payloadType.item.current);
+    if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_AUDIO_DECODER, &decoder, sizeof decoder) != 0) {
+        qDebug("设置音频解码器配置失败");
+        return;
+    }
+    *m_audioDecoderRecord = decoder;
+    WaitFor waitFor(tr("正在配置音频编解码器参数，请稍后..."), this);
+    waitFor.wait(3000);
+}
+
+void RemoteConfigDialog::on_ckbAudioEncoderEnabled_stateChanged(int arg1)
+{
+    m_ui->cbxAudioEncoderPayload->setEnabled(arg1 != 0);
+}
+
+void RemoteConfigDialog::on_ckbAudioDecoderEnabled_stateChanged(int arg1)
+{
+    m_ui->cbxAudioDecoderPayload->setEnabled(arg1 != 0);
+}
+
+void RemoteConfigDialog::fillVideoMaskSlots()
+{
+    m_ui->cbxVideoMaskChannel->clear();
+    for (int n = 1; n <= MaskSlots; ++n)
+        m_ui->cbxVideoMaskChannel->addItem(QString::number(n), QVariant::fromValue(VIDEO_MASK_INFO{}));
+}
+
 void RemoteConfigDialog::loadVideoMask()
 {
+    fillVideoMaskSlots();
     playPreview(m_ui->frameVideoMask);
+    if (VideoShow *view = m_views.value(m_ui->frameVideoMask))
+        view->clearVideoMasks();
+    fillVideoMaskSlots();
+    m_ui->btnSaveVideoMaskConfig->setEnabled(m_loginHandle != nullptr);
+}
+
+void RemoteConfigDialog::onVideoMaskValueChanged(int id, VIDEO_MASK_INFO info)
+{
+    QComboBox *masks = m_ui->cbxVideoMaskChannel;
+    const int index = id - 1;
+    if (index < 0 || index >= masks->count())
+        return;
+    masks->setItemData(index, QVariant::fromValue(info), Qt::UserRole);
+    // Through -1, so that the slot is shown again when it was current already.
+    masks->setCurrentIndex(-1);
+    masks->setCurrentIndex(index);
 }
 
 void RemoteConfigDialog::onVideoMaskCoordinateChanged(double) {}
-void RemoteConfigDialog::onVideoMaskValueChanged(int, VIDEO_MASK_INFO) {}
-void RemoteConfigDialog::onOSDDateTimePosUpdate(QPointF) {}
-void RemoteConfigDialog::onOSDTitlePosUpdate(QPointF) {}
-void RemoteConfigDialog::on_gbxOSDDateTime_toggled(bool) {}
-void RemoteConfigDialog::on_cbxTitleChannel_currentIndexChanged(int) {}
-void RemoteConfigDialog::on_ckbTitleEnabled_stateChanged(int) {}
-void RemoteConfigDialog::on_btnSaveVideoOSDConfig_clicked() {}
-void RemoteConfigDialog::on_btnSaveVideoEncoder_clicked() {}
-void RemoteConfigDialog::on_btnSaveAudioAiaoConfig_clicked() {}
-void RemoteConfigDialog::on_ckbAudioEncoderEnabled_stateChanged(int) {}
-void RemoteConfigDialog::on_ckbAudioDecoderEnabled_stateChanged(int) {}
-void RemoteConfigDialog::on_btnSaveAudioEncoderConfig_clicked() {}
-void RemoteConfigDialog::on_cbxVideoMaskChannel_currentIndexChanged(int) {}
-void RemoteConfigDialog::on_ckbVideoMaskEnable_stateChanged(int) {}
-void RemoteConfigDialog::on_btnCleanVideoMaskConfig_clicked() {}
-void RemoteConfigDialog::on_btnSaveVideoMaskConfig_clicked() {}
+
+void RemoteConfigDialog::on_cbxVideoMaskChannel_currentIndexChanged(int index)
+{
+    if (index < 0)
+        return;
+    const VIDEO_MASK_INFO info = m_ui->cbxVideoMaskChannel->itemData(index, Qt::UserRole).value<VIDEO_MASK_INFO>();
+    m_ui->ckbVideoMaskEnable->setChecked(info.enable);
+    m_ui->panVideoMaskColor->setStyleSheet(QStringLiteral("background-color:black;"));
+    m_ui->spbVideoMaskPosX->setValue(info.rect.x());
+    m_ui->spbVideoMaskPosY->setValue(info.rect.y());
+    m_ui->spbVideoMaskWidth->setValue(info.rect.width());
+    m_ui->spbVideoMaskHeight->setValue(info.rect.height());
+}
+
+void RemoteConfigDialog::on_ckbVideoMaskEnable_stateChanged(int arg1)
+{
+    const bool on = arg1 != 0;
+    for (QWidget *widget :
+         {static_cast<QWidget *>(m_ui->panVideoMaskColor), static_cast<QWidget *>(m_ui->spbVideoMaskPosX),
+          static_cast<QWidget *>(m_ui->spbVideoMaskPosY), static_cast<QWidget *>(m_ui->spbVideoMaskWidth),
+          static_cast<QWidget *>(m_ui->spbVideoMaskHeight)})
+        widget->setEnabled(on);
+}
+
+void RemoteConfigDialog::on_btnCleanVideoMaskConfig_clicked()
+{
+    if (VideoShow *view = m_views.value(m_ui->frameVideoMask))
+        view->clearVideoMasks();
+    fillVideoMaskSlots();
+}
+
+void RemoteConfigDialog::on_btnSaveVideoMaskConfig_clicked()
+{
+    if (!m_loginHandle)
+        return;
+    // The camera takes the masks in two writes: all cleared, then the four slots.
+    auto config = std::make_unique<VideoMaskConfig>();
+    if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_VIDEO_MASK, config.get(), sizeof *config) != 0) {
+        qDebug("清理视频遮盖配置失败");
+        return;
+    }
+    for (int i = 0; i < MaskSlots; ++i) {
+        const VIDEO_MASK_INFO info = m_ui->cbxVideoMaskChannel->itemData(i, Qt::UserRole).value<VIDEO_MASK_INFO>();
+        MaskUnit &unit = config->masks[i];
+        unit.enabled.current = info.enable ? 1 : 0;
+        unit.color.item.current = info.color;
+        unit.x.item.current = wordOf(float(info.rect.x()));
+        unit.y.item.current = wordOf(float(info.rect.y()));
+        unit.width.item.current = wordOf(float(info.rect.width()));
+        unit.height.item.current = wordOf(float(info.rect.height()));
+    }
+    if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_VIDEO_MASK, config.get(), sizeof *config) != 0) {
+        qDebug("设置视频遮盖配置失败");
+        QMessageBox::warning(this, tr("隐私遮挡设置"),
+                             tr("摄像机上的隐私遮挡已被清除，但新的遮挡区域未能写入。请检查连接后重新保存。"));
+        return;
+    }
+    WaitFor waitFor(tr("正在提交隐私区域设置，请稍后..."), this);
+    waitFor.wait(3000);
+}

@@ -1,0 +1,601 @@
+// The OSD, encoder, audio capture, audio codec and privacy mask pages of the configuration dialog against camsim on
+// loopback (no RTSP: the overlays need only the stream's size): what each save writes, what it keeps, the failures.
+#include "OsdPreviewFormat.h"
+#include "RemoteConfigDialog.h"
+#include "TrackerWidgetVideo.h"
+#include "VideoMaskWidget.h"
+#include "VideoShow.h"
+#include "WaitFor.h"
+#include "XvSDKInstance.h"
+#include "camsim_process.h"
+#include "modal_answerer.h"
+#include "overlay_events.h"
+#include "settings_home.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+const int kHttpPort = 18295;
+const QString kPassword = QStringLiteral("Media-2231");
+
+// camsim's property ids of the records.
+const int kOsd = 5, kEncoder = 3, kAudioCapture = 1, kAudioEncoder = 2, kAudioDecoder = 23, kMasks = 4;
+// Pages of the stack.
+const int kOsdPage = 5, kEncoderPage = 6, kCapturePage = 7, kCodecPage = 8, kMaskPage = 10;
+
+// Cameras: 1 healthy, 2 fails chosen writes, 3 fails chosen reads.
+const char *const kIds[] = {"", "M1", "M2", "M3"};
+
+double floatWord(float value)
+{
+    quint32 word;
+    std::memcpy(&word, &value, sizeof word);
+    return double(word);
+}
+
+QJsonObject seed(int command, int offset, double current, double defaultValue = -1)
+{
+    QJsonObject entry{{"command", command}, {"offset", offset}, {"current", current}};
+    if (defaultValue >= 0)
+        entry.insert("default", defaultValue);
+    return entry;
+}
+
+QJsonObject text(int command, int offset, const QString &value)
+{
+    return QJsonObject{{"command", command}, {"offset", offset}, {"text", value}, {"size", 129}};
+}
+
+// The wire image of a write, without the 16-byte head.
+struct Body {
+    QByteArray bytes;
+    quint32 word(int offset) const
+    {
+        quint32 value = 0;
+        std::memcpy(&value, bytes.constData() + offset, sizeof value);
+        return qFromLittleEndian(value);
+    }
+    float number(int offset) const
+    {
+        const quint32 w = word(offset);
+        float value;
+        std::memcpy(&value, &w, sizeof value);
+        return value;
+    }
+    QByteArray text(int offset) const { return bytes.mid(offset, 129); }
+};
+
+QByteArray field(const QByteArray &utf8)
+{
+    return utf8 + QByteArray(129 - utf8.size(), '\0');
+}
+
+bool near(double a, double b)
+{
+    return qAbs(a - b) < 0.006;
+}
+
+} // namespace
+
+class TestRemoteConfigMedia : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void previewFormat_data();
+    void previewFormat();
+    void osdSavesFromTheRecord();
+    void osdTitleCut_data();
+    void osdTitleCut();
+    void osdDragChangesOnlyTheBoxes();
+    void encoderSavesBothStreams();
+    void encoderMainFailureSkipsSub();
+    void audioCaptureKeepsTheRate();
+    void audioCodecRoundTrip();
+    void maskDrawnAndSaved();
+    void maskSecondWriteFailureIsShown();
+    void saveNeedsALoad_data();
+    void saveNeedsALoad();
+
+private:
+    std::unique_ptr<RemoteConfigDialog> open(int camera, int page);
+    QList<QJsonObject> requests(int camera, const QString &method = QString(), int property = -1, int stream = -1);
+    Body written(int camera, int property, int stream = -1, int index = -1);
+    template <class T> T *child(RemoteConfigDialog &dialog, const char *name)
+    {
+        T *widget = dialog.findChild<T *>(QLatin1String(name));
+        if (!widget)
+            qFatal("no widget %s", name);
+        return widget;
+    }
+
+    QTemporaryDir m_home;
+    CamsimProcess m_camsim;
+};
+
+void TestRemoteConfigMedia::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    isolateSettings(m_home.path());
+    WaitFor::setTimeScale(0.001);
+    const QJsonArray binary{
+        // OSD: date/time overlay, the settings the page does not show, titles 0 and 1.
+        seed(31, 4388, 1, 0),
+        QJsonObject{{"command", 31}, {"offset", 4404}, {"float", 12.5}},
+        QJsonObject{{"command", 31}, {"offset", 4404 + 12}, {"word", floatWord(2.0f)}},
+        // Shown rounded to two decimals.
+        QJsonObject{{"command", 31}, {"offset", 4560}, {"float", 80.257}},
+        QJsonObject{{"command", 31}, {"offset", 4560 + 12}, {"word", floatWord(80.257f)}},
+        seed(31, 4716, 7),
+        seed(31, 4872, 9),
+        seed(31, 5028, 1, 0),
+        seed(31, 5044, 1, 0),
+        seed(31, 5060, 0, 1),
+        seed(31, 5076, 2, 0),
+        seed(31, 5224, 3),
+        seed(31, 148, 1, 0),
+        QJsonObject{{"command", 31}, {"offset", 164}, {"float", 5.5}},
+        QJsonObject{{"command", 31}, {"offset", 164 + 12}, {"word", floatWord(1.0f)}},
+        QJsonObject{{"command", 31}, {"offset", 320}, {"float", 6.25}},
+        seed(31, 476, 4),
+        text(31, 812, QStringLiteral("前门 Camera")),
+        text(31, 941, QStringLiteral("默认标题")),
+        seed(31, 1208, 1),
+        QJsonObject{{"command", 31}, {"offset", 1224}, {"float", 33.5}},
+        text(31, 1872, QStringLiteral("second")),
+        // Encoder: the second setting is not on the page; the sub stream lists no resolution.
+        QJsonObject{{"command", 32}, {"stream", 0}, {"offset", 148}, {"current", 7}},
+        QJsonObject{{"command", 32}, {"stream", 1}, {"offset", 296}, {"list", QJsonArray()}},
+        // Audio capture: a rate without an entry of its own.
+        seed(34, 0, 44100),
+        seed(34, 156, 16),
+        seed(34, 312, 30),
+        seed(34, 468, 40),
+        seed(34, 624, 2),
+        // Audio codecs.
+        seed(35, 0, 1, 0),
+        seed(35, 16, 1, 0),
+        seed(36, 0, 1, 1),
+        seed(36, 16, 2, 1),
+    };
+    auto identity = [&](int n, const QJsonArray &faults) {
+        return QJsonObject{{"id", kIds[n]},
+                           {"address", CamsimProcess::loopbackAddress(n)},
+                           {"ports", QJsonObject{{"http", kHttpPort}}},
+                           {"accounts", QJsonArray{QJsonObject{{"user", "admin"}, {"password", kPassword}}}},
+                           {"params", QJsonObject{{"binary", binary}}},
+                           {"faults", QJsonObject{{"http", QJsonObject{{"statusFaults", faults}}}}}};
+    };
+    const QJsonArray writeFaults{
+        QJsonObject{{"method", "PUT"}, {"property", kEncoder}, {"stream", 0}, {"status", 500}},
+        QJsonObject{{"method", "PUT"}, {"property", kMasks}, {"status", 500}, {"from", 2}},
+    };
+    const QJsonArray readFaults{
+        QJsonObject{{"method", "GET"}, {"property", kOsd}, {"status", 500}},
+        QJsonObject{{"method", "GET"}, {"property", kEncoder}, {"stream", 1}, {"status", 500}},
+        QJsonObject{{"method", "GET"}, {"property", kAudioCapture}, {"status", 500}},
+        QJsonObject{{"method", "GET"}, {"property", kAudioDecoder}, {"status", 500}},
+    };
+    const QJsonObject scenario{
+        {"identities", QJsonArray{identity(1, {}), identity(2, writeFaults), identity(3, readFaults)}}};
+    QString error;
+    QVERIFY2(m_camsim.start(scenario, &error), qPrintable(error));
+}
+
+std::unique_ptr<RemoteConfigDialog> TestRemoteConfigMedia::open(int camera, int page)
+{
+    auto dialog = std::make_unique<RemoteConfigDialog>(CamsimProcess::loopbackAddress(camera));
+    if (!dialog->login(QStringLiteral("admin"), kPassword, kHttpPort, 1680))
+        return nullptr;
+    dialog->show();
+    if (!QTest::qWaitForWindowExposed(dialog.get()))
+        return nullptr;
+    auto *stack = dialog->findChild<QStackedWidget *>("stackedWidget");
+    // The queued first load makes the previews.
+    if (!QTest::qWaitFor([&] { return dialog->view(dialog->findChild<QWidget *>("frameOSDSetting")); }, 10000))
+        return nullptr;
+    stack->setCurrentIndex(page);
+    return dialog;
+}
+
+QList<QJsonObject> TestRemoteConfigMedia::requests(int camera, const QString &method, int property, int stream)
+{
+    QList<QJsonObject> list;
+    for (const QJsonObject &e : m_camsim.events().find({"http", "request", kIds[camera]})) {
+        if ((method.isEmpty() || e.value("method").toString() == method) &&
+            (property < 0 || e.value("property").toInt(-1) == property) &&
+            (stream < 0 || e.value("stream").toInt(-1) == stream))
+            list.append(e);
+    }
+    return list;
+}
+
+Body TestRemoteConfigMedia::written(int camera, int property, int stream, int index)
+{
+    const QList<QJsonObject> writes = requests(camera, "PUT", property, stream);
+    if (writes.isEmpty())
+        return {};
+    const QJsonObject event = index < 0 ? writes.last() : writes.value(index);
+    return {QByteArray::fromHex(event.value("bodyHex").toString().toLatin1()).mid(16)};
+}
+
+void TestRemoteConfigMedia::previewFormat_data()
+{
+    QTest::addColumn<int>("dateFormat");
+    QTest::addColumn<int>("hourFormat");
+    QTest::addColumn<bool>("weekday");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("DD-MM-YYYY, 12 hours, weekday") << 2 << 1 << true << "dd-MM-yyyy hh:mm:ss AP dddd";
+    QTest::newRow("YYYY-MM-DD, 24 hours") << 0 << 0 << false << "yyyy-MM-dd hh:mm:ss";
+    QTest::newRow("MM-DD-YYYY") << 1 << 0 << false << "MM-dd-yyyy hh:mm:ss";
+    QTest::newRow("YYYY/MM/DD") << 3 << 0 << false << "yyyy/MM/dd hh:mm:ss";
+    QTest::newRow("MM/DD/YYYY") << 4 << 0 << true << "MM/dd/yyyy hh:mm:ss dddd";
+    QTest::newRow("DD/MM/YYYY") << 5 << 1 << false << "dd/MM/yyyy hh:mm:ss AP";
+    QTest::newRow("no date format") << -1 << -1 << false << "yyyy-MM-dd hh:mm:ss";
+    QTest::newRow("unknown date format") << 6 << 0 << false << "yyyy-MM-dd hh:mm:ss";
+}
+
+void TestRemoteConfigMedia::previewFormat()
+{
+    QFETCH(int, dateFormat);
+    QFETCH(int, hourFormat);
+    QFETCH(bool, weekday);
+    QFETCH(QString, format);
+    QCOMPARE(osdPreviewFormat(dateFormat, hourFormat, weekday), format);
+}
+
+void TestRemoteConfigMedia::osdSavesFromTheRecord()
+{
+    auto dialog = open(1, kOsdPage);
+    QVERIFY(dialog);
+    auto *dateTime = child<QGroupBox>(*dialog, "gbxOSDDateTime");
+    auto *weekday = child<QCheckBox>(*dialog, "ckbDisplayWeekday");
+    auto *hours = child<QComboBox>(*dialog, "cbxTimeFormt12HRs");
+    auto *title = child<QLineEdit>(*dialog, "edtTitleText");
+    auto *titleX = child<QDoubleSpinBox>(*dialog, "dspbOSDTitlePosX");
+    QVERIFY(dateTime->isChecked());
+    QCOMPARE(child<QDoubleSpinBox>(*dialog, "dspbOSDDateTimePosX")->value(), 12.5);
+    QCOMPARE(child<QDoubleSpinBox>(*dialog, "dspbOSDDateTimePosY")->value(), 80.26);
+    QCOMPARE(weekday->checkState(), Qt::Checked);
+    QCOMPARE(child<QComboBox>(*dialog, "cbxDisplayChinese")->currentIndex(), 1);
+    QCOMPARE(hours->currentIndex(), 0);
+    QCOMPARE(child<QComboBox>(*dialog, "cbxOSDDateFormat")->currentIndex(), 2);
+    QVERIFY(child<QCheckBox>(*dialog, "ckbTitleEnabled")->isChecked());
+    QCOMPARE(titleX->value(), 5.5);
+    QCOMPARE(title->text(), QStringLiteral("前门 Camera"));
+    QVERIFY(!child<QComboBox>(*dialog, "cbxTitleChannel")->isEnabled());
+
+    // Restoring defaults fills the controls and sends nothing.
+    const int before = requests(1).size();
+    child<QPushButton>(*dialog, "btnRestoreDefaultVideoOSDConfig")->click();
+    QVERIFY(!dateTime->isChecked());
+    QCOMPARE(child<QDoubleSpinBox>(*dialog, "dspbOSDDateTimePosX")->value(), 2.0);
+    QCOMPARE(weekday->checkState(), Qt::Unchecked);
+    QCOMPARE(hours->currentIndex(), 1);
+    QCOMPARE(child<QComboBox>(*dialog, "cbxOSDDateFormat")->currentIndex(), 0);
+    QVERIFY(!child<QCheckBox>(*dialog, "ckbTitleEnabled")->isChecked());
+    QCOMPARE(title->text(), QStringLiteral("默认标题"));
+    QCOMPARE(requests(1).size(), before);
+
+    dateTime->setChecked(true);
+    child<QCheckBox>(*dialog, "ckbTitleEnabled")->setChecked(true);
+    title->setText(QStringLiteral("后门"));
+    child<QPushButton>(*dialog, "btnSaveVideoOSDConfig")->click();
+    const Body body = written(1, kOsd);
+    QCOMPARE(body.bytes.size(), 5372);
+    QCOMPARE(body.word(4388 + 8), 1u);
+    QCOMPARE(body.number(4404 + 8), 2.0f);
+    QCOMPARE(body.number(4560 + 8), 80.257f); // a position left as loaded keeps its exact value
+    QCOMPARE(body.word(4716 + 8), 7u);
+    QCOMPARE(body.word(4872 + 8), 9u);
+    QCOMPARE(body.word(5028 + 8), 0u);
+    QCOMPARE(body.word(5044 + 8), 0u);
+    QCOMPARE(body.word(5060 + 8), 1u);
+    QCOMPARE(body.word(5076 + 8), 0u);
+    QCOMPARE(body.word(5224 + 8), 3u);
+    QCOMPARE(body.word(148 + 8), 1u);
+    QCOMPARE(body.number(164 + 8), 1.0f);
+    QCOMPARE(body.word(476 + 8), 4u);
+    QCOMPARE(body.text(812), field(QStringLiteral("后门").toUtf8()));
+    // The second title travels as read.
+    QCOMPARE(body.word(1208 + 8), 1u);
+    QCOMPARE(body.number(1224 + 8), 33.5f);
+    QCOMPARE(body.text(1872), field("second"));
+
+    // The preview shows the 12-hour clock as the camera will.
+    VideoShow *view = dialog->view(child<QWidget>(*dialog, "frameOSDSetting"));
+    const QString format = osdPreviewFormat(0, 1, false);
+    QVERIFY(view->dateTimeOverlay());
+    const QString shown = view->dateTimeOverlay()->text();
+    QVERIFY2(shown == QDateTime::currentDateTime().toString(format) ||
+                 shown == QDateTime::currentDateTime().addSecs(-1).toString(format),
+             qPrintable(shown));
+    QCOMPARE(view->titleOverlay()->text(), QStringLiteral("后门"));
+
+    // Read back after coming to the page again.
+    child<QStackedWidget>(*dialog, "stackedWidget")->setCurrentIndex(kEncoderPage);
+    child<QStackedWidget>(*dialog, "stackedWidget")->setCurrentIndex(kOsdPage);
+    QCOMPARE(title->text(), QStringLiteral("后门"));
+    QCOMPARE(hours->currentIndex(), 1);
+    QCOMPARE(titleX->value(), 1.0);
+    dialog->logout();
+}
+
+void TestRemoteConfigMedia::osdTitleCut_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    const QString ascii(128, QLatin1Char('a'));
+    QTest::newRow("128 bytes of ASCII") << ascii << ascii;
+    // 43 three-byte characters are 129 bytes; the last one does not fit whole.
+    QTest::newRow("43 Chinese characters") << QString(43, QChar(0x6C49)) << QString(42, QChar(0x6C49));
+    QTest::newRow("a four-byte character across the limit")
+        << QString(125, QLatin1Char('b')) + QString::fromUtf8("\xF0\x9F\x93\xB7") << QString(125, QLatin1Char('b'));
+}
+
+void TestRemoteConfigMedia::osdTitleCut()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    auto dialog = open(1, kOsdPage);
+    QVERIFY(dialog);
+    auto *title = child<QLineEdit>(*dialog, "edtTitleText");
+    title->setText(typed);
+    QCOMPARE(title->text(), typed); // the field takes what the camera's record can hold
+    child<QPushButton>(*dialog, "btnSaveVideoOSDConfig")->click();
+    QCOMPARE(written(1, kOsd).text(812), field(kept.toUtf8()));
+    QCOMPARE(title->text(), kept);
+    // What the camera holds shows whole on the next load.
+    child<QStackedWidget>(*dialog, "stackedWidget")->setCurrentIndex(kEncoderPage);
+    child<QStackedWidget>(*dialog, "stackedWidget")->setCurrentIndex(kOsdPage);
+    QCOMPARE(title->text(), kept);
+    dialog->logout();
+}
+
+void TestRemoteConfigMedia::osdDragChangesOnlyTheBoxes()
+{
+    using namespace overlay_events;
+    auto dialog = open(1, kOsdPage);
+    QVERIFY(dialog);
+    VideoShow *view = dialog->view(child<QWidget>(*dialog, "frameOSDSetting"));
+    QCOMPARE(view->videoSize, QSize(640, 360)); // the sub stream's
+    const int before = requests(1).size();
+    struct Label {
+        QPushButton *button;
+        const char *x;
+        const char *y;
+    };
+    for (const Label &label : {Label{view->dateTimeOverlay(), "dspbOSDDateTimePosX", "dspbOSDDateTimePosY"},
+                               Label{view->titleOverlay(), "dspbOSDTitlePosX", "dspbOSDTitlePosY"}}) {
+        QVERIFY(label.button && label.button->isVisible());
+        const QPoint start = label.button->pos();
+        drag(label.button, QPoint(4, 4), QPoint(44, 34));
+        QCOMPARE(label.button->pos(), start + QPoint(40, 30));
+        const QPointF percent =
+            XvSDKInstance::widgetToPercent(view->videoWidget(), view->videoSize, start + QPoint(40, 30));
+        QVERIFY(near(child<QDoubleSpinBox>(*dialog, label.x)->value(), percent.x()));
+        QVERIFY(near(child<QDoubleSpinBox>(*dialog, label.y)->value(), percent.y()));
+    }
+    QCOMPARE(requests(1).size(), before);
+    dialog->logout();
+}
+
+void TestRemoteConfigMedia::encoderSavesBothStreams()
+{
+    auto dialog = open(1, kEncoderPage);
+    QVERIFY(dialog);
+    auto *resolution = child<QComboBox>(*dialog, "cbxMainStreamResolution");
+    QCOMPARE(child<QComboBox>(*dialog, "cbxSubStreamResolution")->count(), 0);
+    child<QComboBox>(*dialog, "cbxMainStreamEncoder")->setCurrentIndex(0);
+    resolution->setCurrentIndex(resolution->findData(12800720u));
+    child<QComboBox>(*dialog, "cbxMainStreamBitRateCtrlMode")->setCurrentIndex(1);
+    child<QSpinBox>(*dialog, "spbMainStreamBitRate")->setValue(3000);
+    child<QSpinBox>(*dialog, "spbSubStreamFrameRate")->setValue(15);
+    child<QComboBox>(*dialog, "cbxSubStreamEncoder")->setCurrentIndex(1);
+    child<QPushButton>(*dialog, "btnSaveVideoEncoder")->click();
+
+    const Body main = written(1, kEncoder, 0);
+    QCOMPARE(main.word(8), 1u);
+    QCOMPARE(main.word(156), 7u); // not on the page: as read
+    QCOMPARE(main.word(304), 12800720u);
+    QCOMPARE(main.word(452), 1u);
+    QCOMPARE(main.word(600), 3000u);
+    QCOMPARE(main.word(756), 25u);
+    QCOMPARE(main.word(912), 50u);
+    const Body sub = written(1, kEncoder, 1);
+    QCOMPARE(sub.word(8), 2u);
+    QCOMPARE(sub.word(304), 6400360u); // an empty list keeps the camera's resolution
+    QCOMPARE(sub.word(600), 512u);
+    QCOMPARE(sub.word(756), 15u);
+    // Main stream first.
+    const QList<QJsonObject> writes = requests(1, "PUT", kEncoder);
+    QCOMPARE(writes.size(), 2);
+    QCOMPARE(writes.at(0).value("stream").toInt(), 0);
+
+    // The defaults of both streams come back with one click.
+    child<QPushButton>(*dialog, "btnRestoreDefaultVideoEncoder")->click();
+    QCOMPARE(child<QComboBox>(*dialog, "cbxMainStreamEncoder")->currentIndex(), 0);
+    QCOMPARE(resolution->currentData().toUInt(), 19201080u);
+    QCOMPARE(child<QSpinBox>(*dialog, "spbMainStreamBitRate")->value(), 2048);
+    QCOMPARE(child<QSpinBox>(*dialog, "spbSubStreamBitRate")->value(), 1024);
+    QCOMPARE(child<QSpinBox>(*dialog, "spbSubStreamKeyFrameInterval")->value(), 25);
+    QCOMPARE(requests(1, "PUT", kEncoder).size(), 2);
+    dialog->logout();
+}
+
+void TestRemoteConfigMedia::encoderMainFailureSkipsSub()
+{
+    auto dialog = open(2, kEncoderPage);
+    QVERIFY(dialog);
+    child<QSpinBox>(*dialog, "spbSubStreamBitRate")->setValue(300);
+    child<QPushButton>(*dialog, "btnSaveVideoEncoder")->click();
+    const QList<QJsonObject> writes = requests(2, "PUT", kEncoder);
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.first().value("stream").toInt(), 0);
+    QCOMPARE(writes.first().value("status").toInt(), 500);
+    dialog->logout();
+}
+
+void TestRemoteConfigMedia::audioCaptureKeepsTheRate()
+{
+    auto dialog = open(1, kCapturePage);
+    QVERIFY(dialog);
+    QCOMPARE(child<QComboBox>(*dialog, "cbxAudioSampleRate")->currentText(), QStringLiteral("44100"));
+    QVERIFY(!child<QComboBox>(*dialog, "cbxAudioSampleRate")->isEnabled());
+    child<QSpinBox>(*dialog, "spbAudioOutputVolume")->setValue(55);
+    child<QPushButton>(*dialog, "btnSaveAudioAiaoConfig")->click();
+    const Body body = written(1, kAudioCapture);
+    QCOMPARE(body.word(8), 44100u);
+    QCOMPARE(body.word(164), 16u);
+    QCOMPARE(body.word(320), 30u);
+    QCOMPARE(body.word(476), 55u);
+    QCOMPARE(body.word(632), 2u);
+    // A second load does not add the rate again.
+    child<QStackedWidget>(*dialog, "stackedWidget")->setCurrentIndex(kCodecPage);
+    child<QStackedWidget>(*dialog, "stackedWidget")->setCurrentIndex(kCapturePage);
+    QCOMPARE(child<QComboBox>(*dialog, "cbxAudioSampleRate")->count(), 4);
+    QCOMPARE(child<QSpinBox>(*dialog, "spbAudioOutputVolume")->value(), 55);
+    dialog->logout();
+}
+
+void TestRemoteConfigMedia::audioCodecRoundTrip()
+{
+    auto dialog = open(1, kCodecPage);
+    QVERIFY(dialog);
+    auto *decoderEnabled = child<QCheckBox>(*dialog, "ckbAudioDecoderEnabled");
+    auto *decoderPayload = child<QComboBox>(*dialog, "cbxAudioDecoderPayload");
+    QVERIFY(child<QCheckBox>(*dialog, "ckbAudioEncoderEnabled")->isChecked());
+    QCOMPARE(child<QComboBox>(*dialog, "cbxAudioEncoderPayload")->currentIndex(), 1);
+    QVERIFY(decoderPayload->isHidden());
+    QCOMPARE(decoderPayload->currentIndex(), 2);
+
+    decoderEnabled->setChecked(false);
+    QVERIFY(!decoderPayload->isEnabled());
+    child<QPushButton>(*dialog, "btnSaveAudioEncoderConfig")->click();
+    const Body encoder = written(1, kAudioEncoder);
+    QCOMPARE(encoder.word(8), 1u);
+    QCOMPARE(encoder.word(24), 1u);
+    const Body decoder = written(1, kAudioDecoder);
+    QCOMPARE(decoder.word(8), 0u);
+    QCOMPARE(decoder.word(24), 2u);
+
+    child<QPushButton>(*dialog, "btnRestoreDefaultAudioEncoderConfig")->click();
+    QVERIFY(!child<QCheckBox>(*dialog, "ckbAudioEncoderEnabled")->isChecked());
+    QVERIFY(!child<QComboBox>(*dialog, "cbxAudioEncoderPayload")->isEnabled());
+    QCOMPARE(child<QComboBox>(*dialog, "cbxAudioEncoderPayload")->currentIndex(), 0);
+    QVERIFY(decoderEnabled->isChecked());
+    QCOMPARE(decoderPayload->currentIndex(), 1);
+    dialog->logout();
+}
+
+void TestRemoteConfigMedia::maskDrawnAndSaved()
+{
+    using namespace overlay_events;
+    auto dialog = open(1, kMaskPage);
+    QVERIFY(dialog);
+    VideoShow *view = dialog->view(child<QWidget>(*dialog, "frameVideoMask"));
+    auto *slot = child<QComboBox>(*dialog, "cbxVideoMaskChannel");
+    QCOMPARE(slot->count(), 4);
+    QVERIFY(!child<QCheckBox>(*dialog, "ckbVideoMaskEnable")->isChecked());
+    QWidget *video = view->videoWidget();
+    press(video, QPoint(200, 120));
+    move(video, QPoint(120, 60));
+    release(video, QPoint(120, 60)); // drawn up and to the left
+    press(video, QPoint(300, 150));
+    move(video, QPoint(360, 200));
+    release(video, QPoint(360, 200));
+    QCOMPARE(view->videoMasks().size(), 2);
+    const QRectF first = view->videoMasks().at(0)->maskInfo()->rect;
+    const QRectF second = view->videoMasks().at(1)->maskInfo()->rect;
+    QCOMPARE(first, QRectF(XvSDKInstance::widgetToPercent(video, view->videoSize, QPoint(120, 60)),
+                           XvSDKInstance::widgetToPercent(video, view->videoSize, QPoint(200, 120))));
+    QCOMPARE(slot->currentIndex(), 1);
+    QVERIFY(child<QCheckBox>(*dialog, "ckbVideoMaskEnable")->isChecked());
+    QVERIFY(near(child<QDoubleSpinBox>(*dialog, "spbVideoMaskWidth")->value(), second.width()));
+    slot->setCurrentIndex(0);
+    QVERIFY(near(child<QDoubleSpinBox>(*dialog, "spbVideoMaskPosX")->value(), first.x()));
+
+    child<QPushButton>(*dialog, "btnSaveVideoMaskConfig")->click();
+    const QList<QJsonObject> writes = requests(1, "PUT", kMasks);
+    QCOMPARE(writes.size(), 2);
+    QCOMPARE(written(1, kMasks, -1, 0).bytes, QByteArray(3184, '\0'));
+    const Body body = written(1, kMasks, -1, 1);
+    const QRectF rects[] = {first, second};
+    for (int k = 0; k < 2; ++k) {
+        const int at = 796 * k;
+        QCOMPARE(body.word(at + 8), 1u);
+        QCOMPARE(body.word(at + 24), 2u);
+        QCOMPARE(body.number(at + 180), float(rects[k].x()));
+        QCOMPARE(body.number(at + 336), float(rects[k].y()));
+        QCOMPARE(body.number(at + 492), float(rects[k].width()));
+        QCOMPARE(body.number(at + 648), float(rects[k].height()));
+    }
+    QCOMPARE(body.bytes.mid(2 * 796), QByteArray(2 * 796, '\0'));
+
+    // Clearing empties the preview and the slots; drawing starts again at mask 1.
+    child<QPushButton>(*dialog, "btnCleanVideoMaskConfig")->click();
+    QVERIFY(view->videoMasks().isEmpty());
+    QCOMPARE(slot->itemData(0).value<VIDEO_MASK_INFO>().rect, QRectF());
+    QCOMPARE(requests(1, "PUT", kMasks).size(), 2);
+    dialog->logout();
+}
+
+void TestRemoteConfigMedia::maskSecondWriteFailureIsShown()
+{
+    auto dialog = open(2, kMaskPage);
+    QVERIFY(dialog);
+    ModalAnswerer answerer;
+    QString message;
+    answerer.pressNext(QMessageBox::Ok, &message);
+    child<QPushButton>(*dialog, "btnSaveVideoMaskConfig")->click();
+    const QList<QJsonObject> writes = requests(2, "PUT", kMasks);
+    QCOMPARE(writes.size(), 2);
+    QCOMPARE(writes.at(0).value("status").toInt(), 200);
+    QCOMPARE(writes.at(1).value("status").toInt(), 500);
+    QVERIFY2(message.contains(QStringLiteral("清除")), qPrintable(message));
+    dialog->logout();
+}
+
+void TestRemoteConfigMedia::saveNeedsALoad_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<int>("property");
+    QTest::newRow("OSD") << kOsdPage << "btnSaveVideoOSDConfig" << kOsd;
+    QTest::newRow("encoder, sub stream unread") << kEncoderPage << "btnSaveVideoEncoder" << kEncoder;
+    QTest::newRow("audio capture") << kCapturePage << "btnSaveAudioAiaoConfig" << kAudioCapture;
+    QTest::newRow("audio codec, decoder unread") << kCodecPage << "btnSaveAudioEncoderConfig" << kAudioEncoder;
+}
+
+void TestRemoteConfigMedia::saveNeedsALoad()
+{
+    QFETCH(int, page);
+    QFETCH(QString, save);
+    QFETCH(int, property);
+    auto dialog = open(3, page);
+    QVERIFY(dialog);
+    auto *button = dialog->findChild<QPushButton *>(save);
+    QVERIFY(button);
+    QVERIFY(!button->isEnabled());
+    // Even when called directly, the slot writes nothing.
+    QVERIFY(QMetaObject::invokeMethod(dialog.get(), qPrintable("on_" + save + "_clicked")));
+    QCOMPARE(requests(3, "PUT", property).size(), 0);
+    dialog->logout();
+}
+
+QTEST_MAIN(TestRemoteConfigMedia)
+#include "tst_remoteconfig_media.moc"
