@@ -1,10 +1,16 @@
 // The widget pages, made on the first click of their tree item; each reads the camera by itself.
 #include "RemoteConfigDialog.h"
 
+#include "JT808Widget.h"
+#include "RecordScheduleWidget.h"
 #include "StandInPage.h"
 
 QWidget *RemoteConfigDialog::createWidgetPage(const QString &name)
 {
+    if (name == QString::fromUtf8("JT808设置"))
+        return new JT808Widget(m_session.data(), this);
+    if (name == QString::fromUtf8("定时录像"))
+        return new RecordScheduleWidget(m_session, this);
     // Pages not built yet show a stand-in with their title.
     return new StandInPage(tr(name.toUtf8().constData()), m_session.data(), this);
 }

@@ -1,0 +1,45 @@
+// The JT/T 808 page: whether the camera reports to a vehicle-monitoring platform, the platform's address and port,
+// and the vehicle and terminal identity, read with JSON command 130 and written with 131 (the camera restarts, so a
+// successful write is followed by a 15 s wait).
+//
+// Saving is possible only after the settings were read. The server address the camera gave is sent back as it came
+// (also a host name, which the dotted-quad editor cannot show) unless the user edits it; an edited address must be a
+// whole dotted quad. A plate colour without an entry of its own is shown and written back as received. A failed
+// read or write is told on the page, and a failed write is not followed by the wait.
+#pragma once
+
+#include <QPointer>
+#include <QScopedPointer>
+#include <QString>
+#include <QWidget>
+
+class XvSDKInstance;
+
+namespace Ui {
+class JT808Widget;
+}
+
+class JT808Widget : public QWidget
+{
+    Q_OBJECT
+public:
+    // The session outlives the page (the dialog owns both); queues load().
+    JT808Widget(XvSDKInstance *session, QWidget *parent = nullptr);
+    ~JT808Widget() override;
+
+public slots:
+    void load();
+    void save();
+
+private:
+    void fillPlateColors();
+    void showStatus(const QString &text);
+
+    const QScopedPointer<Ui::JT808Widget> m_ui;
+    QPointer<XvSDKInstance> m_session;
+    bool m_loaded = false;
+    // The address as the camera gave it, and what the editor held right after showing it: an editor that still
+    // holds that text was not edited.
+    QString m_cameraHost;
+    QString m_shownHost;
+};

@@ -1,0 +1,300 @@
+// The JT/T 808 page against camsim on loopback (commands 130 and 131 seeded from the scenario): the ten keys read
+// and written back, the camera's host name or unknown plate colour kept, edited addresses sent and partial ones
+// refused, failed reads and writes told on the page (a failed write without the 15 s wait), the wait under WaitFor's
+// test scale and once at full length.
+#include "JT808Widget.h"
+#include "WaitFor.h"
+#include "XvSDKInstance.h"
+#include "camsim_process.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+const int kHttpPort = 18296;
+const double kScale = 0.01;
+const QString kWaitText = QStringLiteral("正在配置JT808参数，请等待IPC重启...");
+
+// Every progress dialog that showed, with its text and modality.
+class DialogWatch : public QObject
+{
+public:
+    DialogWatch() { qApp->installEventFilter(this); }
+    ~DialogWatch() override { qApp->removeEventFilter(this); }
+    QStringList texts;
+    QList<Qt::WindowModality> modalities;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto *dialog = qobject_cast<QProgressDialog *>(watched)) {
+                texts.append(dialog->labelText());
+                modalities.append(dialog->windowModality());
+            }
+        return false;
+    }
+};
+
+QJsonObject fullSettings()
+{
+    return QJsonObject{{"enabled", true},          {"server_host", "192.0.2.10"},
+                       {"server_port", 7611},      {"plate_number", "粤B12345"},
+                       {"plate_color", 2},         {"terminal_id", "T0001"},
+                       {"terminal_model", "KV-1"}, {"manufacturer_id", "M01"},
+                       {"province_id", 44},        {"city_id", 300}};
+}
+
+QJsonObject with(QJsonObject object, const QString &key, const QJsonValue &value)
+{
+    if (value.isUndefined())
+        object.remove(key);
+    else
+        object.insert(key, value);
+    return object;
+}
+
+// camsim with one camera whose command 130 answers settings, a login and the page over the session.
+class Fixture
+{
+public:
+    bool start(const QJsonValue &settings, const QJsonArray &statusFaults, QString *error)
+    {
+        QJsonObject identity{{"id", "J1"},
+                             {"address", CamsimProcess::loopbackAddress(1)},
+                             {"ports", QJsonObject{{"http", kHttpPort}}},
+                             {"accounts", QJsonArray{QJsonObject{{"user", "admin"}, {"password", "admin"}}}},
+                             {"params", QJsonObject{{"productTest", QJsonObject{{"130", settings}}}}}};
+        if (!statusFaults.isEmpty())
+            identity.insert("faults", QJsonObject{{"http", QJsonObject{{"statusFaults", statusFaults}}}});
+        if (!camsim.start(QJsonObject{{"identities", QJsonArray{identity}}}, error))
+            return false;
+        handle = NETSDK_Login(CamsimProcess::loopbackAddress(1).toLatin1().constData(), kHttpPort, 1680, "admin",
+                              "admin", nullptr);
+        if (!handle) {
+            *error = QStringLiteral("login failed");
+            return false;
+        }
+        session.setSession(handle, &selector);
+        page.reset(new JT808Widget(&session));
+        page->show();
+        // The page reads the camera once it is on screen.
+        return QTest::qWaitFor([this] { return !commands(130).isEmpty(); }, 15000) &&
+               QTest::qWaitFor([this] { return statusText().size() || saveButton()->isEnabled(); }, 15000);
+    }
+
+    ~Fixture()
+    {
+        page.reset();
+        session.setSession(nullptr, nullptr);
+        if (handle)
+            NETSDK_Logout(handle);
+    }
+
+    QList<QJsonObject> commands(int command)
+    {
+        QList<QJsonObject> list;
+        for (const QJsonObject &e : camsim.events().find({"http", "request", "J1"}))
+            if (e.value("method").toString() == "POST" && e.value("command").toInt(-1) == command)
+                list.append(e);
+        return list;
+    }
+
+    QJsonObject written()
+    {
+        const QList<QJsonObject> writes = commands(131);
+        return writes.isEmpty() ? QJsonObject()
+                                : QJsonDocument::fromJson(writes.last().value("json").toString().toUtf8()).object();
+    }
+
+    QPushButton *saveButton() { return page->findChild<QPushButton *>("savePushButton"); }
+    QString statusText()
+    {
+        auto *label = page->findChild<QLabel *>("statusLabel");
+        return label->isVisibleTo(page.get()) ? label->text() : QString();
+    }
+    // Types an address into the four octet edits, as the user would.
+    void typeHost(const QStringList &octets)
+    {
+        QWidget *editor = page->findChild<QWidget *>("serverHostWidget");
+        for (int k = 0; k < 4; ++k) {
+            auto *edit = editor->findChild<QLineEdit *>(QStringLiteral("txtIP%1").arg(k + 1));
+            edit->clear();
+            QTest::keyClicks(edit, octets.value(k));
+        }
+    }
+
+    CamsimProcess camsim;
+    LoginHandle *handle = nullptr;
+    StreamSelector selector{0, 1};
+    XvSDKInstance session;
+    std::unique_ptr<JT808Widget> page;
+};
+
+#define START(fixture, ...)                                                                                            \
+    do {                                                                                                               \
+        QString startError;                                                                                            \
+        QVERIFY2((fixture).start(__VA_ARGS__, &startError), qPrintable(startError));                                   \
+    } while (0)
+
+} // namespace
+
+class TestJT808Widget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void roundTrip_data();
+    void roundTrip();
+    void partialAddressRefused_data();
+    void partialAddressRefused();
+    void failures_data();
+    void failures();
+    void fullLengthWait();
+};
+
+void TestJT808Widget::initTestCase()
+{
+    WaitFor::setTimeScale(kScale);
+}
+
+void TestJT808Widget::roundTrip_data()
+{
+    QTest::addColumn<QJsonObject>("settings");
+    QTest::addColumn<QStringList>("typed"); // octets the user types; none: the address is not edited
+    QTest::addColumn<QJsonObject>("expected");
+    QTest::addColumn<bool>("noted"); // the page tells the user something about what the camera gave
+
+    const QJsonObject full = fullSettings();
+    QTest::newRow("ten keys unchanged") << full << QStringList() << full << false;
+    QTest::newRow("plate colour as text")
+        << with(full, "plate_color", "92") << QStringList() << with(full, "plate_color", 92) << false;
+    QTest::newRow("unknown plate colour kept as a number")
+        << with(full, "plate_color", 7) << QStringList() << with(full, "plate_color", 7) << false;
+    QTest::newRow("unknown plate colour text kept as a number")
+        << with(full, "plate_color", "7") << QStringList() << with(full, "plate_color", 7) << false;
+    QTest::newRow("host name kept") << with(full, "server_host", "platform.invalid") << QStringList()
+                                    << with(full, "server_host", "platform.invalid") << true;
+    QTest::newRow("host name replaced by a typed address")
+        << with(full, "server_host", "platform.invalid") << QStringList{"198", "51", "100", "7"}
+        << with(full, "server_host", "198.51.100.7") << true;
+    QTest::newRow("address edited") << full << QStringList{"203", "0", "113", "9"}
+                                    << with(full, "server_host", "203.0.113.9") << false;
+    QTest::newRow("out-of-range numbers clamped and long plate cut")
+        << with(with(with(full, "province_id", 70000), "server_port", 0), "plate_number", "ABCDEFGHIJKL")
+        << QStringList() << with(with(with(full, "province_id", 65535), "server_port", 1), "plate_number", "ABCDEFGHIJ")
+        << false;
+    QTest::newRow("missing keys") << QJsonObject{{"enabled", false}} << QStringList()
+                                  << QJsonObject{{"enabled", false},      {"server_host", ""}, {"server_port", 1},
+                                                 {"plate_number", ""},    {"terminal_id", ""}, {"terminal_model", ""},
+                                                 {"manufacturer_id", ""}, {"province_id", 0},  {"city_id", 0}}
+                                  << false;
+}
+
+void TestJT808Widget::roundTrip()
+{
+    QFETCH(QJsonObject, settings);
+    QFETCH(QStringList, typed);
+    QFETCH(QJsonObject, expected);
+    QFETCH(bool, noted);
+
+    Fixture f;
+    START(f, settings, QJsonArray());
+    QVERIFY(f.saveButton()->isEnabled());
+    QCOMPARE(!f.statusText().isEmpty(), noted);
+    if (!typed.isEmpty())
+        f.typeHost(typed);
+
+    DialogWatch watch;
+    QElapsedTimer timer;
+    timer.start();
+    QTest::mouseClick(f.saveButton(), Qt::LeftButton);
+    QVERIFY2(timer.elapsed() >= qint64(15000 * kScale), qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(watch.texts, QStringList{kWaitText});
+    QCOMPARE(f.commands(131).size(), 1);
+    QCOMPARE(f.written(), expected);
+    // A second save sends the same again (an edited address is now the one to keep).
+    QTest::mouseClick(f.saveButton(), Qt::LeftButton);
+    QCOMPARE(f.commands(131).size(), 2);
+    QCOMPARE(f.written(), expected);
+}
+
+void TestJT808Widget::partialAddressRefused_data()
+{
+    QTest::addColumn<QJsonValue>("host");
+    QTest::addColumn<QStringList>("typed");
+    QTest::newRow("last octet missing") << QJsonValue("192.0.2.10") << QStringList{"192", "0", "2", ""};
+    QTest::newRow("all octets cleared") << QJsonValue("192.0.2.10") << QStringList{"", "", "", ""};
+    QTest::newRow("started on a host name") << QJsonValue("platform.invalid") << QStringList{"10", "", "", ""};
+}
+
+void TestJT808Widget::partialAddressRefused()
+{
+    QFETCH(QJsonValue, host);
+    QFETCH(QStringList, typed);
+
+    Fixture f;
+    START(f, with(fullSettings(), "server_host", host), QJsonArray());
+    f.typeHost(typed);
+    DialogWatch watch;
+    QTest::mouseClick(f.saveButton(), Qt::LeftButton);
+    QVERIFY(f.statusText().contains(QStringLiteral("服务器地址不完整或无效")));
+    QVERIFY(watch.texts.isEmpty());
+    QVERIFY(f.commands(131).isEmpty());
+}
+
+void TestJT808Widget::failures_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<int>("writes");
+    QTest::newRow("read fails: no save") << 130 << QStringLiteral("读取JT808参数失败，不能保存") << 0;
+    QTest::newRow("write fails: no wait") << 131 << QStringLiteral("保存JT808参数失败") << 1;
+}
+
+void TestJT808Widget::failures()
+{
+    QFETCH(int, command);
+    QFETCH(QString, told);
+    QFETCH(int, writes);
+
+    Fixture f;
+    START(f, fullSettings(), QJsonArray{QJsonObject{{"method", "POST"}, {"command", command}, {"status", 500}}});
+    DialogWatch watch;
+    QTest::mouseClick(f.saveButton(), Qt::LeftButton); // refused while disabled after a failed read
+    QCOMPARE(f.saveButton()->isEnabled(), command != 130);
+    QCOMPARE(f.statusText(), told);
+    QVERIFY(watch.texts.isEmpty());
+    QCOMPARE(f.commands(131).size(), writes);
+}
+
+void TestJT808Widget::fullLengthWait()
+{
+    WaitFor::setTimeScale(1.0);
+    Fixture f;
+    START(f, fullSettings(), QJsonArray());
+    DialogWatch watch;
+    QElapsedTimer timer;
+    timer.start();
+    QTest::mouseClick(f.saveButton(), Qt::LeftButton);
+    const qint64 elapsed = timer.elapsed();
+    WaitFor::setTimeScale(kScale);
+    QVERIFY2(elapsed >= 15000, qPrintable(QString::number(elapsed)));
+    QCOMPARE(watch.texts, QStringList{kWaitText});
+    QCOMPARE(watch.modalities, QList<Qt::WindowModality>{Qt::WindowModal});
+    QCOMPARE(f.written(), fullSettings());
+    QCOMPARE(f.statusText(), QStringLiteral("JT808参数已保存"));
+}
+
+QTEST_MAIN(TestJT808Widget)
+#include "tst_jt808widget.moc"

@@ -1,0 +1,278 @@
+// The weekly recording schedule page against camsim on loopback (commands 55, 56 and 57 seeded from the scenario):
+// schedules read and written back (merged, cut to the day, more than five ranges a day told), the presets, the
+// camera's default schedule, and failed reads and writes told on the page.
+#include "RecordScheduleWidget.h"
+#include "TimePickerRulds.h"
+#include "XvSDKInstance.h"
+#include "camsim_process.h"
+
+#include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+const int kHttpPort = 18297;
+const QStringList kDays{"sunday", "monday", "tuesday", "wednesday", "thursday", "friday", "saturday"};
+
+QJsonArray ranges(const QList<QPair<qint64, qint64>> &list)
+{
+    QJsonArray array;
+    for (const auto &range : list)
+        array.append(QJsonObject{{"start_time", range.first}, {"duration", range.second}});
+    return array;
+}
+
+// A whole schedule as the page writes it: every day, the given ones with their ranges.
+QJsonObject schedule(bool enabled, const QJsonObject &days = QJsonObject())
+{
+    QJsonObject object{{"enabled", enabled}};
+    for (const QString &day : kDays)
+        object.insert(day, days.contains(day) ? days.value(day) : QJsonArray());
+    return object;
+}
+
+QJsonObject everyDay(bool enabled, const QJsonArray &list)
+{
+    QJsonObject days;
+    for (const QString &day : kDays)
+        days.insert(day, list);
+    return schedule(enabled, days);
+}
+
+class Fixture
+{
+public:
+    bool start(const QJsonObject &replies, const QJsonArray &statusFaults, QString *error)
+    {
+        QJsonObject identity{{"id", "S1"},
+                             {"address", CamsimProcess::loopbackAddress(1)},
+                             {"ports", QJsonObject{{"http", kHttpPort}}},
+                             {"accounts", QJsonArray{QJsonObject{{"user", "admin"}, {"password", "admin"}}}},
+                             {"params", QJsonObject{{"productTest", replies}}}};
+        if (!statusFaults.isEmpty())
+            identity.insert("faults", QJsonObject{{"http", QJsonObject{{"statusFaults", statusFaults}}}});
+        if (!camsim.start(QJsonObject{{"identities", QJsonArray{identity}}}, error))
+            return false;
+        handle = NETSDK_Login(CamsimProcess::loopbackAddress(1).toLatin1().constData(), kHttpPort, 1680, "admin",
+                              "admin", nullptr);
+        if (!handle) {
+            *error = QStringLiteral("login failed");
+            return false;
+        }
+        session->setSession(handle, &selector);
+        page.reset(new RecordScheduleWidget(session));
+        page->resize(960, 560);
+        page->show();
+        return QTest::qWaitFor([this] { return !commands(55).isEmpty(); }, 15000) &&
+               QTest::qWaitFor([this] { return statusText().size() || button("savePushButton")->isEnabled(); }, 15000);
+    }
+
+    ~Fixture()
+    {
+        page.reset();
+        session->setSession(nullptr, nullptr);
+        if (handle)
+            NETSDK_Logout(handle);
+    }
+
+    QList<QJsonObject> commands(int command)
+    {
+        QList<QJsonObject> list;
+        for (const QJsonObject &e : camsim.events().find({"http", "request", "S1"}))
+            if (e.value("method").toString() == "POST" && e.value("command").toInt(-1) == command)
+                list.append(e);
+        return list;
+    }
+
+    QJsonObject written()
+    {
+        const QList<QJsonObject> writes = commands(56);
+        return writes.isEmpty() ? QJsonObject()
+                                : QJsonDocument::fromJson(writes.last().value("json").toString().toUtf8()).object();
+    }
+
+    QPushButton *button(const char *name) { return page->findChild<QPushButton *>(name); }
+    QString statusText()
+    {
+        auto *label = page->findChild<QLabel *>("statusLabel");
+        return label->isVisibleTo(page.get()) ? label->text() : QString();
+    }
+
+    CamsimProcess camsim;
+    LoginHandle *handle = nullptr;
+    StreamSelector selector{0, 1};
+    QSharedPointer<XvSDKInstance> session{new XvSDKInstance};
+    std::unique_ptr<RecordScheduleWidget> page;
+};
+
+#define START(fixture, ...)                                                                                            \
+    do {                                                                                                               \
+        QString startError;                                                                                            \
+        QVERIFY2((fixture).start(__VA_ARGS__, &startError), qPrintable(startError));                                   \
+    } while (0)
+
+} // namespace
+
+class TestRecordSchedule : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTrip_data();
+    void roundTrip();
+    void presets_data();
+    void presets();
+    void defaults_data();
+    void defaults();
+    void failures_data();
+    void failures();
+    void sessionGone();
+};
+
+void TestRecordSchedule::roundTrip_data()
+{
+    QTest::addColumn<QJsonObject>("current");  // the reply of command 55
+    QTest::addColumn<QJsonObject>("expected"); // what "保存" writes right after the load
+    QTest::addColumn<QString>("told");         // part of the page's note; empty: no note
+
+    const QJsonArray seven =
+        ranges({{0, 600}, {3600, 600}, {7200, 600}, {10800, 600}, {14400, 600}, {18000, 600}, {21600, 600}});
+    QTest::newRow("one range on monday") << QJsonObject{{"enabled", false}, {"monday", ranges({{3600, 1800}})}}
+                                         << schedule(false, {{"monday", ranges({{3600, 1800}})}}) << QString();
+    QTest::newRow("enabled, several days")
+        << schedule(true, {{"sunday", ranges({{0, 3600}, {7200, 3600}})}, {"saturday", ranges({{82800, 3600}})}})
+        << schedule(true, {{"sunday", ranges({{0, 3600}, {7200, 3600}})}, {"saturday", ranges({{82800, 3600}})}})
+        << QString();
+    QTest::newRow("overlapping ranges merged")
+        << QJsonObject{{"enabled", true}, {"tuesday", ranges({{3600, 7200}, {0, 3600}, {7000, 100}})}}
+        << schedule(true, {{"tuesday", ranges({{0, 10800}})}}) << QString();
+    QTest::newRow("empty ranges not sent")
+        << QJsonObject{{"enabled", true}, {"wednesday", ranges({{0, 0}, {7200, 3600}, {9000, -5}})}}
+        << schedule(true, {{"wednesday", ranges({{7200, 3600}})}}) << QString();
+    QTest::newRow("past midnight cut and told")
+        << QJsonObject{{"enabled", true}, {"friday", ranges({{82800, 7200}})}}
+        << schedule(true, {{"friday", ranges({{82800, 3600}})}}) << QStringLiteral("23:00--25");
+    QTest::newRow("beyond 32 bits") << QJsonObject{{"enabled", true},
+                                                   {"thursday", ranges({{2147483647LL, 2147483647LL},
+                                                                        {-4294967296LL, 4294970896LL}})}}
+                                    << schedule(true, {{"thursday", ranges({{0, 3600}})}})
+                                    << QStringLiteral("Thursday");
+    QTest::newRow("more than five told")
+        << QJsonObject{{"enabled", true}, {"monday", seven}}
+        << schedule(true, {{"monday", ranges({{0, 600}, {3600, 600}, {7200, 600}, {10800, 600}, {14400, 600}})}})
+        << QStringLiteral("有7个时段");
+    QTest::newRow("empty object") << QJsonObject() << schedule(false) << QString();
+}
+
+void TestRecordSchedule::roundTrip()
+{
+    QFETCH(QJsonObject, current);
+    QFETCH(QJsonObject, expected);
+    QFETCH(QString, told);
+
+    Fixture f;
+    START(f, QJsonObject{{"55", current}}, QJsonArray());
+    QVERIFY(f.button("savePushButton")->isEnabled());
+    if (told.isEmpty())
+        QCOMPARE(f.statusText(), QString());
+    else
+        QVERIFY2(f.statusText().contains(told), qPrintable(f.statusText()));
+    QCOMPARE(f.page->findChild<QGroupBox *>("groupBox")->isChecked(), expected.value("enabled").toBool());
+    QTest::mouseClick(f.button("savePushButton"), Qt::LeftButton);
+    QCOMPARE(f.commands(56).size(), 1);
+    QCOMPARE(f.written(), expected);
+}
+
+void TestRecordSchedule::presets_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QJsonObject>("expected");
+    QTest::newRow("全天") << "fullTimePushButton" << everyDay(true, ranges({{0, 86400}}));
+    QTest::newRow("工作日") << "weekdayPushButton" << everyDay(true, ranges({{32400, 32400}}));
+    QTest::newRow("定制") << "customPushButton" << schedule(true);
+}
+
+void TestRecordSchedule::presets()
+{
+    QFETCH(QString, button);
+    QFETCH(QJsonObject, expected);
+
+    Fixture f;
+    START(f, QJsonObject{{"55", schedule(true, {{"monday", ranges({{3600, 1800}})}})}}, QJsonArray());
+    QTest::mouseClick(f.button(button.toLatin1().constData()), Qt::LeftButton);
+    QVERIFY(f.commands(56).isEmpty()); // presets only change the page
+    const QList<TimePickerRulds *> rulers = f.page->findChildren<TimePickerRulds *>();
+    QCOMPARE(rulers.size(), 7);
+    for (TimePickerRulds *ruler : rulers)
+        QCOMPARE(ruler->isEditable(), button == "customPushButton");
+    QTest::mouseClick(f.button("savePushButton"), Qt::LeftButton);
+    QCOMPARE(f.written(), expected);
+}
+
+void TestRecordSchedule::defaults_data()
+{
+    QTest::addColumn<QJsonValue>("defaults"); // the reply of command 57
+    QTest::addColumn<QJsonObject>("expected");
+    const QJsonObject current = schedule(false, {{"monday", ranges({{3600, 1800}})}});
+    QTest::newRow("defaults shown") << QJsonValue(everyDay(true, ranges({{0, 86400}})))
+                                    << everyDay(true, ranges({{0, 86400}}));
+    QTest::newRow("no defaults: nothing changes") << QJsonValue(QStringLiteral("")) << current;
+}
+
+void TestRecordSchedule::defaults()
+{
+    QFETCH(QJsonValue, defaults);
+    QFETCH(QJsonObject, expected);
+
+    Fixture f;
+    START(f, (QJsonObject{{"55", schedule(false, {{"monday", ranges({{3600, 1800}})}})}, {"57", defaults}}),
+          QJsonArray());
+    QTest::mouseClick(f.button("resetPushButton"), Qt::LeftButton);
+    QCOMPARE(f.commands(57).size(), 1);
+    QVERIFY(f.commands(56).isEmpty()); // "默认参数" only changes the page
+    QTest::mouseClick(f.button("savePushButton"), Qt::LeftButton);
+    QCOMPARE(f.written(), expected);
+}
+
+void TestRecordSchedule::failures_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<int>("writes");
+    QTest::newRow("read fails: no save") << 55 << QStringLiteral("读取录像计划失败，不能保存") << 0;
+    QTest::newRow("write fails") << 56 << QStringLiteral("保存录像计划失败") << 1;
+}
+
+void TestRecordSchedule::failures()
+{
+    QFETCH(int, command);
+    QFETCH(QString, told);
+    QFETCH(int, writes);
+
+    Fixture f;
+    START(f, QJsonObject{{"55", schedule(true)}},
+          QJsonArray{QJsonObject{{"method", "POST"}, {"command", command}, {"status", 500}}});
+    QTest::mouseClick(f.button("savePushButton"), Qt::LeftButton);
+    QCOMPARE(f.button("savePushButton")->isEnabled(), command != 55);
+    QCOMPARE(f.statusText(), told);
+    QCOMPARE(f.commands(56).size(), writes);
+}
+
+void TestRecordSchedule::sessionGone()
+{
+    // The page keeps only a guarded pointer: a session that went away leaves it as it is.
+    QSharedPointer<XvSDKInstance> session(new XvSDKInstance);
+    RecordScheduleWidget page(session);
+    session.reset();
+    page.load();
+    page.save();
+    page.reset();
+    QVERIFY(!page.findChild<QPushButton *>("savePushButton")->isEnabled());
+}
+
+QTEST_MAIN(TestRecordSchedule)
+#include "tst_recordschedule.moc"
