@@ -1,12 +1,18 @@
 // The widget pages, made on the first click of their tree item; each reads the camera by itself.
 #include "RemoteConfigDialog.h"
 
+#include "AccountManager.h"
 #include "JT808Widget.h"
+#include "RecordConfigWidget.h"
 #include "RecordScheduleWidget.h"
 #include "StandInPage.h"
 
 QWidget *RemoteConfigDialog::createWidgetPage(const QString &name)
 {
+    if (name == QString::fromUtf8("用户管理"))
+        return new AccountManager(m_session.data(), this);
+    if (name == QString::fromUtf8("基本配置"))
+        return new RecordConfigWidget(m_session, this);
     if (name == QString::fromUtf8("JT808设置"))
         return new JT808Widget(m_session.data(), this);
     if (name == QString::fromUtf8("定时录像"))

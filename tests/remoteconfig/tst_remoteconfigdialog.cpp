@@ -1,4 +1,5 @@
 // The configuration dialog offscreen, not logged in: its form, the tree's pages and the encoder page's filling.
+#include "AccountManager.h"
 #include "ControlAssignmentGroup.h"
 #include "LoginDialog.h"
 #include "RemoteConfigDialog.h"
@@ -247,7 +248,7 @@ void TestRemoteConfigDialog::widgetPageIsMadeOnce()
     dialog.on_treeWidget_itemClicked(findItem(tree, "网络状态"), 0);
     dialog.on_treeWidget_itemClicked(findItem(tree, "用户管理"), 0);
     qInstallMessageHandler(previous);
-    QVERIFY(qobject_cast<StandInPage *>(first));
+    QVERIFY(qobject_cast<AccountManager *>(first));
     QCOMPARE(stack->currentWidget(), first);
     QCOMPARE(stack->count(), 16);
     QCOMPARE(stack->indexOf(first), 15);

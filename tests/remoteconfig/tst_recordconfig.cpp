@@ -1,0 +1,492 @@
+// The recording configuration page against camsim on loopback (JSON commands 50, 52 to 54): what it shows, the
+// command 53 body byte for byte, values without an entry written back, restored defaults, a save blocked by a failed
+// load and a refused save reported; the storage usage table offscreen; the page the dialog makes for its tree item.
+#include "DeviceSizeTable.h"
+#include "RecordConfigWidget.h"
+#include "RemoteConfigDialog.h"
+#include "XvSDKInstance.h"
+#include "camsim_process.h"
+#include "modal_answerer.h"
+#include "settings_home.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QStorageInfo>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+const int kHttpPort = 18302;
+
+const QJsonObject kStorage{{"total", 30000}, {"free", 10000}};
+const QJsonObject kCurrent{
+    {"allow_overwrite", false}, {"max_record_time", 20}, {"max_record_time_enum", QJsonArray{5, 10, 20, 30}},
+    {"video_stream", 1},        {"media_format", 0},     {"with_audio", true}};
+const QJsonObject kDefaults{{"allow_overwrite", true},
+                            {"max_record_time", 10},
+                            {"video_stream", 0},
+                            {"media_format", 0},
+                            {"with_audio", false}};
+
+QJsonObject with(QJsonObject object, const QJsonObject &changes)
+{
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+        if (it.value().isNull())
+            object.remove(it.key());
+        else
+            object.insert(it.key(), it.value());
+    }
+    return object;
+}
+
+QJsonObject camera(const QJsonObject &current, const QJsonObject &defaults, int faultedCommand = -1)
+{
+    QJsonObject identity{
+        {"id", "R8"},
+        {"address", CamsimProcess::loopbackAddress(1)},
+        {"ports", QJsonObject{{"http", kHttpPort}}},
+        {"params", QJsonObject{{"productTest", QJsonObject{{"50", kStorage}, {"52", current}, {"54", defaults}}}}}};
+    if (faultedCommand >= 0)
+        identity.insert(
+            "faults",
+            QJsonObject{{"http", QJsonObject{{"statusFaults", QJsonArray{QJsonObject{{"method", "POST"},
+                                                                                     {"command", faultedCommand},
+                                                                                     {"status", 500}}}}}}});
+    return QJsonObject{{"identities", QJsonArray{identity}}};
+}
+
+// camsim, a logged-in session in a shared pointer as the dialog holds it, and the page over it, loaded.
+class Fixture
+{
+public:
+    bool start(const QJsonObject &scenario, QString *error) { return start(scenario, false, error); }
+    bool start(const QJsonObject &scenario, bool dropSession, QString *error)
+    {
+        if (!camsim.start(scenario, error))
+            return false;
+        handle = NETSDK_Login(CamsimProcess::loopbackAddress(1).toLatin1().constData(), kHttpPort, 1680, "admin",
+                              "admin", nullptr);
+        if (!handle) {
+            *error = QStringLiteral("login failed");
+            return false;
+        }
+        session->setSession(handle, &selector);
+        page.reset(new RecordConfigWidget(session));
+        table = page->findChild<DeviceSizeTable *>("tableWidget");
+        if (dropSession) {
+            // The dialog closes before the page's queued load runs.
+            session->setSession(nullptr, nullptr);
+            NETSDK_Logout(handle);
+            handle = nullptr;
+            session.reset();
+            QCoreApplication::processEvents();
+            return true;
+        }
+        if (!QTest::qWaitFor([this] { return commands(54).size() == 1; }, 10000)) {
+            *error = QStringLiteral("the page did not load");
+            return false;
+        }
+        return true;
+    }
+
+    ~Fixture()
+    {
+        page.reset();
+        if (session)
+            session->setSession(nullptr, nullptr);
+        if (handle)
+            NETSDK_Logout(handle);
+    }
+
+    QList<QJsonObject> commands(int command) const
+    {
+        QList<QJsonObject> list;
+        for (const QJsonObject &e : camsim.eventList())
+            if (e.value("method") == "POST" && e.value("command").toInt(-1) == command)
+                list.append(e);
+        return list;
+    }
+
+    template <class W> W *child(const char *name) const { return page->findChild<W *>(name); }
+    void click(const char *button) { child<QPushButton>(button)->click(); }
+
+    CamsimProcess camsim;
+    LoginHandle *handle = nullptr;
+    StreamSelector selector{0, 1};
+    QSharedPointer<XvSDKInstance> session{new XvSDKInstance};
+    QScopedPointer<RecordConfigWidget> page;
+    DeviceSizeTable *table = nullptr;
+};
+
+#define START(fixture, ...)                                                                                            \
+    do {                                                                                                               \
+        QString startError;                                                                                            \
+        QVERIFY2((fixture).start(__VA_ARGS__, &startError), qPrintable(startError));                                   \
+    } while (0)
+
+QStringList rowTexts(const QTableWidget *table, int row)
+{
+    QStringList texts;
+    for (int column = 0; column < 4; ++column)
+        texts.append(table->item(row, column)->text());
+    return texts;
+}
+
+QProgressBar *bar(const QTableWidget *table, int row)
+{
+    return qobject_cast<QProgressBar *>(table->cellWidget(row, 4));
+}
+
+QStringList comboTexts(const QComboBox *combo)
+{
+    QStringList texts;
+    for (int k = 0; k < combo->count(); ++k)
+        texts.append(combo->itemText(k));
+    return texts;
+}
+
+} // namespace
+
+class TestRecordConfig : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void loadShowsTheCamera();
+    void saveSends_data();
+    void saveSends();
+    void failedLoadBlocksSave_data();
+    void failedLoadBlocksSave();
+    void refusedSaveIsReported_data();
+    void refusedSaveIsReported();
+    void treeItemMakesThePage();
+    void sizeTableForm();
+    void addPathRows_data();
+    void addPathRows();
+    void bands_data();
+    void bands();
+    void checkSizeRows_data();
+    void checkSizeRows();
+    void colourChangesKeepRows();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void TestRecordConfig::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    isolateSettings(m_home.path());
+}
+
+void TestRecordConfig::loadShowsTheCamera()
+{
+    Fixture f;
+    START(f, camera(kCurrent, kDefaults));
+    QCOMPARE(f.table->rowCount(), 1);
+    QCOMPARE(rowTexts(f.table, 0), QStringList({"/media/sdcard", "19.5G", "9.8G", "29.3G"}));
+    QCOMPARE(bar(f.table, 0)->value(), 66);
+    QVERIFY(f.child<QRadioButton>("stopRecordRadioButton")->isChecked());
+    QVERIFY(!f.child<QRadioButton>("deleteOldFileRadioButton")->isChecked());
+    auto *duration = f.child<QComboBox>("singleFileDurationMinutesComboBox");
+    QCOMPARE(comboTexts(duration), QStringList({"5", "10", "20", "30"}));
+    QCOMPARE(duration->currentText(), QStringLiteral("20"));
+    QCOMPARE(f.child<QComboBox>("streamTypeComboBox")->currentIndex(), 1);
+    QCOMPARE(f.child<QComboBox>("mediaFormatComboBox")->currentIndex(), 0);
+    QVERIFY(f.child<QCheckBox>("recordAudioCheckBox")->isChecked());
+    QVERIFY(f.child<QPushButton>("savePushButton")->isEnabled());
+    // Read once, in this order; nothing written.
+    QList<int> order;
+    for (const QJsonObject &e : f.camsim.eventList())
+        if (e.value("method") == "POST")
+            order.append(e.value("command").toInt());
+    QCOMPARE(order, QList<int>({50, 52, 54}));
+    const QString folder = qEnvironmentVariable("KORVANE_GRAB_DIR");
+    if (!folder.isEmpty()) {
+        f.page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.page.data()));
+        QVERIFY(f.page->grab().save(folder + QStringLiteral("/recordconfigwidget.png")));
+    }
+}
+
+void TestRecordConfig::saveSends_data()
+{
+    QTest::addColumn<QJsonObject>("current");
+    QTest::addColumn<QJsonObject>("defaults");
+    QTest::addColumn<bool>("restore");
+    QTest::addColumn<QByteArray>("body");
+
+    QTest::newRow("as read") << kCurrent << kDefaults << false
+                             << QByteArray(R"({"allow_overwrite":false,"max_record_time":20,"media_format":0,)"
+                                           R"("video_stream":1,"with_audio":true})");
+    QTest::newRow("values without an entry written back")
+        << with(kCurrent, {{"max_record_time", 25}, {"video_stream", 3}, {"media_format", 2}}) << kDefaults << false
+        << QByteArray(R"({"allow_overwrite":false,"max_record_time":25,"media_format":2,"video_stream":3,)"
+                      R"("with_audio":true})");
+    QTest::newRow("no offered durations")
+        << with(kCurrent, {{"max_record_time_enum", QJsonValue()}}) << kDefaults << false
+        << QByteArray(R"({"allow_overwrite":false,"max_record_time":20,)"
+                      R"("media_format":0,"video_stream":1,"with_audio":true})");
+    QTest::newRow("defaults: delete old files")
+        << kCurrent << kDefaults << true
+        << QByteArray(R"({"allow_overwrite":true,"max_record_time":10,"media_format":0,"video_stream":0,)"
+                      R"("with_audio":false})");
+    QTest::newRow("defaults: stop recording")
+        << with(kCurrent, {{"allow_overwrite", true}})
+        << with(kDefaults, {{"allow_overwrite", false}, {"max_record_time", 45}, {"media_format", 1}}) << true
+        << QByteArray(R"({"allow_overwrite":false,"max_record_time":45,"media_format":1,"video_stream":0,)"
+                      R"("with_audio":false})");
+}
+
+void TestRecordConfig::saveSends()
+{
+    QFETCH(QJsonObject, current);
+    QFETCH(QJsonObject, defaults);
+    QFETCH(bool, restore);
+    QFETCH(QByteArray, body);
+    Fixture f;
+    START(f, camera(current, defaults));
+    if (restore) {
+        f.click("resetPushButton");
+        QCOMPARE(f.commands(53).size(), 0); // nothing written until saved
+    }
+    f.click("savePushButton");
+    const QList<QJsonObject> sent = f.commands(53);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(QByteArray::fromHex(sent.first().value("bodyHex").toString().toLatin1()), body);
+    QCOMPARE(sent.first().value("status").toInt(), 200);
+}
+
+void TestRecordConfig::failedLoadBlocksSave_data()
+{
+    QTest::addColumn<int>("faulted"); // -1: the session is gone before the page loads
+    QTest::addColumn<int>("storageRows");
+    QTest::addColumn<bool>("saveEnabled");
+    QTest::newRow("configuration unreadable") << 52 << 1 << false;
+    QTest::newRow("storage unreadable") << 50 << 0 << true;
+    QTest::newRow("defaults unreadable") << 54 << 1 << true;
+    QTest::newRow("session gone") << -1 << 0 << false;
+}
+
+void TestRecordConfig::failedLoadBlocksSave()
+{
+    QFETCH(int, faulted);
+    QFETCH(int, storageRows);
+    QFETCH(bool, saveEnabled);
+    Fixture f;
+    START(f, camera(kCurrent, kDefaults, faulted), faulted < 0);
+    QCOMPARE(f.table->rowCount(), storageRows);
+    QCOMPARE(f.child<QPushButton>("savePushButton")->isEnabled(), saveEnabled);
+    auto *audio = f.child<QCheckBox>("recordAudioCheckBox");
+    const bool audioBefore = audio->isChecked();
+    f.click("resetPushButton");
+    QCOMPARE(audio->isChecked(), faulted == 54 || faulted < 0 ? audioBefore : false);
+    QMetaObject::invokeMethod(f.page.data(), "save");
+    QCOMPARE(f.commands(53).size(), saveEnabled ? 1 : 0);
+    if (faulted < 0)
+        QCOMPARE(f.commands(50).size(), 0);
+}
+
+void TestRecordConfig::refusedSaveIsReported_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("accepted") << false;
+    QTest::newRow("refused") << true;
+}
+
+void TestRecordConfig::refusedSaveIsReported()
+{
+    QFETCH(bool, refused);
+    Fixture f;
+    START(f, camera(kCurrent, kDefaults, refused ? 53 : -1));
+    ModalAnswerer answerer;
+    QStringList shown;
+    answerer.answerEach<QMessageBox>([&shown](QMessageBox *box) {
+        shown.append(box->text());
+        box->button(QMessageBox::Ok)->click();
+    });
+    f.click("savePushButton");
+    answerer.stop();
+    QCOMPARE(shown, refused ? QStringList{QStringLiteral("录像配置保存失败！")} : QStringList());
+    QCOMPARE(f.commands(53).size(), 1);
+    const QJsonObject written =
+        QJsonDocument::fromJson(QByteArray::fromHex(f.commands(53).first().value("bodyHex").toString().toLatin1()))
+            .object();
+    QCOMPARE(f.session->recordConfig().object(), refused ? kCurrent : written);
+}
+
+void TestRecordConfig::treeItemMakesThePage()
+{
+    CamsimProcess camsim;
+    QString error;
+    QVERIFY2(camsim.start(camera(kCurrent, kDefaults), &error), qPrintable(error));
+    RemoteConfigDialog dialog(CamsimProcess::loopbackAddress(1));
+    QVERIFY(dialog.login(QStringLiteral("admin"), QStringLiteral("admin"), kHttpPort, 1680));
+    auto *tree = dialog.findChild<QTreeWidget *>("treeWidget");
+    const QList<QTreeWidgetItem *> items =
+        tree->findItems(QStringLiteral("基本配置"), Qt::MatchExactly | Qt::MatchRecursive);
+    QCOMPARE(items.size(), 1);
+    dialog.on_treeWidget_itemClicked(items.first(), 0);
+    auto *page =
+        qobject_cast<RecordConfigWidget *>(dialog.findChild<QStackedWidget *>("stackedWidget")->currentWidget());
+    QVERIFY(page);
+    QTRY_COMPARE_WITH_TIMEOUT(page->findChild<DeviceSizeTable *>("tableWidget")->rowCount(), 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(page->findChild<QPushButton *>("savePushButton")->isEnabled(), 10000);
+    const QString folder = qEnvironmentVariable("KORVANE_GRAB_DIR");
+    if (!folder.isEmpty()) {
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.on_treeWidget_itemClicked(items.first(), 0); // the dialog's own first load picked another page
+        QVERIFY(dialog.grab().save(folder + QStringLiteral("/recordconfig-in-dialog.png")));
+    }
+}
+
+void TestRecordConfig::sizeTableForm()
+{
+    DeviceSizeTable table;
+    QCOMPARE(table.rowCount(), 0);
+    QStringList headers;
+    QList<int> widths;
+    for (int column = 0; column < table.columnCount(); ++column) {
+        headers.append(table.horizontalHeaderItem(column)->text());
+        widths.append(table.columnWidth(column));
+    }
+    QCOMPARE(headers, QStringList({"Drive Letter", "Used Space", "Free Space", "Total Size", "Used Percentage"}));
+    // At least the given widths; a wider header text widens its column.
+    const QList<int> given{100, 120, 120, 120};
+    for (int column = 0; column < given.size(); ++column)
+        QVERIFY(widths.at(column) >= given.at(column));
+    QCOMPARE(table.sizeHint(), QSize(500, 300));
+    QCOMPARE(table.minimumSizeHint(), QSize(200, 150));
+    QCOMPARE(table.property("chunkColor2").value<QColor>(), QColor(24, 189, 155));
+}
+
+void TestRecordConfig::addPathRows_data()
+{
+    QTest::addColumn<qlonglong>("total");
+    QTest::addColumn<qlonglong>("free");
+    QTest::addColumn<QStringList>("texts"); // used, free, total
+    QTest::addColumn<int>("percent");
+    const qlonglong gib = 1073741824;
+    QTest::newRow("30000 MiB, 10000 free")
+        << 30000LL * 1048576 << 10000LL * 1048576 << QStringList{"19.5G", "9.8G", "29.3G"} << 66;
+    QTest::newRow("32 GiB, 8 free") << 32 * gib << 8 * gib << QStringList{"24.0G", "8.0G", "32.0G"} << 75;
+    QTest::newRow("full") << 31914983424LL << 0LL << QStringList{"29.7G", "0.0G", "29.7G"} << 100;
+    QTest::newRow("total 0") << 0LL << 0LL << QStringList{"0.0G", "0.0G", "0.0G"} << 0;
+    QTest::newRow("free above total") << 10 * gib << 20 * gib << QStringList{"0.0G", "20.0G", "10.0G"} << 0;
+}
+
+void TestRecordConfig::addPathRows()
+{
+    QFETCH(qlonglong, total);
+    QFETCH(qlonglong, free);
+    QFETCH(QStringList, texts);
+    QFETCH(int, percent);
+    DeviceSizeTable table;
+    table.addPath(QStringLiteral("/media/sdcard"), total, free);
+    table.addPath(QStringLiteral("/media/sdcard"), total, free);
+    QCOMPARE(table.rowCount(), 2);
+    QCOMPARE(rowTexts(&table, 1), QStringList{"/media/sdcard"} + texts);
+    QCOMPARE(bar(&table, 1)->value(), percent);
+    QCOMPARE(table.item(1, 1)->textAlignment(), int(Qt::AlignCenter));
+}
+
+void TestRecordConfig::bands_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("chunk");
+    QTest::newRow("49") << 49 << 49 << "#0a0a0a"
+                        << "#64b8ff";
+    QTest::newRow("50") << 50 << 50 << "#ffffff"
+                        << "#18bd9b";
+    QTest::newRow("89") << 89 << 89 << "#ffffff"
+                        << "#18bd9b";
+    QTest::newRow("90") << 90 << 90 << "#ffffff"
+                        << "#ff6b6b";
+    QTest::newRow("below 0") << -5 << 0 << "#0a0a0a"
+                             << "#64b8ff";
+    QTest::newRow("above 100") << 150 << 100 << "#ffffff"
+                               << "#ff6b6b";
+}
+
+void TestRecordConfig::bands()
+{
+    QFETCH(int, percent);
+    QFETCH(int, value);
+    QFETCH(QString, text);
+    QFETCH(QString, chunk);
+    DeviceSizeTable table;
+    table.insertSize(QStringLiteral("C:"), QStringLiteral("1G"), QStringLiteral("2G"), QStringLiteral("3G"), percent);
+    QCOMPARE(bar(&table, 0)->value(), value);
+    QCOMPARE(bar(&table, 0)->styleSheet(),
+             QStringLiteral("QProgressBar{background:#ffffff;border-width:0px;border-radius:0px;text-align:center;}"
+                            "QProgressBar::chunk{border-radius:0px;}QProgressBar{color:%1;}"
+                            "QProgressBar::chunk{background:%2;}")
+                 .arg(text, chunk));
+}
+
+void TestRecordConfig::checkSizeRows_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("texts"); // name, used, free, total
+    QTest::addColumn<int>("percent");
+    QTest::newRow("one blank") << "/dev/mmcblk0p1 29.7G 10.1G 19.6G 34%"
+                               << "" << QStringList{"/dev/mmcblk0p1", "10.1G", "19.6G", "29.7G"} << 34;
+    QTest::newRow("several blanks") << "  /dev/mmcblk0p1   29.7G 10.1G    19.6G 34%  "
+                                    << "" << QStringList{"/dev/mmcblk0p1", "10.1G", "19.6G", "29.7G"} << 34;
+    QTest::newRow("name given, later fields ignored") << "/dev/sda1 8G 6G 2G 75% /mnt"
+                                                      << "card" << QStringList{"card", "6G", "2G", "8G"} << 75;
+    QTest::newRow("four fields") << "/dev/sda1 8G 6G 2G"
+                                 << "" << QStringList{"/dev/sda1", "6G", "2G", "8G"} << 0;
+    QTest::newRow("percentage not a number") << "/dev/sda1 8G 6G 2G ab%"
+                                             << "" << QStringList{"/dev/sda1", "6G", "2G", "8G"} << 0;
+    QTest::newRow("empty line") << ""
+                                << "" << QStringList{"", "", "", ""} << 0;
+}
+
+void TestRecordConfig::checkSizeRows()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, name);
+    QFETCH(QStringList, texts);
+    QFETCH(int, percent);
+    DeviceSizeTable table;
+    table.checkSize(line, name);
+    QCOMPARE(table.rowCount(), 1);
+    QCOMPARE(rowTexts(&table, 0), texts);
+    QCOMPARE(bar(&table, 0)->value(), percent);
+}
+
+void TestRecordConfig::colourChangesKeepRows()
+{
+    DeviceSizeTable table;
+    table.addPath(QStringLiteral("/media/sdcard"), 100, 40); // 60 %: band 2
+    const QString before = bar(&table, 0)->styleSheet();
+    table.setChunkColor2(QColor(24, 189, 155)); // equal: nothing happens
+    QCOMPARE(bar(&table, 0)->styleSheet(), before);
+    QVERIFY(table.setProperty("chunkColor2", QColor(Qt::red)));
+    QCOMPARE(table.rowCount(), 1);
+    QCOMPARE(table.item(0, 0)->text(), QStringLiteral("/media/sdcard"));
+    QVERIFY(bar(&table, 0)->styleSheet().endsWith(QStringLiteral("QProgressBar::chunk{background:#ff0000;}")));
+    table.setBgColor(QColor(Qt::black));
+    QVERIFY(bar(&table, 0)->styleSheet().startsWith(QStringLiteral("QProgressBar{background:#000000;")));
+    // load lists the local writable volumes instead.
+    int writable = 0;
+    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes())
+        writable += !volume.isReadOnly();
+    table.load();
+    QCOMPARE(table.rowCount(), writable);
+}
+
+QTEST_MAIN(TestRecordConfig)
+#include "tst_recordconfig.moc"
