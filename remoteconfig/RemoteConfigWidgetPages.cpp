@@ -2,10 +2,13 @@
 #include "RemoteConfigDialog.h"
 
 #include "AccountManager.h"
+#include "CoverDetectionWidget.h"
 #include "JT808Widget.h"
+#include "MotionDetectionWidget.h"
 #include "RecordConfigWidget.h"
 #include "RecordScheduleWidget.h"
 #include "StandInPage.h"
+#include "VideoISPConfigWidget.h"
 
 QWidget *RemoteConfigDialog::createWidgetPage(const QString &name)
 {
@@ -17,6 +20,12 @@ QWidget *RemoteConfigDialog::createWidgetPage(const QString &name)
         return new JT808Widget(m_session.data(), this);
     if (name == QString::fromUtf8("定时录像"))
         return new RecordScheduleWidget(m_session, this);
+    if (name == QString::fromUtf8("视频采集设置"))
+        return new VideoISPConfigWidget(m_session.data(), this);
+    if (name == QString::fromUtf8("移动侦测"))
+        return new MotionDetectionWidget(m_session.data(), this);
+    if (name == QString::fromUtf8("遮挡侦测"))
+        return new CoverDetectionWidget(m_session.data(), this);
     // Pages not built yet show a stand-in with their title.
     return new StandInPage(tr(name.toUtf8().constData()), m_session.data(), this);
 }

@@ -1,0 +1,20 @@
+#include "BaseVideoWidget.h"
+
+#include "ControlAssignmentGroup.h"
+#include "XvSDKInstance.h"
+
+#include "VlcWidgetVideo.h"
+
+BaseVideoWidget::BaseVideoWidget(XvSDKInstance *session, QWidget *parent)
+    : QWidget(parent), m_session(session), m_defaultGroup(new ControlAssignmentGroup(this))
+{}
+
+BaseVideoWidget::~BaseVideoWidget()
+{
+    m_preview.clear();
+}
+
+void BaseVideoWidget::play(QWidget *host)
+{
+    m_preview.start(host, new VlcWidgetVideo(host), m_session.data());
+}
