@@ -35,10 +35,7 @@ void TestBastlaneMain::initTestCase()
     if (!CamsimProcess::inHarness())
         QSKIP("starts the batch program, which searches the network: runs only inside tests/netns/run.sh");
     QVERIFY(home.isValid());
-    // The instance lock and socket live in the runtime folder; these starts must not meet anyone else's.
-    QDir().mkpath(home.filePath("runtime"));
-    QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", home.filePath("runtime").toLocal8Bit());
+    isolateRuntime(home.path());
     isolateSettings(home.path());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QVERIFY2(QFileInfo(program()).isExecutable(), qPrintable(program()));

@@ -143,9 +143,7 @@ int main(int argc, char *argv[])
     QTemporaryDir home;
     if (!home.isValid())
         return 1;
-    QDir().mkpath(home.filePath("runtime"));
-    QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", home.filePath("runtime").toLocal8Bit());
+    isolateRuntime(home.path());
     isolateSettings(home.path());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QtSingleApplication app(InstanceId, argc, argv);

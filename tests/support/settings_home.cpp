@@ -10,3 +10,11 @@ void isolateSettings(const QString &home)
     qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath("data")));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("config"));
 }
+
+void isolateRuntime(const QString &home)
+{
+    const QString runtime = QDir(home).filePath("runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+}
