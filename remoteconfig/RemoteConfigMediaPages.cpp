@@ -18,6 +18,7 @@
 namespace {
 
 const int MaskSlots = 4;
+const int OsdTitles = int(sizeof VideoOSDConfig::titles / sizeof(OsdUnit));
 
 // Positions and sizes travel as the bit patterns of 32-bit floats.
 float floatOf(int32_t word)
@@ -165,7 +166,7 @@ void RemoteConfigDialog::on_btnSaveVideoOSDConfig_clicked()
     config->hourFormat.current = indexWord(m_ui->cbxTimeFormt12HRs, config->hourFormat.current);
     config->dateFormat.item.current = indexWord(m_ui->cbxOSDDateFormat, config->dateFormat.item.current);
 
-    const int channel = qBound(0, m_ui->cbxTitleChannel->currentIndex(), int(std::size(config->titles)) - 1);
+    const int channel = qBound(0, m_ui->cbxTitleChannel->currentIndex(), OsdTitles - 1);
     OsdUnit &title = config->titles[channel];
     title.enabled.current = m_ui->ckbTitleEnabled->checkState() == Qt::Checked ? 1 : 0;
     title.x.item.current = positionWord(m_ui->dspbOSDTitlePosX, title.x.item.current);
@@ -190,7 +191,7 @@ void RemoteConfigDialog::on_btnSaveVideoOSDConfig_clicked()
 
 void RemoteConfigDialog::on_cbxTitleChannel_currentIndexChanged(int index)
 {
-    if (index < 0 || index >= int(std::size(VideoOSDConfig{}.titles)) || !m_loginHandle)
+    if (index < 0 || index >= OsdTitles || !m_loginHandle)
         return;
     auto config = std::make_unique<VideoOSDConfig>();
     if (NETSDK_GetParam(m_loginHandle, &m_selector, PARAM_VIDEO_OSD, config.get(), sizeof *config) != 0) {

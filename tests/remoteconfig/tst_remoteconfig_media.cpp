@@ -88,6 +88,13 @@ bool near(double a, double b)
     return qAbs(a - b) < 0.006;
 }
 
+// The dialog's picture, to be looked at (KORVANE_GRAB_DIR, or the working folder).
+void keepPicture(QWidget *dialog, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("KORVANE_GRAB_DIR", QDir::currentPath());
+    QVERIFY(dialog->grab().save(QDir(folder).filePath(name)));
+}
+
 } // namespace
 
 class TestRemoteConfigMedia : public QObject
@@ -278,6 +285,7 @@ void TestRemoteConfigMedia::osdSavesFromTheRecord()
     QCOMPARE(titleX->value(), 5.5);
     QCOMPARE(title->text(), QStringLiteral("前门 Camera"));
     QVERIFY(!child<QComboBox>(*dialog, "cbxTitleChannel")->isEnabled());
+    keepPicture(dialog.get(), "remoteconfig-osd.png");
 
     // Restoring defaults fills the controls and sends nothing.
     const int before = requests(1).size();
@@ -400,6 +408,7 @@ void TestRemoteConfigMedia::encoderSavesBothStreams()
     QVERIFY(dialog);
     auto *resolution = child<QComboBox>(*dialog, "cbxMainStreamResolution");
     QCOMPARE(child<QComboBox>(*dialog, "cbxSubStreamResolution")->count(), 0);
+    keepPicture(dialog.get(), "remoteconfig-encoder.png");
     child<QComboBox>(*dialog, "cbxMainStreamEncoder")->setCurrentIndex(0);
     resolution->setCurrentIndex(resolution->findData(12800720u));
     child<QComboBox>(*dialog, "cbxMainStreamBitRateCtrlMode")->setCurrentIndex(1);
@@ -456,6 +465,7 @@ void TestRemoteConfigMedia::audioCaptureKeepsTheRate()
     QVERIFY(dialog);
     QCOMPARE(child<QComboBox>(*dialog, "cbxAudioSampleRate")->currentText(), QStringLiteral("44100"));
     QVERIFY(!child<QComboBox>(*dialog, "cbxAudioSampleRate")->isEnabled());
+    keepPicture(dialog.get(), "remoteconfig-audio-capture.png");
     child<QSpinBox>(*dialog, "spbAudioOutputVolume")->setValue(55);
     child<QPushButton>(*dialog, "btnSaveAudioAiaoConfig")->click();
     const Body body = written(1, kAudioCapture);
@@ -482,6 +492,7 @@ void TestRemoteConfigMedia::audioCodecRoundTrip()
     QCOMPARE(child<QComboBox>(*dialog, "cbxAudioEncoderPayload")->currentIndex(), 1);
     QVERIFY(decoderPayload->isHidden());
     QCOMPARE(decoderPayload->currentIndex(), 2);
+    keepPicture(dialog.get(), "remoteconfig-audio-codec.png");
 
     decoderEnabled->setChecked(false);
     QVERIFY(!decoderPayload->isEnabled());
@@ -526,6 +537,7 @@ void TestRemoteConfigMedia::maskDrawnAndSaved()
     QCOMPARE(slot->currentIndex(), 1);
     QVERIFY(child<QCheckBox>(*dialog, "ckbVideoMaskEnable")->isChecked());
     QVERIFY(near(child<QDoubleSpinBox>(*dialog, "spbVideoMaskWidth")->value(), second.width()));
+    keepPicture(dialog.get(), "remoteconfig-masks.png");
     slot->setCurrentIndex(0);
     QVERIFY(near(child<QDoubleSpinBox>(*dialog, "spbVideoMaskPosX")->value(), first.x()));
 
