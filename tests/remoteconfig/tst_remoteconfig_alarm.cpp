@@ -1,0 +1,629 @@
+// The light page and the humanoid detection, region and arming page of the configuration dialog against camsim on
+// loopback: what each load shows (modes, lamps, regions compacted with their tasks), what each save writes and keeps,
+// and that a page whose load failed cannot be saved.
+#include "AddTaskDialog.h"
+#include "Overlay.h"
+#include "RemoteConfigDialog.h"
+#include "ShieldTaskManager.h"
+#include "TrackerWidgetVideo.h"
+#include "VideoShow.h"
+#include "WaitFor.h"
+#include "camsim_process.h"
+#include "modal_answerer.h"
+#include "settings_home.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+const int kHttpPort = 18297;
+const QString kPassword = QStringLiteral("Alarm-6160");
+
+// camsim's property ids of the records.
+const int kLight = 20, kHumanoid = 9, kRoi = 10, kSchedule = 11, kLinkage = 17, kIrcut = 24;
+const int kLightPage = 9, kHumanoidPage = 12;
+
+// Cameras (identity n at loopback address n).
+enum Camera {
+    Light = 1,        // modes {0, 1, 2, 7}, current 1
+    LightOdd,         // current mode 23 not listed, odd image mode, IR-cut unreadable
+    LightUnreadable,  // command 25 fails
+    Arming,           // regions in slots 1 and 3, four tasks
+    HumanoidFails,    // command 26 read fails
+    LinkageFails,     // command 41 read fails
+    RegionsFail,      // command 27 read fails
+    TasksFail,        // command 28 read fails
+    LinkageWriteFails // command 41 write fails
+};
+const char *const kIds[] = {"", "L1", "L2", "L3", "H1", "H2", "H3", "H4", "H5", "H6"};
+
+QJsonObject seed(int command, int offset, double current, double defaultValue = -1)
+{
+    QJsonObject entry{{"command", command}, {"offset", offset}, {"current", current}};
+    if (defaultValue >= 0)
+        entry.insert("default", defaultValue);
+    return entry;
+}
+
+QJsonObject list(int command, int offset, const QJsonArray &values)
+{
+    return QJsonObject{{"command", command}, {"offset", offset}, {"list", values}};
+}
+
+QJsonObject point(int offset, double value)
+{
+    return QJsonObject{{"command", 27}, {"offset", offset}, {"float", value}};
+}
+
+// Wire offsets of the region and task slots.
+int regionAt(int slot, int range = -1)
+{
+    return 2980 * slot + (range < 0 ? 0 : 16 + 156 * range);
+}
+enum TaskField {
+    Enabled = 0,
+    Repeat = 16,
+    Area = 172,
+    Tone = 328,
+    Marker1 = 476,
+    Begin = 492,
+    End = 648,
+    Weekdays = 804,
+    Marker2 = 960
+};
+int taskAt(int slot, TaskField field)
+{
+    return 1116 * slot + field;
+}
+
+// A region slot: enabled flag, colours and corners.
+QJsonArray region(int slot, bool enabled, quint32 colour, const QList<QPointF> &corners)
+{
+    QJsonArray entries{seed(27, regionAt(slot), enabled ? 1 : 0), seed(27, regionAt(slot, 0), colour),
+                       seed(27, regionAt(slot, 1), 0xFFFF0000u), seed(27, regionAt(slot, 2), corners.size())};
+    for (int i = 0; i < corners.size(); ++i) {
+        entries.append(point(regionAt(slot, 3 + 2 * i), corners.at(i).x()));
+        entries.append(point(regionAt(slot, 4 + 2 * i), corners.at(i).y()));
+    }
+    return entries;
+}
+
+QJsonArray task(int slot, bool enabled, int area, int begin, int end, int weekdays)
+{
+    return QJsonArray{seed(28, taskAt(slot, Enabled), enabled ? 1 : 0),
+                      seed(28, taskAt(slot, Repeat), 2),
+                      seed(28, taskAt(slot, Area), area),
+                      seed(28, taskAt(slot, Tone), 11),
+                      seed(28, taskAt(slot, Begin), begin),
+                      seed(28, taskAt(slot, End), end),
+                      seed(28, taskAt(slot, Weekdays), weekdays)};
+}
+
+void append(QJsonArray *to, const QJsonArray &entries)
+{
+    for (const QJsonValue &entry : entries)
+        to->append(entry);
+}
+
+// The wire image of a write, without the 16-byte head.
+struct Body {
+    QByteArray bytes;
+    qint32 word(int offset) const
+    {
+        quint32 value = 0;
+        if (offset + 4 <= bytes.size())
+            std::memcpy(&value, bytes.constData() + offset, sizeof value);
+        return qint32(qFromLittleEndian(value));
+    }
+    // The current value of the item at offset.
+    qint32 current(int offset) const { return word(offset + 8); }
+    float number(int offset) const
+    {
+        const qint32 w = current(offset);
+        float value;
+        std::memcpy(&value, &w, sizeof value);
+        return value;
+    }
+};
+
+QStringList comboTexts(const QComboBox *combo)
+{
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts.append(combo->itemText(i));
+    return texts;
+}
+
+QStringList row(const QTableWidget *table, int r)
+{
+    QStringList texts;
+    for (int c = 0; c < table->columnCount(); ++c)
+        texts.append(table->item(r, c) ? table->item(r, c)->text() : QString());
+    return texts;
+}
+
+} // namespace
+
+class TestRemoteConfigAlarm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void lightLoad_data();
+    void lightLoad();
+    void lightLampsAndModes();
+    void lightSave_data();
+    void lightSave();
+    void lightOddValuesKept();
+    void armingLoadCompactsRegions();
+    void armingSaveRoundTrip();
+    void armingAddAndClear();
+    void failedReadBlocksSave_data();
+    void failedReadBlocksSave();
+    void firstWriteFailureStopsTheRest();
+    void grabPages();
+
+private:
+    std::unique_ptr<RemoteConfigDialog> open(Camera camera, int page);
+    void reload(RemoteConfigDialog &dialog, int page);
+    QList<QJsonObject> requests(Camera camera, const QString &method = QString(), int property = -1);
+    Body written(Camera camera, int property);
+    template <class T> static T *child(RemoteConfigDialog &dialog, const char *name)
+    {
+        T *widget = dialog.findChild<T *>(QLatin1String(name));
+        if (!widget)
+            qFatal("no widget %s", name);
+        return widget;
+    }
+
+    QTemporaryDir m_home;
+    CamsimProcess m_camsim;
+};
+
+void TestRemoteConfigAlarm::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    isolateSettings(m_home.path());
+    WaitFor::setTimeScale(0.001);
+
+    // Light: every shown field, and one it does not show (the further setting at 2924) that a save keeps.
+    const QJsonArray light{
+        seed(25, 0, 1),        seed(25, 148, 8, 2),
+        seed(25, 296, 1, 18),  list(25, 296, {0, 1, 2, 7}),
+        seed(25, 444, 4, 2),   seed(25, 592, 8, 4),
+        seed(25, 1692, 1),     seed(25, 1840, 35),
+        seed(25, 2308, 0),     seed(25, 2456, 100),
+        seed(25, 2924, 5),     seed(25, 2940, 66600),
+        seed(25, 3096, 21600), QJsonObject{{"command", 43}, {"offset", 8}, {"word", 1}},
+    };
+    QJsonArray lightOdd = light;
+    append(&lightOdd, {seed(25, 148, 3, 0), seed(25, 296, 23, 23), seed(25, 444, 1, 0), seed(25, 592, 64, 0)});
+
+    // Regions: slot 0 disabled, 1 enabled (triangle), 2 disabled, 3 enabled (square); tasks name regions 1 and 3,
+    // the disabled region 0 and the region 9 that cannot exist. Humanoid detection at 100, the linkage's first item
+    // (not on the page) at 5.
+    QJsonArray arming{seed(26, 0, 1),  seed(26, 16, 100), seed(41, 0, 5),
+                      seed(41, 16, 1), seed(41, 32, 6),   seed(41, 48, 0)};
+    append(&arming, region(0, false, 0xFF0000FFu, {{1, 1}, {2, 2}, {3, 3}}));
+    append(&arming, region(1, true, 0xFFFF00FFu, {{10, 20}, {30.5, 20}, {20, 40}}));
+    append(&arming, region(2, false, 0xFFFFFF00u, {}));
+    append(&arming, region(3, true, 0xFF00FF00u, {{50, 50}, {90, 50}, {90, 90}, {50, 90}}));
+    append(&arming, task(0, true, 1, 8 * 3600, 18 * 3600 + 30 * 60, 62));
+    append(&arming, task(1, true, 3, 0, 28799, 127));
+    append(&arming, task(2, true, 0, 3600, 7200, 65));
+    append(&arming, task(3, true, 9, 60, 120, 1));
+
+    auto identity = [&](Camera n, const QJsonArray &binary, const QJsonArray &faults) {
+        return QJsonObject{{"id", kIds[n]},
+                           {"address", CamsimProcess::loopbackAddress(n)},
+                           {"ports", QJsonObject{{"http", kHttpPort}}},
+                           {"accounts", QJsonArray{QJsonObject{{"user", "admin"}, {"password", kPassword}}}},
+                           {"params", QJsonObject{{"binary", binary}}},
+                           {"faults", QJsonObject{{"http", QJsonObject{{"statusFaults", faults}}}}}};
+    };
+    auto fault = [](const char *method, int property) {
+        return QJsonObject{{"method", method}, {"property", property}, {"status", 500}};
+    };
+    const QJsonObject scenario{{"identities", QJsonArray{
+                                                  identity(Light, light, {}),
+                                                  identity(LightOdd, lightOdd, {fault("GET", kIrcut)}),
+                                                  identity(LightUnreadable, light, {fault("GET", kLight)}),
+                                                  identity(Arming, arming, {}),
+                                                  identity(HumanoidFails, arming, {fault("GET", kHumanoid)}),
+                                                  identity(LinkageFails, arming, {fault("GET", kLinkage)}),
+                                                  identity(RegionsFail, arming, {fault("GET", kRoi)}),
+                                                  identity(TasksFail, arming, {fault("GET", kSchedule)}),
+                                                  identity(LinkageWriteFails, arming, {fault("PUT", kLinkage)}),
+                                              }}};
+    QString error;
+    QVERIFY2(m_camsim.start(scenario, &error), qPrintable(error));
+}
+
+std::unique_ptr<RemoteConfigDialog> TestRemoteConfigAlarm::open(Camera camera, int page)
+{
+    auto dialog = std::make_unique<RemoteConfigDialog>(CamsimProcess::loopbackAddress(camera));
+    if (!dialog->login(QStringLiteral("admin"), kPassword, kHttpPort, 1680))
+        return nullptr;
+    dialog->show();
+    if (!QTest::qWaitForWindowExposed(dialog.get()))
+        return nullptr;
+    // The queued first load makes the previews.
+    if (!QTest::qWaitFor([&] { return dialog->view(dialog->findChild<QWidget *>("frameHumanoidRecognition")); }, 10000))
+        return nullptr;
+    dialog->findChild<QStackedWidget *>("stackedWidget")->setCurrentIndex(page);
+    return dialog;
+}
+
+void TestRemoteConfigAlarm::reload(RemoteConfigDialog &dialog, int page)
+{
+    auto *stack = child<QStackedWidget>(dialog, "stackedWidget");
+    stack->setCurrentIndex(2); // a page without a loader
+    stack->setCurrentIndex(page);
+}
+
+QList<QJsonObject> TestRemoteConfigAlarm::requests(Camera camera, const QString &method, int property)
+{
+    QList<QJsonObject> found;
+    for (const QJsonObject &e : m_camsim.events().find({"http", "request", kIds[camera]})) {
+        if ((method.isEmpty() || e.value("method").toString() == method) &&
+            (property < 0 || e.value("property").toInt(-1) == property))
+            found.append(e);
+    }
+    return found;
+}
+
+Body TestRemoteConfigAlarm::written(Camera camera, int property)
+{
+    const QList<QJsonObject> writes = requests(camera, "PUT", property);
+    if (writes.isEmpty())
+        return {};
+    return {QByteArray::fromHex(writes.last().value("bodyHex").toString().toLatin1()).mid(16)};
+}
+
+void TestRemoteConfigAlarm::lightLoad_data()
+{
+    QTest::addColumn<int>("camera");
+    QTest::addColumn<QStringList>("modes");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("imageMode");
+    QTest::addColumn<int>("turnOn");
+    QTest::addColumn<int>("autoAdjust");
+    QTest::addColumn<int>("ircut");
+    QTest::newRow("modes {0, 1, 2, 7}, night, IR-cut reverse")
+        << int(Light) << QStringList{"红外普通模式", "白光（暖光）普通模式", "双光源（红外、白光/暖光）普通模式", "7"}
+        << 1 << 2 << 1 << 2 << 1;
+    QTest::newRow("current mode 23 unlisted, image mode 3, IR-cut unreadable")
+        << int(LightOdd)
+        << QStringList{"红外普通模式", "白光（暖光）普通模式", "双光源（红外、白光/暖光）普通模式", "7", "23"} << 4 << 0
+        << 0 << 2 << -1;
+}
+
+void TestRemoteConfigAlarm::lightLoad()
+{
+    QFETCH(int, camera);
+    QFETCH(QStringList, modes);
+    QFETCH(int, mode);
+    QFETCH(int, imageMode);
+    QFETCH(int, turnOn);
+    QFETCH(int, autoAdjust);
+    QFETCH(int, ircut);
+    auto dialog = open(Camera(camera), kLightPage);
+    QVERIFY(dialog);
+    QCOMPARE(comboTexts(child<QComboBox>(*dialog, "cbxLightDeviceLightMode")), modes);
+    QCOMPARE(child<QComboBox>(*dialog, "cbxLightDeviceLightMode")->currentIndex(), mode);
+    QCOMPARE(child<QComboBox>(*dialog, "cbxLightDeviceImageMode")->currentIndex(), imageMode);
+    QCOMPARE(child<QComboBox>(*dialog, "cbxLightDeviceType")->currentIndex(), 1);
+    QCOMPARE(child<QSlider>(*dialog, "sldLightDeviceLightTurnOnSens")->value(), turnOn);
+    QCOMPARE(child<QSlider>(*dialog, "sldLightDeviceLightAutoAdjSens")->value(), autoAdjust);
+    QCOMPARE(child<QComboBox>(*dialog, "iRCUTComboBox")->currentIndex(), ircut);
+    QCOMPARE(child<QTimeEdit>(*dialog, "tmLightDeviceNightStartTime")->time(), QTime(18, 30, 0));
+    QCOMPARE(child<QTimeEdit>(*dialog, "tmLightDeviceNightStopTime")->time(), QTime(6, 0, 0));
+    // The night times show only for "定时".
+    QCOMPARE(child<QTimeEdit>(*dialog, "tmLightDeviceNightStartTime")->isVisible(), imageMode == 3);
+    QVERIFY(child<QPushButton>(*dialog, "btnSaveLightDeviceConfig")->isEnabled());
+}
+
+void TestRemoteConfigAlarm::lightLampsAndModes()
+{
+    auto dialog = open(Light, kLightPage);
+    QVERIFY(dialog);
+    auto *mode = child<QComboBox>(*dialog, "cbxLightDeviceLightMode");
+    auto *lamp = child<QComboBox>(*dialog, "cbxLightDeviceLightType");
+    auto *operation = child<QComboBox>(*dialog, "cbxLightDeviceOptType");
+    auto *duty = child<QSlider>(*dialog, "sldLightDeviceDutyRatio");
+    auto *dutyLabel = child<QLabel>(*dialog, "lblLightDeviceDutyRatio");
+    // Mode 1: the warm lamp, fixed; it is automatic, so the duty ratio is hidden.
+    QCOMPARE(lamp->currentIndex(), 1);
+    QVERIFY(!lamp->isEnabled());
+    QCOMPARE(operation->currentIndex(), 0);
+    QVERIFY(!duty->isVisible());
+    QVERIFY(!dutyLabel->isVisible());
+    QCOMPARE(duty->value(), 100); // the warm lamp's 100 stays 100
+
+    mode->setCurrentIndex(2); // both lamps
+    QVERIFY(lamp->isEnabled());
+    lamp->setCurrentIndex(0);
+    QCOMPARE(operation->currentIndex(), 1);
+    QVERIFY(duty->isVisible());
+    QCOMPARE(duty->value(), 35);
+    QCOMPARE(dutyLabel->text(), QString("光照亮度(35%)"));
+    duty->setValue(60);
+    QCOMPARE(dutyLabel->text(), QString("光照亮度(60%)"));
+    lamp->setCurrentIndex(1);
+    QCOMPARE(duty->value(), 100); // each lamp keeps its own values
+    operation->setCurrentIndex(1);
+    duty->setValue(20);
+    mode->setCurrentIndex(3); // the unnamed mode 7 touches no lamp
+    QVERIFY(!lamp->isEnabled());
+    QCOMPARE(lamp->currentIndex(), 1);
+
+    child<QPushButton>(*dialog, "btnSaveLightDeviceConfig")->click();
+    const Body body = written(Light, kLight);
+    QCOMPARE(body.current(296), 7);
+    QCOMPARE(body.current(1692), 1);
+    QCOMPARE(body.current(1840), 60);
+    QCOMPARE(body.current(2308), 1);
+    QCOMPARE(body.current(2456), 20);
+    QCOMPARE(body.current(2924), 5); // not on the page: kept
+}
+
+void TestRemoteConfigAlarm::lightSave_data()
+{
+    QTest::addColumn<int>("imageMode");
+    QTest::addColumn<int>("turnOn");
+    QTest::addColumn<int>("autoAdjust");
+    QTest::addColumn<QTime>("nightStart");
+    QTest::addColumn<int>("ircut");
+    QTest::addColumn<int>("imageWord");
+    QTest::addColumn<int>("turnOnWord");
+    QTest::addColumn<int>("autoAdjustWord");
+    QTest::addColumn<int>("startWord");
+    QTest::newRow("timed, 18:30, forward") << 3 << 0 << 2 << QTime(18, 30, 0) << 0 << 16 << 2 << 8 << 66600;
+    QTest::newRow("automatic, 00:00:01, reverse") << 0 << 1 << 0 << QTime(0, 0, 1) << 1 << 2 << 4 << 2 << 1;
+    QTest::newRow("day, 23:59:59") << 1 << 2 << 1 << QTime(23, 59, 59) << 0 << 4 << 8 << 4 << 86399;
+    QTest::newRow("night") << 2 << 0 << 0 << QTime(12, 0, 0) << 1 << 8 << 2 << 2 << 43200;
+}
+
+void TestRemoteConfigAlarm::lightSave()
+{
+    QFETCH(int, imageMode);
+    QFETCH(int, turnOn);
+    QFETCH(int, autoAdjust);
+    QFETCH(QTime, nightStart);
+    QFETCH(int, ircut);
+    QFETCH(int, imageWord);
+    QFETCH(int, turnOnWord);
+    QFETCH(int, autoAdjustWord);
+    QFETCH(int, startWord);
+    auto dialog = open(Light, kLightPage);
+    QVERIFY(dialog);
+    child<QComboBox>(*dialog, "cbxLightDeviceImageMode")->setCurrentIndex(imageMode);
+    child<QSlider>(*dialog, "sldLightDeviceLightTurnOnSens")->setValue(turnOn);
+    child<QSlider>(*dialog, "sldLightDeviceLightAutoAdjSens")->setValue(autoAdjust);
+    child<QTimeEdit>(*dialog, "tmLightDeviceNightStartTime")->setTime(nightStart);
+    child<QComboBox>(*dialog, "iRCUTComboBox")->setCurrentIndex(ircut);
+    child<QPushButton>(*dialog, "btnSaveLightDeviceConfig")->click();
+
+    const Body body = written(Light, kLight);
+    QCOMPARE(body.current(148), imageWord);
+    QCOMPARE(body.current(444), turnOnWord);
+    QCOMPARE(body.current(592), autoAdjustWord);
+    QCOMPARE(body.current(2940), startWord);
+    QCOMPARE(body.current(0), 1);
+    QCOMPARE(written(Light, kIrcut).word(8), ircut);
+
+    // Read back, the page shows what it wrote.
+    reload(*dialog, kLightPage);
+    QCOMPARE(child<QComboBox>(*dialog, "cbxLightDeviceImageMode")->currentIndex(), imageMode);
+    QCOMPARE(child<QSlider>(*dialog, "sldLightDeviceLightTurnOnSens")->value(), turnOn);
+    QCOMPARE(child<QSlider>(*dialog, "sldLightDeviceLightAutoAdjSens")->value(), autoAdjust);
+    QCOMPARE(child<QTimeEdit>(*dialog, "tmLightDeviceNightStartTime")->time(), nightStart);
+    QCOMPARE(child<QComboBox>(*dialog, "iRCUTComboBox")->currentIndex(), ircut);
+}
+
+void TestRemoteConfigAlarm::lightOddValuesKept()
+{
+    // Values without an entry of their own go back as the camera gave them; the unread IR-cut is not written.
+    auto dialog = open(LightOdd, kLightPage);
+    QVERIFY(dialog);
+    child<QPushButton>(*dialog, "btnSaveLightDeviceConfig")->click();
+    const Body body = written(LightOdd, kLight);
+    QCOMPARE(body.current(148), 3);
+    QCOMPARE(body.current(296), 23);
+    QCOMPARE(body.current(444), 1);
+    QCOMPARE(body.current(592), 64);
+    QCOMPARE(requests(LightOdd, "PUT", kIrcut).size(), 0);
+}
+
+void TestRemoteConfigAlarm::armingLoadCompactsRegions()
+{
+    auto dialog = open(Arming, kHumanoidPage);
+    QVERIFY(dialog);
+    QVERIFY(child<QGroupBox>(*dialog, "gbxHumanoidRecognition")->isChecked());
+    QCOMPARE(child<QSpinBox>(*dialog, "spbHRSensitivity")->value(), 100);
+    QCOMPARE(child<QSlider>(*dialog, "sldHRSensitivity")->value(), 100);
+    QVERIFY(!child<QCheckBox>(*dialog, "ckbHRAlarmLights")->isChecked());
+    QVERIFY(child<QCheckBox>(*dialog, "ckbHRToneBroadcast")->isChecked());
+
+    const QList<Overlay *> overlays =
+        dialog->view(dialog->findChild<QWidget *>("frameHumanoidRecognition"))->roiRegions();
+    QCOMPARE(overlays.size(), 2);
+    auto *table = child<QTableWidget>(*dialog, "tbwHumanoidRecognition");
+    QCOMPARE(table->rowCount(), 4);
+    QCOMPARE(row(table, 0), (QStringList{"蓝色区域", "08:00:00", "18:30:00", "周一到周五", "2", "预留"}));
+    QCOMPARE(row(table, 1), (QStringList{"粉色区域", "00:00:00", "07:59:59", "每天", "2", "预留"}));
+    // The disabled region 0 follows the enabled ones; 9 names no region and shows as its number.
+    QCOMPARE(row(table, 2).mid(0, 4), (QStringList{"黄色区域", "01:00:00", "02:00:00", "周六、周日"}));
+    QCOMPARE(row(table, 3).mid(0, 4), (QStringList{"9", "00:01:00", "00:02:00", "周日"}));
+    // Four tasks: no fifth.
+    QVERIFY(!child<QToolButton>(*dialog, "btnAddShield")->isEnabled());
+    QVERIFY(child<QPushButton>(*dialog, "btnSaveHumanoidRecognitionConfig")->isEnabled());
+}
+
+void TestRemoteConfigAlarm::armingSaveRoundTrip()
+{
+    auto dialog = open(Arming, kHumanoidPage);
+    QVERIFY(dialog);
+    child<QSpinBox>(*dialog, "spbHRSensitivity")->setValue(100);
+    child<QCheckBox>(*dialog, "ckbHRAlarmLights")->setChecked(true);
+    for (int pass = 0; pass < 2; ++pass) { // the second save writes what the first left
+        const int writesBefore = requests(Arming, "PUT").size();
+        child<QPushButton>(*dialog, "btnSaveHumanoidRecognitionConfig")->click();
+        QCOMPARE(requests(Arming, "PUT").size(), writesBefore + 4);
+
+        const Body linkage = written(Arming, kLinkage);
+        QCOMPARE(linkage.current(48), 1);
+        QCOMPARE(linkage.current(16), 1);
+        QCOMPARE(linkage.current(0), 5); // not on the page: kept
+        const Body regions = written(Arming, kRoi);
+        QCOMPARE(regions.current(regionAt(0)), 1);
+        QCOMPARE(quint32(regions.current(regionAt(0, 0))), 0xFFFF00FFu);
+        QCOMPARE(regions.current(regionAt(0, 2)), 3);
+        QCOMPARE(regions.number(regionAt(0, 5)), 30.5f);
+        QCOMPARE(regions.current(regionAt(1)), 1);
+        QCOMPARE(quint32(regions.current(regionAt(1, 0))), 0xFF00FF00u);
+        QCOMPARE(regions.current(regionAt(1, 2)), 4);
+        QCOMPARE(regions.number(regionAt(1, 10)), 90.0f);
+        QCOMPARE(regions.current(regionAt(2)), 0);
+        QCOMPARE(regions.current(regionAt(3)), 0);
+        const Body tasks = written(Arming, kSchedule);
+        const QList<int> areas{0, 1, 2, 9};
+        for (int slot = 0; slot < 4; ++slot) {
+            QCOMPARE(tasks.current(taskAt(slot, Enabled)), 1);
+            QCOMPARE(tasks.current(taskAt(slot, Area)), areas.at(slot));
+            QCOMPARE(tasks.current(taskAt(slot, Marker1)), 1);
+            QCOMPARE(tasks.current(taskAt(slot, Marker2)), 1);
+            QCOMPARE(tasks.current(taskAt(slot, Tone)), 11);
+            QCOMPARE(tasks.current(taskAt(slot, Repeat)), 2);
+        }
+        QCOMPARE(tasks.current(taskAt(0, Begin)), 28800);
+        QCOMPARE(tasks.current(taskAt(0, End)), 66600);
+        QCOMPARE(tasks.current(taskAt(0, Weekdays)), 62);
+        const Body humanoid = written(Arming, kHumanoid);
+        QCOMPARE(humanoid.current(0), 1);
+        QCOMPARE(humanoid.current(16), 100);
+        reload(*dialog, kHumanoidPage);
+        QCOMPARE(child<QTableWidget>(*dialog, "tbwHumanoidRecognition")->rowCount(), 4);
+    }
+}
+
+void TestRemoteConfigAlarm::armingAddAndClear()
+{
+    auto dialog = open(Arming, kHumanoidPage);
+    QVERIFY(dialog);
+    auto *table = child<QTableWidget>(*dialog, "tbwHumanoidRecognition");
+    auto *add = child<QToolButton>(*dialog, "btnAddShield");
+    table->setCurrentCell(3, 0);
+    child<QToolButton>(*dialog, "btnRemoveShield")->click();
+    QCOMPARE(table->rowCount(), 3);
+    QVERIFY(add->isEnabled());
+
+    const int writesBefore = requests(Arming, "PUT").size();
+    ModalAnswerer answerer;
+    answerer.answerNext<AddTaskDialog>([](AddTaskDialog *taskDialog) {
+        QTest::mouseClick(taskDialog->findChild<QPushButton *>("alarmPushButton"), Qt::LeftButton);
+        taskDialog->findChild<QComboBox *>("weekdayComboBox")->setCurrentIndex(4);
+        taskDialog->accept();
+    });
+    add->click();
+    QCOMPARE(table->rowCount(), 4);
+    // The newest task of the preselected (last) area, 1, ended at 07:59:59.
+    QCOMPARE(row(table, 3), (QStringList{"粉色区域", "08:00:00", "15:59:59", "每天", "1", "预留"}));
+    QVERIFY(!add->isEnabled());
+    const QList<QJsonObject> tones = requests(Arming, "PUT");
+    QCOMPARE(tones.size(), writesBefore + 1);
+    QCOMPARE(tones.last().value("type").toString(), QString("Type12"));
+
+    child<QPushButton>(*dialog, "resetROIPushButton")->click();
+    QCOMPARE(table->rowCount(), 0);
+    QVERIFY(add->isEnabled());
+    QCOMPARE(dialog->view(dialog->findChild<QWidget *>("frameHumanoidRecognition"))->roiRegions().size(), 0);
+    child<QPushButton>(*dialog, "btnSaveHumanoidRecognitionConfig")->click();
+    const Body regions = written(Arming, kRoi);
+    const Body tasks = written(Arming, kSchedule);
+    for (int slot = 0; slot < 4; ++slot) {
+        QCOMPARE(regions.current(regionAt(slot)), 0);
+        QCOMPARE(tasks.current(taskAt(slot, Enabled)), 0);
+    }
+}
+
+void TestRemoteConfigAlarm::failedReadBlocksSave_data()
+{
+    QTest::addColumn<int>("camera");
+    QTest::addColumn<int>("page");
+    QTest::newRow("light record") << int(LightUnreadable) << kLightPage;
+    QTest::newRow("humanoid record") << int(HumanoidFails) << kHumanoidPage;
+    QTest::newRow("alarm linkage") << int(LinkageFails) << kHumanoidPage;
+    QTest::newRow("regions") << int(RegionsFail) << kHumanoidPage;
+    QTest::newRow("tasks") << int(TasksFail) << kHumanoidPage;
+}
+
+void TestRemoteConfigAlarm::failedReadBlocksSave()
+{
+    QFETCH(int, camera);
+    QFETCH(int, page);
+    auto dialog = open(Camera(camera), page);
+    QVERIFY(dialog);
+    const char *save = page == kLightPage ? "btnSaveLightDeviceConfig" : "btnSaveHumanoidRecognitionConfig";
+    QVERIFY(!child<QPushButton>(*dialog, save)->isEnabled());
+    // Not even a direct call writes: the camera's regions and tasks stay, no zeroed light block goes out.
+    QVERIFY(QMetaObject::invokeMethod(dialog.get(), (QByteArray("on_") + save + "_clicked").constData()));
+    QCOMPARE(requests(Camera(camera), "PUT").size(), 0);
+    if (camera == TasksFail) {
+        // The regions did load; the four-task rule holds for the empty list the failed read left.
+        QCOMPARE(dialog->view(dialog->findChild<QWidget *>("frameHumanoidRecognition"))->roiRegions().size(), 2);
+        QVERIFY(child<QToolButton>(*dialog, "btnAddShield")->isEnabled());
+    }
+}
+
+void TestRemoteConfigAlarm::firstWriteFailureStopsTheRest()
+{
+    auto dialog = open(LinkageWriteFails, kHumanoidPage);
+    QVERIFY(dialog);
+    child<QPushButton>(*dialog, "btnSaveHumanoidRecognitionConfig")->click();
+    const QList<QJsonObject> writes = requests(LinkageWriteFails, "PUT");
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.first().value("property").toInt(), kLinkage);
+}
+
+void TestRemoteConfigAlarm::grabPages()
+{
+    const QString folder = qEnvironmentVariable("KORVANE_GRAB_DIR");
+    for (const auto &[camera, page] : {std::pair{Light, kLightPage}, std::pair{Arming, kHumanoidPage}}) {
+        auto dialog = open(camera, page);
+        QVERIFY(dialog);
+        // The page's layouts follow what the load showed and hid, from the inside out.
+        for (int pass = 0; pass < 4; ++pass)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QImage image = dialog->grab().toImage();
+        if (!folder.isEmpty())
+            QVERIFY(image.save(QStringLiteral("%1/remoteconfig-alarm-page%2.png").arg(folder).arg(page)));
+        // Every named control of the page has room for itself.
+        QWidget *pageWidget = child<QStackedWidget>(*dialog, "stackedWidget")->currentWidget();
+        for (QWidget *control : pageWidget->findChildren<QWidget *>()) {
+            if (control->objectName().isEmpty() || control->objectName().startsWith("qt_") || !control->isVisible() ||
+                control->inherits("QFrame"))
+                continue;
+            QVERIFY2(control->height() >= control->minimumSizeHint().height(), qPrintable(control->objectName()));
+        }
+    }
+}
+
+QTEST_MAIN(TestRemoteConfigAlarm)
+#include "tst_remoteconfig_alarm.moc"
