@@ -127,6 +127,22 @@ private:
     QString m_password;
 
     // State of the network, GB28181, time and maintenance pages.
+    // Records as the last successful load read them (null before one): a save starts from its record, so fields that
+    // the page does not show keep the camera's values, and is refused without one.
+    std::unique_ptr<NetworkConfig> m_network;
+    std::unique_ptr<DnsConfig> m_dns;
+    std::unique_ptr<IpAdaptiveConfig> m_ipAdaptive;
+    std::unique_ptr<GB28181Config> m_gb28181;
+    std::unique_ptr<SystemTimeConfig> m_systemTime;
+    std::unique_ptr<SystemMaintainConfig> m_systemMaintain;
+    // Writes one record; a failure is logged and shown with the words of failure (a translatable text). After a
+    // success, waitMs (when positive) is waited out behind a progress dialog with waitText.
+    bool writeParam(int command, void *record, int size, const char *failure, const QString &waitText = QString(),
+                    int waitMs = 0);
+    // Selects the zone of this offset in the time page's zone combo, adding an entry for an offset it lacks.
+    void selectTimeZone(int seconds);
+    // Reboot (3) or factory reset (2); on success the camera is gone and the dialog closes after telling so.
+    void restartCamera(int command, const char *failure, const QString &done);
 
     // State of the OSD, encoder, audio and privacy mask pages.
     // The records as read by each page's last load; a save starts from them, so that what the page does not show

@@ -1,19 +1,445 @@
 // Network status, Ethernet, GB28181, system time and maintenance pages: their loaders and save slots.
 #include "RemoteConfigDialog.h"
 
+#include "IPAddress.h"
+#include "PageFields.h"
+#include "WaitFor.h"
+#include "XvSDKInstance.h"
 #include "ui_RemoteConfigDialog.h"
 
-void RemoteConfigDialog::loadNetwork() {}
-void RemoteConfigDialog::loadGB28181() {}
-void RemoteConfigDialog::loadSystemTime() {}
-void RemoteConfigDialog::loadSystemMaintain() {}
+#include <QDateTime>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QStyle>
 
-void RemoteConfigDialog::on_ckxDHCP_stateChanged(int) {}
-void RemoteConfigDialog::on_btnSaveNetworkConfig_clicked() {}
-void RemoteConfigDialog::on_btnSaveGB28181Config_clicked() {}
-void RemoteConfigDialog::on_cbxSystemTimeSyncType_currentIndexChanged(int) {}
-void RemoteConfigDialog::on_ckbSyncByCompute_stateChanged(int) {}
-void RemoteConfigDialog::on_btnSaveSystemTimeConfig_clicked() {}
-void RemoteConfigDialog::on_btnSaveSystemMaintainConfig_clicked() {}
-void RemoteConfigDialog::on_rebootPushButton_clicked() {}
-void RemoteConfigDialog::on_recoveryPushButton_clicked() {}
+#include <cstring>
+
+using namespace remoteconfig;
+
+namespace {
+
+// A text field of a camera record: UTF-8 up to its first NUL, never past the field.
+QString fieldText(const char *field, size_t size)
+{
+    return QString::fromUtf8(field, int(strnlen(field, size)));
+}
+
+// A spin box still showing what the load put into it gives the camera's own value back, also when that lay outside
+// the box's range and shows clamped.
+int spinValue(const QSpinBox *box, int loaded)
+{
+    return box->value() == qBound(box->minimum(), loaded, box->maximum()) ? loaded : box->value();
+}
+
+} // namespace
+
+void RemoteConfigDialog::loadNetwork()
+{
+    m_network.reset();
+    m_dns.reset();
+    m_ipAdaptive.reset();
+    m_ui->btnSaveNetworkConfig->setEnabled(false);
+    if (!m_loginHandle)
+        return;
+    auto network = std::make_unique<NetworkConfig>();
+    if (NETSDK_GetParam(m_loginHandle, &m_selector, PARAM_NETWORK, network.get(), sizeof *network) != 0) {
+        qDebug("获取网络配置信息失败");
+        return;
+    }
+    m_ui->fixed_edtHwAddr->setText(macText(network->mac));
+    m_ui->edtHwAddr->setText(macText(network->mac));
+    const QString address = ipv4Text(network->address.address);
+    const QString mask = ipv4Text(network->mask.address);
+    const QString gateway = ipv4Text(network->gateway.address);
+    m_ui->fixed_edtIPAddress->setText(address);
+    m_ui->fixed_edtNetMask->setText(mask);
+    m_ui->fixed_edtGateway->setText(gateway);
+    m_ui->edtIPAddress->setIPText(address);
+    m_ui->edtNetMask->setIPText(mask);
+    m_ui->edtGateway->setIPText(gateway);
+    const bool dhcp = network->dhcp.current != 0;
+    m_ui->fixed_edtEnableDHCP->setText(dhcp ? tr("DHCP") : tr("Static IP"));
+    m_ui->ckxDHCP->setChecked(dhcp);
+    m_network = std::move(network);
+
+    auto dns = std::make_unique<DnsConfig>();
+    if (NETSDK_GetParam(m_loginHandle, &m_selector, PARAM_DNS, dns.get(), sizeof *dns) != 0) {
+        qDebug("获取DNS配置信息失败");
+        return;
+    }
+    m_ui->fixed_edtDNS1->setText(ipv4Text(dns->dns1.address));
+    m_ui->edtDNS1->setIPText(ipv4Text(dns->dns1.address));
+    m_ui->fixed_edtDNS2->setText(ipv4Text(dns->dns2.address));
+    m_ui->edtDNS2->setIPText(ipv4Text(dns->dns2.address));
+    m_dns = std::move(dns);
+
+    auto adaptive = std::make_unique<IpAdaptiveConfig>();
+    if (NETSDK_GetParam(m_loginHandle, &m_selector, PARAM_IP_ADAPTIVE, adaptive.get(), sizeof *adaptive) != 0) {
+        qDebug("获取IP自适应信息失败");
+        return;
+    }
+    const bool adaptiveOn = adaptive->enabled.current != 0;
+    m_ui->fixed_edtNetIpAdaption->setText(adaptiveOn ? tr("Yes") : tr("No"));
+    m_ui->ckxNetIpAdaption->setChecked(adaptiveOn);
+    m_ipAdaptive = std::move(adaptive);
+    m_ui->btnSaveNetworkConfig->setEnabled(true);
+
+    const QJsonDocument capabilities = m_session->capabilities();
+    if (capabilities.isEmpty()) {
+        m_ui->capabilityGroupBox->hide();
+        return;
+    }
+    m_ui->capabilityGroupBox->show();
+    m_ui->capabilityListWidget->clear();
+    const QJsonObject list = capabilities.object().value(QLatin1String("capabilities")).toObject();
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        // A key without a name in the table is shown as it is rather than as a blank entry.
+        QString name = m_session->capabilityName(it.key());
+        if (name.isEmpty())
+            name = it.key();
+        const QStyle::StandardPixmap icon =
+            it.value().toBool(false) ? QStyle::SP_DialogApplyButton : QStyle::SP_DialogCancelButton;
+        new QListWidgetItem(style()->standardIcon(icon), name, m_ui->capabilityListWidget);
+    }
+}
+
+void RemoteConfigDialog::on_ckxDHCP_stateChanged(int arg1)
+{
+    const bool manual = arg1 == Qt::Unchecked;
+    for (QWidget *widget : {static_cast<QWidget *>(m_ui->ckxNetIpAdaption), static_cast<QWidget *>(m_ui->edtIPAddress),
+                            static_cast<QWidget *>(m_ui->edtNetMask), static_cast<QWidget *>(m_ui->edtGateway),
+                            static_cast<QWidget *>(m_ui->edtDNS1), static_cast<QWidget *>(m_ui->edtDNS2)})
+        widget->setEnabled(manual);
+}
+
+void RemoteConfigDialog::on_btnSaveNetworkConfig_clicked()
+{
+    if (!m_loginHandle || !m_network || !m_dns || !m_ipAdaptive)
+        return;
+    NetworkConfig network = *m_network;
+    DnsConfig dns = *m_dns;
+    IpAdaptiveConfig adaptive = *m_ipAdaptive;
+    const bool dhcp = m_ui->ckxDHCP->checkState() == Qt::Checked;
+    const struct {
+        IPAddress *edit;
+        QLabel *label;
+        uint8_t *field;
+    } addresses[] = {
+        {m_ui->edtIPAddress, m_ui->lblIPAddress, network.address.address},
+        {m_ui->edtNetMask, m_ui->lblNetMask, network.mask.address},
+        {m_ui->edtGateway, m_ui->lblGateway, network.gateway.address},
+        {m_ui->edtDNS1, m_ui->lblDNS1, dns.dns1.address},
+        {m_ui->edtDNS2, m_ui->lblDNS2, dns.dns2.address},
+    };
+    // Every address is checked before the first write. With DHCP they mean nothing: one that does not parse keeps
+    // the camera's value.
+    for (const auto &a : addresses) {
+        if (parseIpv4(a.edit->getIP(), a.field) || dhcp)
+            continue;
+        QMessageBox::warning(this, tr("地址错误"), tr("%1不是完整的IPv4地址，请重新输入！").arg(a.label->text()),
+                             QMessageBox::Ok);
+        a.edit->focusLastOctet(Qt::OtherFocusReason);
+        return;
+    }
+    parseMac(m_ui->edtHwAddr->text(), network.mac);
+    network.dhcp.current = dhcp ? 1 : 0;
+    adaptive.enabled.current = m_ui->ckxNetIpAdaption->checkState() == Qt::Checked ? 1 : 0;
+
+    if (!writeParam(PARAM_DNS, &dns, sizeof dns, QT_TR_NOOP("设置DNS失败")))
+        return;
+    *m_dns = dns;
+    if (!writeParam(PARAM_IP_ADAPTIVE, &adaptive, sizeof adaptive, QT_TR_NOOP("设置IP自适应失败")))
+        return;
+    *m_ipAdaptive = adaptive;
+    if (!writeParam(PARAM_NETWORK, &network, sizeof network, QT_TR_NOOP("设置网络配置失败")))
+        return;
+    QMessageBox::warning(this, tr("请重新登录"),
+                         tr("远程IPC的地址已经设置成功，配置程序需要重新登录，本窗口将自动关闭！"), QMessageBox::Ok);
+    close();
+}
+
+void RemoteConfigDialog::loadGB28181()
+{
+    m_gb28181.reset();
+    m_ui->btnSaveGB28181Config->setEnabled(false);
+    if (!m_loginHandle)
+        return;
+    auto config = std::make_unique<GB28181Config>();
+    if (NETSDK_GetParam(m_loginHandle, &m_selector, PARAM_GB28181, config.get(), sizeof *config) != 0) {
+        qDebug("获取GB28181信息失败");
+        return;
+    }
+    m_ui->gbxEnableGB28181->setChecked(config->enabled.current != 0);
+    m_ui->edtServerHost->setText(fieldText(config->serverHost, sizeof config->serverHost));
+    m_ui->spbServerPort->setValue(config->serverPort);
+    m_ui->edtServerID->setText(fieldText(config->serverId, sizeof config->serverId));
+    m_ui->edtServerName->setText(fieldText(config->serverName, sizeof config->serverName));
+    m_ui->spbExpires->setValue(config->expiry);
+    m_ui->spbKeepAlive->setValue(config->keepAliveInterval);
+    m_ui->spbKeepAliveNum->setValue(config->keepAliveCount);
+    m_ui->edtDevName->setText(fieldText(config->deviceName, sizeof config->deviceName));
+    m_ui->edtDevID->setText(fieldText(config->deviceId, sizeof config->deviceId));
+    m_ui->edtPasswd->setText(fieldText(config->password, sizeof config->password));
+    m_ui->edtPasswdConfirm->setText(m_ui->edtPasswd->text());
+    m_ui->spbDevPort->setValue(config->devicePort);
+    const int stream = config->streamIndex;
+    m_ui->cbxStreamIdx->setCurrentIndex(stream >= 0 && stream < m_ui->cbxStreamIdx->count() ? stream : -1);
+    m_ui->edtVideoID->setText(fieldText(config->videoChannelIds[0], sizeof config->videoChannelIds[0]));
+    m_ui->edtAudioID->setText(fieldText(config->audioChannelIds[0], sizeof config->audioChannelIds[0]));
+    m_ui->edtAlarmID->setText(fieldText(config->alarmChannelIds[0], sizeof config->alarmChannelIds[0]));
+    m_gb28181 = std::move(config);
+    m_ui->btnSaveGB28181Config->setEnabled(true);
+}
+
+void RemoteConfigDialog::on_btnSaveGB28181Config_clicked()
+{
+    if (!m_loginHandle || !m_gb28181)
+        return;
+    if (m_ui->edtPasswd->text() != m_ui->edtPasswdConfirm->text()) {
+        QMessageBox::information(this, tr("密码校验"), tr("两次密码输入不一致，请重新输入密码，确保一致！"),
+                                 QMessageBox::Ok);
+        m_ui->edtPasswd->setFocus();
+        return;
+    }
+    GB28181Config config = *m_gb28181;
+    const struct {
+        QLineEdit *edit;
+        QLabel *label;
+        char *field;
+    } texts[] = {
+        {m_ui->edtServerHost, m_ui->lblServerHost, config.serverHost},
+        {m_ui->edtServerID, m_ui->lblServerID, config.serverId},
+        {m_ui->edtServerName, m_ui->lblServerName, config.serverName},
+        {m_ui->edtDevName, m_ui->lblDevName, config.deviceName},
+        {m_ui->edtDevID, m_ui->lblDevID, config.deviceId},
+        {m_ui->edtPasswd, m_ui->lblPasswd, config.password},
+        {m_ui->edtVideoID, m_ui->lblVideoID, config.videoChannelIds[0]},
+        {m_ui->edtAudioID, m_ui->lblAudioID, config.audioChannelIds[0]},
+        {m_ui->edtAlarmID, m_ui->lblAlarmID, config.alarmChannelIds[0]},
+    };
+    // Every field holds 31 bytes and the terminating zero; a longer text is refused rather than cut into an
+    // address, ID or password that the user did not type.
+    const int fieldSize = sizeof config.serverHost;
+    for (const auto &t : texts) {
+        const QByteArray bytes = t.edit->text().toUtf8();
+        if (bytes.size() < fieldSize && !bytes.contains('\0')) {
+            std::memset(t.field, 0, fieldSize);
+            std::memcpy(t.field, bytes.constData(), size_t(bytes.size()));
+            continue;
+        }
+        QMessageBox::warning(this, tr("输入过长"),
+                             tr("%1最多%2个字节，请缩短后再保存！").arg(t.label->text()).arg(fieldSize - 1),
+                             QMessageBox::Ok);
+        t.edit->setFocus();
+        return;
+    }
+    const GB28181Config &loaded = *m_gb28181;
+    config.enabled.current = m_ui->gbxEnableGB28181->isChecked() ? 1 : 0;
+    config.serverPort = spinValue(m_ui->spbServerPort, loaded.serverPort);
+    config.expiry = spinValue(m_ui->spbExpires, loaded.expiry);
+    config.keepAliveInterval = spinValue(m_ui->spbKeepAlive, loaded.keepAliveInterval);
+    config.keepAliveCount = spinValue(m_ui->spbKeepAliveNum, loaded.keepAliveCount);
+    config.devicePort = spinValue(m_ui->spbDevPort, loaded.devicePort);
+    if (m_ui->cbxStreamIdx->currentIndex() >= 0)
+        config.streamIndex = m_ui->cbxStreamIdx->currentIndex();
+    if (writeParam(PARAM_GB28181, &config, sizeof config, QT_TR_NOOP("设置GB28181信息失败"),
+                   tr("正在配置GB28181参数，请等待IPC重启..."), 15000))
+        *m_gb28181 = config;
+}
+
+void RemoteConfigDialog::selectTimeZone(int seconds)
+{
+    int index = m_ui->cbxManualTimeZone->findData(seconds);
+    if (index < 0) {
+        // An offset outside the table keeps an entry of its own, so that a save writes it back unchanged.
+        m_ui->cbxManualTimeZone->addItem(QIcon(), timeZoneText(seconds), seconds);
+        index = m_ui->cbxManualTimeZone->count() - 1;
+    }
+    m_ui->cbxManualTimeZone->setCurrentIndex(index);
+}
+
+void RemoteConfigDialog::loadSystemTime()
+{
+    m_systemTime.reset();
+    m_ui->btnSaveSystemTimeConfig->setEnabled(false);
+    if (!m_loginHandle)
+        return;
+    auto config = std::make_unique<SystemTimeConfig>();
+    if (NETSDK_GetParam(m_loginHandle, &m_selector, PARAM_SYSTEM_TIME, config.get(), sizeof *config) != 0) {
+        qDebug("获取设备时间配置失败");
+        return;
+    }
+    const int sync = config->syncType.current;
+    m_ui->cbxSystemTimeSyncType->setCurrentIndex(sync >= 0 && sync < m_ui->cbxSystemTimeSyncType->count() ? sync : -1);
+    // The rows follow the sync type also when the index did not change.
+    on_cbxSystemTimeSyncType_currentIndexChanged(m_ui->cbxSystemTimeSyncType->currentIndex());
+    m_ui->edtNTPDomain->setText(fieldText(config->ntpServer, sizeof config->ntpServer));
+    m_ui->spbNTPPort->setValue(config->ntpPort.current);
+    m_ui->spbNTPSyncCycle->setValue(config->ntpCycle.current);
+    m_ui->cbxManualTimeZone->clear();
+    for (const auto &zone : timeZones())
+        m_ui->cbxManualTimeZone->addItem(QIcon(), zone.first, zone.second);
+    selectTimeZone(config->zoneOffset);
+    m_ui->dteManualUTC->setDateTime(QDateTime::fromSecsSinceEpoch(qint64(quint32(config->utcTime))));
+    m_systemTime = std::move(config);
+    m_ui->btnSaveSystemTimeConfig->setEnabled(true);
+}
+
+void RemoteConfigDialog::on_cbxSystemTimeSyncType_currentIndexChanged(int index)
+{
+    const bool ntp = index == 0;
+    for (QWidget *widget :
+         {static_cast<QWidget *>(m_ui->lblNTPDomain), static_cast<QWidget *>(m_ui->edtNTPDomain),
+          static_cast<QWidget *>(m_ui->lblNTPPort), static_cast<QWidget *>(m_ui->spbNTPPort),
+          static_cast<QWidget *>(m_ui->lblNTPSyncCycle), static_cast<QWidget *>(m_ui->spbNTPSyncCycle)})
+        widget->setVisible(ntp);
+    for (QWidget *widget :
+         {static_cast<QWidget *>(m_ui->lblManualTimeZone), static_cast<QWidget *>(m_ui->cbxManualTimeZone),
+          static_cast<QWidget *>(m_ui->lblManualUTC), static_cast<QWidget *>(m_ui->dteManualUTC),
+          static_cast<QWidget *>(m_ui->lblSyncByCompute), static_cast<QWidget *>(m_ui->ckbSyncByCompute)})
+        widget->setVisible(!ntp);
+    // Rows hidden while the page is shown would otherwise leave the group at its old height.
+    m_ui->groupBox_21->updateGeometry();
+}
+
+void RemoteConfigDialog::on_ckbSyncByCompute_stateChanged(int arg1)
+{
+    const bool checked = arg1 != Qt::Unchecked;
+    if (checked) {
+        // The offset in force now, daylight saving included, so that the camera shows this computer's clock.
+        const QDateTime now = QDateTime::currentDateTime();
+        selectTimeZone(now.offsetFromUtc());
+        m_ui->dteManualUTC->setDateTime(now);
+        m_ui->cbxSystemTimeSyncType->setCurrentIndex(1);
+    }
+    m_ui->cbxSystemTimeSyncType->setEnabled(!checked);
+    m_ui->cbxManualTimeZone->setEnabled(!checked);
+    m_ui->dteManualUTC->setEnabled(!checked);
+}
+
+void RemoteConfigDialog::on_btnSaveSystemTimeConfig_clicked()
+{
+    if (!m_loginHandle || !m_systemTime)
+        return;
+    SystemTimeConfig config = *m_systemTime;
+    const QByteArray server = m_ui->edtNTPDomain->text().toUtf8();
+    if (server.size() >= int(sizeof config.ntpServer) || server.contains('\0')) {
+        QMessageBox::warning(
+            this, tr("输入过长"),
+            tr("%1最多%2个字节，请缩短后再保存！").arg(m_ui->lblNTPDomain->text()).arg(sizeof config.ntpServer - 1),
+            QMessageBox::Ok);
+        m_ui->edtNTPDomain->setFocus();
+        return;
+    }
+    std::memset(config.ntpServer, 0, sizeof config.ntpServer);
+    std::memcpy(config.ntpServer, server.constData(), size_t(server.size()));
+    if (m_ui->cbxSystemTimeSyncType->currentIndex() >= 0)
+        config.syncType.current = m_ui->cbxSystemTimeSyncType->currentIndex();
+    config.ntpFlag = config.syncType.current == 0 ? 1 : 0;
+    config.ntpPort.current = spinValue(m_ui->spbNTPPort, m_systemTime->ntpPort.current);
+    config.ntpCycle.current = spinValue(m_ui->spbNTPSyncCycle, m_systemTime->ntpCycle.current);
+    if (m_ui->ckbSyncByCompute->isChecked()) {
+        // This computer's clock at the moment of saving, not at the moment the box was checked.
+        const QDateTime now = QDateTime::currentDateTime();
+        config.zoneOffset = now.offsetFromUtc();
+        config.utcTime = int32_t(quint32(now.toSecsSinceEpoch()));
+    } else {
+        const QVariant zone = m_ui->cbxManualTimeZone->currentData();
+        if (zone.isValid())
+            config.zoneOffset = zone.toInt();
+        config.utcTime = int32_t(quint32(m_ui->dteManualUTC->dateTime().toSecsSinceEpoch()));
+    }
+    if (writeParam(PARAM_SYSTEM_TIME, &config, sizeof config, QT_TR_NOOP("设置设备时间失败"),
+                   tr("正在设置IPC的时间，请稍后..."), 2000))
+        *m_systemTime = config;
+}
+
+void RemoteConfigDialog::loadSystemMaintain()
+{
+    m_systemMaintain.reset();
+    m_ui->btnSaveSystemMaintainConfig->setEnabled(false);
+    if (!m_loginHandle)
+        return;
+    DeviceInfoConfig info{};
+    if (NETSDK_GetParam(m_loginHandle, &m_selector, PARAM_DEVICE_INFO, &info, sizeof info) == 0) {
+        m_ui->hwVersionLineEdit->setText(fieldText(info.hardwareVersion, sizeof info.hardwareVersion));
+        m_ui->deviceVersionLineEdit->setText(fieldText(info.softwareVersion, sizeof info.softwareVersion));
+        m_ui->fwCompileTimeLineEdit->setText(fieldText(info.compileTime, sizeof info.compileTime));
+        m_ui->productSNLineEdit->setText(fieldText(info.serialNumber, sizeof info.serialNumber));
+        m_ui->pIDLineEdit->setText(fieldText(info.productId, sizeof info.productId));
+    } else {
+        qDebug("获取设备信息失败");
+    }
+    auto config = std::make_unique<SystemMaintainConfig>();
+    if (NETSDK_GetParam(m_loginHandle, &m_selector, PARAM_SYSTEM_MAINTAIN, config.get(), sizeof *config) != 0) {
+        qDebug("获取定时维护配置失败");
+        return;
+    }
+    m_ui->gbxSystemMaintainEnable->setChecked(config->enabled.current != 0);
+    m_ui->cbxSystemMaintainWeekDay->setCurrentIndex(weekdayIndex(uint32_t(config->weekday.current)));
+    m_ui->tmdSystemMaintainRebootTime->setTime(timeOfDay(config->rebootTime));
+    m_systemMaintain = std::move(config);
+    m_ui->btnSaveSystemMaintainConfig->setEnabled(true);
+}
+
+void RemoteConfigDialog::on_btnSaveSystemMaintainConfig_clicked()
+{
+    if (!m_loginHandle || !m_systemMaintain)
+        return;
+    SystemMaintainConfig config = *m_systemMaintain;
+    config.enabled.current = m_ui->gbxSystemMaintainEnable->isChecked() ? 1 : 0;
+    // A weekday or time left as loaded keeps the camera's value (a mask of several days shows one of them).
+    const int day = m_ui->cbxSystemMaintainWeekDay->currentIndex();
+    if (day >= 0 && day != weekdayIndex(uint32_t(config.weekday.current)))
+        config.weekday.current = int32_t(weekdayMask(day));
+    const QTime time = m_ui->tmdSystemMaintainRebootTime->time();
+    if (time != timeOfDay(config.rebootTime))
+        config.rebootTime = secondsOfDay(time);
+    if (writeParam(PARAM_SYSTEM_MAINTAIN, &config, sizeof config, QT_TR_NOOP("设置定时维护配置失败"),
+                   tr("正在提交定期维护信息，请稍后..."), 2000))
+        *m_systemMaintain = config;
+}
+
+void RemoteConfigDialog::on_rebootPushButton_clicked()
+{
+    restartCamera(PARAM_REBOOT, QT_TR_NOOP("设置重启失败"),
+                  tr("远程IPC已经重启，配置程序需要重新登录，本窗口将自动关闭！"));
+}
+
+void RemoteConfigDialog::on_recoveryPushButton_clicked()
+{
+    // Everything the camera was set to is lost: asked first.
+    if (QMessageBox::question(this, tr("恢复出厂设置"), tr("IPC的全部配置将恢复为出厂值，确定要恢复出厂设置吗？"),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
+    restartCamera(PARAM_FACTORY_DEFAULT, QT_TR_NOOP("恢复出厂设置失败"),
+                  tr("远程IPC已经恢复出厂设置，配置程序需要重新登录，本窗口将自动关闭！"));
+}
+
+void RemoteConfigDialog::restartCamera(int command, const char *failure, const QString &done)
+{
+    if (!m_loginHandle)
+        return;
+    int32_t block = 1;
+    if (!writeParam(command, &block, sizeof block, failure))
+        return;
+    QMessageBox::warning(this, tr("请重新登录"), done, QMessageBox::Ok);
+    close();
+}
+
+bool RemoteConfigDialog::writeParam(int command, void *record, int size, const char *failure, const QString &waitText,
+                                    int waitMs)
+{
+    bool written;
+    {
+        WaitFor busy(waitText, this);
+        written = NETSDK_SetParam(m_loginHandle, &m_selector, command, record, size) == 0;
+        if (written && waitMs > 0)
+            busy.wait(waitMs);
+    }
+    if (!written) {
+        qDebug("%s", failure);
+        QMessageBox::warning(this, tr("设置失败"), tr(failure), QMessageBox::Ok);
+    }
+    return written;
+}
