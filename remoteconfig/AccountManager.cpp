@@ -56,7 +56,7 @@ void AccountManager::addUser()
         return;
     // Only names count: a level or status text equal to the new name is no clash.
     for (int row = 0; row < m_ui->tableWidget->rowCount(); ++row) {
-        if (userAt(row).name == user.name) {
+        if (m_ui->tableWidget->item(row, 0)->text() == user.name) {
             QMessageBox::critical(this, windowTitle(), tr("不能重复添加账户 %1 ！").arg(user.name), QMessageBox::Ok);
             return;
         }
