@@ -15,6 +15,8 @@ TimePickerRulds::TimePickerRulds(QWidget *parent) : QWidget(parent), m_backgroun
     setMouseTracking(true);
     setGeometry(0, 0, parent ? parent->width() : 0, 100);
     setCursor(Qt::PointingHandCursor);
+    // As wide as the row allows: the width is the scale of the day.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
     m_timeLabel = new QLabel(this);
     m_timeLabel->setObjectName(QStringLiteral("timeLabel"));

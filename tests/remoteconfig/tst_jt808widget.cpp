@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -161,6 +162,7 @@ private slots:
     void failures_data();
     void failures();
     void fullLengthWait();
+    void picture();
 };
 
 void TestJT808Widget::initTestCase()
@@ -294,6 +296,17 @@ void TestJT808Widget::fullLengthWait()
     QCOMPARE(watch.modalities, QList<Qt::WindowModality>{Qt::WindowModal});
     QCOMPARE(f.written(), fullSettings());
     QCOMPARE(f.statusText(), QStringLiteral("JT808参数已保存"));
+}
+
+void TestJT808Widget::picture()
+{
+    // The page at the size of the dialog's page stack, with the note about a host name, to be looked at
+    // (KORVANE_GRAB_DIR, or the working folder).
+    Fixture f;
+    START(f, with(fullSettings(), "server_host", "platform.invalid"), QJsonArray());
+    f.page->resize(900, 780);
+    const QString folder = qEnvironmentVariable("KORVANE_GRAB_DIR", QDir::currentPath());
+    QVERIFY(f.page->grab().save(QDir(folder).filePath("remoteconfig-jt808-page.png")));
 }
 
 QTEST_MAIN(TestJT808Widget)

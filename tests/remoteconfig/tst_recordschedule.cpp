@@ -6,6 +6,7 @@
 #include "XvSDKInstance.h"
 #include "camsim_process.h"
 
+#include <QDir>
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -131,6 +132,7 @@ private slots:
     void failures_data();
     void failures();
     void sessionGone();
+    void picture();
 };
 
 void TestRecordSchedule::roundTrip_data()
@@ -272,6 +274,27 @@ void TestRecordSchedule::sessionGone()
     page.save();
     page.reset();
     QVERIFY(!page.findChild<QPushButton *>("savePushButton")->isEnabled());
+}
+
+void TestRecordSchedule::picture()
+{
+    // The page at the size of the dialog's page stack, with ranges and the note about a day of seven, to be looked
+    // at (KORVANE_GRAB_DIR, or the working folder).
+    Fixture f;
+    START(f,
+          QJsonObject{
+              {"55",
+               schedule(
+                   true,
+                   {{"monday",
+                     ranges(
+                         {{0, 600}, {3600, 600}, {7200, 600}, {10800, 600}, {14400, 600}, {18000, 600}, {21600, 600}})},
+                    {"tuesday", ranges({{32400, 32400}})},
+                    {"friday", ranges({{82800, 7200}})}})}},
+          QJsonArray());
+    f.page->resize(900, 780);
+    const QString folder = qEnvironmentVariable("KORVANE_GRAB_DIR", QDir::currentPath());
+    QVERIFY(f.page->grab().save(QDir(folder).filePath("remoteconfig-schedule-page.png")));
 }
 
 QTEST_MAIN(TestRecordSchedule)
