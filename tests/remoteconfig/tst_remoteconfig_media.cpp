@@ -88,6 +88,14 @@ bool near(double a, double b)
     return qAbs(a - b) < 0.006;
 }
 
+// Shows a page that loads nothing (the cloud platform page) and this one again, which reads the camera again.
+void reload(RemoteConfigDialog &dialog, int page)
+{
+    auto *stack = dialog.findChild<QStackedWidget *>("stackedWidget");
+    stack->setCurrentIndex(2);
+    stack->setCurrentIndex(page);
+}
+
 // The dialog's picture, to be looked at (KORVANE_GRAB_DIR, or the working folder).
 void keepPicture(QWidget *dialog, const QString &name)
 {
@@ -335,8 +343,7 @@ void TestRemoteConfigMedia::osdSavesFromTheRecord()
     QCOMPARE(view->titleOverlay()->text(), QStringLiteral("后门"));
 
     // Read back after coming to the page again.
-    child<QStackedWidget>(*dialog, "stackedWidget")->setCurrentIndex(kEncoderPage);
-    child<QStackedWidget>(*dialog, "stackedWidget")->setCurrentIndex(kOsdPage);
+    reload(*dialog, kOsdPage);
     QCOMPARE(title->text(), QStringLiteral("后门"));
     QCOMPARE(hours->currentIndex(), 1);
     QCOMPARE(titleX->value(), 1.0);
@@ -368,8 +375,7 @@ void TestRemoteConfigMedia::osdTitleCut()
     QCOMPARE(written(1, kOsd).text(812), field(kept.toUtf8()));
     QCOMPARE(title->text(), kept);
     // What the camera holds shows whole on the next load.
-    child<QStackedWidget>(*dialog, "stackedWidget")->setCurrentIndex(kEncoderPage);
-    child<QStackedWidget>(*dialog, "stackedWidget")->setCurrentIndex(kOsdPage);
+    reload(*dialog, kOsdPage);
     QCOMPARE(title->text(), kept);
     dialog->logout();
 }
@@ -463,8 +469,9 @@ void TestRemoteConfigMedia::audioCaptureKeepsTheRate()
 {
     auto dialog = open(1, kCapturePage);
     QVERIFY(dialog);
-    QCOMPARE(child<QComboBox>(*dialog, "cbxAudioSampleRate")->currentText(), QStringLiteral("44100"));
-    QVERIFY(!child<QComboBox>(*dialog, "cbxAudioSampleRate")->isEnabled());
+    auto *rate = child<QComboBox>(*dialog, "cbxAudioSampleRate");
+    QCOMPARE(rate->currentText(), QStringLiteral("44100"));
+    QVERIFY(!rate->isEnabled());
     keepPicture(dialog.get(), "remoteconfig-audio-capture.png");
     child<QSpinBox>(*dialog, "spbAudioOutputVolume")->setValue(55);
     child<QPushButton>(*dialog, "btnSaveAudioAiaoConfig")->click();
@@ -474,11 +481,17 @@ void TestRemoteConfigMedia::audioCaptureKeepsTheRate()
     QCOMPARE(body.word(320), 30u);
     QCOMPARE(body.word(476), 55u);
     QCOMPARE(body.word(632), 2u);
-    // A second load does not add the rate again.
-    child<QStackedWidget>(*dialog, "stackedWidget")->setCurrentIndex(kCodecPage);
-    child<QStackedWidget>(*dialog, "stackedWidget")->setCurrentIndex(kCapturePage);
-    QCOMPARE(child<QComboBox>(*dialog, "cbxAudioSampleRate")->count(), 4);
+    reload(*dialog, kCapturePage);
+    QCOMPARE(rate->count(), 4);
     QCOMPARE(child<QSpinBox>(*dialog, "spbAudioOutputVolume")->value(), 55);
+
+    // A rate of the list is written as its number; the next load drops the entry added for 44100.
+    rate->setCurrentIndex(rate->findText("16000"));
+    child<QPushButton>(*dialog, "btnSaveAudioAiaoConfig")->click();
+    QCOMPARE(written(1, kAudioCapture).word(8), 16000u);
+    reload(*dialog, kCapturePage);
+    QCOMPARE(rate->count(), 3);
+    QCOMPARE(rate->currentText(), QStringLiteral("16000"));
     dialog->logout();
 }
 
