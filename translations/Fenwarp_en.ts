@@ -37,7 +37,7 @@
     </message>
     <message>
         <source>管理员</source>
-        <translation>Administrator</translation>
+        <translation>Admin</translation>
     </message>
     <message>
         <source>操作员</source>
@@ -73,11 +73,11 @@
     </message>
     <message>
         <source>启用</source>
-        <translation>Enable</translation>
+        <translation>Enabled</translation>
     </message>
     <message>
         <source>禁用</source>
-        <translation>Disable</translation>
+        <translation>Disabled</translation>
     </message>
 </context>
 <context>
@@ -385,6 +385,14 @@
     <message>
         <source>JT808参数已保存</source>
         <translation>JT808 settings saved</translation>
+    </message>
+    <message>
+        <source>车牌号“%1”超过%2个字符，保存时将只保留前%2个</source>
+        <translation>The plate number &quot;%1&quot; is longer than %2 characters; only the first %2 are kept when saving</translation>
+    </message>
+    <message>
+        <source>%1: 摄像机的值%2超出范围，保存时将改为%3</source>
+        <translation>%1: the camera&apos;s value %2 is out of range and will be saved as %3</translation>
     </message>
 </context>
 <context>
@@ -1311,23 +1319,23 @@
     </message>
     <message>
         <source>布防区域</source>
-        <translation>Arming Area</translation>
+        <translation>Area</translation>
     </message>
     <message>
         <source>布防时间</source>
-        <translation>Arm Time</translation>
+        <translation>Arm</translation>
     </message>
     <message>
         <source>撤防时间</source>
-        <translation>Disarm Time</translation>
+        <translation>Disarm</translation>
     </message>
     <message>
         <source>布防日</source>
-        <translation>Arming Days</translation>
+        <translation>Days</translation>
     </message>
     <message>
         <source>重复次数</source>
-        <translation>Repeat Count</translation>
+        <translation>Repeat</translation>
     </message>
     <message>
         <source>声音</source>
@@ -1495,11 +1503,11 @@
     </message>
     <message>
         <source>灯源启动灵敏度(早-中-晚)</source>
-        <translation>Light-On Sensitivity (Early-Mid-Late)</translation>
+        <translation>Turn-On (Early-Mid-Late)</translation>
     </message>
     <message>
         <source>灯源自动调节灵敏度(快-中-慢)</source>
-        <translation>Auto-Adjust Sensitivity (Fast-Mid-Slow)</translation>
+        <translation>Auto Adjust (Fast-Mid-Slow)</translation>
     </message>
     <message>
         <source>夜晚开始时间</source>
@@ -1857,7 +1865,7 @@
     </message>
     <message>
         <source>镜头畸变</source>
-        <translation>Lens Distortion Correction</translation>
+        <translation>Lens Distortion</translation>
     </message>
     <message>
         <source>透雾模式</source>
