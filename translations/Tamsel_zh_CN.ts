@@ -477,11 +477,11 @@
     </message>
     <message>
         <source>Point</source>
-        <translation>点</translation>
+        <translation>磅</translation>
     </message>
     <message>
         <source>Graphical</source>
-        <translation>图形单位</translation>
+        <translation>图形</translation>
     </message>
     <message>
         <source>Print quality:</source>
