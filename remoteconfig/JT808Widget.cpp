@@ -75,8 +75,12 @@ void JT808Widget::load()
         notes.append(tr("服务器地址“%1”不是IPv4地址，无法在此显示；不修改地址时保存将保留它").arg(m_cameraHost));
         m_ui->serverHostWidget->setToolTip(m_cameraHost);
     }
-    m_ui->serverPortSpinBox->setValue(reply.value(QStringLiteral("server_port")).toVariant().toInt());
-    m_ui->plateNumberLineEdit->setText(reply.value(QStringLiteral("plate_number")).toVariant().toString());
+    setNumber(m_ui->serverPortSpinBox, m_ui->serverPortLabel, reply.value(QStringLiteral("server_port")), &notes);
+    const QString plate = reply.value(QStringLiteral("plate_number")).toVariant().toString();
+    m_ui->plateNumberLineEdit->setText(plate);
+    if (plate.size() > m_ui->plateNumberLineEdit->maxLength())
+        notes.append(
+            tr("车牌号“%1”超过%2个字符，保存时将只保留前%2个").arg(plate).arg(m_ui->plateNumberLineEdit->maxLength()));
 
     // A number arrives as its decimal text; a colour without an entry gets one of its own, so that a save writes
     // back what the camera gave (as a number when it is one).
@@ -98,12 +102,21 @@ void JT808Widget::load()
     m_ui->terminalIdLineEdit->setText(reply.value(QStringLiteral("terminal_id")).toVariant().toString());
     m_ui->terminalModelLineEdit->setText(reply.value(QStringLiteral("terminal_model")).toVariant().toString());
     m_ui->manufacturerIdLineEdit->setText(reply.value(QStringLiteral("manufacturer_id")).toVariant().toString());
-    m_ui->provinceIdSpinBox->setValue(reply.value(QStringLiteral("province_id")).toVariant().toInt());
-    m_ui->cityIdSpinBox->setValue(reply.value(QStringLiteral("city_id")).toVariant().toInt());
+    setNumber(m_ui->provinceIdSpinBox, m_ui->provinceIdLabel, reply.value(QStringLiteral("province_id")), &notes);
+    setNumber(m_ui->cityIdSpinBox, m_ui->cityIdLabel, reply.value(QStringLiteral("city_id")), &notes);
 
     m_loaded = true;
     m_ui->savePushButton->setEnabled(true);
     showStatus(notes.join(QLatin1Char('\n')));
+}
+
+void JT808Widget::setNumber(QSpinBox *box, QLabel *label, const QJsonValue &value, QStringList *notes)
+{
+    // A missing key reads as 0; a number the camera gave outside the box's range is clamped, and the user told.
+    const qint64 number = value.toVariant().toLongLong();
+    box->setValue(int(qBound<qint64>(box->minimum(), number, box->maximum())));
+    if (!value.isUndefined() && box->value() != number)
+        notes->append(tr("%1: 摄像机的值%2超出范围，保存时将改为%3").arg(label->text()).arg(number).arg(box->value()));
 }
 
 void JT808Widget::save()

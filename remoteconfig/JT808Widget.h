@@ -11,8 +11,12 @@
 #include <QPointer>
 #include <QScopedPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
+class QJsonValue;
+class QLabel;
+class QSpinBox;
 class XvSDKInstance;
 
 namespace Ui {
@@ -33,6 +37,7 @@ public slots:
 
 private:
     void fillPlateColors();
+    void setNumber(QSpinBox *box, QLabel *label, const QJsonValue &value, QStringList *notes);
     void showStatus(const QString &text);
 
     const QScopedPointer<Ui::JT808Widget> m_ui;

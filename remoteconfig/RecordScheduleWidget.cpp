@@ -114,11 +114,13 @@ void RecordScheduleWidget::read(bool defaults)
     }
     const QVariantMap schedule = document.object().toVariantMap();
     m_ui->groupBox->setChecked(schedule.value(QStringLiteral("enabled")).toBool());
-    const QStringList notes = applySchedule(schedule);
+    QStringList notes = applySchedule(schedule);
     if (!defaults) {
         m_loaded = true;
         m_ui->savePushButton->setEnabled(true);
     }
+    if (!m_loaded)
+        notes.prepend(tr("读取录像计划失败，不能保存"));
     showStatus(notes.join(QLatin1Char('\n')));
 }
 

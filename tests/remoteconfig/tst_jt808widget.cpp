@@ -195,7 +195,7 @@ void TestJT808Widget::roundTrip_data()
     QTest::newRow("out-of-range numbers clamped and long plate cut")
         << with(with(with(full, "province_id", 70000), "server_port", 0), "plate_number", "ABCDEFGHIJKL")
         << QStringList() << with(with(with(full, "province_id", 65535), "server_port", 1), "plate_number", "ABCDEFGHIJ")
-        << false;
+        << true;
     QTest::newRow("missing keys") << QJsonObject{{"enabled", false}} << QStringList()
                                   << QJsonObject{{"enabled", false},      {"server_host", ""}, {"server_port", 1},
                                                  {"plate_number", ""},    {"terminal_id", ""}, {"terminal_model", ""},

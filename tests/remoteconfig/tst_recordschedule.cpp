@@ -262,6 +262,10 @@ void TestRecordSchedule::failures()
     QCOMPARE(f.button("savePushButton")->isEnabled(), command != 55);
     QCOMPARE(f.statusText(), told);
     QCOMPARE(f.commands(56).size(), writes);
+    // The camera's defaults do not make a failed read good.
+    QTest::mouseClick(f.button("resetPushButton"), Qt::LeftButton);
+    QCOMPARE(f.button("savePushButton")->isEnabled(), command != 55);
+    QCOMPARE(f.statusText().contains(told), command == 55);
 }
 
 void TestRecordSchedule::sessionGone()
