@@ -31,6 +31,17 @@ int spinValue(const QSpinBox *box, int loaded)
     return box->value() == qBound(box->minimum(), loaded, box->maximum()) ? loaded : box->value();
 }
 
+// Reads one record into a fresh zeroed one; null, with the failure logged, when the camera does not give it.
+template <class Record>
+std::unique_ptr<Record> readParam(LoginHandle *handle, StreamSelector *selector, int command, const char *failure)
+{
+    auto record = std::make_unique<Record>();
+    if (NETSDK_GetParam(handle, selector, command, record.get(), sizeof(Record)) == 0)
+        return record;
+    qDebug("%s", failure);
+    return nullptr;
+}
+
 } // namespace
 
 void RemoteConfigDialog::loadNetwork()
@@ -41,11 +52,9 @@ void RemoteConfigDialog::loadNetwork()
     m_ui->btnSaveNetworkConfig->setEnabled(false);
     if (!m_loginHandle)
         return;
-    auto network = std::make_unique<NetworkConfig>();
-    if (NETSDK_GetParam(m_loginHandle, &m_selector, PARAM_NETWORK, network.get(), sizeof *network) != 0) {
-        qDebug("获取网络配置信息失败");
+    auto network = readParam<NetworkConfig>(m_loginHandle, &m_selector, PARAM_NETWORK, "获取网络配置信息失败");
+    if (!network)
         return;
-    }
     m_ui->fixed_edtHwAddr->setText(macText(network->mac));
     m_ui->edtHwAddr->setText(macText(network->mac));
     const QString address = ipv4Text(network->address.address);
@@ -62,22 +71,18 @@ void RemoteConfigDialog::loadNetwork()
     m_ui->ckxDHCP->setChecked(dhcp);
     m_network = std::move(network);
 
-    auto dns = std::make_unique<DnsConfig>();
-    if (NETSDK_GetParam(m_loginHandle, &m_selector, PARAM_DNS, dns.get(), sizeof *dns) != 0) {
-        qDebug("获取DNS配置信息失败");
+    auto dns = readParam<DnsConfig>(m_loginHandle, &m_selector, PARAM_DNS, "获取DNS配置信息失败");
+    if (!dns)
         return;
-    }
     m_ui->fixed_edtDNS1->setText(ipv4Text(dns->dns1.address));
     m_ui->edtDNS1->setIPText(ipv4Text(dns->dns1.address));
     m_ui->fixed_edtDNS2->setText(ipv4Text(dns->dns2.address));
     m_ui->edtDNS2->setIPText(ipv4Text(dns->dns2.address));
     m_dns = std::move(dns);
 
-    auto adaptive = std::make_unique<IpAdaptiveConfig>();
-    if (NETSDK_GetParam(m_loginHandle, &m_selector, PARAM_IP_ADAPTIVE, adaptive.get(), sizeof *adaptive) != 0) {
-        qDebug("获取IP自适应信息失败");
+    auto adaptive = readParam<IpAdaptiveConfig>(m_loginHandle, &m_selector, PARAM_IP_ADAPTIVE, "获取IP自适应信息失败");
+    if (!adaptive)
         return;
-    }
     const bool adaptiveOn = adaptive->enabled.current != 0;
     m_ui->fixed_edtNetIpAdaption->setText(adaptiveOn ? tr("Yes") : tr("No"));
     m_ui->ckxNetIpAdaption->setChecked(adaptiveOn);
@@ -164,11 +169,9 @@ void RemoteConfigDialog::loadGB28181()
     m_ui->btnSaveGB28181Config->setEnabled(false);
     if (!m_loginHandle)
         return;
-    auto config = std::make_unique<GB28181Config>();
-    if (NETSDK_GetParam(m_loginHandle, &m_selector, PARAM_GB28181, config.get(), sizeof *config) != 0) {
-        qDebug("获取GB28181信息失败");
+    auto config = readParam<GB28181Config>(m_loginHandle, &m_selector, PARAM_GB28181, "获取GB28181信息失败");
+    if (!config)
         return;
-    }
     m_ui->gbxEnableGB28181->setChecked(config->enabled.current != 0);
     m_ui->edtServerHost->setText(fieldText(config->serverHost, sizeof config->serverHost));
     m_ui->spbServerPort->setValue(config->serverPort);
@@ -264,11 +267,9 @@ void RemoteConfigDialog::loadSystemTime()
     m_ui->btnSaveSystemTimeConfig->setEnabled(false);
     if (!m_loginHandle)
         return;
-    auto config = std::make_unique<SystemTimeConfig>();
-    if (NETSDK_GetParam(m_loginHandle, &m_selector, PARAM_SYSTEM_TIME, config.get(), sizeof *config) != 0) {
-        qDebug("获取设备时间配置失败");
+    auto config = readParam<SystemTimeConfig>(m_loginHandle, &m_selector, PARAM_SYSTEM_TIME, "获取设备时间配置失败");
+    if (!config)
         return;
-    }
     const int sync = config->syncType.current;
     m_ui->cbxSystemTimeSyncType->setCurrentIndex(sync >= 0 && sync < m_ui->cbxSystemTimeSyncType->count() ? sync : -1);
     // The rows follow the sync type also when the index did not change.
@@ -360,21 +361,19 @@ void RemoteConfigDialog::loadSystemMaintain()
     m_ui->btnSaveSystemMaintainConfig->setEnabled(false);
     if (!m_loginHandle)
         return;
-    DeviceInfoConfig info{};
-    if (NETSDK_GetParam(m_loginHandle, &m_selector, PARAM_DEVICE_INFO, &info, sizeof info) == 0) {
-        m_ui->hwVersionLineEdit->setText(fieldText(info.hardwareVersion, sizeof info.hardwareVersion));
-        m_ui->deviceVersionLineEdit->setText(fieldText(info.softwareVersion, sizeof info.softwareVersion));
-        m_ui->fwCompileTimeLineEdit->setText(fieldText(info.compileTime, sizeof info.compileTime));
-        m_ui->productSNLineEdit->setText(fieldText(info.serialNumber, sizeof info.serialNumber));
-        m_ui->pIDLineEdit->setText(fieldText(info.productId, sizeof info.productId));
-    } else {
-        qDebug("获取设备信息失败");
+    // The identity is shown whether or not the schedule can be read.
+    if (const auto info =
+            readParam<DeviceInfoConfig>(m_loginHandle, &m_selector, PARAM_DEVICE_INFO, "获取设备信息失败")) {
+        m_ui->hwVersionLineEdit->setText(fieldText(info->hardwareVersion, sizeof info->hardwareVersion));
+        m_ui->deviceVersionLineEdit->setText(fieldText(info->softwareVersion, sizeof info->softwareVersion));
+        m_ui->fwCompileTimeLineEdit->setText(fieldText(info->compileTime, sizeof info->compileTime));
+        m_ui->productSNLineEdit->setText(fieldText(info->serialNumber, sizeof info->serialNumber));
+        m_ui->pIDLineEdit->setText(fieldText(info->productId, sizeof info->productId));
     }
-    auto config = std::make_unique<SystemMaintainConfig>();
-    if (NETSDK_GetParam(m_loginHandle, &m_selector, PARAM_SYSTEM_MAINTAIN, config.get(), sizeof *config) != 0) {
-        qDebug("获取定时维护配置失败");
+    auto config =
+        readParam<SystemMaintainConfig>(m_loginHandle, &m_selector, PARAM_SYSTEM_MAINTAIN, "获取定时维护配置失败");
+    if (!config)
         return;
-    }
     m_ui->gbxSystemMaintainEnable->setChecked(config->enabled.current != 0);
     m_ui->cbxSystemMaintainWeekDay->setCurrentIndex(weekdayIndex(uint32_t(config->weekday.current)));
     m_ui->tmdSystemMaintainRebootTime->setTime(timeOfDay(config->rebootTime));

@@ -7,6 +7,7 @@
 #include "WaitFor.h"
 #include "camsim_process.h"
 #include "modal_answerer.h"
+#include "page_fixture.h"
 #include "settings_home.h"
 
 #include <QCheckBox>
@@ -26,6 +27,8 @@
 #include <memory>
 
 using namespace remoteconfig;
+using pagetest::child;
+using pagetest::wordAt;
 
 namespace {
 
@@ -63,11 +66,6 @@ QJsonObject identity(const QString &id, Host host, const QJsonObject &extra = QJ
     return o;
 }
 
-quint32 wordAt(const QByteArray &body, int offset)
-{
-    return qFromLittleEndian<quint32>(reinterpret_cast<const uchar *>(body.constData() + offset));
-}
-
 QString textAt(const QByteArray &body, int offset, int size = 32)
 {
     const QByteArray field = body.mid(offset, size);
@@ -80,14 +78,6 @@ QByteArray addressBytes(const QString &text)
     for (const QString &part : text.split('.'))
         bytes.append(char(part.toInt()));
     return bytes;
-}
-
-template <class W> W *child(QWidget *dialog, const char *name)
-{
-    W *widget = dialog->findChild<W *>(QLatin1String(name));
-    if (!widget)
-        qWarning("no %s", name);
-    return widget;
 }
 
 } // namespace
