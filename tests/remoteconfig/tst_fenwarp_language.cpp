@@ -9,6 +9,7 @@
 #include "settings_home.h"
 
 #include <QSettings>
+#include <QStackedWidget>
 #include <QTranslator>
 #include <QTreeWidget>
 #include <QtTest>
@@ -120,12 +121,24 @@ void TestFenwarpLanguage::dialogFollowsTheBatchProgram()
     storeLanguage(language);
     QString shownTitle;
     QStringList shownPages;
+    int leaves = 0;
+    QSet<QWidget *> opened;
     ModalAnswerer answerer;
     answerer.answerNext<RemoteConfigDialog>([&](RemoteConfigDialog *dialog) {
         shownTitle = dialog->windowTitle();
-        const QTreeWidget *tree = dialog->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
-        for (int i = 0; tree && i < tree->topLevelItemCount(); ++i)
+        QTreeWidget *tree = dialog->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+        const QStackedWidget *stack = dialog->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
+        // The dialog finds a page by its translated tree text: every item still opens a page of its own.
+        ModalAnswerer boxes;
+        boxes.answerEach<QMessageBox>([](QMessageBox *box) { box->reject(); });
+        for (int i = 0; tree && stack && i < tree->topLevelItemCount(); ++i) {
             shownPages.append(tree->topLevelItem(i)->text(0));
+            for (int j = 0; j < tree->topLevelItem(i)->childCount(); ++j) {
+                emit tree->itemClicked(tree->topLevelItem(i)->child(j), 0);
+                opened.insert(stack->currentWidget());
+                ++leaves;
+            }
+        }
         dialog->done(7);
     });
     const QStringList arguments{
@@ -135,6 +148,8 @@ void TestFenwarpLanguage::dialogFollowsTheBatchProgram()
     QCOMPARE(shownTitle, title.arg(CamsimProcess::loopbackAddress(1)));
     for (const QString &page : pages)
         QVERIFY2(shownPages.contains(page), qPrintable(shownPages.join(QLatin1Char(' '))));
+    QVERIFY(leaves > 10);
+    QCOMPARE(opened.size(), leaves);
 }
 
 int main(int argc, char *argv[])
