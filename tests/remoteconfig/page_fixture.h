@@ -7,7 +7,10 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPushButton>
+#include <QScopedPointer>
 #include <QtEndian>
+#include <QtTest>
 
 #include <cstring>
 
@@ -126,6 +129,34 @@ public:
     StreamSelector selector{0, 1};
     XvSDKInstance session;
 };
+
+template <class T> T *child(QWidget *page, const char *name)
+{
+    T *widget = page->findChild<T *>(QLatin1String(name));
+    if (!widget)
+        qWarning("no %s", name);
+    return widget;
+}
+
+// Makes the page and waits for its queued load to have read the record of property.
+template <class Page> bool loadPage(PageCamera &camera, QScopedPointer<Page> &page, int property)
+{
+    page.reset(new Page(&camera.session));
+    page->resize(800, 600);
+    page->show();
+    return QTest::qWaitFor([&] { return !camera.requests("GET", property).isEmpty(); }, 20000) &&
+           QTest::qWaitFor([&] { return page->isLoaded(); }, 1000);
+}
+
+// Clicks "保存" and returns the record image that reached the camera; empty when nothing came.
+inline QByteArray saveAndRead(PageCamera &camera, QWidget *page, int property)
+{
+    const int before = camera.requests("PUT", property).size();
+    child<QPushButton>(page, "savePushButton")->click();
+    if (!QTest::qWaitFor([&] { return camera.requests("PUT", property).size() > before; }, 10000))
+        return QByteArray();
+    return camera.lastWrite(property);
+}
 
 } // namespace pagetest
 

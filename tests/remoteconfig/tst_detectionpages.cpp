@@ -112,32 +112,6 @@ char *toString(const Period &p)
     return QTest::toString(QStringLiteral("{%1, %2, %3, %4}").arg(p.enabled).arg(p.begin).arg(p.end).arg(p.repeat));
 }
 
-template <class T> T *child(QWidget *page, const char *name)
-{
-    T *widget = page->findChild<T *>(QLatin1String(name));
-    if (!widget)
-        qWarning("no %s", name);
-    return widget;
-}
-
-template <class Page> bool loadPage(PageCamera &camera, QScopedPointer<Page> &page, int property)
-{
-    page.reset(new Page(&camera.session));
-    page->resize(800, 600);
-    page->show();
-    return QTest::qWaitFor([&] { return !camera.requests("GET", property).isEmpty(); }, 20000) &&
-           QTest::qWaitFor([&] { return page->isLoaded(); }, 1000);
-}
-
-QByteArray saveAndRead(PageCamera &camera, QWidget *page, int property)
-{
-    const int before = camera.requests("PUT", property).size();
-    child<QPushButton>(page, "savePushButton")->click();
-    if (!QTest::qWaitFor([&] { return camera.requests("PUT", property).size() > before; }, 10000))
-        return QByteArray();
-    return camera.lastWrite(property);
-}
-
 void selectRow(QTableWidget *table, int row)
 {
     table->setCurrentCell(row, 0);

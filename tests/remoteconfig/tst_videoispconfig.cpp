@@ -45,31 +45,6 @@ int current(Offset offset)
     return int(offset) + 8;
 }
 
-// Makes the page and waits for its queued load to have read the record.
-bool loadPage(PageCamera &camera, QScopedPointer<VideoISPConfigWidget> &page)
-{
-    page.reset(new VideoISPConfigWidget(&camera.session));
-    page->show();
-    return QTest::qWaitFor([&] { return !camera.requests("GET", kCaptureProperty).isEmpty(); }, 20000) &&
-           QTest::qWaitFor([&] { return page->isLoaded(); }, 1000);
-}
-
-template <class T> T *child(QWidget *page, const char *name)
-{
-    T *widget = page->findChild<T *>(QLatin1String(name));
-    if (!widget)
-        qWarning("no %s", name);
-    return widget;
-}
-
-QByteArray saveAndRead(PageCamera &camera, QWidget *page)
-{
-    child<QPushButton>(page, "savePushButton")->click();
-    if (!QTest::qWaitFor([&] { return !camera.requests("PUT", kCaptureProperty).isEmpty(); }, 10000))
-        return QByteArray();
-    return camera.lastWrite(kCaptureProperty);
-}
-
 } // namespace
 
 class TestVideoISPConfig : public QObject
@@ -112,7 +87,7 @@ void TestVideoISPConfig::valuesRoundTrip()
     PageCamera camera;
     START_CAMERA(camera, valueSeeds());
     QScopedPointer<VideoISPConfigWidget> page;
-    QVERIFY(loadPage(camera, page));
+    QVERIFY(loadPage(camera, page, kCaptureProperty));
     const struct {
         const char *spinBox;
         const char *slider;
@@ -133,7 +108,7 @@ void TestVideoISPConfig::valuesRoundTrip()
     child<QSpinBox>(page.data(), "spbAETolerance")->setValue(250);
     child<QCheckBox>(page.data(), "ckbVFlip")->setChecked(true);
     child<QCheckBox>(page.data(), "ckbPreventExposure")->setChecked(false);
-    const QByteArray wire = saveAndRead(camera, page.data());
+    const QByteArray wire = saveAndRead(camera, page.data(), kCaptureProperty);
     QVERIFY(!wire.isEmpty());
     const struct {
         Offset offset;
@@ -150,7 +125,7 @@ void TestVideoISPConfig::defaultsRestored()
     PageCamera camera;
     START_CAMERA(camera, valueSeeds());
     QScopedPointer<VideoISPConfigWidget> page;
-    QVERIFY(loadPage(camera, page));
+    QVERIFY(loadPage(camera, page, kCaptureProperty));
     child<QPushButton>(page.data(), "resetPushButton")->click();
     const struct {
         const char *name;
@@ -191,12 +166,12 @@ void TestVideoISPConfig::videoStandard()
     PageCamera camera;
     START_CAMERA(camera, QJsonArray{item(kCommand, VideoStandard, seeded, 50)});
     QScopedPointer<VideoISPConfigWidget> page;
-    QVERIFY(loadPage(camera, page));
+    QVERIFY(loadPage(camera, page, kCaptureProperty));
     auto *combo = child<QComboBox>(page.data(), "cbxVideoStandard");
     QCOMPARE(combo->currentText(), shown);
     if (chosen >= 0)
         combo->setCurrentIndex(chosen);
-    QCOMPARE(valueAt(saveAndRead(camera, page.data()), current(VideoStandard)), written);
+    QCOMPARE(valueAt(saveAndRead(camera, page.data(), kCaptureProperty), current(VideoStandard)), written);
 }
 
 void TestVideoISPConfig::levelModes_data()
@@ -226,7 +201,7 @@ void TestVideoISPConfig::levelModes()
                             item(kCommand, WdrLevel, 77, 0), item(kCommand, DenoiseEnabled, enabled, 0),
                             item(kCommand, DenoiseAutomatic, automatic, 0), item(kCommand, DenoiseLevel, 77, 0)});
     QScopedPointer<VideoISPConfigWidget> page;
-    QVERIFY(loadPage(camera, page));
+    QVERIFY(loadPage(camera, page, kCaptureProperty));
     const struct {
         const char *combo;
         const char *label;
@@ -245,7 +220,7 @@ void TestVideoISPConfig::levelModes()
         QCOMPARE(!child<QSpinBox>(page.data(), s.spinBox)->isHidden(), chosenMode == 2);
         child<QSpinBox>(page.data(), s.spinBox)->setValue(chosenLevel);
     }
-    const QByteArray wire = saveAndRead(camera, page.data());
+    const QByteArray wire = saveAndRead(camera, page.data(), kCaptureProperty);
     for (const auto &s : settings) {
         QCOMPARE(valueAt(wire, current(s.enabled)), written.at(0));
         QCOMPARE(valueAt(wire, current(s.automatic)), written.at(1));
