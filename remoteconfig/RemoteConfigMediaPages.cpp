@@ -65,10 +65,12 @@ void fillEncoderRecord(VideoEncoderConfig &config, const QComboBox *encoder, con
                        const QSpinBox *keyFrameInterval)
 {
     config.encoder.item.current = indexWord(encoder, config.encoder.item.current, 1);
-    // An empty resolution list leaves the camera's resolution as it is.
+    // An empty resolution list leaves the camera's resolution as it is; so does one that lacks it, where the load
+    // shows the first entry, until the user picks another.
     bool ok = false;
     const uint code = resolution->currentData().toUInt(&ok);
-    if (ok)
+    const bool listed = resolution->findData(uint(config.resolution.item.current)) >= 0;
+    if (ok && (listed || resolution->currentIndex() != 0))
         config.resolution.item.current = int32_t(code);
     config.rateControl.item.current = indexWord(rateControl, config.rateControl.item.current);
     config.bitRate.item.current = spinWord(bitRate, config.bitRate.item.current);

@@ -36,8 +36,8 @@ const int kOsd = 5, kEncoder = 3, kAudioCapture = 1, kAudioEncoder = 2, kAudioDe
 // Pages of the stack.
 const int kOsdPage = 5, kEncoderPage = 6, kCapturePage = 7, kCodecPage = 8, kMaskPage = 10;
 
-// Cameras: 1 healthy, 2 fails chosen writes, 3 fails chosen reads.
-const char *const kIds[] = {"", "M1", "M2", "M3"};
+// Cameras: 1 healthy, 2 fails chosen writes, 3 fails chosen reads, 4 lists resolutions without the current ones.
+const char *const kIds[] = {"", "M1", "M2", "M3", "M4"};
 
 double floatWord(float value)
 {
@@ -118,6 +118,7 @@ private slots:
     void osdTitleCut();
     void osdDragChangesOnlyTheBoxes();
     void encoderSavesBothStreams();
+    void encoderKeepsUnlistedResolutions();
     void encoderMainFailureSkipsSub();
     void audioCaptureKeepsTheRate();
     void audioCodecRoundTrip();
@@ -172,9 +173,8 @@ void TestRemoteConfigMedia::initTestCase()
         seed(31, 1208, 1),
         QJsonObject{{"command", 31}, {"offset", 1224}, {"float", 33.5}},
         text(31, 1872, QStringLiteral("second")),
-        // Encoder: the second setting is not on the page; the sub stream lists no resolution.
+        // Encoder: the second setting is not on the page.
         QJsonObject{{"command", 32}, {"stream", 0}, {"offset", 148}, {"current", 7}},
-        QJsonObject{{"command", 32}, {"stream", 1}, {"offset", 296}, {"list", QJsonArray()}},
         // Audio capture: a rate without an entry of its own.
         seed(34, 0, 44100),
         seed(34, 156, 16),
@@ -187,12 +187,15 @@ void TestRemoteConfigMedia::initTestCase()
         seed(36, 0, 1, 1),
         seed(36, 16, 2, 1),
     };
-    auto identity = [&](int n, const QJsonArray &faults) {
+    auto identity = [&](int n, const QJsonArray &faults, const QJsonArray &own = {}) {
+        QJsonArray params = binary;
+        for (const QJsonValue &entry : own)
+            params.append(entry);
         return QJsonObject{{"id", kIds[n]},
                            {"address", CamsimProcess::loopbackAddress(n)},
                            {"ports", QJsonObject{{"http", kHttpPort}}},
                            {"accounts", QJsonArray{QJsonObject{{"user", "admin"}, {"password", kPassword}}}},
-                           {"params", QJsonObject{{"binary", binary}}},
+                           {"params", QJsonObject{{"binary", params}}},
                            {"faults", QJsonObject{{"http", QJsonObject{{"statusFaults", faults}}}}}};
     };
     const QJsonArray writeFaults{
@@ -205,8 +208,13 @@ void TestRemoteConfigMedia::initTestCase()
         QJsonObject{{"method", "GET"}, {"property", kAudioCapture}, {"status", 500}},
         QJsonObject{{"method", "GET"}, {"property", kAudioDecoder}, {"status", 500}},
     };
-    const QJsonObject scenario{
-        {"identities", QJsonArray{identity(1, {}), identity(2, writeFaults), identity(3, readFaults)}}};
+    // The main stream lists no resolution, the sub stream's list lacks its current 640 x 360.
+    const QJsonArray unlisted{
+        QJsonObject{{"command", 32}, {"stream", 0}, {"offset", 296}, {"list", QJsonArray()}},
+        QJsonObject{{"command", 32}, {"stream", 1}, {"offset", 296}, {"list", QJsonArray{7040576, 3520288}}},
+    };
+    const QJsonObject scenario{{"identities", QJsonArray{identity(1, {}), identity(2, writeFaults),
+                                                         identity(3, readFaults), identity(4, {}, unlisted)}}};
     QString error;
     QVERIFY2(m_camsim.start(scenario, &error), qPrintable(error));
 }
@@ -413,7 +421,6 @@ void TestRemoteConfigMedia::encoderSavesBothStreams()
     auto dialog = open(1, kEncoderPage);
     QVERIFY(dialog);
     auto *resolution = child<QComboBox>(*dialog, "cbxMainStreamResolution");
-    QCOMPARE(child<QComboBox>(*dialog, "cbxSubStreamResolution")->count(), 0);
     keepPicture(dialog.get(), "remoteconfig-encoder.png");
     child<QComboBox>(*dialog, "cbxMainStreamEncoder")->setCurrentIndex(0);
     resolution->setCurrentIndex(resolution->findData(12800720u));
@@ -433,7 +440,7 @@ void TestRemoteConfigMedia::encoderSavesBothStreams()
     QCOMPARE(main.word(912), 50u);
     const Body sub = written(1, kEncoder, 1);
     QCOMPARE(sub.word(8), 2u);
-    QCOMPARE(sub.word(304), 6400360u); // an empty list keeps the camera's resolution
+    QCOMPARE(sub.word(304), 6400360u);
     QCOMPARE(sub.word(600), 512u);
     QCOMPARE(sub.word(756), 15u);
     // Main stream first.
@@ -449,6 +456,23 @@ void TestRemoteConfigMedia::encoderSavesBothStreams()
     QCOMPARE(child<QSpinBox>(*dialog, "spbSubStreamBitRate")->value(), 1024);
     QCOMPARE(child<QSpinBox>(*dialog, "spbSubStreamKeyFrameInterval")->value(), 25);
     QCOMPARE(requests(1, "PUT", kEncoder).size(), 2);
+    dialog->logout();
+}
+
+void TestRemoteConfigMedia::encoderKeepsUnlistedResolutions()
+{
+    auto dialog = open(4, kEncoderPage);
+    QVERIFY(dialog);
+    QCOMPARE(child<QComboBox>(*dialog, "cbxMainStreamResolution")->count(), 0);
+    QCOMPARE(child<QComboBox>(*dialog, "cbxSubStreamResolution")->currentText(), QStringLiteral("704 x 576"));
+    child<QPushButton>(*dialog, "btnSaveVideoEncoder")->click();
+    QCOMPARE(written(4, kEncoder, 0).word(304), 19201080u);
+    QCOMPARE(written(4, kEncoder, 1).word(304), 6400360u);
+    // Chosen by the user, a listed resolution is written.
+    auto *sub = child<QComboBox>(*dialog, "cbxSubStreamResolution");
+    sub->setCurrentIndex(1);
+    child<QPushButton>(*dialog, "btnSaveVideoEncoder")->click();
+    QCOMPARE(written(4, kEncoder, 1).word(304), 3520288u);
     dialog->logout();
 }
 
