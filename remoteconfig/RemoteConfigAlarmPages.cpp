@@ -162,14 +162,15 @@ void RemoteConfigDialog::loadLightDevice()
             lightMode->setCurrentIndex(i);
             currentListed = true;
         }
-        if (code == modes.item.defaultValue)
-            group->assign(lightMode, i);
     }
     // A current mode missing from the supported list is shown all the same, so that a save keeps it.
     if (!currentListed) {
         lightMode->addItem(lightModeName(modes.item.current), modes.item.current);
         lightMode->setCurrentIndex(lightMode->count() - 1);
     }
+    // A default without an entry restores the mode as loaded, never an entry of an earlier load.
+    const int defaultMode = lightMode->findData(modes.item.defaultValue);
+    group->assign(lightMode, defaultMode >= 0 ? defaultMode : lightMode->currentIndex());
 
     QComboBox *imageMode = m_ui->cbxLightDeviceImageMode;
     imageMode->setCurrentIndex(comboIndex(powerOfTwoIndex(config->imageMode.item.current), imageMode->count()));

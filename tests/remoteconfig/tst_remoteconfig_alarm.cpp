@@ -32,6 +32,7 @@
 namespace {
 
 const int kHttpPort = 18297;
+const int kPictureBoundMs = 60000; // RTSP set-up and a key frame, under the sanitizers on 2 cores
 const QString kPassword = QStringLiteral("Alarm-6160");
 
 // camsim's property ids of the records.
@@ -48,7 +49,7 @@ enum Camera {
     LinkageFails,     // command 41 read fails
     RegionsFail,      // command 27 read fails
     TasksFail,        // command 28 read fails
-    LinkageWriteFails // command 41 write fails
+    LinkageWriteFails // command 41 write fails (its page is pictured: regions and tasks intact)
 };
 const char *const kIds[] = {"", "L1", "L2", "L3", "H1", "H2", "H3", "H4", "H5", "H6"};
 
@@ -171,6 +172,8 @@ private slots:
     void lightSave_data();
     void lightSave();
     void lightOddValuesKept();
+    void lightRestoreDefaults_data();
+    void lightRestoreDefaults();
     void armingLoadCompactsRegions();
     void armingSaveRoundTrip();
     void armingAddAndClear();
@@ -229,10 +232,15 @@ void TestRemoteConfigAlarm::initTestCase()
     append(&arming, task(2, true, 0, 3600, 7200, 65));
     append(&arming, task(3, true, 9, 60, 120, 1));
 
+    // In a network namespace of the test's own (root), the two cameras whose pages are pictured serve RTSP on 554.
+    const bool rtsp = qEnvironmentVariableIsSet("KORVANE_NET_ISOLATED");
     auto identity = [&](Camera n, const QJsonArray &binary, const QJsonArray &faults) {
+        QJsonObject ports{{"http", kHttpPort}};
+        if (rtsp && (n == Light || n == LinkageWriteFails))
+            ports.insert("rtsp", 554);
         return QJsonObject{{"id", kIds[n]},
                            {"address", CamsimProcess::loopbackAddress(n)},
-                           {"ports", QJsonObject{{"http", kHttpPort}}},
+                           {"ports", ports},
                            {"accounts", QJsonArray{QJsonObject{{"user", "admin"}, {"password", kPassword}}}},
                            {"params", QJsonObject{{"binary", binary}}},
                            {"faults", QJsonObject{{"http", QJsonObject{{"statusFaults", faults}}}}}};
@@ -451,6 +459,42 @@ void TestRemoteConfigAlarm::lightOddValuesKept()
     QCOMPARE(requests(LightOdd, "PUT", kIrcut).size(), 0);
 }
 
+void TestRemoteConfigAlarm::lightRestoreDefaults_data()
+{
+    QTest::addColumn<int>("camera");
+    QTest::addColumn<int>("imageMode");
+    QTest::addColumn<int>("turnOn");
+    QTest::addColumn<int>("autoAdjust");
+    QTest::addColumn<int>("ircut");
+    QTest::newRow("camera defaults, default mode unlisted") << int(Light) << 0 << 0 << 1 << 0;
+    QTest::newRow("defaults below 2, IR-cut unread") << int(LightOdd) << -1 << 0 << 0 << -1;
+}
+
+void TestRemoteConfigAlarm::lightRestoreDefaults()
+{
+    QFETCH(int, camera);
+    QFETCH(int, imageMode);
+    QFETCH(int, turnOn);
+    QFETCH(int, autoAdjust);
+    QFETCH(int, ircut);
+    auto dialog = open(Camera(camera), kLightPage);
+    QVERIFY(dialog);
+    auto *mode = child<QComboBox>(*dialog, "cbxLightDeviceLightMode");
+    const int loadedMode = mode->currentIndex();
+    const int writes = requests(Camera(camera), "PUT").size();
+    child<QComboBox>(*dialog, "cbxLightDeviceImageMode")->setCurrentIndex(2);
+    child<QSlider>(*dialog, "sldLightDeviceLightAutoAdjSens")->setValue(2);
+    child<QPushButton>(*dialog, "btnRestoreDefaultLightDeviceConfig")->click();
+    QCOMPARE(child<QComboBox>(*dialog, "cbxLightDeviceImageMode")->currentIndex(), imageMode);
+    QCOMPARE(child<QSlider>(*dialog, "sldLightDeviceLightTurnOnSens")->value(), turnOn);
+    QCOMPARE(child<QSlider>(*dialog, "sldLightDeviceLightAutoAdjSens")->value(), autoAdjust);
+    QCOMPARE(child<QComboBox>(*dialog, "iRCUTComboBox")->currentIndex(), ircut);
+    QCOMPARE(child<QComboBox>(*dialog, "cbxLightDeviceLightType")->currentIndex(), 0);
+    QCOMPARE(child<QComboBox>(*dialog, "cbxLightDeviceOptType")->currentIndex(), 0);
+    QCOMPARE(mode->currentIndex(), loadedMode);
+    QCOMPARE(requests(Camera(camera), "PUT").size(), writes); // restoring sends nothing
+}
+
 void TestRemoteConfigAlarm::armingLoadCompactsRegions()
 {
     auto dialog = open(Arming, kHumanoidPage);
@@ -605,9 +649,30 @@ void TestRemoteConfigAlarm::firstWriteFailureStopsTheRest()
 void TestRemoteConfigAlarm::grabPages()
 {
     const QString folder = qEnvironmentVariable("KORVANE_GRAB_DIR");
-    for (const auto &[camera, page] : {std::pair{Light, kLightPage}, std::pair{Arming, kHumanoidPage}}) {
+    for (const auto &[camera, page] : {std::pair{Light, kLightPage}, std::pair{LinkageWriteFails, kHumanoidPage}}) {
         auto dialog = open(camera, page);
         QVERIFY(dialog);
+        VideoShow *preview = dialog->view(
+            dialog->findChild<QWidget *>(page == kLightPage ? "frameLightDevice" : "frameHumanoidRecognition"));
+        if (qEnvironmentVariableIsSet("KORVANE_NET_ISOLATED")) {
+            // The picture arrives: some pixels of the preview, outside the coloured region overlays, are no longer
+            // the empty background.
+            QWidget *video = preview->videoWidget();
+            QRegion overlays;
+            for (QWidget *overlay : video->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+                if (overlay->isVisible())
+                    overlays += overlay->geometry();
+            QDeadlineTimer deadline(kPictureBoundMs);
+            bool coloured = false;
+            while (!coloured && !deadline.hasExpired()) {
+                QTest::qWait(50);
+                const QImage picture = video->grab().toImage();
+                for (int y = 0; y < picture.height() && !coloured; y += 7)
+                    for (int x = 0; x < picture.width() && !coloured; x += 7)
+                        coloured = !overlays.contains(QPoint(x, y)) && QColor(picture.pixel(x, y)).saturation() > 150;
+            }
+            QVERIFY2(coloured, "the preview shows no picture");
+        }
         // The page's layouts follow what the load showed and hid, from the inside out.
         for (int pass = 0; pass < 4; ++pass)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
