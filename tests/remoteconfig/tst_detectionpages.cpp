@@ -489,6 +489,8 @@ void TestDetectionPages::motionRoundTrip()
     child<QPushButton>(page.data(), "addPushButton")->click();
     QCOMPARE(table->rowCount(), 2);
     QVERIFY(!comboItems(segments).contains(QStringLiteral("周二")));
+    // A time cell edited to something that is no time is sent as 0 s.
+    table->item(1, 2)->setText(QStringLiteral("soon"));
 
     const QByteArray wire = saveAndRead(camera, page.data(), kMotionProperty);
     QVERIFY(!wire.isEmpty());
@@ -514,7 +516,7 @@ void TestDetectionPages::motionRoundTrip()
             ones += cell == 1;
     QCOMPARE(ones, 768 - 1);
     QCOMPARE(writtenPeriod(wire, period(MotionPeriods, 0)), (Period{1, 0, 86399, 127}));
-    QCOMPARE(writtenPeriod(wire, period(MotionPeriods, 1)), (Period{1, 8 * 3600, 9 * 3600, 4}));
+    QCOMPARE(writtenPeriod(wire, period(MotionPeriods, 1)), (Period{1, 8 * 3600, 0, 4}));
     QCOMPARE(writtenPeriod(wire, period(MotionPeriods, 2)), (Period{0, 0, 0, 0}));
     QCOMPARE(writtenPeriod(wire, period(MotionPeriods, 3)), (Period{0, 0, 0, 0}));
 }

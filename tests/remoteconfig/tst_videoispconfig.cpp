@@ -1,6 +1,6 @@
 // The image settings page against camsim on loopback: the capture record (command 33) shown and written back word
 // for word, the camera's defaults restored, the video standard (an unknown one kept), the wide dynamic range and 3D
-// noise reduction modes, and a failed read that leaves nothing to save.
+// noise reduction modes, a failed read that leaves nothing to save and a refused write that loses nothing.
 #include "VideoISPConfigWidget.h"
 #include "WaitFor.h"
 #include "page_fixture.h"
@@ -60,6 +60,7 @@ private slots:
     void levelModes_data();
     void levelModes();
     void failedLoadBlocksSave();
+    void refusedWriteKeepsTheValues();
 };
 
 void TestVideoISPConfig::initTestCase()
@@ -243,6 +244,22 @@ void TestVideoISPConfig::failedLoadBlocksSave()
     page.save();
     QCOMPARE(camera.requests("PUT", kCaptureProperty).size(), 0);
     QCOMPARE(camera.requests("GET", kCaptureProperty).size(), 1);
+}
+
+void TestVideoISPConfig::refusedWriteKeepsTheValues()
+{
+    PageCamera camera;
+    START_CAMERA(camera, valueSeeds(), QJsonArray{statusFault("PUT", kCaptureProperty)});
+    QScopedPointer<VideoISPConfigWidget> page;
+    QVERIFY(loadPage(camera, page, kCaptureProperty));
+    child<QSpinBox>(page.data(), "spbBrightness")->setValue(77);
+    QCOMPARE(valueAt(saveAndRead(camera, page.data(), kCaptureProperty), current(Brightness)), 77);
+    QCOMPARE(camera.requests("PUT", kCaptureProperty).last().value("status").toInt(), 500);
+    // The edit stays on the page, and "保存" tries again.
+    QCOMPARE(child<QSpinBox>(page.data(), "spbBrightness")->value(), 77);
+    QVERIFY(child<QPushButton>(page.data(), "savePushButton")->isEnabled());
+    QVERIFY(!saveAndRead(camera, page.data(), kCaptureProperty).isEmpty());
+    QCOMPARE(camera.requests("PUT", kCaptureProperty).size(), 2);
 }
 
 QTEST_MAIN(TestVideoISPConfig)
