@@ -4,8 +4,7 @@
 // test scale and once at full length.
 #include "JT808Widget.h"
 #include "WaitFor.h"
-#include "XvSDKInstance.h"
-#include "camsim_process.h"
+#include "json_page_session.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -64,65 +63,25 @@ QJsonObject with(QJsonObject object, const QString &key, const QJsonValue &value
     return object;
 }
 
-// camsim with one camera whose command 130 answers settings, a login and the page over the session.
+// The camera, its login and the page over the session.
 class Fixture
 {
 public:
     bool start(const QJsonValue &settings, const QJsonArray &statusFaults, QString *error)
     {
-        QJsonObject identity{{"id", "J1"},
-                             {"address", CamsimProcess::loopbackAddress(1)},
-                             {"ports", QJsonObject{{"http", kHttpPort}}},
-                             {"accounts", QJsonArray{QJsonObject{{"user", "admin"}, {"password", "admin"}}}},
-                             {"params", QJsonObject{{"productTest", QJsonObject{{"130", settings}}}}}};
-        if (!statusFaults.isEmpty())
-            identity.insert("faults", QJsonObject{{"http", QJsonObject{{"statusFaults", statusFaults}}}});
-        if (!camsim.start(QJsonObject{{"identities", QJsonArray{identity}}}, error))
+        if (!camera.start(kHttpPort, QJsonObject{{"130", settings}}, statusFaults, error))
             return false;
-        handle = NETSDK_Login(CamsimProcess::loopbackAddress(1).toLatin1().constData(), kHttpPort, 1680, "admin",
-                              "admin", nullptr);
-        if (!handle) {
-            *error = QStringLiteral("login failed");
-            return false;
-        }
-        session.setSession(handle, &selector);
-        page.reset(new JT808Widget(&session));
+        page.reset(new JT808Widget(camera.session.data()));
         page->show();
         // The page reads the camera once it is on screen.
         return QTest::qWaitFor([this] { return !commands(130).isEmpty(); }, 15000) &&
                QTest::qWaitFor([this] { return statusText().size() || saveButton()->isEnabled(); }, 15000);
     }
 
-    ~Fixture()
-    {
-        page.reset();
-        session.setSession(nullptr, nullptr);
-        if (handle)
-            NETSDK_Logout(handle);
-    }
-
-    QList<QJsonObject> commands(int command)
-    {
-        QList<QJsonObject> list;
-        for (const QJsonObject &e : camsim.events().find({"http", "request", "J1"}))
-            if (e.value("method").toString() == "POST" && e.value("command").toInt(-1) == command)
-                list.append(e);
-        return list;
-    }
-
-    QJsonObject written()
-    {
-        const QList<QJsonObject> writes = commands(131);
-        return writes.isEmpty() ? QJsonObject()
-                                : QJsonDocument::fromJson(writes.last().value("json").toString().toUtf8()).object();
-    }
-
+    QList<QJsonObject> commands(int command) { return camera.commands(command); }
+    QJsonObject written() { return camera.lastDocument(131); }
     QPushButton *saveButton() { return page->findChild<QPushButton *>("savePushButton"); }
-    QString statusText()
-    {
-        auto *label = page->findChild<QLabel *>("statusLabel");
-        return label->isVisibleTo(page.get()) ? label->text() : QString();
-    }
+    QString statusText() { return shownStatus(page.get()); }
     // Types an address into the four octet edits, as the user would.
     void typeHost(const QStringList &octets)
     {
@@ -134,10 +93,7 @@ public:
         }
     }
 
-    CamsimProcess camsim;
-    LoginHandle *handle = nullptr;
-    StreamSelector selector{0, 1};
-    XvSDKInstance session;
+    JsonPageSession camera;
     std::unique_ptr<JT808Widget> page;
 };
 

@@ -3,8 +3,7 @@
 // camera's default schedule, and failed reads and writes told on the page.
 #include "RecordScheduleWidget.h"
 #include "TimePickerRulds.h"
-#include "XvSDKInstance.h"
-#include "camsim_process.h"
+#include "json_page_session.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -44,69 +43,27 @@ QJsonObject everyDay(bool enabled, const QJsonArray &list)
     return schedule(enabled, days);
 }
 
+// The camera, its login and the page over the session.
 class Fixture
 {
 public:
     bool start(const QJsonObject &replies, const QJsonArray &statusFaults, QString *error)
     {
-        QJsonObject identity{{"id", "S1"},
-                             {"address", CamsimProcess::loopbackAddress(1)},
-                             {"ports", QJsonObject{{"http", kHttpPort}}},
-                             {"accounts", QJsonArray{QJsonObject{{"user", "admin"}, {"password", "admin"}}}},
-                             {"params", QJsonObject{{"productTest", replies}}}};
-        if (!statusFaults.isEmpty())
-            identity.insert("faults", QJsonObject{{"http", QJsonObject{{"statusFaults", statusFaults}}}});
-        if (!camsim.start(QJsonObject{{"identities", QJsonArray{identity}}}, error))
+        if (!camera.start(kHttpPort, replies, statusFaults, error))
             return false;
-        handle = NETSDK_Login(CamsimProcess::loopbackAddress(1).toLatin1().constData(), kHttpPort, 1680, "admin",
-                              "admin", nullptr);
-        if (!handle) {
-            *error = QStringLiteral("login failed");
-            return false;
-        }
-        session->setSession(handle, &selector);
-        page.reset(new RecordScheduleWidget(session));
+        page.reset(new RecordScheduleWidget(camera.session));
         page->resize(960, 560);
         page->show();
         return QTest::qWaitFor([this] { return !commands(55).isEmpty(); }, 15000) &&
                QTest::qWaitFor([this] { return statusText().size() || button("savePushButton")->isEnabled(); }, 15000);
     }
 
-    ~Fixture()
-    {
-        page.reset();
-        session->setSession(nullptr, nullptr);
-        if (handle)
-            NETSDK_Logout(handle);
-    }
-
-    QList<QJsonObject> commands(int command)
-    {
-        QList<QJsonObject> list;
-        for (const QJsonObject &e : camsim.events().find({"http", "request", "S1"}))
-            if (e.value("method").toString() == "POST" && e.value("command").toInt(-1) == command)
-                list.append(e);
-        return list;
-    }
-
-    QJsonObject written()
-    {
-        const QList<QJsonObject> writes = commands(56);
-        return writes.isEmpty() ? QJsonObject()
-                                : QJsonDocument::fromJson(writes.last().value("json").toString().toUtf8()).object();
-    }
-
+    QList<QJsonObject> commands(int command) { return camera.commands(command); }
+    QJsonObject written() { return camera.lastDocument(56); }
+    QString statusText() { return shownStatus(page.get()); }
     QPushButton *button(const char *name) { return page->findChild<QPushButton *>(name); }
-    QString statusText()
-    {
-        auto *label = page->findChild<QLabel *>("statusLabel");
-        return label->isVisibleTo(page.get()) ? label->text() : QString();
-    }
 
-    CamsimProcess camsim;
-    LoginHandle *handle = nullptr;
-    StreamSelector selector{0, 1};
-    QSharedPointer<XvSDKInstance> session{new XvSDKInstance};
+    JsonPageSession camera;
     std::unique_ptr<RecordScheduleWidget> page;
 };
 
