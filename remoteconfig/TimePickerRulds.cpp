@@ -173,8 +173,12 @@ void TimePickerRulds::mousePressEvent(QMouseEvent *event)
         if (!free && entry->bar->isHidden())
             free = entry->bar;
     }
-    if (!free)
+    if (!free) {
+        // Nothing to draw with: say why rather than ignore the press.
+        m_timeLabel->setText(tr("每天最多%1个时段").arg(int(MaxRanges)));
+        m_timeLabel->show();
         return;
+    }
     m_pressX = pos.x();
     free->setGeometry(m_pressX, 0, 10, height());
     free->show();
@@ -191,8 +195,10 @@ void TimePickerRulds::mouseMoveEvent(QMouseEvent *event)
 
 void TimePickerRulds::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!m_creating)
+    if (!m_creating) {
+        m_timeLabel->hide();
         return;
+    }
     QLabel *bar = m_creating;
     m_creating = nullptr;
     if (bar->width() <= 0 || event->pos().y() < 0) {

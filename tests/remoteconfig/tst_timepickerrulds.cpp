@@ -54,6 +54,7 @@ private slots:
     void draw_data();
     void draw();
     void timeLabel();
+    void limitTold();
     void dragBar_data();
     void dragBar();
     void presets();
@@ -159,6 +160,17 @@ void TestTimePickerRulds::timeLabel()
     QVERIFY(label->isVisible());
     QCOMPARE(label->text(), QStringLiteral("09:00--18:00"));
     mouse(m_ruler, QEvent::MouseButtonRelease, QPoint(720, 20));
+    QVERIFY(!label->isVisible());
+}
+
+void TestTimePickerRulds::limitTold()
+{
+    auto *label = m_ruler->findChild<QLabel *>(QStringLiteral("timeLabel"));
+    m_ruler->setRanges({{0, 900}, {3600, 4500}, {7200, 8100}, {10800, 11700}, {14400, 15300}});
+    mouse(m_ruler, QEvent::MouseButtonPress, QPoint(600, 20));
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->text(), QStringLiteral("每天最多5个时段"));
+    mouse(m_ruler, QEvent::MouseButtonRelease, QPoint(600, 20));
     QVERIFY(!label->isVisible());
 }
 
