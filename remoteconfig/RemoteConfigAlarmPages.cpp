@@ -3,6 +3,7 @@
 
 #include "AddTaskDialog.h"
 #include "ControlAssignmentGroup.h"
+#include "PageFields.h"
 #include "ShieldTaskManager.h"
 #include "TrackerWidgetVideo.h"
 #include "VideoShow.h"
@@ -107,17 +108,10 @@ double percentOf(const int32_t &word)
     return std::clamp(double(value), 0.0, 100.0);
 }
 
-QTime timeOfDay(int32_t seconds)
-{
-    return QTime(0, 0, 0).addSecs(seconds);
-}
-
-int32_t secondsOf(const QTime &time)
-{
-    return QTime(0, 0, 0).secsTo(time);
-}
-
 } // namespace
+
+using remoteconfig::secondsOfDay;
+using remoteconfig::timeOfDay;
 
 void RemoteConfigDialog::loadLightDevice()
 {
@@ -310,8 +304,8 @@ void RemoteConfigDialog::on_btnSaveLightDeviceConfig_clicked()
     config->lightAdjustSensitivity.item.current =
         powerOfTwoValue(autoAdjust->value(), sliderIndex(autoAdjust, loaded.lightAdjustSensitivity.item.current),
                         loaded.lightAdjustSensitivity.item.current);
-    config->nightStart.item.current = secondsOf(m_ui->tmLightDeviceNightStartTime->time());
-    config->nightStop.item.current = secondsOf(m_ui->tmLightDeviceNightStopTime->time());
+    config->nightStart.item.current = secondsOfDay(m_ui->tmLightDeviceNightStartTime->time());
+    config->nightStop.item.current = secondsOfDay(m_ui->tmLightDeviceNightStopTime->time());
 
     if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_LIGHT, config.get(), sizeof *config) != 0) {
         qDebug("设置灯源配置失败");
@@ -490,8 +484,8 @@ void RemoteConfigDialog::on_btnSaveHumanoidRecognitionConfig_clicked()
         entry.area.areaIndex.item.current = task.area;
         entry.area.alarmTone.item.current = int32_t(task.alarmTone);
         entry.period.enabled.current = 1;
-        entry.period.begin.item.current = secondsOf(task.armTime);
-        entry.period.end.item.current = secondsOf(task.disarmTime);
+        entry.period.begin.item.current = secondsOfDay(task.armTime);
+        entry.period.end.item.current = secondsOfDay(task.disarmTime);
         entry.period.repeat.item.current = task.weekdays;
         entry.period.further.item.current = 1;
     }
