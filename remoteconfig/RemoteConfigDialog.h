@@ -172,7 +172,8 @@ private:
     bool m_ircutLoaded = false; // an IR-cut mode that was not read is not written back
     std::unique_ptr<HumanoidRecords> m_humanoidRecords;
     // Regions and tasks of the camera's records into the task manager. Enabled region slots become areas without
-    // gaps; slotToArea (four entries) maps each slot to its area index, the tasks' indexes are mapped through it.
+    // gaps, the disabled slots are numbered after them; slotToArea (four entries) holds that numbering, and the
+    // tasks' area indexes are mapped through it, so that a save never points a task at another region.
     void fillRegions(const RoiConfig &config, int *slotToArea);
     void fillTasks(const ArmingScheduleConfig &config, const int *slotToArea);
     // "+" is offered while fewer than four tasks exist.
