@@ -5,6 +5,7 @@
 #include "ControlAssignmentGroup.h"
 #include "DragWidget.h"
 #include "Overlay.h"
+#include "PageFields.h"
 #include "ShieldTaskManager.h"
 #include "XvSDKInstance.h"
 
@@ -13,6 +14,9 @@
 #include <QTimer>
 
 #include <cstring>
+
+using remoteconfig::secondsOfDay;
+using remoteconfig::timeOfDay;
 
 namespace {
 
@@ -48,11 +52,6 @@ void clampRegion(CoverDetectionConfig *block)
 {
     for (ParamRange *corner : {&block->left, &block->top, &block->right, &block->bottom})
         setPercent(*corner, clampPercent(percentOf(*corner)));
-}
-
-QTime timeOfDay(int seconds)
-{
-    return QTime(0, 0).addSecs(seconds);
 }
 
 } // namespace
@@ -143,8 +142,8 @@ void CoverDetectionWidget::save()
         ArmingPeriod &period = block->schedule[k];
         period.enabled.current = 1;
         period.repeat.item.current = task.weekdays;
-        period.begin.item.current = QTime(0, 0).secsTo(task.armTime);
-        period.end.item.current = QTime(0, 0).secsTo(task.disarmTime);
+        period.begin.item.current = secondsOfDay(task.armTime);
+        period.end.item.current = secondsOfDay(task.disarmTime);
     }
     m_session->saveCoverDetection();
 }

@@ -3,10 +3,14 @@
 
 #include "ControlAssignmentGroup.h"
 #include "GridVideoWidget.h"
+#include "PageFields.h"
 #include "XvSDKInstance.h"
 
 #include <algorithm>
 #include <cstring>
+
+using remoteconfig::secondsOfDay;
+using remoteconfig::timeOfDay;
 
 namespace {
 
@@ -26,11 +30,6 @@ const RepeatType kRepeatTypes[] = {{2, QT_TRANSLATE_NOOP("MotionDetectionWidget"
 
 const int kMaxPeriods = 4;
 const int kRegionSizes = 12;
-
-QTime timeOfDay(int seconds)
-{
-    return QTime(0, 0).addSecs(seconds);
-}
 
 } // namespace
 
@@ -167,8 +166,8 @@ void MotionDetectionWidget::save()
     block->nightEnabled.current = m_ui->nightGroupBox->isChecked() ? 1 : 0;
     block->nightSensitivity.item.current = m_ui->nightSensitivitySpinBox->value();
     block->nightThreshold.item.current = m_ui->nightThresholdSpinBox->value();
-    block->night.begin.item.current = QTime(0, 0).secsTo(m_ui->nightStartTimeEdit->time());
-    block->night.end.item.current = QTime(0, 0).secsTo(m_ui->nightEndTimeEdit->time());
+    block->night.begin.item.current = secondsOfDay(m_ui->nightStartTimeEdit->time());
+    block->night.end.item.current = secondsOfDay(m_ui->nightEndTimeEdit->time());
 
     std::memset(block->grid, 1, sizeof block->grid);
     int rows = 0;
@@ -191,9 +190,8 @@ void MotionDetectionWidget::save()
         const QTableWidgetItem *end = m_ui->tableWidget->item(row, 2);
         period.repeat.item.current = name ? name->data(Qt::UserRole).toInt() : 0;
         // A cell edited to something that is no time gives 0 s.
-        period.begin.item.current =
-            QTime(0, 0).secsTo(QTime::fromString(start ? start->text() : QString(), Qt::TextDate));
-        period.end.item.current = QTime(0, 0).secsTo(QTime::fromString(end ? end->text() : QString(), Qt::TextDate));
+        period.begin.item.current = secondsOfDay(QTime::fromString(start ? start->text() : QString(), Qt::TextDate));
+        period.end.item.current = secondsOfDay(QTime::fromString(end ? end->text() : QString(), Qt::TextDate));
     }
     m_session->saveMotionDetection();
 }
