@@ -1721,6 +1721,58 @@
         <source>设置失败</source>
         <translation>Setting failed</translation>
     </message>
+    <message>
+        <source>设置IRCUT配置失败</source>
+        <translation>Failed to set the IR-cut configuration</translation>
+    </message>
+    <message>
+        <source>设置灯源配置失败</source>
+        <translation>Failed to set the light configuration</translation>
+    </message>
+    <message>
+        <source>设置告警联动配置失败</source>
+        <translation>Failed to set the alarm actions</translation>
+    </message>
+    <message>
+        <source>设置ROI配置失败</source>
+        <translation>Failed to set the ROI configuration</translation>
+    </message>
+    <message>
+        <source>建立防区失败</source>
+        <translation>Failed to create the arming area</translation>
+    </message>
+    <message>
+        <source>设置人形侦测配置失败</source>
+        <translation>Failed to set human detection</translation>
+    </message>
+    <message>
+        <source>设置OSD参数失败</source>
+        <translation>Failed to set the OSD</translation>
+    </message>
+    <message>
+        <source>设置主码流视频编码信息失败</source>
+        <translation>Failed to set the main stream encoding</translation>
+    </message>
+    <message>
+        <source>设置子码流视频编码信息失败</source>
+        <translation>Failed to set the sub stream encoding</translation>
+    </message>
+    <message>
+        <source>设置音频采集参数失败</source>
+        <translation>Failed to set the audio capture</translation>
+    </message>
+    <message>
+        <source>设置音频编码器配置失败</source>
+        <translation>Failed to set the audio encoder</translation>
+    </message>
+    <message>
+        <source>设置音频解码器配置失败</source>
+        <translation>Failed to set the audio decoder</translation>
+    </message>
+    <message>
+        <source>清理视频遮盖配置失败</source>
+        <translation>Failed to clear the privacy masks</translation>
+    </message>
 </context>
 <context>
     <name>ShieldTaskManager</name>
@@ -1763,6 +1815,13 @@
     <message>
         <source>预留</source>
         <translation>Reserved</translation>
+    </message>
+</context>
+<context>
+    <name>TimePickerRulds</name>
+    <message>
+        <source>每天最多%1个时段</source>
+        <translation>At most %1 periods a day</translation>
     </message>
 </context>
 <context>
