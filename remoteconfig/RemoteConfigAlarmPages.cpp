@@ -272,7 +272,7 @@ void RemoteConfigDialog::on_btnSaveLightDeviceConfig_clicked()
         return;
     const int ircut = m_ui->iRCUTComboBox->currentIndex();
     if (m_ircutLoaded && ircut >= 0 && !m_session->setIrcut(ircut))
-        qDebug("设置IRCUT配置失败");
+        reportWriteFailure(QT_TR_NOOP("设置IRCUT配置失败"));
 
     // Fields the page does not show keep what the camera gave.
     auto config = std::make_unique<LightDeviceConfig>(*m_lightRecord);
@@ -308,7 +308,7 @@ void RemoteConfigDialog::on_btnSaveLightDeviceConfig_clicked()
     config->nightStop.item.current = secondsOfDay(m_ui->tmLightDeviceNightStopTime->time());
 
     if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_LIGHT, config.get(), sizeof *config) != 0) {
-        qDebug("设置灯源配置失败");
+        reportWriteFailure(QT_TR_NOOP("设置灯源配置失败"));
         return;
     }
     m_lightRecord = std::move(config);
@@ -450,7 +450,7 @@ void RemoteConfigDialog::on_btnSaveHumanoidRecognitionConfig_clicked()
     records->linkage.promptTone.current = m_ui->ckbHRToneBroadcast->isChecked() ? 1 : 0;
     if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_ALARM_LINKAGE, &records->linkage, sizeof records->linkage) !=
         0) {
-        qDebug("设置告警联动配置失败");
+        reportWriteFailure(QT_TR_NOOP("设置告警联动配置失败"));
         return;
     }
 
@@ -470,7 +470,7 @@ void RemoteConfigDialog::on_btnSaveHumanoidRecognitionConfig_clicked()
         }
     }
     if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_ROI, regions.get(), sizeof *regions) != 0) {
-        qDebug("设置ROI配置失败");
+        reportWriteFailure(QT_TR_NOOP("设置ROI配置失败"));
         return;
     }
 
@@ -490,7 +490,7 @@ void RemoteConfigDialog::on_btnSaveHumanoidRecognitionConfig_clicked()
         entry.period.further.item.current = 1;
     }
     if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_ARMING_SCHEDULE, schedule.get(), sizeof *schedule) != 0) {
-        qDebug("建立防区失败");
+        reportWriteFailure(QT_TR_NOOP("建立防区失败"));
         return;
     }
 
@@ -498,7 +498,7 @@ void RemoteConfigDialog::on_btnSaveHumanoidRecognitionConfig_clicked()
     records->humanoid.sensitivity.item.current = m_ui->spbHRSensitivity->value();
     if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_HUMANOID, &records->humanoid, sizeof records->humanoid) !=
         0) {
-        qDebug("设置人形侦测配置失败");
+        reportWriteFailure(QT_TR_NOOP("设置人形侦测配置失败"));
         return;
     }
     m_humanoidRecords = std::move(records);

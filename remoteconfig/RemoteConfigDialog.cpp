@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QHostAddress>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QUrl>
 
@@ -178,6 +179,12 @@ QString RemoteConfigDialog::rtspCredentials() const
     return QStringLiteral("%1:%2@%3")
         .arg(QString::fromLatin1(QUrl::toPercentEncoding(m_session->authenticator().user())),
              QString::fromLatin1(QUrl::toPercentEncoding(m_session->authenticator().password())), m_ip);
+}
+
+void RemoteConfigDialog::reportWriteFailure(const char *failure)
+{
+    qDebug("%s", failure);
+    QMessageBox::warning(this, tr("设置失败"), tr(failure), QMessageBox::Ok);
 }
 
 ControlAssignmentGroup *RemoteConfigDialog::defaultGroup(QAbstractButton *button)

@@ -99,6 +99,9 @@ private:
     bool tryLogin(const QString &user, const QString &password, int sessionPort, int streamPort);
     QWidget *widgetPage(const QString &name);
     QWidget *createWidgetPage(const QString &name);
+    // A write the camera refused: logged and shown in the words of failure (a translatable text), so the user
+    // never takes an unsaved page for saved.
+    void reportWriteFailure(const char *failure);
     // Starts the live picture of a page's preview frame.
     void playPreview(QWidget *frame);
     void loadVideoEncoder();

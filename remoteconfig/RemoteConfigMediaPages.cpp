@@ -179,7 +179,7 @@ void RemoteConfigDialog::on_btnSaveVideoOSDConfig_clicked()
     std::memcpy(title.text, text.constData(), size_t(text.size()));
 
     if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_VIDEO_OSD, config.get(), sizeof *config) != 0) {
-        qDebug("设置OSD参数失败");
+        reportWriteFailure(QT_TR_NOOP("设置OSD参数失败"));
         return;
     }
     *m_osdRecord = *config;
@@ -244,13 +244,13 @@ void RemoteConfigDialog::on_btnSaveVideoEncoder_clicked()
                       m_ui->spbSubStreamKeyFrameInterval);
     StreamSelector selector{0, 0};
     if (NETSDK_SetParam(m_loginHandle, &selector, PARAM_VIDEO_ENCODER, &records->main, sizeof records->main) != 0) {
-        qDebug("设置主码流视频编码信息失败");
+        reportWriteFailure(QT_TR_NOOP("设置主码流视频编码信息失败"));
         return;
     }
     m_videoEncoderRecords->main = records->main;
     selector.stream = 1;
     if (NETSDK_SetParam(m_loginHandle, &selector, PARAM_VIDEO_ENCODER, &records->sub, sizeof records->sub) != 0) {
-        qDebug("设置子码流视频编码信息失败");
+        reportWriteFailure(QT_TR_NOOP("设置子码流视频编码信息失败"));
         return;
     }
     m_videoEncoderRecords->sub = records->sub;
@@ -270,7 +270,7 @@ void RemoteConfigDialog::on_btnSaveAudioAiaoConfig_clicked()
     config.outputVolume.item.current = spinWord(m_ui->spbAudioOutputVolume, config.outputVolume.item.current);
     config.inputMode.item.current = indexWord(m_ui->cbxAudioInputMode, config.inputMode.item.current);
     if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_AUDIO_CAPTURE, &config, sizeof config) != 0) {
-        qDebug("设置音频采集参数失败");
+        reportWriteFailure(QT_TR_NOOP("设置音频采集参数失败"));
         return;
     }
     *m_audioCaptureRecord = config;
@@ -320,7 +320,7 @@ void RemoteConfigDialog::on_btnSaveAudioEncoderConfig_clicked()
     encoder.enabled.current = m_ui->ckbAudioEncoderEnabled->isChecked() ? 1 : 0;
     encoder.payloadType.item.current = indexWord(m_ui->cbxAudioEncoderPayload, encoder.payloadType.item.current);
     if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_AUDIO_ENCODER, &encoder, sizeof encoder) != 0) {
-        qDebug("设置音频编码器配置失败");
+        reportWriteFailure(QT_TR_NOOP("设置音频编码器配置失败"));
         return;
     }
     *m_audioEncoderRecord = encoder;
@@ -328,7 +328,7 @@ void RemoteConfigDialog::on_btnSaveAudioEncoderConfig_clicked()
     decoder.enabled.current = m_ui->ckbAudioDecoderEnabled->isChecked() ? 1 : 0;
     decoder.payloadType.item.current = indexWord(m_ui->cbxAudioDecoderPayload, decoder.payloadType.item.current);
     if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_AUDIO_DECODER, &decoder, sizeof decoder) != 0) {
-        qDebug("设置音频解码器配置失败");
+        reportWriteFailure(QT_TR_NOOP("设置音频解码器配置失败"));
         return;
     }
     *m_audioDecoderRecord = decoder;
@@ -414,7 +414,7 @@ void RemoteConfigDialog::on_btnSaveVideoMaskConfig_clicked()
     // The camera takes the masks in two writes: all cleared, then the four slots.
     auto config = std::make_unique<VideoMaskConfig>();
     if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_VIDEO_MASK, config.get(), sizeof *config) != 0) {
-        qDebug("清理视频遮盖配置失败");
+        reportWriteFailure(QT_TR_NOOP("清理视频遮盖配置失败"));
         return;
     }
     for (int i = 0; i < MaskSlots; ++i) {

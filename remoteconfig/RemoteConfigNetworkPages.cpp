@@ -436,9 +436,7 @@ bool RemoteConfigDialog::writeParam(int command, void *record, int size, const c
         if (written && waitMs > 0)
             busy.wait(waitMs);
     }
-    if (!written) {
-        qDebug("%s", failure);
-        QMessageBox::warning(this, tr("设置失败"), tr(failure), QMessageBox::Ok);
-    }
+    if (!written)
+        reportWriteFailure(failure);
     return written;
 }

@@ -640,7 +640,12 @@ void TestRemoteConfigAlarm::firstWriteFailureStopsTheRest()
 {
     auto dialog = open(LinkageWriteFails, kHumanoidPage);
     QVERIFY(dialog);
+    ModalAnswerer answerer;
+    QString message;
+    answerer.pressNext(QMessageBox::Ok, &message);
     child<QPushButton>(*dialog, "btnSaveHumanoidRecognitionConfig")->click();
+    // The refusal is shown, not only logged.
+    QCOMPARE(message, QStringLiteral("设置告警联动配置失败"));
     const QList<QJsonObject> writes = requests(LinkageWriteFails, "PUT");
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.first().value("property").toInt(), kLinkage);

@@ -481,7 +481,12 @@ void TestRemoteConfigMedia::encoderMainFailureSkipsSub()
     auto dialog = open(2, kEncoderPage);
     QVERIFY(dialog);
     child<QSpinBox>(*dialog, "spbSubStreamBitRate")->setValue(300);
+    ModalAnswerer answerer;
+    QString message;
+    answerer.pressNext(QMessageBox::Ok, &message);
     child<QPushButton>(*dialog, "btnSaveVideoEncoder")->click();
+    // The refusal is shown, not only logged: the user must not take the page for saved.
+    QCOMPARE(message, QStringLiteral("设置主码流视频编码信息失败"));
     const QList<QJsonObject> writes = requests(2, "PUT", kEncoder);
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.first().value("stream").toInt(), 0);
