@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <cstring>
+
 namespace remoteconfig {
 
 QString ipv4Text(const uint8_t address[4])
@@ -118,6 +120,25 @@ QTime timeOfDay(int32_t seconds)
 int32_t secondsOfDay(const QTime &time)
 {
     return QTime(0, 0).secsTo(time);
+}
+
+float floatOf(int32_t word)
+{
+    float value;
+    std::memcpy(&value, &word, sizeof value);
+    return value;
+}
+
+int32_t wordOf(float value)
+{
+    int32_t word;
+    std::memcpy(&word, &value, sizeof word);
+    return word;
+}
+
+QString fieldText(const char *field, size_t size)
+{
+    return QString::fromUtf8(field, int(strnlen(field, size)));
 }
 
 } // namespace remoteconfig

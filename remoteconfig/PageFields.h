@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTime>
 
+#include <cstddef>
+
 #include <cstdint>
 
 namespace remoteconfig {
@@ -37,5 +39,12 @@ uint32_t weekdayMask(int index);
 // Reboot time of day <-> seconds after midnight; seconds outside one day wrap.
 QTime timeOfDay(int32_t seconds);
 int32_t secondsOfDay(const QTime &time);
+
+// Positions and sizes travel as the bit patterns of 32-bit floats.
+float floatOf(int32_t word);
+int32_t wordOf(float value);
+
+// A text field of a camera record: UTF-8 up to its first NUL, never past the field.
+QString fieldText(const char *field, size_t size);
 
 } // namespace remoteconfig

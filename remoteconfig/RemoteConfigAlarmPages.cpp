@@ -19,6 +19,9 @@
 #include <iterator>
 #include <memory>
 
+using remoteconfig::floatOf;
+using remoteconfig::wordOf;
+
 namespace {
 
 // Names of the light modes by code; the codes between have none.
@@ -83,20 +86,6 @@ int32_t powerOfTwoValue(int index, int shownAtLoad, int32_t loaded)
 int sliderIndex(const QSlider *slider, int32_t value)
 {
     return std::clamp(powerOfTwoIndex(value), slider->minimum(), slider->maximum());
-}
-
-float floatOf(const int32_t &word)
-{
-    float value;
-    std::memcpy(&value, &word, sizeof value);
-    return value;
-}
-
-int32_t wordOf(float value)
-{
-    int32_t word;
-    std::memcpy(&word, &value, sizeof word);
-    return word;
 }
 
 // A region corner from the camera, kept inside the picture (a non-number counts as its edge).

@@ -4,6 +4,7 @@
 
 #include "ControlAssignmentGroup.h"
 #include "OsdPreviewFormat.h"
+#include "PageFields.h"
 #include "TrackerWidgetVideo.h"
 #include "VideoShow.h"
 #include "WaitFor.h"
@@ -15,31 +16,12 @@
 
 #include <cstring>
 
+using namespace remoteconfig;
+
 namespace {
 
 const int MaskSlots = 4;
 const int OsdTitles = int(sizeof VideoOSDConfig::titles / sizeof(OsdUnit));
-
-// Positions and sizes travel as the bit patterns of 32-bit floats.
-float floatOf(int32_t word)
-{
-    float value;
-    std::memcpy(&value, &word, sizeof value);
-    return value;
-}
-
-int32_t wordOf(float value)
-{
-    int32_t word;
-    std::memcpy(&word, &value, sizeof word);
-    return word;
-}
-
-// The camera's text field up to its NUL, or whole when it fills the field.
-QString textOf(const char *field, size_t size)
-{
-    return QString::fromUtf8(field, int(strnlen(field, size)));
-}
 
 // The boxes show a value rounded and bounded; one that the user left as loaded goes back as the camera gave it.
 int32_t positionWord(const QDoubleSpinBox *box, int32_t read)
@@ -122,7 +104,7 @@ void RemoteConfigDialog::loadVideoOSD()
     group->assign(m_ui->ckbTitleEnabled, title.enabled.defaultValue != 0);
     group->assign(m_ui->dspbOSDTitlePosX, double(floatOf(title.x.item.defaultValue)));
     group->assign(m_ui->dspbOSDTitlePosY, double(floatOf(title.y.item.defaultValue)));
-    group->assign(m_ui->edtTitleText, textOf(title.defaultText, sizeof title.defaultText));
+    group->assign(m_ui->edtTitleText, fieldText(title.defaultText, sizeof title.defaultText));
     m_osdRecord = std::move(config);
     // Only the first title is edited here.
     m_ui->cbxTitleChannel->setCurrentIndex(0);
@@ -138,7 +120,7 @@ void RemoteConfigDialog::showOsdTitle(const OsdUnit &title)
     m_ui->ckbTitleEnabled->setCheckState(title.enabled.current != 0 ? Qt::Checked : Qt::Unchecked);
     m_ui->dspbOSDTitlePosX->setValue(double(floatOf(title.x.item.current)));
     m_ui->dspbOSDTitlePosY->setValue(double(floatOf(title.y.item.current)));
-    m_ui->edtTitleText->setText(textOf(title.text, sizeof title.text));
+    m_ui->edtTitleText->setText(fieldText(title.text, sizeof title.text));
 }
 
 void RemoteConfigDialog::updateOsdPreview()

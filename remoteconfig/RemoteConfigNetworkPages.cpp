@@ -18,12 +18,6 @@ using namespace remoteconfig;
 
 namespace {
 
-// A text field of a camera record: UTF-8 up to its first NUL, never past the field.
-QString fieldText(const char *field, size_t size)
-{
-    return QString::fromUtf8(field, int(strnlen(field, size)));
-}
-
 // A spin box still showing what the load put into it gives the camera's own value back, also when that lay outside
 // the box's range and shows clamped.
 int spinValue(const QSpinBox *box, int loaded)
