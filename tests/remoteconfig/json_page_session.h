@@ -8,12 +8,9 @@
 //     ... camera.commands(131), camera.lastDocument(131) ...
 #pragma once
 
-#include "XvSDKInstance.h"
-#include "camsim_process.h"
+#include "page_fixture.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QSharedPointer>
 
@@ -26,21 +23,14 @@ public:
 
     bool start(int httpPort, const QJsonObject &replies, const QJsonArray &statusFaults, QString *error)
     {
-        QJsonObject identity{{"id", "P1"},
-                             {"address", CamsimProcess::loopbackAddress(1)},
-                             {"ports", QJsonObject{{"http", httpPort}}},
-                             {"accounts", QJsonArray{QJsonObject{{"user", "admin"}, {"password", "admin"}}}},
-                             {"params", QJsonObject{{"productTest", replies}}}};
-        if (!statusFaults.isEmpty())
-            identity.insert("faults", QJsonObject{{"http", QJsonObject{{"statusFaults", statusFaults}}}});
+        const QJsonObject identity =
+            pagetest::identity("P1", 1, {{"http", httpPort}}, pagetest::account("admin", "admin"),
+                               {{"productTest", replies}}, statusFaults);
         if (!camsim.start(QJsonObject{{"identities", QJsonArray{identity}}}, error))
             return false;
-        handle = NETSDK_Login(CamsimProcess::loopbackAddress(1).toLatin1().constData(), httpPort, 1680, "admin",
-                              "admin", nullptr);
-        if (!handle) {
-            *error = QStringLiteral("login failed");
+        handle = pagetest::logIn(httpPort, "admin", "admin", error);
+        if (!handle)
             return false;
-        }
         session->setSession(handle, &selector);
         return true;
     }
@@ -54,14 +44,7 @@ public:
     }
 
     // The JSON command requests of that number so far, in order.
-    QList<QJsonObject> commands(int command)
-    {
-        QList<QJsonObject> list;
-        for (const QJsonObject &e : camsim.events().find({"http", "request", "P1"}))
-            if (e.value("method").toString() == "POST" && e.value("command").toInt(-1) == command)
-                list.append(e);
-        return list;
-    }
+    QList<QJsonObject> commands(int command) { return pagetest::commands(camsim, "P1", command); }
 
     // The body of the last such request; empty when none came.
     QJsonObject lastDocument(int command)
@@ -83,3 +66,24 @@ inline QString shownStatus(QWidget *page)
     auto *label = page->findChild<QLabel *>("statusLabel");
     return label && label->isVisibleTo(page) ? label->text() : QString();
 }
+
+// A page over a JsonPageSession, for a test's fixture to make in its start().
+template <class Page> class JsonPageFixture
+{
+public:
+    QList<QJsonObject> commands(int command) { return camera.commands(command); }
+    QString statusText() { return shownStatus(page.get()); }
+    QPushButton *saveButton() { return page->template findChild<QPushButton *>("savePushButton"); }
+
+    JsonPageSession camera;
+    std::unique_ptr<Page> page; // after the camera: it goes first
+
+protected:
+    // Shows the page and waits for its first load: its read command went out, then it told a failure or can save.
+    bool showLoaded(int readCommand)
+    {
+        page->show();
+        return QTest::qWaitFor([&] { return !commands(readCommand).isEmpty(); }, 15000) &&
+               QTest::qWaitFor([&] { return !statusText().isEmpty() || saveButton()->isEnabled(); }, 15000);
+    }
+};

@@ -1,7 +1,9 @@
-// camsim on loopback with one camera, logged in as the configuration dialog does, and the session object over it,
-// for the widget page tests; helpers that seed the camera's records and read back what a save sent.
+// camsim fixtures for the configuration pages: one camera on loopback, logged in as the configuration dialog does,
+// with the session object over it (PageCamera, for the widget page tests), or several cameras for the tests that
+// open the whole dialog (DialogCameras); helpers that seed the cameras' records and read back what a save sent.
 #pragma once
 
+#include "RemoteConfigDialog.h"
 #include "XvSDKInstance.h"
 #include "camsim_process.h"
 
@@ -9,10 +11,12 @@
 #include <QJsonObject>
 #include <QPushButton>
 #include <QScopedPointer>
+#include <QStackedWidget>
 #include <QtEndian>
 #include <QtTest>
 
 #include <cstring>
+#include <memory>
 
 namespace pagetest {
 
@@ -29,9 +33,16 @@ inline QJsonObject seed(int command, int offset, const QString &key, const QJson
     return QJsonObject{{"command", command}, {"offset", offset}, {key, value}};
 }
 
-inline QJsonObject item(int command, int offset, qint64 current, qint64 defaultValue)
+inline QJsonObject item(int command, int offset, double current)
 {
-    return QJsonObject{{"command", command}, {"offset", offset}, {"current", current}, {"default", defaultValue}};
+    return QJsonObject{{"command", command}, {"offset", offset}, {"current", current}};
+}
+
+inline QJsonObject item(int command, int offset, double current, double defaultValue)
+{
+    QJsonObject entry = item(command, offset, current);
+    entry.insert("default", defaultValue);
+    return entry;
 }
 
 // The sub stream's resolution as width * 10000 + height.
@@ -48,8 +59,71 @@ inline QJsonObject statusFault(const QString &method, int property, int stream =
     return rule;
 }
 
+// A JSON command that fails.
+inline QJsonObject commandFault(int command)
+{
+    return QJsonObject{{"method", "POST"}, {"command", command}, {"status", 500}};
+}
+
+// Camera n of a scenario, at loopback address n, with its accounts ({"user", "password"} objects; camsim's own
+// when empty), "params" and status faults.
+inline QJsonObject identity(const QString &id, int n, const QJsonObject &ports, const QJsonArray &accounts,
+                            const QJsonObject &params, const QJsonArray &faults = QJsonArray())
+{
+    QJsonObject camera{{"id", id}, {"address", CamsimProcess::loopbackAddress(n)}, {"ports", ports}};
+    if (!accounts.isEmpty())
+        camera.insert("accounts", accounts);
+    if (!params.isEmpty())
+        camera.insert("params", params);
+    if (!faults.isEmpty())
+        camera.insert("faults", QJsonObject{{"http", QJsonObject{{"statusFaults", faults}}}});
+    return camera;
+}
+
+inline QJsonArray account(const QString &user, const QString &password)
+{
+    return QJsonArray{QJsonObject{{"user", user}, {"password", password}}};
+}
+
+// Logs in to camera 1 as the dialog does; null with the reason when the camera refuses.
+inline LoginHandle *logIn(int httpPort, const QString &user, const QString &password, QString *error)
+{
+    LoginHandle *handle = NETSDK_Login(CamsimProcess::loopbackAddress(1).toLatin1().constData(), httpPort, 1680,
+                                       user.toUtf8().constData(), password.toUtf8().constData(), nullptr);
+    if (!handle)
+        *error = QStringLiteral("login failed");
+    return handle;
+}
+
+// The HTTP requests camera id received: of one method and property (any when empty or negative), and of the
+// encoder record one stream only when stream >= 0.
+inline QList<QJsonObject> requests(CamsimProcess &camsim, const QString &id, const QString &method = QString(),
+                                   int property = -1, int stream = -1)
+{
+    QList<QJsonObject> list;
+    for (const QJsonObject &e : camsim.events().find({"http", "request", id})) {
+        if ((method.isEmpty() || e.value("method").toString() == method) &&
+            (property < 0 || e.value("property").toInt(-1) == property) &&
+            (stream < 0 || e.value("stream").toInt(-1) == stream))
+            list.append(e);
+    }
+    return list;
+}
+
+// The JSON command requests of that number camera id received, in order.
+inline QList<QJsonObject> commands(CamsimProcess &camsim, const QString &id, int command)
+{
+    QList<QJsonObject> list;
+    for (const QJsonObject &e : camsim.events().find({"http", "request", id}))
+        if (e.value("method").toString() == "POST" && e.value("command").toInt(-1) == command)
+            list.append(e);
+    return list;
+}
+
 inline quint32 wordAt(const QByteArray &wire, int offset)
 {
+    if (offset < 0 || offset + 4 > wire.size())
+        return 0;
     return qFromLittleEndian<quint32>(wire.constData() + offset);
 }
 
@@ -66,6 +140,26 @@ inline float floatAt(const QByteArray &wire, int offset)
     return value;
 }
 
+// The record image of a write, its 16-byte head removed; empty when none was sent (its words read as 0).
+struct Record {
+    QByteArray bytes;
+    quint32 word(int offset) const { return wordAt(bytes, offset); }
+    float number(int offset) const { return floatAt(bytes, offset); }
+    // The current value of the item that starts at offset.
+    qint32 current(int offset) const { return valueAt(bytes, offset + 8); }
+    QByteArray text(int offset, int size = 129) const { return bytes.mid(offset, size); }
+};
+
+// Write number index of the matching ones (the last when index < 0).
+inline Record written(CamsimProcess &camsim, const QString &id, int property, int stream = -1, int index = -1)
+{
+    const QList<QJsonObject> writes = requests(camsim, id, QStringLiteral("PUT"), property, stream);
+    if (writes.isEmpty())
+        return {};
+    const QJsonObject event = index < 0 ? writes.last() : writes.value(index);
+    return {QByteArray::fromHex(event.value("bodyHex").toString().toLatin1()).mid(16)};
+}
+
 class PageCamera
 {
 public:
@@ -76,20 +170,12 @@ public:
         QJsonObject ports{{"http", kHttpPort}};
         if (rtsp)
             ports.insert("rtsp", 554);
-        const QJsonObject identity{{"id", "P1"},
-                                   {"address", CamsimProcess::loopbackAddress(1)},
-                                   {"ports", ports},
-                                   {"accounts", QJsonArray{QJsonObject{{"user", user}, {"password", password}}}},
-                                   {"params", QJsonObject{{"binary", binary}}},
-                                   {"faults", QJsonObject{{"http", QJsonObject{{"statusFaults", faults}}}}}};
-        if (!camsim.start(QJsonObject{{"identities", QJsonArray{identity}}}, error))
+        const QJsonObject camera = identity("P1", 1, ports, account(user, password), {{"binary", binary}}, faults);
+        if (!camsim.start(QJsonObject{{"identities", QJsonArray{camera}}}, error))
             return false;
-        handle = NETSDK_Login(CamsimProcess::loopbackAddress(1).toLatin1().constData(), kHttpPort, 1680,
-                              user.toUtf8().constData(), password.toUtf8().constData(), nullptr);
-        if (!handle) {
-            *error = QStringLiteral("login failed");
+        handle = logIn(kHttpPort, user, password, error);
+        if (!handle)
             return false;
-        }
         session.setAddress(QHostAddress(CamsimProcess::loopbackAddress(1)));
         session.setCredentials(user, password);
         session.setSession(handle, &selector);
@@ -103,26 +189,13 @@ public:
             NETSDK_Logout(handle);
     }
 
-    // Requests of one method and property (reads of the encoder record: one stream only when stream >= 0).
     QList<QJsonObject> requests(const QString &method, int property, int stream = -1)
     {
-        QList<QJsonObject> list;
-        for (const QJsonObject &e : camsim.events().find({"http", "request", "P1"})) {
-            if (e.value("method").toString() == method && e.value("property").toInt(-1) == property &&
-                (stream < 0 || e.value("stream").toInt(-1) == stream))
-                list.append(e);
-        }
-        return list;
+        return pagetest::requests(camsim, "P1", method, property, stream);
     }
 
-    // The record image of the last write of a property (its 16-byte head removed); empty when none was sent.
-    QByteArray lastWrite(int property)
-    {
-        const QList<QJsonObject> writes = requests(QStringLiteral("PUT"), property);
-        if (writes.isEmpty())
-            return QByteArray();
-        return QByteArray::fromHex(writes.last().value("bodyHex").toString().toLatin1()).mid(16);
-    }
+    // The record image of the last write of a property; empty when none was sent.
+    QByteArray lastWrite(int property) { return written(camsim, "P1", property).bytes; }
 
     CamsimProcess camsim;
     LoginHandle *handle = nullptr;
@@ -130,12 +203,83 @@ public:
     XvSDKInstance session;
 };
 
-template <class T> T *child(QWidget *page, const char *name)
+// Cameras for the tests that open the whole configuration dialog: camera n at loopback address n, each with the one
+// account; start() with the identities that camera() made.
+class DialogCameras
 {
-    T *widget = page->findChild<T *>(QLatin1String(name));
+public:
+    // previewFrame: a frame whose preview the dialog's queued first load makes.
+    DialogCameras(int httpPort, const QString &password, const char *previewFrame)
+        : m_httpPort(httpPort), m_password(password), m_previewFrame(previewFrame)
+    {}
+
+    QJsonObject camera(int n, const QString &id, const QJsonArray &binary, const QJsonArray &faults, bool rtsp = false)
+    {
+        m_ids.insert(n, id);
+        QJsonObject ports{{"http", m_httpPort}};
+        if (rtsp)
+            ports.insert("rtsp", 554);
+        return identity(id, n, ports, account("admin", m_password), {{"binary", binary}}, faults);
+    }
+
+    bool start(const QJsonArray &identities, QString *error)
+    {
+        return camsim.start(QJsonObject{{"identities", identities}}, error);
+    }
+
+    // The dialog logged in to camera n, shown, its first load done, at the page; null when any of that failed.
+    std::unique_ptr<RemoteConfigDialog> open(int n, int page) const
+    {
+        auto dialog = std::make_unique<RemoteConfigDialog>(CamsimProcess::loopbackAddress(n));
+        if (!dialog->login(QStringLiteral("admin"), m_password, m_httpPort, 1680))
+            return nullptr;
+        dialog->show();
+        if (!QTest::qWaitForWindowExposed(dialog.get()))
+            return nullptr;
+        if (!QTest::qWaitFor([&] { return dialog->view(dialog->findChild<QWidget *>(m_previewFrame)); }, 10000))
+            return nullptr;
+        dialog->findChild<QStackedWidget *>("stackedWidget")->setCurrentIndex(page);
+        return dialog;
+    }
+
+    QList<QJsonObject> requests(int n, const QString &method = QString(), int property = -1, int stream = -1)
+    {
+        return pagetest::requests(camsim, m_ids.value(n), method, property, stream);
+    }
+
+    Record written(int n, int property, int stream = -1, int index = -1)
+    {
+        return pagetest::written(camsim, m_ids.value(n), property, stream, index);
+    }
+
+    CamsimProcess camsim;
+
+private:
+    const int m_httpPort;
+    const QString m_password;
+    const char *const m_previewFrame;
+    QHash<int, QString> m_ids;
+};
+
+// Shows a page that loads nothing (the cloud platform page) and then this one again, which reads the camera again.
+inline void reload(QWidget &dialog, int page)
+{
+    auto *stack = dialog.findChild<QStackedWidget *>("stackedWidget");
+    stack->setCurrentIndex(2);
+    stack->setCurrentIndex(page);
+}
+
+template <class T> T *child(QWidget *parent, const char *name)
+{
+    T *widget = parent->findChild<T *>(QLatin1String(name));
     if (!widget)
-        qWarning("no %s", name);
+        qFatal("no widget %s", name);
     return widget;
+}
+
+template <class T> T *child(QWidget &parent, const char *name)
+{
+    return child<T>(&parent, name);
 }
 
 // Makes the page and waits for its queued load to have read the record of property.
@@ -165,4 +309,11 @@ inline QByteArray saveAndRead(PageCamera &camera, QWidget *page, int property)
     do {                                                                                                               \
         QString startError;                                                                                            \
         QVERIFY2((camera).start(&startError, __VA_ARGS__), qPrintable(startError));                                    \
+    } while (0)
+
+// START(fixture, arguments...) for a fixture whose start(arguments..., QString *error) says why it failed.
+#define START(fixture, ...)                                                                                            \
+    do {                                                                                                               \
+        QString startError;                                                                                            \
+        QVERIFY2((fixture).start(__VA_ARGS__, &startError), qPrintable(startError));                                   \
     } while (0)

@@ -7,6 +7,7 @@
 #include "XvSDKInstance.h"
 #include "camsim_process.h"
 #include "modal_answerer.h"
+#include "page_fixture.h"
 #include "settings_home.h"
 
 #include <QCheckBox>
@@ -46,8 +47,8 @@ void type(QLineEdit *edit, const QString &text)
 
 bool canLogIn(const QString &user, const QString &password)
 {
-    LoginHandle *handle = NETSDK_Login(CamsimProcess::loopbackAddress(1).toLatin1().constData(), kHttpPort, 1680,
-                                       user.toUtf8().constData(), password.toUtf8().constData(), nullptr);
+    QString error;
+    LoginHandle *handle = pagetest::logIn(kHttpPort, user, password, &error);
     if (handle)
         NETSDK_Logout(handle);
     return handle != nullptr;
@@ -59,24 +60,14 @@ class Fixture
 public:
     bool start(const QStringList &names, bool refuseWrites, QString *error)
     {
-        QJsonObject identity{{"id", "A8"},
-                             {"address", CamsimProcess::loopbackAddress(1)},
-                             {"ports", QJsonObject{{"http", kHttpPort}}},
-                             {"accounts", accounts(names)}};
-        if (refuseWrites)
-            identity.insert(
-                "faults",
-                QJsonObject{{"http", QJsonObject{{"statusFaults", QJsonArray{QJsonObject{{"method", "PUT"},
-                                                                                         {"property", kUserProperty},
-                                                                                         {"status", 500}}}}}}});
+        const QJsonArray faults{pagetest::statusFault("PUT", kUserProperty)};
+        const QJsonObject identity = pagetest::identity("A8", 1, {{"http", kHttpPort}}, accounts(names), {},
+                                                        refuseWrites ? faults : QJsonArray());
         if (!camsim.start(QJsonObject{{"identities", QJsonArray{identity}}}, error))
             return false;
-        handle = NETSDK_Login(CamsimProcess::loopbackAddress(1).toLatin1().constData(), kHttpPort, 1680, "admin",
-                              "admin", nullptr);
-        if (!handle) {
-            *error = QStringLiteral("login failed");
+        handle = pagetest::logIn(kHttpPort, "admin", "admin", error);
+        if (!handle)
             return false;
-        }
         session.setSession(handle, &selector);
         page.reset(new AccountManager(&session));
         table = page->findChild<QTableWidget *>("tableWidget");
@@ -133,12 +124,6 @@ public:
     QScopedPointer<AccountManager> page;
     QTableWidget *table = nullptr;
 };
-
-#define START(fixture, names, refuse)                                                                                  \
-    do {                                                                                                               \
-        QString startError;                                                                                            \
-        QVERIFY2((fixture).start(names, refuse, &startError), qPrintable(startError));                                 \
-    } while (0)
 
 // Answers every message box, Yes or No on a question and Ok otherwise, keeping their texts.
 void answerBoxes(ModalAnswerer &answerer, bool yes, QStringList *texts)

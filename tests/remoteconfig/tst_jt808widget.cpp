@@ -64,7 +64,7 @@ QJsonObject with(QJsonObject object, const QString &key, const QJsonValue &value
 }
 
 // The camera, its login and the page over the session.
-class Fixture
+class Fixture : public JsonPageFixture<JT808Widget>
 {
 public:
     bool start(const QJsonValue &settings, const QJsonArray &statusFaults, QString *error)
@@ -72,16 +72,10 @@ public:
         if (!camera.start(kHttpPort, QJsonObject{{"130", settings}}, statusFaults, error))
             return false;
         page.reset(new JT808Widget(camera.session.data()));
-        page->show();
-        // The page reads the camera once it is on screen.
-        return QTest::qWaitFor([this] { return !commands(130).isEmpty(); }, 15000) &&
-               QTest::qWaitFor([this] { return statusText().size() || saveButton()->isEnabled(); }, 15000);
+        return showLoaded(130);
     }
 
-    QList<QJsonObject> commands(int command) { return camera.commands(command); }
     QJsonObject written() { return camera.lastDocument(131); }
-    QPushButton *saveButton() { return page->findChild<QPushButton *>("savePushButton"); }
-    QString statusText() { return shownStatus(page.get()); }
     // Types an address into the four octet edits, as the user would.
     void typeHost(const QStringList &octets)
     {
@@ -92,16 +86,7 @@ public:
             QTest::keyClicks(edit, octets.value(k));
         }
     }
-
-    JsonPageSession camera;
-    std::unique_ptr<JT808Widget> page;
 };
-
-#define START(fixture, ...)                                                                                            \
-    do {                                                                                                               \
-        QString startError;                                                                                            \
-        QVERIFY2((fixture).start(__VA_ARGS__, &startError), qPrintable(startError));                                   \
-    } while (0)
 
 } // namespace
 
@@ -227,7 +212,7 @@ void TestJT808Widget::failures()
     QFETCH(int, writes);
 
     Fixture f;
-    START(f, fullSettings(), QJsonArray{QJsonObject{{"method", "POST"}, {"command", command}, {"status", 500}}});
+    START(f, fullSettings(), QJsonArray{pagetest::commandFault(command)});
     DialogWatch watch;
     QTest::mouseClick(f.saveButton(), Qt::LeftButton); // refused while disabled after a failed read
     QCOMPARE(f.saveButton()->isEnabled(), command != 130);

@@ -7,6 +7,7 @@
 #include "XvSDKInstance.h"
 #include "camsim_process.h"
 #include "modal_answerer.h"
+#include "page_fixture.h"
 #include "settings_home.h"
 
 #include <QCheckBox>
@@ -47,17 +48,10 @@ QJsonObject with(QJsonObject object, const QJsonObject &changes)
 
 QJsonObject camera(const QJsonObject &current, const QJsonObject &defaults, int faultedCommand = -1)
 {
-    QJsonObject identity{
-        {"id", "R8"},
-        {"address", CamsimProcess::loopbackAddress(1)},
-        {"ports", QJsonObject{{"http", kHttpPort}}},
-        {"params", QJsonObject{{"productTest", QJsonObject{{"50", kStorage}, {"52", current}, {"54", defaults}}}}}};
-    if (faultedCommand >= 0)
-        identity.insert(
-            "faults",
-            QJsonObject{{"http", QJsonObject{{"statusFaults", QJsonArray{QJsonObject{{"method", "POST"},
-                                                                                     {"command", faultedCommand},
-                                                                                     {"status", 500}}}}}}});
+    const QJsonObject identity =
+        pagetest::identity("R8", 1, {{"http", kHttpPort}}, QJsonArray(),
+                           {{"productTest", QJsonObject{{"50", kStorage}, {"52", current}, {"54", defaults}}}},
+                           faultedCommand >= 0 ? QJsonArray{pagetest::commandFault(faultedCommand)} : QJsonArray());
     return QJsonObject{{"identities", QJsonArray{identity}}};
 }
 
@@ -70,12 +64,9 @@ public:
     {
         if (!camsim.start(scenario, error))
             return false;
-        handle = NETSDK_Login(CamsimProcess::loopbackAddress(1).toLatin1().constData(), kHttpPort, 1680, "admin",
-                              "admin", nullptr);
-        if (!handle) {
-            *error = QStringLiteral("login failed");
+        handle = pagetest::logIn(kHttpPort, "admin", "admin", error);
+        if (!handle)
             return false;
-        }
         session->setSession(handle, &selector);
         page.reset(new RecordConfigWidget(session));
         table = page->findChild<DeviceSizeTable *>("tableWidget");
@@ -104,14 +95,7 @@ public:
             NETSDK_Logout(handle);
     }
 
-    QList<QJsonObject> commands(int command) const
-    {
-        QList<QJsonObject> list;
-        for (const QJsonObject &e : camsim.eventList())
-            if (e.value("method") == "POST" && e.value("command").toInt(-1) == command)
-                list.append(e);
-        return list;
-    }
+    QList<QJsonObject> commands(int command) { return pagetest::commands(camsim, "R8", command); }
 
     template <class W> W *child(const char *name) const { return page->findChild<W *>(name); }
     void click(const char *button) { child<QPushButton>(button)->click(); }
@@ -123,12 +107,6 @@ public:
     QScopedPointer<RecordConfigWidget> page;
     DeviceSizeTable *table = nullptr;
 };
-
-#define START(fixture, ...)                                                                                            \
-    do {                                                                                                               \
-        QString startError;                                                                                            \
-        QVERIFY2((fixture).start(__VA_ARGS__, &startError), qPrintable(startError));                                   \
-    } while (0)
 
 QStringList rowTexts(const QTableWidget *table, int row)
 {

@@ -44,7 +44,7 @@ QJsonObject everyDay(bool enabled, const QJsonArray &list)
 }
 
 // The camera, its login and the page over the session.
-class Fixture
+class Fixture : public JsonPageFixture<RecordScheduleWidget>
 {
 public:
     bool start(const QJsonObject &replies, const QJsonArray &statusFaults, QString *error)
@@ -53,25 +53,12 @@ public:
             return false;
         page.reset(new RecordScheduleWidget(camera.session));
         page->resize(960, 560);
-        page->show();
-        return QTest::qWaitFor([this] { return !commands(55).isEmpty(); }, 15000) &&
-               QTest::qWaitFor([this] { return statusText().size() || button("savePushButton")->isEnabled(); }, 15000);
+        return showLoaded(55);
     }
 
-    QList<QJsonObject> commands(int command) { return camera.commands(command); }
     QJsonObject written() { return camera.lastDocument(56); }
-    QString statusText() { return shownStatus(page.get()); }
     QPushButton *button(const char *name) { return page->findChild<QPushButton *>(name); }
-
-    JsonPageSession camera;
-    std::unique_ptr<RecordScheduleWidget> page;
 };
-
-#define START(fixture, ...)                                                                                            \
-    do {                                                                                                               \
-        QString startError;                                                                                            \
-        QVERIFY2((fixture).start(__VA_ARGS__, &startError), qPrintable(startError));                                   \
-    } while (0)
 
 } // namespace
 
@@ -135,13 +122,13 @@ void TestRecordSchedule::roundTrip()
 
     Fixture f;
     START(f, QJsonObject{{"55", current}}, QJsonArray());
-    QVERIFY(f.button("savePushButton")->isEnabled());
+    QVERIFY(f.saveButton()->isEnabled());
     if (told.isEmpty())
         QCOMPARE(f.statusText(), QString());
     else
         QVERIFY2(f.statusText().contains(told), qPrintable(f.statusText()));
     QCOMPARE(f.page->findChild<QGroupBox *>("groupBox")->isChecked(), expected.value("enabled").toBool());
-    QTest::mouseClick(f.button("savePushButton"), Qt::LeftButton);
+    QTest::mouseClick(f.saveButton(), Qt::LeftButton);
     QCOMPARE(f.commands(56).size(), 1);
     QCOMPARE(f.written(), expected);
 }
@@ -168,7 +155,7 @@ void TestRecordSchedule::presets()
     QCOMPARE(rulers.size(), 7);
     for (TimePickerRulds *ruler : rulers)
         QCOMPARE(ruler->isEditable(), button == "customPushButton");
-    QTest::mouseClick(f.button("savePushButton"), Qt::LeftButton);
+    QTest::mouseClick(f.saveButton(), Qt::LeftButton);
     QCOMPARE(f.written(), expected);
 }
 
@@ -193,7 +180,7 @@ void TestRecordSchedule::defaults()
     QTest::mouseClick(f.button("resetPushButton"), Qt::LeftButton);
     QCOMPARE(f.commands(57).size(), 1);
     QVERIFY(f.commands(56).isEmpty()); // "默认参数" only changes the page
-    QTest::mouseClick(f.button("savePushButton"), Qt::LeftButton);
+    QTest::mouseClick(f.saveButton(), Qt::LeftButton);
     QCOMPARE(f.written(), expected);
 }
 
@@ -213,15 +200,14 @@ void TestRecordSchedule::failures()
     QFETCH(int, writes);
 
     Fixture f;
-    START(f, QJsonObject{{"55", schedule(true)}},
-          QJsonArray{QJsonObject{{"method", "POST"}, {"command", command}, {"status", 500}}});
-    QTest::mouseClick(f.button("savePushButton"), Qt::LeftButton);
-    QCOMPARE(f.button("savePushButton")->isEnabled(), command != 55);
+    START(f, QJsonObject{{"55", schedule(true)}}, QJsonArray{pagetest::commandFault(command)});
+    QTest::mouseClick(f.saveButton(), Qt::LeftButton);
+    QCOMPARE(f.saveButton()->isEnabled(), command != 55);
     QCOMPARE(f.statusText(), told);
     QCOMPARE(f.commands(56).size(), writes);
     // The camera's defaults do not make a failed read good.
     QTest::mouseClick(f.button("resetPushButton"), Qt::LeftButton);
-    QCOMPARE(f.button("savePushButton")->isEnabled(), command != 55);
+    QCOMPARE(f.saveButton()->isEnabled(), command != 55);
     QCOMPARE(f.statusText().contains(told), command == 55);
 }
 

@@ -8,8 +8,8 @@
 #include "TrackerWidgetVideo.h"
 #include "VideoShow.h"
 #include "WaitFor.h"
-#include "camsim_process.h"
 #include "modal_answerer.h"
+#include "page_fixture.h"
 #include "settings_home.h"
 
 #include <QCheckBox>
@@ -26,8 +26,13 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include <cstring>
 #include <memory>
+
+using pagetest::child;
+using pagetest::item;
+using pagetest::Record;
+using pagetest::reload;
+using pagetest::statusFault;
 
 namespace {
 
@@ -52,14 +57,6 @@ enum Camera {
     LinkageWriteFails // command 41 write fails (its page is pictured: regions and tasks intact)
 };
 const char *const kIds[] = {"", "L1", "L2", "L3", "H1", "H2", "H3", "H4", "H5", "H6"};
-
-QJsonObject seed(int command, int offset, double current, double defaultValue = -1)
-{
-    QJsonObject entry{{"command", command}, {"offset", offset}, {"current", current}};
-    if (defaultValue >= 0)
-        entry.insert("default", defaultValue);
-    return entry;
-}
 
 QJsonObject list(int command, int offset, const QJsonArray &values)
 {
@@ -95,8 +92,8 @@ int taskAt(int slot, TaskField field)
 // A region slot: enabled flag, colours and corners.
 QJsonArray region(int slot, bool enabled, quint32 colour, const QList<QPointF> &corners)
 {
-    QJsonArray entries{seed(27, regionAt(slot), enabled ? 1 : 0), seed(27, regionAt(slot, 0), colour),
-                       seed(27, regionAt(slot, 1), 0xFFFF0000u), seed(27, regionAt(slot, 2), corners.size())};
+    QJsonArray entries{item(27, regionAt(slot), enabled ? 1 : 0), item(27, regionAt(slot, 0), colour),
+                       item(27, regionAt(slot, 1), 0xFFFF0000u), item(27, regionAt(slot, 2), corners.size())};
     for (int i = 0; i < corners.size(); ++i) {
         entries.append(point(regionAt(slot, 3 + 2 * i), corners.at(i).x()));
         entries.append(point(regionAt(slot, 4 + 2 * i), corners.at(i).y()));
@@ -106,13 +103,13 @@ QJsonArray region(int slot, bool enabled, quint32 colour, const QList<QPointF> &
 
 QJsonArray task(int slot, bool enabled, int area, int begin, int end, int weekdays)
 {
-    return QJsonArray{seed(28, taskAt(slot, Enabled), enabled ? 1 : 0),
-                      seed(28, taskAt(slot, Repeat), 2),
-                      seed(28, taskAt(slot, Area), area),
-                      seed(28, taskAt(slot, Tone), 11),
-                      seed(28, taskAt(slot, Begin), begin),
-                      seed(28, taskAt(slot, End), end),
-                      seed(28, taskAt(slot, Weekdays), weekdays)};
+    return QJsonArray{item(28, taskAt(slot, Enabled), enabled ? 1 : 0),
+                      item(28, taskAt(slot, Repeat), 2),
+                      item(28, taskAt(slot, Area), area),
+                      item(28, taskAt(slot, Tone), 11),
+                      item(28, taskAt(slot, Begin), begin),
+                      item(28, taskAt(slot, End), end),
+                      item(28, taskAt(slot, Weekdays), weekdays)};
 }
 
 void append(QJsonArray *to, const QJsonArray &entries)
@@ -120,27 +117,6 @@ void append(QJsonArray *to, const QJsonArray &entries)
     for (const QJsonValue &entry : entries)
         to->append(entry);
 }
-
-// The wire image of a write, without the 16-byte head.
-struct Body {
-    QByteArray bytes;
-    qint32 word(int offset) const
-    {
-        quint32 value = 0;
-        if (offset + 4 <= bytes.size())
-            std::memcpy(&value, bytes.constData() + offset, sizeof value);
-        return qint32(qFromLittleEndian(value));
-    }
-    // The current value of the item at offset.
-    qint32 current(int offset) const { return word(offset + 8); }
-    float number(int offset) const
-    {
-        const qint32 w = current(offset);
-        float value;
-        std::memcpy(&value, &w, sizeof value);
-        return value;
-    }
-};
 
 QStringList comboTexts(const QComboBox *combo)
 {
@@ -183,20 +159,8 @@ private slots:
     void grabPages();
 
 private:
-    std::unique_ptr<RemoteConfigDialog> open(Camera camera, int page);
-    void reload(RemoteConfigDialog &dialog, int page);
-    QList<QJsonObject> requests(Camera camera, const QString &method = QString(), int property = -1);
-    Body written(Camera camera, int property);
-    template <class T> static T *child(RemoteConfigDialog &dialog, const char *name)
-    {
-        T *widget = dialog.findChild<T *>(QLatin1String(name));
-        if (!widget)
-            qFatal("no widget %s", name);
-        return widget;
-    }
-
     QTemporaryDir m_home;
-    CamsimProcess m_camsim;
+    pagetest::DialogCameras m_cameras{kHttpPort, kPassword, "frameHumanoidRecognition"};
 };
 
 void TestRemoteConfigAlarm::initTestCase()
@@ -207,22 +171,22 @@ void TestRemoteConfigAlarm::initTestCase()
 
     // Light: every shown field, and one it does not show (the further setting at 2924) that a save keeps.
     const QJsonArray light{
-        seed(25, 0, 1),        seed(25, 148, 8, 2),
-        seed(25, 296, 1, 18),  list(25, 296, {0, 1, 2, 7}),
-        seed(25, 444, 4, 2),   seed(25, 592, 8, 4),
-        seed(25, 1692, 1),     seed(25, 1840, 35),
-        seed(25, 2308, 0),     seed(25, 2456, 100),
-        seed(25, 2924, 5),     seed(25, 2940, 66600),
-        seed(25, 3096, 21600), QJsonObject{{"command", 43}, {"offset", 8}, {"word", 1}},
+        item(25, 0, 1),        item(25, 148, 8, 2),
+        item(25, 296, 1, 18),  list(25, 296, {0, 1, 2, 7}),
+        item(25, 444, 4, 2),   item(25, 592, 8, 4),
+        item(25, 1692, 1),     item(25, 1840, 35),
+        item(25, 2308, 0),     item(25, 2456, 100),
+        item(25, 2924, 5),     item(25, 2940, 66600),
+        item(25, 3096, 21600), QJsonObject{{"command", 43}, {"offset", 8}, {"word", 1}},
     };
     QJsonArray lightOdd = light;
-    append(&lightOdd, {seed(25, 148, 3, 0), seed(25, 296, 23, 23), seed(25, 444, 1, 0), seed(25, 592, 64, 0)});
+    append(&lightOdd, {item(25, 148, 3, 0), item(25, 296, 23, 23), item(25, 444, 1, 0), item(25, 592, 64, 0)});
 
     // Regions: slot 0 disabled, 1 enabled (triangle), 2 disabled, 3 enabled (square); tasks name regions 1 and 3,
     // the disabled region 0 and the region 9 that cannot exist. Humanoid detection at 100, the linkage's first item
     // (not on the page) at 5.
-    QJsonArray arming{seed(26, 0, 1),  seed(26, 16, 100), seed(41, 0, 5),
-                      seed(41, 16, 1), seed(41, 32, 6),   seed(41, 48, 0)};
+    QJsonArray arming{item(26, 0, 1),  item(26, 16, 100), item(41, 0, 5),
+                      item(41, 16, 1), item(41, 32, 6),   item(41, 48, 0)};
     append(&arming, region(0, false, 0xFF0000FFu, {{1, 1}, {2, 2}, {3, 3}}));
     append(&arming, region(1, true, 0xFFFF00FFu, {{10, 20}, {30.5, 20}, {20, 40}}));
     append(&arming, region(2, false, 0xFFFFFF00u, {}));
@@ -234,74 +198,22 @@ void TestRemoteConfigAlarm::initTestCase()
 
     // In a network namespace of the test's own (root), the two cameras whose pages are pictured serve RTSP on 554.
     const bool rtsp = qEnvironmentVariableIsSet("KORVANE_NET_ISOLATED");
-    auto identity = [&](Camera n, const QJsonArray &binary, const QJsonArray &faults) {
-        QJsonObject ports{{"http", kHttpPort}};
-        if (rtsp && (n == Light || n == LinkageWriteFails))
-            ports.insert("rtsp", 554);
-        return QJsonObject{{"id", kIds[n]},
-                           {"address", CamsimProcess::loopbackAddress(n)},
-                           {"ports", ports},
-                           {"accounts", QJsonArray{QJsonObject{{"user", "admin"}, {"password", kPassword}}}},
-                           {"params", QJsonObject{{"binary", binary}}},
-                           {"faults", QJsonObject{{"http", QJsonObject{{"statusFaults", faults}}}}}};
+    auto camera = [&](Camera n, const QJsonArray &binary, const QJsonArray &faults = {}) {
+        return m_cameras.camera(n, kIds[n], binary, faults, rtsp && (n == Light || n == LinkageWriteFails));
     };
-    auto fault = [](const char *method, int property) {
-        return QJsonObject{{"method", method}, {"property", property}, {"status", 500}};
+    const QJsonArray cameras{
+        camera(Light, light),
+        camera(LightOdd, lightOdd, {statusFault("GET", kIrcut)}),
+        camera(LightUnreadable, light, {statusFault("GET", kLight)}),
+        camera(Arming, arming),
+        camera(HumanoidFails, arming, {statusFault("GET", kHumanoid)}),
+        camera(LinkageFails, arming, {statusFault("GET", kLinkage)}),
+        camera(RegionsFail, arming, {statusFault("GET", kRoi)}),
+        camera(TasksFail, arming, {statusFault("GET", kSchedule)}),
+        camera(LinkageWriteFails, arming, {statusFault("PUT", kLinkage)}),
     };
-    const QJsonObject scenario{{"identities", QJsonArray{
-                                                  identity(Light, light, {}),
-                                                  identity(LightOdd, lightOdd, {fault("GET", kIrcut)}),
-                                                  identity(LightUnreadable, light, {fault("GET", kLight)}),
-                                                  identity(Arming, arming, {}),
-                                                  identity(HumanoidFails, arming, {fault("GET", kHumanoid)}),
-                                                  identity(LinkageFails, arming, {fault("GET", kLinkage)}),
-                                                  identity(RegionsFail, arming, {fault("GET", kRoi)}),
-                                                  identity(TasksFail, arming, {fault("GET", kSchedule)}),
-                                                  identity(LinkageWriteFails, arming, {fault("PUT", kLinkage)}),
-                                              }}};
     QString error;
-    QVERIFY2(m_camsim.start(scenario, &error), qPrintable(error));
-}
-
-std::unique_ptr<RemoteConfigDialog> TestRemoteConfigAlarm::open(Camera camera, int page)
-{
-    auto dialog = std::make_unique<RemoteConfigDialog>(CamsimProcess::loopbackAddress(camera));
-    if (!dialog->login(QStringLiteral("admin"), kPassword, kHttpPort, 1680))
-        return nullptr;
-    dialog->show();
-    if (!QTest::qWaitForWindowExposed(dialog.get()))
-        return nullptr;
-    // The queued first load makes the previews.
-    if (!QTest::qWaitFor([&] { return dialog->view(dialog->findChild<QWidget *>("frameHumanoidRecognition")); }, 10000))
-        return nullptr;
-    dialog->findChild<QStackedWidget *>("stackedWidget")->setCurrentIndex(page);
-    return dialog;
-}
-
-void TestRemoteConfigAlarm::reload(RemoteConfigDialog &dialog, int page)
-{
-    auto *stack = child<QStackedWidget>(dialog, "stackedWidget");
-    stack->setCurrentIndex(2); // a page without a loader
-    stack->setCurrentIndex(page);
-}
-
-QList<QJsonObject> TestRemoteConfigAlarm::requests(Camera camera, const QString &method, int property)
-{
-    QList<QJsonObject> found;
-    for (const QJsonObject &e : m_camsim.events().find({"http", "request", kIds[camera]})) {
-        if ((method.isEmpty() || e.value("method").toString() == method) &&
-            (property < 0 || e.value("property").toInt(-1) == property))
-            found.append(e);
-    }
-    return found;
-}
-
-Body TestRemoteConfigAlarm::written(Camera camera, int property)
-{
-    const QList<QJsonObject> writes = requests(camera, "PUT", property);
-    if (writes.isEmpty())
-        return {};
-    return {QByteArray::fromHex(writes.last().value("bodyHex").toString().toLatin1()).mid(16)};
+    QVERIFY2(m_cameras.start(cameras, &error), qPrintable(error));
 }
 
 void TestRemoteConfigAlarm::lightLoad_data()
@@ -331,7 +243,7 @@ void TestRemoteConfigAlarm::lightLoad()
     QFETCH(int, turnOn);
     QFETCH(int, autoAdjust);
     QFETCH(int, ircut);
-    auto dialog = open(Camera(camera), kLightPage);
+    auto dialog = m_cameras.open(Camera(camera), kLightPage);
     QVERIFY(dialog);
     QCOMPARE(comboTexts(child<QComboBox>(*dialog, "cbxLightDeviceLightMode")), modes);
     QCOMPARE(child<QComboBox>(*dialog, "cbxLightDeviceLightMode")->currentIndex(), mode);
@@ -349,7 +261,7 @@ void TestRemoteConfigAlarm::lightLoad()
 
 void TestRemoteConfigAlarm::lightLampsAndModes()
 {
-    auto dialog = open(Light, kLightPage);
+    auto dialog = m_cameras.open(Light, kLightPage);
     QVERIFY(dialog);
     auto *mode = child<QComboBox>(*dialog, "cbxLightDeviceLightMode");
     auto *lamp = child<QComboBox>(*dialog, "cbxLightDeviceLightType");
@@ -382,7 +294,7 @@ void TestRemoteConfigAlarm::lightLampsAndModes()
     QCOMPARE(lamp->currentIndex(), 1);
 
     child<QPushButton>(*dialog, "btnSaveLightDeviceConfig")->click();
-    const Body body = written(Light, kLight);
+    const Record body = m_cameras.written(Light, kLight);
     QCOMPARE(body.current(296), 7);
     QCOMPARE(body.current(1692), 1);
     QCOMPARE(body.current(1840), 60);
@@ -419,7 +331,7 @@ void TestRemoteConfigAlarm::lightSave()
     QFETCH(int, turnOnWord);
     QFETCH(int, autoAdjustWord);
     QFETCH(int, startWord);
-    auto dialog = open(Light, kLightPage);
+    auto dialog = m_cameras.open(Light, kLightPage);
     QVERIFY(dialog);
     child<QComboBox>(*dialog, "cbxLightDeviceImageMode")->setCurrentIndex(imageMode);
     child<QSlider>(*dialog, "sldLightDeviceLightTurnOnSens")->setValue(turnOn);
@@ -428,13 +340,13 @@ void TestRemoteConfigAlarm::lightSave()
     child<QComboBox>(*dialog, "iRCUTComboBox")->setCurrentIndex(ircut);
     child<QPushButton>(*dialog, "btnSaveLightDeviceConfig")->click();
 
-    const Body body = written(Light, kLight);
+    const Record body = m_cameras.written(Light, kLight);
     QCOMPARE(body.current(148), imageWord);
     QCOMPARE(body.current(444), turnOnWord);
     QCOMPARE(body.current(592), autoAdjustWord);
     QCOMPARE(body.current(2940), startWord);
     QCOMPARE(body.current(0), 1);
-    QCOMPARE(written(Light, kIrcut).word(8), ircut);
+    QCOMPARE(m_cameras.written(Light, kIrcut).current(0), ircut);
 
     // Read back, the page shows what it wrote.
     reload(*dialog, kLightPage);
@@ -448,15 +360,15 @@ void TestRemoteConfigAlarm::lightSave()
 void TestRemoteConfigAlarm::lightOddValuesKept()
 {
     // Values without an entry of their own go back as the camera gave them; the unread IR-cut is not written.
-    auto dialog = open(LightOdd, kLightPage);
+    auto dialog = m_cameras.open(LightOdd, kLightPage);
     QVERIFY(dialog);
     child<QPushButton>(*dialog, "btnSaveLightDeviceConfig")->click();
-    const Body body = written(LightOdd, kLight);
+    const Record body = m_cameras.written(LightOdd, kLight);
     QCOMPARE(body.current(148), 3);
     QCOMPARE(body.current(296), 23);
     QCOMPARE(body.current(444), 1);
     QCOMPARE(body.current(592), 64);
-    QCOMPARE(requests(LightOdd, "PUT", kIrcut).size(), 0);
+    QCOMPARE(m_cameras.requests(LightOdd, "PUT", kIrcut).size(), 0);
 }
 
 void TestRemoteConfigAlarm::lightRestoreDefaults_data()
@@ -477,11 +389,11 @@ void TestRemoteConfigAlarm::lightRestoreDefaults()
     QFETCH(int, turnOn);
     QFETCH(int, autoAdjust);
     QFETCH(int, ircut);
-    auto dialog = open(Camera(camera), kLightPage);
+    auto dialog = m_cameras.open(Camera(camera), kLightPage);
     QVERIFY(dialog);
     auto *mode = child<QComboBox>(*dialog, "cbxLightDeviceLightMode");
     const int loadedMode = mode->currentIndex();
-    const int writes = requests(Camera(camera), "PUT").size();
+    const int writes = m_cameras.requests(Camera(camera), "PUT").size();
     child<QComboBox>(*dialog, "cbxLightDeviceImageMode")->setCurrentIndex(2);
     child<QSlider>(*dialog, "sldLightDeviceLightAutoAdjSens")->setValue(2);
     child<QPushButton>(*dialog, "btnRestoreDefaultLightDeviceConfig")->click();
@@ -492,12 +404,12 @@ void TestRemoteConfigAlarm::lightRestoreDefaults()
     QCOMPARE(child<QComboBox>(*dialog, "cbxLightDeviceLightType")->currentIndex(), 0);
     QCOMPARE(child<QComboBox>(*dialog, "cbxLightDeviceOptType")->currentIndex(), 0);
     QCOMPARE(mode->currentIndex(), loadedMode);
-    QCOMPARE(requests(Camera(camera), "PUT").size(), writes); // restoring sends nothing
+    QCOMPARE(m_cameras.requests(Camera(camera), "PUT").size(), writes); // restoring sends nothing
 }
 
 void TestRemoteConfigAlarm::armingLoadCompactsRegions()
 {
-    auto dialog = open(Arming, kHumanoidPage);
+    auto dialog = m_cameras.open(Arming, kHumanoidPage);
     QVERIFY(dialog);
     QVERIFY(child<QGroupBox>(*dialog, "gbxHumanoidRecognition")->isChecked());
     QCOMPARE(child<QSpinBox>(*dialog, "spbHRSensitivity")->value(), 100);
@@ -522,31 +434,31 @@ void TestRemoteConfigAlarm::armingLoadCompactsRegions()
 
 void TestRemoteConfigAlarm::armingSaveRoundTrip()
 {
-    auto dialog = open(Arming, kHumanoidPage);
+    auto dialog = m_cameras.open(Arming, kHumanoidPage);
     QVERIFY(dialog);
     child<QSpinBox>(*dialog, "spbHRSensitivity")->setValue(100);
     child<QCheckBox>(*dialog, "ckbHRAlarmLights")->setChecked(true);
     for (int pass = 0; pass < 2; ++pass) { // the second save writes what the first left
-        const int writesBefore = requests(Arming, "PUT").size();
+        const int writesBefore = m_cameras.requests(Arming, "PUT").size();
         child<QPushButton>(*dialog, "btnSaveHumanoidRecognitionConfig")->click();
-        QCOMPARE(requests(Arming, "PUT").size(), writesBefore + 4);
+        QCOMPARE(m_cameras.requests(Arming, "PUT").size(), writesBefore + 4);
 
-        const Body linkage = written(Arming, kLinkage);
+        const Record linkage = m_cameras.written(Arming, kLinkage);
         QCOMPARE(linkage.current(48), 1);
         QCOMPARE(linkage.current(16), 1);
         QCOMPARE(linkage.current(0), 5); // not on the page: kept
-        const Body regions = written(Arming, kRoi);
+        const Record regions = m_cameras.written(Arming, kRoi);
         QCOMPARE(regions.current(regionAt(0)), 1);
         QCOMPARE(quint32(regions.current(regionAt(0, 0))), 0xFFFF00FFu);
         QCOMPARE(regions.current(regionAt(0, 2)), 3);
-        QCOMPARE(regions.number(regionAt(0, 5)), 30.5f);
+        QCOMPARE(regions.number(regionAt(0, 5) + 8), 30.5f);
         QCOMPARE(regions.current(regionAt(1)), 1);
         QCOMPARE(quint32(regions.current(regionAt(1, 0))), 0xFF00FF00u);
         QCOMPARE(regions.current(regionAt(1, 2)), 4);
-        QCOMPARE(regions.number(regionAt(1, 10)), 90.0f);
+        QCOMPARE(regions.number(regionAt(1, 10) + 8), 90.0f);
         QCOMPARE(regions.current(regionAt(2)), 0);
         QCOMPARE(regions.current(regionAt(3)), 0);
-        const Body tasks = written(Arming, kSchedule);
+        const Record tasks = m_cameras.written(Arming, kSchedule);
         const QList<int> areas{0, 1, 2, 9};
         for (int slot = 0; slot < 4; ++slot) {
             QCOMPARE(tasks.current(taskAt(slot, Enabled)), 1);
@@ -559,7 +471,7 @@ void TestRemoteConfigAlarm::armingSaveRoundTrip()
         QCOMPARE(tasks.current(taskAt(0, Begin)), 28800);
         QCOMPARE(tasks.current(taskAt(0, End)), 66600);
         QCOMPARE(tasks.current(taskAt(0, Weekdays)), 62);
-        const Body humanoid = written(Arming, kHumanoid);
+        const Record humanoid = m_cameras.written(Arming, kHumanoid);
         QCOMPARE(humanoid.current(0), 1);
         QCOMPARE(humanoid.current(16), 100);
         reload(*dialog, kHumanoidPage);
@@ -569,7 +481,7 @@ void TestRemoteConfigAlarm::armingSaveRoundTrip()
 
 void TestRemoteConfigAlarm::armingAddAndClear()
 {
-    auto dialog = open(Arming, kHumanoidPage);
+    auto dialog = m_cameras.open(Arming, kHumanoidPage);
     QVERIFY(dialog);
     auto *table = child<QTableWidget>(*dialog, "tbwHumanoidRecognition");
     auto *add = child<QToolButton>(*dialog, "btnAddShield");
@@ -578,7 +490,7 @@ void TestRemoteConfigAlarm::armingAddAndClear()
     QCOMPARE(table->rowCount(), 3);
     QVERIFY(add->isEnabled());
 
-    const int writesBefore = requests(Arming, "PUT").size();
+    const int writesBefore = m_cameras.requests(Arming, "PUT").size();
     ModalAnswerer answerer;
     answerer.answerNext<AddTaskDialog>([](AddTaskDialog *taskDialog) {
         QTest::mouseClick(taskDialog->findChild<QPushButton *>("alarmPushButton"), Qt::LeftButton);
@@ -590,7 +502,7 @@ void TestRemoteConfigAlarm::armingAddAndClear()
     // The newest task of the preselected (last) area, 1, ended at 07:59:59.
     QCOMPARE(row(table, 3), (QStringList{"粉色区域", "08:00:00", "15:59:59", "每天", "1", "预留"}));
     QVERIFY(!add->isEnabled());
-    const QList<QJsonObject> tones = requests(Arming, "PUT");
+    const QList<QJsonObject> tones = m_cameras.requests(Arming, "PUT");
     QCOMPARE(tones.size(), writesBefore + 1);
     QCOMPARE(tones.last().value("type").toString(), QString("Type12"));
 
@@ -599,8 +511,8 @@ void TestRemoteConfigAlarm::armingAddAndClear()
     QVERIFY(add->isEnabled());
     QCOMPARE(dialog->view(dialog->findChild<QWidget *>("frameHumanoidRecognition"))->roiRegions().size(), 0);
     child<QPushButton>(*dialog, "btnSaveHumanoidRecognitionConfig")->click();
-    const Body regions = written(Arming, kRoi);
-    const Body tasks = written(Arming, kSchedule);
+    const Record regions = m_cameras.written(Arming, kRoi);
+    const Record tasks = m_cameras.written(Arming, kSchedule);
     for (int slot = 0; slot < 4; ++slot) {
         QCOMPARE(regions.current(regionAt(slot)), 0);
         QCOMPARE(tasks.current(taskAt(slot, Enabled)), 0);
@@ -622,13 +534,13 @@ void TestRemoteConfigAlarm::failedReadBlocksSave()
 {
     QFETCH(int, camera);
     QFETCH(int, page);
-    auto dialog = open(Camera(camera), page);
+    auto dialog = m_cameras.open(Camera(camera), page);
     QVERIFY(dialog);
     const char *save = page == kLightPage ? "btnSaveLightDeviceConfig" : "btnSaveHumanoidRecognitionConfig";
     QVERIFY(!child<QPushButton>(*dialog, save)->isEnabled());
     // Not even a direct call writes: the camera's regions and tasks stay, no zeroed light block goes out.
     QVERIFY(QMetaObject::invokeMethod(dialog.get(), (QByteArray("on_") + save + "_clicked").constData()));
-    QCOMPARE(requests(Camera(camera), "PUT").size(), 0);
+    QCOMPARE(m_cameras.requests(Camera(camera), "PUT").size(), 0);
     if (camera == TasksFail) {
         // The regions did load; the four-task rule holds for the empty list the failed read left.
         QCOMPARE(dialog->view(dialog->findChild<QWidget *>("frameHumanoidRecognition"))->roiRegions().size(), 2);
@@ -638,7 +550,7 @@ void TestRemoteConfigAlarm::failedReadBlocksSave()
 
 void TestRemoteConfigAlarm::firstWriteFailureStopsTheRest()
 {
-    auto dialog = open(LinkageWriteFails, kHumanoidPage);
+    auto dialog = m_cameras.open(LinkageWriteFails, kHumanoidPage);
     QVERIFY(dialog);
     ModalAnswerer answerer;
     QString message;
@@ -646,7 +558,7 @@ void TestRemoteConfigAlarm::firstWriteFailureStopsTheRest()
     child<QPushButton>(*dialog, "btnSaveHumanoidRecognitionConfig")->click();
     // The refusal is shown, not only logged.
     QCOMPARE(message, QStringLiteral("设置告警联动配置失败"));
-    const QList<QJsonObject> writes = requests(LinkageWriteFails, "PUT");
+    const QList<QJsonObject> writes = m_cameras.requests(LinkageWriteFails, "PUT");
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.first().value("property").toInt(), kLinkage);
 }
@@ -655,7 +567,7 @@ void TestRemoteConfigAlarm::grabPages()
 {
     const QString folder = qEnvironmentVariable("KORVANE_GRAB_DIR");
     for (const auto &[camera, page] : {std::pair{Light, kLightPage}, std::pair{LinkageWriteFails, kHumanoidPage}}) {
-        auto dialog = open(camera, page);
+        auto dialog = m_cameras.open(camera, page);
         QVERIFY(dialog);
         VideoShow *preview = dialog->view(
             dialog->findChild<QWidget *>(page == kLightPage ? "frameLightDevice" : "frameHumanoidRecognition"));

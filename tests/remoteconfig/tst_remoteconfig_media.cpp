@@ -7,9 +7,9 @@
 #include "VideoShow.h"
 #include "WaitFor.h"
 #include "XvSDKInstance.h"
-#include "camsim_process.h"
 #include "modal_answerer.h"
 #include "overlay_events.h"
+#include "page_fixture.h"
 #include "settings_home.h"
 
 #include <QCheckBox>
@@ -25,6 +25,12 @@
 
 #include <cstring>
 #include <memory>
+
+using pagetest::child;
+using pagetest::item;
+using pagetest::Record;
+using pagetest::reload;
+using pagetest::statusFault;
 
 namespace {
 
@@ -46,37 +52,10 @@ double floatWord(float value)
     return double(word);
 }
 
-QJsonObject seed(int command, int offset, double current, double defaultValue = -1)
-{
-    QJsonObject entry{{"command", command}, {"offset", offset}, {"current", current}};
-    if (defaultValue >= 0)
-        entry.insert("default", defaultValue);
-    return entry;
-}
-
 QJsonObject text(int command, int offset, const QString &value)
 {
     return QJsonObject{{"command", command}, {"offset", offset}, {"text", value}, {"size", 129}};
 }
-
-// The wire image of a write, without the 16-byte head.
-struct Body {
-    QByteArray bytes;
-    quint32 word(int offset) const
-    {
-        quint32 value = 0;
-        std::memcpy(&value, bytes.constData() + offset, sizeof value);
-        return qFromLittleEndian(value);
-    }
-    float number(int offset) const
-    {
-        const quint32 w = word(offset);
-        float value;
-        std::memcpy(&value, &w, sizeof value);
-        return value;
-    }
-    QByteArray text(int offset) const { return bytes.mid(offset, 129); }
-};
 
 QByteArray field(const QByteArray &utf8)
 {
@@ -86,14 +65,6 @@ QByteArray field(const QByteArray &utf8)
 bool near(double a, double b)
 {
     return qAbs(a - b) < 0.006;
-}
-
-// Shows a page that loads nothing (the cloud platform page) and this one again, which reads the camera again.
-void reload(RemoteConfigDialog &dialog, int page)
-{
-    auto *stack = dialog.findChild<QStackedWidget *>("stackedWidget");
-    stack->setCurrentIndex(2);
-    stack->setCurrentIndex(page);
 }
 
 // The dialog's picture, to be looked at (KORVANE_GRAB_DIR, or the working folder).
@@ -128,19 +99,8 @@ private slots:
     void saveNeedsALoad();
 
 private:
-    std::unique_ptr<RemoteConfigDialog> open(int camera, int page);
-    QList<QJsonObject> requests(int camera, const QString &method = QString(), int property = -1, int stream = -1);
-    Body written(int camera, int property, int stream = -1, int index = -1);
-    template <class T> T *child(RemoteConfigDialog &dialog, const char *name)
-    {
-        T *widget = dialog.findChild<T *>(QLatin1String(name));
-        if (!widget)
-            qFatal("no widget %s", name);
-        return widget;
-    }
-
     QTemporaryDir m_home;
-    CamsimProcess m_camsim;
+    pagetest::DialogCameras m_cameras{kHttpPort, kPassword, "frameOSDSetting"};
 };
 
 void TestRemoteConfigMedia::initTestCase()
@@ -150,110 +110,67 @@ void TestRemoteConfigMedia::initTestCase()
     WaitFor::setTimeScale(0.001);
     const QJsonArray binary{
         // OSD: date/time overlay, the settings the page does not show, titles 0 and 1.
-        seed(31, 4388, 1, 0),
+        item(31, 4388, 1, 0),
         QJsonObject{{"command", 31}, {"offset", 4404}, {"float", 12.5}},
         QJsonObject{{"command", 31}, {"offset", 4404 + 12}, {"word", floatWord(2.0f)}},
         // Shown rounded to two decimals.
         QJsonObject{{"command", 31}, {"offset", 4560}, {"float", 80.257}},
         QJsonObject{{"command", 31}, {"offset", 4560 + 12}, {"word", floatWord(80.257f)}},
-        seed(31, 4716, 7),
-        seed(31, 4872, 9),
-        seed(31, 5028, 1, 0),
-        seed(31, 5044, 1, 0),
-        seed(31, 5060, 0, 1),
-        seed(31, 5076, 2, 0),
-        seed(31, 5224, 3),
-        seed(31, 148, 1, 0),
+        item(31, 4716, 7),
+        item(31, 4872, 9),
+        item(31, 5028, 1, 0),
+        item(31, 5044, 1, 0),
+        item(31, 5060, 0, 1),
+        item(31, 5076, 2, 0),
+        item(31, 5224, 3),
+        item(31, 148, 1, 0),
         QJsonObject{{"command", 31}, {"offset", 164}, {"float", 5.5}},
         QJsonObject{{"command", 31}, {"offset", 164 + 12}, {"word", floatWord(1.0f)}},
         QJsonObject{{"command", 31}, {"offset", 320}, {"float", 6.25}},
-        seed(31, 476, 4),
+        item(31, 476, 4),
         text(31, 812, QStringLiteral("前门 Camera")),
         text(31, 941, QStringLiteral("默认标题")),
-        seed(31, 1208, 1),
+        item(31, 1208, 1),
         QJsonObject{{"command", 31}, {"offset", 1224}, {"float", 33.5}},
         text(31, 1872, QStringLiteral("second")),
         // Encoder: the second setting is not on the page.
         QJsonObject{{"command", 32}, {"stream", 0}, {"offset", 148}, {"current", 7}},
         // Audio capture: a rate without an entry of its own.
-        seed(34, 0, 44100),
-        seed(34, 156, 16),
-        seed(34, 312, 30),
-        seed(34, 468, 40),
-        seed(34, 624, 2),
+        item(34, 0, 44100),
+        item(34, 156, 16),
+        item(34, 312, 30),
+        item(34, 468, 40),
+        item(34, 624, 2),
         // Audio codecs.
-        seed(35, 0, 1, 0),
-        seed(35, 16, 1, 0),
-        seed(36, 0, 1, 1),
-        seed(36, 16, 2, 1),
+        item(35, 0, 1, 0),
+        item(35, 16, 1, 0),
+        item(36, 0, 1, 1),
+        item(36, 16, 2, 1),
     };
-    auto identity = [&](int n, const QJsonArray &faults, const QJsonArray &own = {}) {
+    auto camera = [&](int n, const QJsonArray &faults, const QJsonArray &own = {}) {
         QJsonArray params = binary;
         for (const QJsonValue &entry : own)
             params.append(entry);
-        return QJsonObject{{"id", kIds[n]},
-                           {"address", CamsimProcess::loopbackAddress(n)},
-                           {"ports", QJsonObject{{"http", kHttpPort}}},
-                           {"accounts", QJsonArray{QJsonObject{{"user", "admin"}, {"password", kPassword}}}},
-                           {"params", QJsonObject{{"binary", params}}},
-                           {"faults", QJsonObject{{"http", QJsonObject{{"statusFaults", faults}}}}}};
+        return m_cameras.camera(n, kIds[n], params, faults);
     };
     const QJsonArray writeFaults{
-        QJsonObject{{"method", "PUT"}, {"property", kEncoder}, {"stream", 0}, {"status", 500}},
+        statusFault("PUT", kEncoder, 0),
         QJsonObject{{"method", "PUT"}, {"property", kMasks}, {"status", 500}, {"from", 2}},
     };
     const QJsonArray readFaults{
-        QJsonObject{{"method", "GET"}, {"property", kOsd}, {"status", 500}},
-        QJsonObject{{"method", "GET"}, {"property", kEncoder}, {"stream", 1}, {"status", 500}},
-        QJsonObject{{"method", "GET"}, {"property", kAudioCapture}, {"status", 500}},
-        QJsonObject{{"method", "GET"}, {"property", kAudioDecoder}, {"status", 500}},
+        statusFault("GET", kOsd),
+        statusFault("GET", kEncoder, 1),
+        statusFault("GET", kAudioCapture),
+        statusFault("GET", kAudioDecoder),
     };
     // The main stream lists no resolution, the sub stream's list lacks its current 640 x 360.
     const QJsonArray unlisted{
         QJsonObject{{"command", 32}, {"stream", 0}, {"offset", 296}, {"list", QJsonArray()}},
         QJsonObject{{"command", 32}, {"stream", 1}, {"offset", 296}, {"list", QJsonArray{7040576, 3520288}}},
     };
-    const QJsonObject scenario{{"identities", QJsonArray{identity(1, {}), identity(2, writeFaults),
-                                                         identity(3, readFaults), identity(4, {}, unlisted)}}};
+    const QJsonArray cameras{camera(1, {}), camera(2, writeFaults), camera(3, readFaults), camera(4, {}, unlisted)};
     QString error;
-    QVERIFY2(m_camsim.start(scenario, &error), qPrintable(error));
-}
-
-std::unique_ptr<RemoteConfigDialog> TestRemoteConfigMedia::open(int camera, int page)
-{
-    auto dialog = std::make_unique<RemoteConfigDialog>(CamsimProcess::loopbackAddress(camera));
-    if (!dialog->login(QStringLiteral("admin"), kPassword, kHttpPort, 1680))
-        return nullptr;
-    dialog->show();
-    if (!QTest::qWaitForWindowExposed(dialog.get()))
-        return nullptr;
-    auto *stack = dialog->findChild<QStackedWidget *>("stackedWidget");
-    // The queued first load makes the previews.
-    if (!QTest::qWaitFor([&] { return dialog->view(dialog->findChild<QWidget *>("frameOSDSetting")); }, 10000))
-        return nullptr;
-    stack->setCurrentIndex(page);
-    return dialog;
-}
-
-QList<QJsonObject> TestRemoteConfigMedia::requests(int camera, const QString &method, int property, int stream)
-{
-    QList<QJsonObject> list;
-    for (const QJsonObject &e : m_camsim.events().find({"http", "request", kIds[camera]})) {
-        if ((method.isEmpty() || e.value("method").toString() == method) &&
-            (property < 0 || e.value("property").toInt(-1) == property) &&
-            (stream < 0 || e.value("stream").toInt(-1) == stream))
-            list.append(e);
-    }
-    return list;
-}
-
-Body TestRemoteConfigMedia::written(int camera, int property, int stream, int index)
-{
-    const QList<QJsonObject> writes = requests(camera, "PUT", property, stream);
-    if (writes.isEmpty())
-        return {};
-    const QJsonObject event = index < 0 ? writes.last() : writes.value(index);
-    return {QByteArray::fromHex(event.value("bodyHex").toString().toLatin1()).mid(16)};
+    QVERIFY2(m_cameras.start(cameras, &error), qPrintable(error));
 }
 
 void TestRemoteConfigMedia::previewFormat_data()
@@ -283,7 +200,7 @@ void TestRemoteConfigMedia::previewFormat()
 
 void TestRemoteConfigMedia::osdSavesFromTheRecord()
 {
-    auto dialog = open(1, kOsdPage);
+    auto dialog = m_cameras.open(1, kOsdPage);
     QVERIFY(dialog);
     auto *dateTime = child<QGroupBox>(*dialog, "gbxOSDDateTime");
     auto *weekday = child<QCheckBox>(*dialog, "ckbDisplayWeekday");
@@ -304,7 +221,7 @@ void TestRemoteConfigMedia::osdSavesFromTheRecord()
     keepPicture(dialog.get(), "remoteconfig-osd.png");
 
     // Restoring defaults fills the controls and sends nothing.
-    const int before = requests(1).size();
+    const int before = m_cameras.requests(1).size();
     child<QPushButton>(*dialog, "btnRestoreDefaultVideoOSDConfig")->click();
     QVERIFY(!dateTime->isChecked());
     QCOMPARE(child<QDoubleSpinBox>(*dialog, "dspbOSDDateTimePosX")->value(), 2.0);
@@ -313,13 +230,13 @@ void TestRemoteConfigMedia::osdSavesFromTheRecord()
     QCOMPARE(child<QComboBox>(*dialog, "cbxOSDDateFormat")->currentIndex(), 0);
     QVERIFY(!child<QCheckBox>(*dialog, "ckbTitleEnabled")->isChecked());
     QCOMPARE(title->text(), QStringLiteral("默认标题"));
-    QCOMPARE(requests(1).size(), before);
+    QCOMPARE(m_cameras.requests(1).size(), before);
 
     dateTime->setChecked(true);
     child<QCheckBox>(*dialog, "ckbTitleEnabled")->setChecked(true);
     title->setText(QStringLiteral("后门"));
     child<QPushButton>(*dialog, "btnSaveVideoOSDConfig")->click();
-    const Body body = written(1, kOsd);
+    const Record body = m_cameras.written(1, kOsd);
     QCOMPARE(body.bytes.size(), 5372);
     QCOMPARE(body.word(4388 + 8), 1u);
     QCOMPARE(body.number(4404 + 8), 2.0f);
@@ -374,13 +291,13 @@ void TestRemoteConfigMedia::osdTitleCut()
 {
     QFETCH(QString, typed);
     QFETCH(QString, kept);
-    auto dialog = open(1, kOsdPage);
+    auto dialog = m_cameras.open(1, kOsdPage);
     QVERIFY(dialog);
     auto *title = child<QLineEdit>(*dialog, "edtTitleText");
     title->setText(typed);
     QCOMPARE(title->text(), typed); // the field takes what the camera's record can hold
     child<QPushButton>(*dialog, "btnSaveVideoOSDConfig")->click();
-    QCOMPARE(written(1, kOsd).text(812), field(kept.toUtf8()));
+    QCOMPARE(m_cameras.written(1, kOsd).text(812), field(kept.toUtf8()));
     QCOMPARE(title->text(), kept);
     // What the camera holds shows whole on the next load.
     reload(*dialog, kOsdPage);
@@ -391,11 +308,11 @@ void TestRemoteConfigMedia::osdTitleCut()
 void TestRemoteConfigMedia::osdDragChangesOnlyTheBoxes()
 {
     using namespace overlay_events;
-    auto dialog = open(1, kOsdPage);
+    auto dialog = m_cameras.open(1, kOsdPage);
     QVERIFY(dialog);
     VideoShow *view = dialog->view(child<QWidget>(*dialog, "frameOSDSetting"));
     QCOMPARE(view->videoSize, QSize(640, 360)); // the sub stream's
-    const int before = requests(1).size();
+    const int before = m_cameras.requests(1).size();
     struct Label {
         QPushButton *button;
         const char *x;
@@ -412,13 +329,13 @@ void TestRemoteConfigMedia::osdDragChangesOnlyTheBoxes()
         QVERIFY(near(child<QDoubleSpinBox>(*dialog, label.x)->value(), percent.x()));
         QVERIFY(near(child<QDoubleSpinBox>(*dialog, label.y)->value(), percent.y()));
     }
-    QCOMPARE(requests(1).size(), before);
+    QCOMPARE(m_cameras.requests(1).size(), before);
     dialog->logout();
 }
 
 void TestRemoteConfigMedia::encoderSavesBothStreams()
 {
-    auto dialog = open(1, kEncoderPage);
+    auto dialog = m_cameras.open(1, kEncoderPage);
     QVERIFY(dialog);
     auto *resolution = child<QComboBox>(*dialog, "cbxMainStreamResolution");
     keepPicture(dialog.get(), "remoteconfig-encoder.png");
@@ -430,7 +347,7 @@ void TestRemoteConfigMedia::encoderSavesBothStreams()
     child<QComboBox>(*dialog, "cbxSubStreamEncoder")->setCurrentIndex(1);
     child<QPushButton>(*dialog, "btnSaveVideoEncoder")->click();
 
-    const Body main = written(1, kEncoder, 0);
+    const Record main = m_cameras.written(1, kEncoder, 0);
     QCOMPARE(main.word(8), 1u);
     QCOMPARE(main.word(156), 7u); // not on the page: as read
     QCOMPARE(main.word(304), 12800720u);
@@ -438,13 +355,13 @@ void TestRemoteConfigMedia::encoderSavesBothStreams()
     QCOMPARE(main.word(600), 3000u);
     QCOMPARE(main.word(756), 25u);
     QCOMPARE(main.word(912), 50u);
-    const Body sub = written(1, kEncoder, 1);
+    const Record sub = m_cameras.written(1, kEncoder, 1);
     QCOMPARE(sub.word(8), 2u);
     QCOMPARE(sub.word(304), 6400360u);
     QCOMPARE(sub.word(600), 512u);
     QCOMPARE(sub.word(756), 15u);
     // Main stream first.
-    const QList<QJsonObject> writes = requests(1, "PUT", kEncoder);
+    const QList<QJsonObject> writes = m_cameras.requests(1, "PUT", kEncoder);
     QCOMPARE(writes.size(), 2);
     QCOMPARE(writes.at(0).value("stream").toInt(), 0);
 
@@ -455,30 +372,30 @@ void TestRemoteConfigMedia::encoderSavesBothStreams()
     QCOMPARE(child<QSpinBox>(*dialog, "spbMainStreamBitRate")->value(), 2048);
     QCOMPARE(child<QSpinBox>(*dialog, "spbSubStreamBitRate")->value(), 1024);
     QCOMPARE(child<QSpinBox>(*dialog, "spbSubStreamKeyFrameInterval")->value(), 25);
-    QCOMPARE(requests(1, "PUT", kEncoder).size(), 2);
+    QCOMPARE(m_cameras.requests(1, "PUT", kEncoder).size(), 2);
     dialog->logout();
 }
 
 void TestRemoteConfigMedia::encoderKeepsUnlistedResolutions()
 {
-    auto dialog = open(4, kEncoderPage);
+    auto dialog = m_cameras.open(4, kEncoderPage);
     QVERIFY(dialog);
     QCOMPARE(child<QComboBox>(*dialog, "cbxMainStreamResolution")->count(), 0);
     QCOMPARE(child<QComboBox>(*dialog, "cbxSubStreamResolution")->currentText(), QStringLiteral("704 x 576"));
     child<QPushButton>(*dialog, "btnSaveVideoEncoder")->click();
-    QCOMPARE(written(4, kEncoder, 0).word(304), 19201080u);
-    QCOMPARE(written(4, kEncoder, 1).word(304), 6400360u);
+    QCOMPARE(m_cameras.written(4, kEncoder, 0).word(304), 19201080u);
+    QCOMPARE(m_cameras.written(4, kEncoder, 1).word(304), 6400360u);
     // Chosen by the user, a listed resolution is written.
     auto *sub = child<QComboBox>(*dialog, "cbxSubStreamResolution");
     sub->setCurrentIndex(1);
     child<QPushButton>(*dialog, "btnSaveVideoEncoder")->click();
-    QCOMPARE(written(4, kEncoder, 1).word(304), 3520288u);
+    QCOMPARE(m_cameras.written(4, kEncoder, 1).word(304), 3520288u);
     dialog->logout();
 }
 
 void TestRemoteConfigMedia::encoderMainFailureSkipsSub()
 {
-    auto dialog = open(2, kEncoderPage);
+    auto dialog = m_cameras.open(2, kEncoderPage);
     QVERIFY(dialog);
     child<QSpinBox>(*dialog, "spbSubStreamBitRate")->setValue(300);
     ModalAnswerer answerer;
@@ -487,7 +404,7 @@ void TestRemoteConfigMedia::encoderMainFailureSkipsSub()
     child<QPushButton>(*dialog, "btnSaveVideoEncoder")->click();
     // The refusal is shown, not only logged: the user must not take the page for saved.
     QCOMPARE(message, QStringLiteral("设置主码流视频编码信息失败"));
-    const QList<QJsonObject> writes = requests(2, "PUT", kEncoder);
+    const QList<QJsonObject> writes = m_cameras.requests(2, "PUT", kEncoder);
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.first().value("stream").toInt(), 0);
     QCOMPARE(writes.first().value("status").toInt(), 500);
@@ -496,7 +413,7 @@ void TestRemoteConfigMedia::encoderMainFailureSkipsSub()
 
 void TestRemoteConfigMedia::audioCaptureKeepsTheRate()
 {
-    auto dialog = open(1, kCapturePage);
+    auto dialog = m_cameras.open(1, kCapturePage);
     QVERIFY(dialog);
     auto *rate = child<QComboBox>(*dialog, "cbxAudioSampleRate");
     QCOMPARE(rate->currentText(), QStringLiteral("44100"));
@@ -504,7 +421,7 @@ void TestRemoteConfigMedia::audioCaptureKeepsTheRate()
     keepPicture(dialog.get(), "remoteconfig-audio-capture.png");
     child<QSpinBox>(*dialog, "spbAudioOutputVolume")->setValue(55);
     child<QPushButton>(*dialog, "btnSaveAudioAiaoConfig")->click();
-    const Body body = written(1, kAudioCapture);
+    const Record body = m_cameras.written(1, kAudioCapture);
     QCOMPARE(body.word(8), 44100u);
     QCOMPARE(body.word(164), 16u);
     QCOMPARE(body.word(320), 30u);
@@ -517,7 +434,7 @@ void TestRemoteConfigMedia::audioCaptureKeepsTheRate()
     // A rate of the list is written as its number; the next load drops the entry added for 44100.
     rate->setCurrentIndex(rate->findText("16000"));
     child<QPushButton>(*dialog, "btnSaveAudioAiaoConfig")->click();
-    QCOMPARE(written(1, kAudioCapture).word(8), 16000u);
+    QCOMPARE(m_cameras.written(1, kAudioCapture).word(8), 16000u);
     reload(*dialog, kCapturePage);
     QCOMPARE(rate->count(), 3);
     QCOMPARE(rate->currentText(), QStringLiteral("16000"));
@@ -526,7 +443,7 @@ void TestRemoteConfigMedia::audioCaptureKeepsTheRate()
 
 void TestRemoteConfigMedia::audioCodecRoundTrip()
 {
-    auto dialog = open(1, kCodecPage);
+    auto dialog = m_cameras.open(1, kCodecPage);
     QVERIFY(dialog);
     auto *decoderEnabled = child<QCheckBox>(*dialog, "ckbAudioDecoderEnabled");
     auto *decoderPayload = child<QComboBox>(*dialog, "cbxAudioDecoderPayload");
@@ -539,10 +456,10 @@ void TestRemoteConfigMedia::audioCodecRoundTrip()
     decoderEnabled->setChecked(false);
     QVERIFY(!decoderPayload->isEnabled());
     child<QPushButton>(*dialog, "btnSaveAudioEncoderConfig")->click();
-    const Body encoder = written(1, kAudioEncoder);
+    const Record encoder = m_cameras.written(1, kAudioEncoder);
     QCOMPARE(encoder.word(8), 1u);
     QCOMPARE(encoder.word(24), 1u);
-    const Body decoder = written(1, kAudioDecoder);
+    const Record decoder = m_cameras.written(1, kAudioDecoder);
     QCOMPARE(decoder.word(8), 0u);
     QCOMPARE(decoder.word(24), 2u);
 
@@ -558,7 +475,7 @@ void TestRemoteConfigMedia::audioCodecRoundTrip()
 void TestRemoteConfigMedia::maskDrawnAndSaved()
 {
     using namespace overlay_events;
-    auto dialog = open(1, kMaskPage);
+    auto dialog = m_cameras.open(1, kMaskPage);
     QVERIFY(dialog);
     VideoShow *view = dialog->view(child<QWidget>(*dialog, "frameVideoMask"));
     auto *slot = child<QComboBox>(*dialog, "cbxVideoMaskChannel");
@@ -584,10 +501,10 @@ void TestRemoteConfigMedia::maskDrawnAndSaved()
     QVERIFY(near(child<QDoubleSpinBox>(*dialog, "spbVideoMaskPosX")->value(), first.x()));
 
     child<QPushButton>(*dialog, "btnSaveVideoMaskConfig")->click();
-    const QList<QJsonObject> writes = requests(1, "PUT", kMasks);
+    const QList<QJsonObject> writes = m_cameras.requests(1, "PUT", kMasks);
     QCOMPARE(writes.size(), 2);
-    QCOMPARE(written(1, kMasks, -1, 0).bytes, QByteArray(3184, '\0'));
-    const Body body = written(1, kMasks, -1, 1);
+    QCOMPARE(m_cameras.written(1, kMasks, -1, 0).bytes, QByteArray(3184, '\0'));
+    const Record body = m_cameras.written(1, kMasks, -1, 1);
     const QRectF rects[] = {first, second};
     for (int k = 0; k < 2; ++k) {
         const int at = 796 * k;
@@ -604,19 +521,19 @@ void TestRemoteConfigMedia::maskDrawnAndSaved()
     child<QPushButton>(*dialog, "btnCleanVideoMaskConfig")->click();
     QVERIFY(view->videoMasks().isEmpty());
     QCOMPARE(slot->itemData(0).value<VIDEO_MASK_INFO>().rect, QRectF());
-    QCOMPARE(requests(1, "PUT", kMasks).size(), 2);
+    QCOMPARE(m_cameras.requests(1, "PUT", kMasks).size(), 2);
     dialog->logout();
 }
 
 void TestRemoteConfigMedia::maskSecondWriteFailureIsShown()
 {
-    auto dialog = open(2, kMaskPage);
+    auto dialog = m_cameras.open(2, kMaskPage);
     QVERIFY(dialog);
     ModalAnswerer answerer;
     QString message;
     answerer.pressNext(QMessageBox::Ok, &message);
     child<QPushButton>(*dialog, "btnSaveVideoMaskConfig")->click();
-    const QList<QJsonObject> writes = requests(2, "PUT", kMasks);
+    const QList<QJsonObject> writes = m_cameras.requests(2, "PUT", kMasks);
     QCOMPARE(writes.size(), 2);
     QCOMPARE(writes.at(0).value("status").toInt(), 200);
     QCOMPARE(writes.at(1).value("status").toInt(), 500);
@@ -640,14 +557,14 @@ void TestRemoteConfigMedia::saveNeedsALoad()
     QFETCH(int, page);
     QFETCH(QString, save);
     QFETCH(int, property);
-    auto dialog = open(3, page);
+    auto dialog = m_cameras.open(3, page);
     QVERIFY(dialog);
     auto *button = dialog->findChild<QPushButton *>(save);
     QVERIFY(button);
     QVERIFY(!button->isEnabled());
     // Even when called directly, the slot writes nothing.
     QVERIFY(QMetaObject::invokeMethod(dialog.get(), qPrintable("on_" + save + "_clicked")));
-    QCOMPARE(requests(3, "PUT", property).size(), 0);
+    QCOMPARE(m_cameras.requests(3, "PUT", property).size(), 0);
     dialog->logout();
 }
 
