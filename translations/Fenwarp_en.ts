@@ -418,10 +418,6 @@
         <translation>Password</translation>
     </message>
     <message>
-        <source>407193</source>
-        <translation>407193</translation>
-    </message>
-    <message>
         <source>视频端口</source>
         <translation>Video Port</translation>
     </message>

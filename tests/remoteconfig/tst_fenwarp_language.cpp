@@ -8,6 +8,7 @@
 #include "modal_answerer.h"
 #include "settings_home.h"
 
+#include <QGroupBox>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTranslator>
@@ -71,16 +72,17 @@ void TestFenwarpLanguage::languageRows()
     QTest::addColumn<QString>("hint");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("pages");
-    // Chinese is the program's own language: no catalogue of its own, nor Qt's.
+    QTest::addColumn<QString>("storagePolicy");
+    // Only the program's own catalogue, never Qt's: in Chinese it serves the pages written in English.
     QTest::newRow("English") << QLocale(QLocale::English, QLocale::AnyCountry) << 1
                              << QStringLiteral("Please give the IP address of the target IPC after the program name,\n"
                                                "for example: Fenwarp -i 192.168.1.1")
                              << QStringLiteral("Remote Configuration @%1 - V2.0.1.26")
-                             << QStringList{"Network", "Media", "System"};
-    QTest::newRow("Chinese") << QLocale(QLocale::Chinese, QLocale::AnyCountry) << 0
+                             << QStringList{"Network", "Media", "System"} << QStringLiteral("Storage policy");
+    QTest::newRow("Chinese") << QLocale(QLocale::Chinese, QLocale::AnyCountry) << 1
                              << QStringLiteral("请在执行程序后面加上目标IPC的IP地址，\n例如：Fenwarp -i 192.168.1.1")
                              << QStringLiteral("远程配置 @%1 - V2.0.1.26")
-                             << QStringList{"网络设置", "媒体设置", "系统设置"};
+                             << QStringList{"网络设置", "媒体设置", "系统设置"} << QStringLiteral("存储策略");
 }
 
 void TestFenwarpLanguage::storeLanguage(const QLocale &language)
@@ -118,8 +120,10 @@ void TestFenwarpLanguage::dialogFollowsTheBatchProgram()
     QFETCH(QLocale, language);
     QFETCH(QString, title);
     QFETCH(QStringList, pages);
+    QFETCH(QString, storagePolicy);
     storeLanguage(language);
     QString shownTitle;
+    QString shownPolicy;
     QStringList shownPages;
     int leaves = 0;
     QSet<QWidget *> opened;
@@ -139,6 +143,11 @@ void TestFenwarpLanguage::dialogFollowsTheBatchProgram()
                 ++leaves;
             }
         }
+        // The recording page is written in English: it follows the language as well.
+        if (const QWidget *record = dialog->findChild<QWidget *>(QStringLiteral("RecordConfigWidget"))) {
+            if (const QGroupBox *policy = record->findChild<QGroupBox *>(QStringLiteral("groupBox")))
+                shownPolicy = policy->title();
+        }
         dialog->done(7);
     });
     const QStringList arguments{
@@ -149,6 +158,7 @@ void TestFenwarpLanguage::dialogFollowsTheBatchProgram()
     for (const QString &page : pages)
         QVERIFY2(shownPages.contains(page), qPrintable(shownPages.join(QLatin1Char(' '))));
     QVERIFY(leaves > 10);
+    QCOMPARE(shownPolicy, storagePolicy);
     QCOMPARE(opened.size(), leaves);
 }
 

@@ -145,6 +145,10 @@ void TestTranslations::programRows()
     QTest::newRow("Fenwarp") << "Fenwarp"
                              << "en"
                              << "zh_CN" << QStringList{"remoteconfig", "common"} << QStringList();
+    // Its pages written in English.
+    QTest::newRow("Fenwarp, Chinese") << "Fenwarp"
+                                      << "zh_CN"
+                                      << "zh_CN" << QStringList{"remoteconfig", "common"} << QStringList();
     QTest::newRow("Orlvue") << "Orlvue"
                             << "zh_CN"
                             << "en" << QStringList{"previewer"} << QStringList{"qt"};
