@@ -418,10 +418,6 @@
         <translation>密码</translation>
     </message>
     <message>
-        <source>407193</source>
-        <translation type="vanished">407193</translation>
-    </message>
-    <message>
         <source>视频端口</source>
         <translation>视频端口</translation>
     </message>
