@@ -207,7 +207,8 @@ void RemoteConfigDialog::on_treeWidget_itemClicked(QTreeWidgetItem *item, int co
     }
     for (const char *name : WidgetPages) {
         if (text == tr(name)) {
-            m_ui->stackedWidget->setCurrentWidget(widgetPage(QString::fromUtf8(name)));
+            if (QWidget *page = widgetPage(QString::fromUtf8(name)))
+                m_ui->stackedWidget->setCurrentWidget(page);
             return;
         }
     }
@@ -219,6 +220,8 @@ QWidget *RemoteConfigDialog::widgetPage(const QString &name)
     QPointer<QWidget> &page = m_widgetPages[name];
     if (!page) {
         page = createWidgetPage(name);
+        if (!page)
+            return nullptr;
         m_ui->stackedWidget->addWidget(page);
     }
     return page;

@@ -98,6 +98,7 @@ public slots:
 private:
     bool tryLogin(const QString &user, const QString &password, int sessionPort, int streamPort);
     QWidget *widgetPage(const QString &name);
+    // The widget page of a tree leaf, made with its parent and session; null for a name that has none.
     QWidget *createWidgetPage(const QString &name);
     // A write the camera refused: logged and shown in the words of failure (a translatable text), so the user
     // never takes an unsaved page for saved.

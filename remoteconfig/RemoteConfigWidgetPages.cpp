@@ -7,7 +7,6 @@
 #include "MotionDetectionWidget.h"
 #include "RecordConfigWidget.h"
 #include "RecordScheduleWidget.h"
-#include "StandInPage.h"
 #include "VideoISPConfigWidget.h"
 
 QWidget *RemoteConfigDialog::createWidgetPage(const QString &name)
@@ -26,6 +25,5 @@ QWidget *RemoteConfigDialog::createWidgetPage(const QString &name)
         return new MotionDetectionWidget(m_session.data(), this);
     if (name == QString::fromUtf8("遮挡侦测"))
         return new CoverDetectionWidget(m_session.data(), this);
-    // Pages not built yet show a stand-in with their title.
-    return new StandInPage(tr(name.toUtf8().constData()), m_session.data(), this);
+    return nullptr;
 }

@@ -3,7 +3,6 @@
 #include "ControlAssignmentGroup.h"
 #include "LoginDialog.h"
 #include "RemoteConfigDialog.h"
-#include "StandInPage.h"
 #include "settings_home.h"
 
 #include <QComboBox>
