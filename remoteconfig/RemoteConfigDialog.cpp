@@ -9,6 +9,7 @@
 #include "ui_RemoteConfigDialog.h"
 
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QHostAddress>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -144,6 +145,8 @@ void RemoteConfigDialog::loadPages()
 {
     qInfo("加载基础页面和视频组件");
     m_taskManager->setView(m_ui->tbwHumanoidRecognition);
+    // Area names are longer in English ("Green Area"): the columns follow their texts.
+    m_ui->tbwHumanoidRecognition->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_ui->stackedWidget->setCurrentIndex(0);
     createVideoViews();
 }
