@@ -1315,23 +1315,23 @@
     </message>
     <message>
         <source>布防区域</source>
-        <translation>Area</translation>
+        <translation>Arming Area</translation>
     </message>
     <message>
         <source>布防时间</source>
-        <translation>Arm</translation>
+        <translation>Arm Time</translation>
     </message>
     <message>
         <source>撤防时间</source>
-        <translation>Disarm</translation>
+        <translation>Disarm Time</translation>
     </message>
     <message>
         <source>布防日</source>
-        <translation>Days</translation>
+        <translation>Arming Days</translation>
     </message>
     <message>
         <source>重复次数</source>
-        <translation>Repeat</translation>
+        <translation>Repeat Count</translation>
     </message>
     <message>
         <source>声音</source>
