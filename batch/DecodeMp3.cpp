@@ -59,13 +59,13 @@ bool DecodeMp3::decode()
                      QStringLiteral("pcm_s16le"), QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-ac"),
                      QStringLiteral("1"), QStringLiteral("-ar"), QStringLiteral("8000"), QStringLiteral("-fs"),
                      QString::number(kMaxOutput), m_output});
-    if (!converter.waitForStarted(kWaitMs)) {
+    if (!converter.waitForStarted(m_waitMs)) {
         showError(QObject::tr("The audio decoder could not be started: %1").arg(converter.errorString()));
         return false;
     }
-    if (!converter.waitForFinished(kWaitMs)) {
+    if (!converter.waitForFinished(m_waitMs)) {
         converter.kill();
-        converter.waitForFinished(kWaitMs);
+        converter.waitForFinished(m_waitMs);
         QFile::remove(m_output);
         showError(QObject::tr("The audio conversion did not finish in time."));
         return false;

@@ -25,6 +25,8 @@ public:
     QString output() const { return m_output; }
     void setConverterPath(const QString &path) { m_converter = path; }
     QString converterPath() const { return m_converter; }
+    // How long the converter may take to start and to finish (kWaitMs each unless set).
+    void setWaitMs(int ms) { m_waitMs = ms; }
 
 protected:
     // Asked before converting a large source; true continues.
@@ -35,5 +37,6 @@ private:
     QString m_source;
     QString m_output;
     QString m_converter;
+    int m_waitMs = kWaitMs;
     QTemporaryDir m_dir;
 };

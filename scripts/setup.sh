@@ -11,7 +11,7 @@ packages=(
     qml-module-qtquick-controls2
     libcjson-dev libqrencode-dev libsdl2-dev
     libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
-    clang libclang-rt-14-dev clang-format
+    clang libclang-rt-14-dev clang-format lld
     xvfb xauth x11-apps imagemagick fonts-wqy-microhei fonts-symbola libgl1-mesa-dri
     iproute2 iputils-ping procps zbar-tools poppler-utils cups printer-driver-cups-pdf
 )

@@ -32,24 +32,38 @@ count_ctest() {
     rm -f "$log"
 }
 
+# Prints how long the step since the last call took.
+step_start=$SECONDS
+step_done() {
+    echo "=== $1: $((SECONDS - step_start)) s"
+    step_start=$SECONDS
+}
+
 run_config() {
     local dir=$1; shift
     echo "=== configure $dir"
     cmake -S . -B "$dir" -G Ninja "$@"
+    step_done "configure $dir"
     echo "=== build $dir"
     cmake --build "$dir" -j "$jobs"
+    step_done "build $dir"
     echo "=== test $dir"
-    # Network-namespace tests share fixed ports and addresses: they run one at a time after the rest.
-    count_ctest "$dir" -j "$jobs" -LE netns
-    count_ctest "$dir" -L netns
+    # Each network test runs in namespaces of its own, so all run in parallel.
+    count_ctest "$dir" -j "$jobs"
+    step_done "test $dir"
 }
 
-run_config build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+step_done "set-up"
+# Line tables are all the debug information a failing test's backtrace needs; full information takes a third of
+# the compile time (the code is the same).
+run_config build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
-run_config build-asan -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON \
+# The benchmarks are built once, in the normal configuration.
+run_config build-asan -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON -DKORVANE_BENCH=OFF \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
-echo "ctest: $passed passed, $failed failed"
+echo "ctest: $passed passed, $failed failed (in $SECONDS s)"
 exit $status

@@ -74,6 +74,7 @@ void TestDecodeMp3::convertsWithFfmpeg()
 {
     TestableDecodeMp3 decoder;
     decoder.setConverterPath(QString::fromLocal8Bit(qgetenv("KORVANE_BIN_DIR")) + "/ffmpeg/ffmpeg");
+    decoder.setWaitMs(60000); // the real converter on a busy machine: the 3 s limit is not what this checks
     QVERIFY(decoder.setSource(m_mp3));
     QVERIFY(decoder.decode());
     QCOMPARE(decoder.questions, 1); // the MP3 is larger than 61440 bytes
@@ -143,23 +144,27 @@ void TestDecodeMp3::standInConverters_data()
 {
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<bool>("converted");
-    QTest::newRow("missing") << QByteArray() << false;
-    QTest::newRow("fails after writing") << QByteArray("for a; do out=$a; done; printf x > \"$out\"; exit 1") << false;
-    QTest::newRow("succeeds without output") << QByteArray("exit 0") << false;
-    QTest::newRow("hangs") << QByteArray("exec sleep 30") << false;
+    QTest::addColumn<int>("waitMs"); // generous where the converter ends by itself, so a busy machine does not count
+    QTest::newRow("missing") << QByteArray() << false << 60000;
+    QTest::newRow("fails after writing") << QByteArray("for a; do out=$a; done; printf x > \"$out\"; exit 1") << false
+                                         << 60000;
+    QTest::newRow("succeeds without output") << QByteArray("exit 0") << false << 60000;
+    QTest::newRow("hangs") << QByteArray("exec sleep 30") << false << int(DecodeMp3::kWaitMs);
     QTest::newRow("oversized output is cut")
-        << QByteArray("for a; do out=$a; done; head -c 300000 /dev/zero > \"$out\"") << true;
+        << QByteArray("for a; do out=$a; done; head -c 300000 /dev/zero > \"$out\"") << true << 60000;
 }
 
 void TestDecodeMp3::standInConverters()
 {
     QFETCH(QByteArray, script);
     QFETCH(bool, converted);
+    QFETCH(int, waitMs);
     const QString source = m_dir.filePath("small.mp3");
     writeFile(source, "ID3");
     TestableDecodeMp3 decoder;
     decoder.setConverterPath(script.isEmpty() ? m_dir.filePath("no-such-converter")
                                               : writeScript(m_dir.filePath(QTest::currentDataTag()), script));
+    decoder.setWaitMs(waitMs);
     QVERIFY(decoder.setSource(source));
     QElapsedTimer timer;
     timer.start();

@@ -142,6 +142,12 @@ private:
             const Step &step = m_steps[index];
             for (int slept = 0; slept < step.readDelayMs && !m_stop; slept += 50)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (step.readDelayMs > 0) {
+                // The pause is over: read what waits as fast as the window allows, so that a busy machine's reading
+                // time stays far below the client's budget for the reply.
+                int size = 4 << 20;
+                setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+            }
             readRequest(fd, index);
             const QByteArray reply = QByteArray(step.reply).replace("%PORT%", QByteArray::number(m_port));
             bool open = sendAll(fd, reply, step.pieceMs);

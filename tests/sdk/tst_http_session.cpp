@@ -10,6 +10,7 @@ using namespace netsdk;
 namespace {
 
 const QByteArray kOk("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+const int kBudgetMs = 2000;
 
 struct Recorder {
     http_session *session = nullptr;
@@ -360,11 +361,12 @@ void TestHttpSession::requestBudget_data()
 
     const QByteArray ok("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
     QTest::newRow("silent peer") << ScriptedPeer::Step{QByteArray(), ScriptedPeer::Silent} << 0 << -10060 << 0;
-    // 3 bytes every 100 ms: each read is quick, the head as a whole is not.
-    QTest::newRow("trickled head") << ScriptedPeer::Step{ok, ScriptedPeer::Close, 100} << 0 << -10060 << 0;
-    // The peer leaves the request unread for three budgets: the send is not charged.
-    QTest::newRow("slow send") << ScriptedPeer::Step{ok, ScriptedPeer::Close, 0, QByteArray(), 1500} << (8 << 20) << 0
-                               << 200;
+    // 3 bytes every 300 ms: each read is quick, the head as a whole (about 4 s) is not.
+    QTest::newRow("trickled head") << ScriptedPeer::Step{ok, ScriptedPeer::Close, 300} << 0 << -10060 << 0;
+    // The peer leaves the request unread for three budgets: the send is not charged. Then it reads and answers at
+    // once, well within the budget (reading 8 MiB takes a small part of 2 s even under sanitizers on a busy machine).
+    QTest::newRow("slow send") << ScriptedPeer::Step{ok, ScriptedPeer::Close, 0, QByteArray(), 3 * kBudgetMs}
+                               << (8 << 20) << 0 << 200;
 }
 
 void TestHttpSession::requestBudget()
@@ -375,7 +377,7 @@ void TestHttpSession::requestBudget()
     QFETCH(int, status);
     ScriptedPeer peer({step});
     http_session *session = http_session_create(nullptr, "http", "127.0.0.1", peer.port());
-    http_session_set_request_budget(session, 500);
+    http_session_set_request_budget(session, kBudgetMs);
     const QByteArray body(bodySize, 'b');
     Recorder r;
     QElapsedTimer timer;

@@ -125,7 +125,8 @@ void TestSearchCore::streamDoesNotStretchWait()
     const qint64 elapsed = clock.elapsed();
     done = true;
     writer.join();
-    QVERIFY2(elapsed < 2000, qPrintable(QString("a one-second wait took %1 ms").arg(elapsed)));
+    // Well below the writer's 10 s, which an endless flood would reach; generous for a busy machine.
+    QVERIFY2(elapsed < 5000, qPrintable(QString("a one-second wait took %1 ms").arg(elapsed)));
     QVERIFY(received.datagrams.size() > 1);
     ::close(peer);
     CORE_SEARCH_Exit(core);

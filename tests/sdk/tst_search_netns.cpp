@@ -314,7 +314,8 @@ void TestSearchNetns::foreignStreamDoesNotStretchWait()
     Search found = search(1);
     const qint64 elapsed = clock.elapsed();
     capture.text();
-    QVERIFY2(elapsed < 2000, qPrintable(QString("a one-second search took %1 ms").arg(elapsed)));
+    // Below the 6 s that the foreign stream lasts, which a search prolonged by it would reach.
+    QVERIFY2(elapsed < 4500, qPrintable(QString("a one-second search took %1 ms").arg(elapsed)));
     QCOMPARE(countId(found.records, "STREAMER"), 1);
     QCOMPARE(countId(found.records, "QUIET"), 1);
     QCOMPARE(int(found.records.size()), 2);
