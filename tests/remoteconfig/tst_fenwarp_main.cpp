@@ -7,6 +7,7 @@
 #include "camsim_process.h"
 #include "modal_answerer.h"
 #include "settings_home.h"
+#include "single_instance_test.h"
 #include "stdout_capture.h"
 
 #include <QComboBox>
@@ -43,6 +44,7 @@ public:
 private slots:
     void initTestCase();
     void noAddressShowsTheHint();
+    void damagedSettingsMovedAside();
     void failedLoginEndsWith13_data();
     void failedLoginEndsWith13();
     void commandLineLoginRunsTheDialog();
@@ -108,6 +110,32 @@ void TestFenwarpMain::noAddressShowsTheHint()
     answerer.pressNext(QMessageBox::Ok, &hint);
     QCOMPARE(runFenwarp(*m_app, {QStringLiteral("Fenwarp")}), 0);
     QVERIFY2(hint.contains("Fenwarp -i 192.168.1.1"), qPrintable(hint));
+}
+
+void TestFenwarpMain::damagedSettingsMovedAside()
+{
+    // The log-in form's user name as a list that announces more entries than it holds.
+    const QByteArray damaged = R"([LoginDialog]
+userName=@Variant(\0\0\0\x31\x30\x30S)
+)";
+    const QString path =
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Korvane"), QStringLiteral("Fenwarp"))
+            .fileName();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(damaged), qint64(damaged.size()));
+    file.close();
+
+    ModalAnswerer answerer;
+    answerer.pressNext(QMessageBox::Ok);
+    QCOMPARE(runFenwarp(*m_app, {QStringLiteral("Fenwarp")}), 0);
+    QVERIFY(!QFileInfo::exists(path));
+    QFile moved(path + QStringLiteral(".damaged"));
+    QVERIFY(moved.open(QIODevice::ReadOnly));
+    QCOMPARE(moved.readAll(), damaged);
+    // The batch program's store is not this program's to touch.
+    QCOMPARE(batchSettingsContent(), QByteArray());
 }
 
 void TestFenwarpMain::failedLoginEndsWith13_data()
@@ -254,17 +282,7 @@ void TestFenwarpMain::secondStartRaisesTheFirst()
 
 int main(int argc, char *argv[])
 {
-    // The instance lock and the settings are the test's own.
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 1;
-    isolateRuntime(home.path());
-    isolateSettings(home.path());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QtSingleApplication app(InstanceId, argc, argv);
-    TestFenwarpMain test(&app);
-    // QTest's own arguments are not the program's.
-    return QTest::qExec(&test, argc, argv);
+    return runSingleInstanceTest<TestFenwarpMain>(InstanceId, argc, argv);
 }
 
 #include "tst_fenwarp_main.moc"
