@@ -49,6 +49,7 @@ private slots:
     void failedLoginEndsWith13();
     void commandLineLoginRunsTheDialog();
     void secondRoundLogsIn();
+    void formTextThatCannotBeSentIsTold();
     void secondStartRaisesTheFirst();
 
 private:
@@ -262,6 +263,49 @@ void TestFenwarpMain::secondRoundLogsIn()
     dialog.logout();
     QVERIFY(!dialog.loginHandle());
     QVERIFY(!dialog.session()->session());
+    dialog.logout();
+}
+
+void TestFenwarpMain::formTextThatCannotBeSentIsTold()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Fenwarp"));
+    // The form's texts go as Latin-1: a Chinese user name cannot, and a password of 64 bytes would be cut.
+    const QStringList users{QString::fromUtf8("管理员"), QStringLiteral("admin"), QStringLiteral("admin")};
+    const QStringList passwords{kPassword, QString(64, QLatin1Char('p')), kPassword};
+    int rounds = 0;
+    QStringList told;
+    ModalAnswerer answerer;
+    answerer.answerEach<QDialog>([&](QDialog *modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            told.append(box->text());
+            if (told.size() == 1)
+                box->grab().save(QStringLiteral("fenwarp_login_refused.png"));
+            box->accept();
+            return;
+        }
+        auto *form = qobject_cast<LoginDialog *>(modal);
+        if (!form)
+            return;
+        form->findChild<QLineEdit *>("userLineEdit")->setText(users.value(rounds));
+        form->findChild<QLineEdit *>("passwordLineEdit")->setText(passwords.value(rounds));
+        ++rounds;
+        form->accept();
+    });
+    const int before = m_camsim.eventList().size();
+    RemoteConfigDialog dialog(CamsimProcess::loopbackAddress(1));
+    QVERIFY(dialog.login(QString(), QString(), kHttpPort, 1680));
+    answerer.stop();
+    QCOMPARE(rounds, 3);
+    QCOMPARE(told.size(), 2);
+    QCOMPARE(told.first(), QStringLiteral("用户名和密码最多63个字节，且只能包含西文字符，请重新输入！"));
+    // Only the third round reached the camera: nothing was sent with another user or a cut password.
+    const QList<QJsonObject> events = m_camsim.eventList().mid(before);
+    QVERIFY(!events.isEmpty());
+    for (const QJsonObject &event : events) {
+        QCOMPARE(event.value("user").toString(), QStringLiteral("admin"));
+        QCOMPARE(event.value("status").toInt(), 200);
+    }
     dialog.logout();
 }
 
