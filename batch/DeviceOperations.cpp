@@ -9,12 +9,6 @@
 
 #include <QFile>
 
-namespace {
-
-const int kPathBytes = 255;
-
-} // namespace
-
 QList<DEVICE_INFO> DeviceTableModel::checkedDevices(bool localOnly) const
 {
     QList<DEVICE_INFO> devices;
@@ -123,7 +117,7 @@ void DeviceTableModel::testSignIn()
 
 bool DeviceTableModel::upgradeFirmware(const QString &path, QString *error)
 {
-    if (QFile::encodeName(path).size() > kPathBytes) {
+    if (QFile::encodeName(path).size() > NetSDKInstance::kPathBytes) {
         if (error)
             *error = tr("The path of the firmware file is too long: %1").arg(path);
         return false;

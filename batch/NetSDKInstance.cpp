@@ -2,31 +2,12 @@
 
 #include "AppSettings.h"
 #include "DeviceTableModel.h"
+#include "Utf8.h"
 
 #include <QtDebug>
 #include <vector>
 
-#include <cstring>
-
 namespace {
-
-// A record field as bytes, up to its NUL or its width, whichever comes first.
-template <size_t N> QByteArray fieldBytes(const char (&field)[N], size_t limit = N)
-{
-    return QByteArray(field, int(strnlen(field, limit)));
-}
-
-template <size_t N> QString fieldText(const char (&field)[N])
-{
-    return QString::fromUtf8(fieldBytes(field));
-}
-
-template <size_t N> void putText(char (&field)[N], const QByteArray &text)
-{
-    const size_t length = qMin(size_t(text.size()), N - 1);
-    std::memcpy(field, text.constData(), length);
-    field[length] = '\0';
-}
 
 QString lampBoardText(int model)
 {
@@ -77,20 +58,20 @@ DEVICE_INFO NetSDKInstance::deviceInfoFromRecord(const DeviceRecord &record, con
     const DeviceNic &nic = record.NIC[0];
     DEVICE_INFO info;
     // One byte less than the field: the SETNET request has to carry the ID back with its NUL.
-    info.deviceId = fieldBytes(record.DeviceID, sizeof record.DeviceID - 1);
-    info.ipAddress = QHostAddress(QString::fromLatin1(fieldBytes(nic.IP)));
+    info.deviceId = korvane::fieldBytes(record.DeviceID, sizeof record.DeviceID - 1);
+    info.ipAddress = QHostAddress(QString::fromLatin1(korvane::fieldBytes(nic.IP)));
     if (info.ipAddress.protocol() != QAbstractSocket::IPv4Protocol)
         info.ipAddress = QHostAddress();
-    info.cloudId = fieldText(record.UUID);
+    info.cloudId = korvane::fieldText(record.UUID);
     info.fullNetcom = nic.AllNetConnect == 1;
     info.lampBoard = lampBoardText(record.Model);
-    info.version = fieldText(record.FirmwareVision);
-    info.osdTitle = fieldText(record.DeviceName);
-    info.mac = fieldText(nic.MAC);
-    info.serialNumber = fieldText(record.UID);
-    info.hardwareVersion = fieldText(record.HardwareVision);
-    info.user = fieldText(record.UserName);
-    info.password = fieldText(record.Password);
+    info.version = korvane::fieldText(record.FirmwareVision);
+    info.osdTitle = korvane::fieldText(record.DeviceName);
+    info.mac = korvane::fieldText(nic.MAC);
+    info.serialNumber = korvane::fieldText(record.UID);
+    info.hardwareVersion = korvane::fieldText(record.HardwareVision);
+    info.user = korvane::fieldText(record.UserName);
+    info.password = korvane::fieldText(record.Password);
     info.sessionPort = record.HttpPort;
     info.streamPort = record.StreamPort;
     info.bindAddress = bindAddress;
@@ -101,9 +82,9 @@ DEVICE_INFO NetSDKInstance::deviceInfoFromRecord(const DeviceRecord &record, con
 void NetSDKInstance::buildDeviceInfo(const DeviceRecord &record)
 {
     const DEVICE_INFO info = deviceInfoFromRecord(record, currentBindAddress);
-    qInfo("Found device (%s, %s, %s, %s, %s)", fieldBytes(record.NIC[0].IP).constData(),
-          fieldBytes(record.FirmwareVision).constData(), fieldBytes(record.NIC[0].MAC).constData(),
-          fieldBytes(record.HardwareVision).constData(), fieldBytes(record.DeviceID).constData());
+    qInfo("Found device (%s, %s, %s, %s, %s)", korvane::fieldBytes(record.NIC[0].IP).constData(),
+          korvane::fieldBytes(record.FirmwareVision).constData(), korvane::fieldBytes(record.NIC[0].MAC).constData(),
+          korvane::fieldBytes(record.HardwareVision).constData(), korvane::fieldBytes(record.DeviceID).constData());
     QMetaObject::invokeMethod(model, "deviceFound", Qt::AutoConnection, Q_ARG(DEVICE_INFO, info));
 }
 
@@ -147,7 +128,7 @@ std::vector<DeviceRecord> NetSDKInstance::netcomRecords(const QMap<QByteArray, b
     std::vector<DeviceRecord> records(size_t(devices.size()), DeviceRecord{});
     size_t i = 0;
     for (auto it = devices.cbegin(); it != devices.cend(); ++it, ++i) {
-        putText(records[i].DeviceID, it.key());
+        korvane::setFieldBytes(records[i].DeviceID, it.key());
         records[i].NIC[0].AllNetConnect = it.value() ? 1 : 2;
     }
     return records;
@@ -159,10 +140,10 @@ std::vector<DeviceRecord> NetSDKInstance::ipRecords(const QMap<QByteArray, IP_SE
     size_t i = 0;
     for (auto it = devices.cbegin(); it != devices.cend(); ++it, ++i) {
         DeviceNic &nic = records[i].NIC[0];
-        putText(records[i].DeviceID, it.key());
-        putText(nic.IP, it.value().address.toString().toLatin1());
-        putText(nic.Mask, it.value().mask.toString().toLatin1());
-        putText(nic.GateWay, it.value().gateway.toString().toLatin1());
+        korvane::setFieldBytes(records[i].DeviceID, it.key());
+        korvane::setFieldBytes(nic.IP, it.value().address.toString().toLatin1());
+        korvane::setFieldBytes(nic.Mask, it.value().mask.toString().toLatin1());
+        korvane::setFieldBytes(nic.GateWay, it.value().gateway.toString().toLatin1());
     }
     return records;
 }

@@ -66,9 +66,12 @@ public:
     // The title as the OSD record holds it: UTF-8 up to the first NUL, cut to 128 bytes at a character boundary.
     static QByteArray osdTitleBytes(const QString &title);
 
+    // The longest firmware path, in bytes of the local 8-bit encoding, that the upgrade takes.
+    static constexpr int kPathBytes = 255;
+
 private:
-    // Null (with the warning "Login %s failed" left to the caller) when the log-in fails or the address or
-    // credentials do not fit their fields.
+    // Null (with the warning "Login %s failed" left to the caller) when the log-in fails, or when the address or a
+    // credential does not fit the SDK's field or the local 8-bit encoding (told in a warning of its own).
     LoginHandle *login(const DEVICE_INFO &record);
     // Logs in, runs operation with the handle and logs out; a failed log-in gives the warning "Login %s failed"
     // and -1, and operation does not run.

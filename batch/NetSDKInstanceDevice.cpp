@@ -3,6 +3,7 @@
 #include "NetSDKInstance.h"
 
 #include "AppSettings.h"
+#include "LoginTexts.h"
 #include "Utf8.h"
 
 #include <QFile>
@@ -18,9 +19,10 @@ namespace {
 const StreamSelector kSelector = {0, 1};
 const int kOemFileType = 769;
 const int kRebootCommand = 513;
-const int kTitleBytes = 128;
-const int kPathBytes = 255;
 const int kNameBytes = 127;
+// Address, user and password of a log-in, all in the local 8-bit encoding.
+const korvane::LoginEncoding kLoginEncoding = {korvane::TextEncoding::Local8Bit, korvane::TextEncoding::Local8Bit,
+                                               korvane::TextEncoding::Local8Bit};
 
 QByteArray ipText(const DEVICE_INFO &record)
 {
@@ -91,15 +93,17 @@ int onUpgradeProgress(int percent, const char *address, void *user)
 
 LoginHandle *NetSDKInstance::login(const DEVICE_INFO &record)
 {
-    const QByteArray ip = ipText(record);
-    const QByteArray user = record.user.toLocal8Bit();
-    const QByteArray password = record.password.toLocal8Bit();
+    korvane::LoginTexts texts;
+    QString why;
     // Credentials cut to their fields would be the wrong ones: do not send them at all.
-    if (ip.size() > 31 || user.size() > 31 || password.size() > 63)
+    if (!korvane::encodeLoginTexts(record.ipAddress.toString(), record.user, record.password, kLoginEncoding, &texts,
+                                   &why)) {
+        qWarning("Login %s refused: %s", ipText(record).constData(), qPrintable(why));
         return nullptr;
-    LoginHandle *handle = NETSDK_Login(ip.constData(), record.sessionPort, record.streamPort, user.constData(),
-                                       password.constData(), nullptr);
-    qInfo("NETSDK_Login(%s, %d, %d) %p", ip.constData(), record.sessionPort, record.streamPort,
+    }
+    LoginHandle *handle = NETSDK_Login(texts.address.constData(), record.sessionPort, record.streamPort,
+                                       texts.user.constData(), texts.password.constData(), nullptr);
+    qInfo("NETSDK_Login(%s, %d, %d) %p", texts.address.constData(), record.sessionPort, record.streamPort,
           static_cast<void *>(handle));
     return handle;
 }
@@ -142,7 +146,7 @@ int NetSDKInstance::syncTime(const DEVICE_INFO &record, qint64 seconds)
 
 QByteArray NetSDKInstance::osdTitleBytes(const QString &title)
 {
-    return korvane::cutUtf8(title, kTitleBytes);
+    return korvane::cutUtf8(title, int(sizeof OsdUnit::text) - 1);
 }
 
 int NetSDKInstance::setOSD(const DEVICE_INFO &record, bool enable, int formatIndex, const QString &title)
@@ -161,8 +165,7 @@ int NetSDKInstance::setOSD(const DEVICE_INFO &record, bool enable, int formatInd
         unit.enabled.current = enable ? 1 : 0;
         config->dateTimeEnabled.current = enable ? 1 : 0;
         config->dateFormat.item.current = formatIndex;
-        std::memset(unit.text, 0, sizeof unit.text);
-        std::memcpy(unit.text, text.constData(), size_t(text.size()));
+        korvane::setFieldText(unit.text, title, korvane::FieldFit::Cut);
         result = setParam(handle, PARAM_VIDEO_OSD, config.get(), int(sizeof *config));
         if (result != 0)
             qWarning("Set OSD %s failed, (format_index: %d, title: %s) %d", ip.constData(), formatIndex,
@@ -188,7 +191,7 @@ int NetSDKInstance::reboot(const DEVICE_INFO &record)
     ProductCommandEntry entry;
     std::memset(&entry, 0, sizeof entry);
     const QByteArray id = record.deviceId.left(int(sizeof entry.DeviceID) - 1);
-    std::memcpy(entry.DeviceID, id.constData(), size_t(id.size()));
+    korvane::setFieldBytes(entry.DeviceID, id);
     entry.command = kRebootCommand;
     CommandAcknowledgement ack;
     ack.deviceId = id;

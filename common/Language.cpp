@@ -1,6 +1,10 @@
 #include "Language.h"
 
+#include "SettingsFile.h"
+
 #include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
 #include <QSettings>
 #include <QTranslator>
 
@@ -8,12 +12,36 @@
 
 namespace korvane {
 
+namespace {
+
+QLocale defaultLanguage()
+{
+    return QLocale(QLocale::Chinese, QLocale::AnyCountry);
+}
+
+} // namespace
+
 QLocale readLanguage(const QSettings &store)
 {
     const QVariant value = store.value(QLatin1String(LanguageKey));
     if (value.userType() != QMetaType::QLocale)
-        return QLocale(QLocale::Chinese, QLocale::AnyCountry);
+        return defaultLanguage();
     return value.toLocale();
+}
+
+QLocale readBatchLanguage()
+{
+    // Opening the store reads no value yet: Qt loads values when they are asked for.
+    const QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Korvane"),
+                          QStringLiteral("Bastlane"));
+    QString why;
+    if (!checkSettingsFile(store.fileName(), &why)) {
+        qWarning().noquote() << QStringLiteral("Settings file %1 is damaged (%2); it is left to its program and the "
+                                               "default language is used")
+                                    .arg(QDir::toNativeSeparators(store.fileName()), why);
+        return defaultLanguage();
+    }
+    return readLanguage(store);
 }
 
 QList<QTranslator *> installTranslators(const QLocale &locale, const QStringList &baseNames, const QString &programDir)

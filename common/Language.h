@@ -18,6 +18,12 @@ inline constexpr char LanguageKey[] = "Ui/Language";
 // The language held in store under LanguageKey; Chinese when the key is absent or holds anything but a locale.
 QLocale readLanguage(const QSettings &store);
 
+// The language in the batch program's store (organisation "Korvane", application "Bastlane", native format), for
+// the programs that follow it and only read that store. A file that QSettings could not load is not read and is
+// left as it is, for the batch program to move aside at its next start: a warning names it and the reason, and the
+// language is Chinese.
+QLocale readBatchLanguage();
+
 // For each base name, loads "<programDir>/translations/<base name>_<locale>.qm" (with QTranslator's fallbacks to
 // shorter locale names) and installs it in the application, which owns it. A file that does not load installs
 // nothing. Returns the translators installed, in the order of baseNames.

@@ -1,5 +1,8 @@
 #include "Utf8.h"
 
+#include <climits>
+#include <cstring>
+
 namespace korvane {
 
 QByteArray cutUtf8(const QString &text, int maxBytes)
@@ -19,6 +22,35 @@ QByteArray cutUtf8(const QString &text, int maxBytes)
         --end;
     bytes.truncate(end);
     return bytes;
+}
+
+QByteArray fieldBytes(const char *field, size_t size)
+{
+    return QByteArray(field, int(strnlen(field, size)));
+}
+
+QString fieldText(const char *field, size_t size)
+{
+    return QString::fromUtf8(fieldBytes(field, size));
+}
+
+bool setFieldBytes(char *field, size_t size, const QByteArray &bytes)
+{
+    if (size == 0 || size_t(bytes.size()) >= size || bytes.contains('\0'))
+        return false;
+    std::memset(field, 0, size);
+    std::memcpy(field, bytes.constData(), size_t(bytes.size()));
+    return true;
+}
+
+bool setFieldText(char *field, size_t size, const QString &text, FieldFit fit)
+{
+    const QByteArray whole = text.toUtf8();
+    if (setFieldBytes(field, size, whole))
+        return true;
+    if (fit == FieldFit::Cut && size > 0)
+        setFieldBytes(field, size, cutUtf8(text, int(qMin(size - 1, size_t(INT_MAX)))));
+    return false;
 }
 
 } // namespace korvane

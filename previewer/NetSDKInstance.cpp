@@ -4,6 +4,16 @@
 
 #include <QCoreApplication>
 
+#include "LoginTexts.h"
+
+namespace {
+
+// Address, user and password of a log-in, all in the local 8-bit encoding.
+const korvane::LoginEncoding kLoginEncoding = {korvane::TextEncoding::Local8Bit, korvane::TextEncoding::Local8Bit,
+                                               korvane::TextEncoding::Local8Bit};
+
+} // namespace
+
 NetSDKInstance *NetSDKInstance::instance()
 {
     static NetSDKInstance sdk;
@@ -25,11 +35,16 @@ NetSDKInstance::~NetSDKInstance()
 
 LoginHandle *NetSDKInstance::login(const DEVICE_INFO &device)
 {
-    const QByteArray address = device.address.toString().toLocal8Bit();
-    const QByteArray user = device.user.toLocal8Bit();
-    const QByteArray password = device.password.toLocal8Bit();
-    return NETSDK_Login(address.constData(), device.httpPort, device.streamPort, user.constData(), password.constData(),
-                        nullptr);
+    korvane::LoginTexts texts;
+    QString why;
+    // The SDK would cut a long text and log in with other credentials than the given ones.
+    if (!korvane::encodeLoginTexts(device.address.toString(), device.user, device.password, kLoginEncoding, &texts,
+                                   &why)) {
+        qWarning("Login %s refused: %s", qPrintable(device.address.toString()), qPrintable(why));
+        return nullptr;
+    }
+    return NETSDK_Login(texts.address.constData(), device.httpPort, device.streamPort, texts.user.constData(),
+                        texts.password.constData(), nullptr);
 }
 
 int NetSDKInstance::realPlay(const DEVICE_INFO &device, int stream, StreamSink *sink)

@@ -20,7 +20,8 @@ public:
     // The process-wide instance, created on first use.
     static NetSDKInstance *instance();
 
-    // NETSDK_Login with the record's address, ports and credentials (8-bit local encoding); null on failure.
+    // NETSDK_Login with the record's address, ports and credentials (8-bit local encoding); null on failure, and
+    // with a warning when a text does not fit the SDK's field or the encoding.
     LoginHandle *login(const DEVICE_INFO &device);
     // Blocks for the life of the stream: logs in, plays the live stream {0, stream} with the receive loop on the
     // calling thread, the sink answering its events and taking its frames, until the sink asks to stop; then

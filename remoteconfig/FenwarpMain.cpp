@@ -5,9 +5,9 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QMessageBox>
-#include <QSettings>
 
 #include "Language.h"
+#include "SettingsFile.h"
 #include "VlcCommon.h"
 
 #include <qtsingleapplication.h>
@@ -33,6 +33,8 @@ int runFenwarp(QtSingleApplication &app, const QStringList &arguments)
     QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Fenwarp"));
     QCoreApplication::setApplicationVersion(QStringLiteral("2.0.1.26"));
+    // The log-in form reads this program's own store: a damaged one is moved aside first.
+    korvane::guardSettingsStore();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QCoreApplication::translate("main", "IPC 远程配置"));
@@ -48,9 +50,7 @@ int runFenwarp(QtSingleApplication &app, const QStringList &arguments)
     parser.addOptions({ipOption, userOption, passwordOption, sessionOption, streamOption});
     parser.process(arguments);
 
-    const QSettings batchSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Korvane"),
-                                  QStringLiteral("Bastlane"));
-    korvane::installTranslators(korvane::readLanguage(batchSettings), {QStringLiteral("Fenwarp")},
+    korvane::installTranslators(korvane::readBatchLanguage(), {QStringLiteral("Fenwarp")},
                                 QCoreApplication::applicationDirPath());
 
     const QString ip = parser.value(ipOption);

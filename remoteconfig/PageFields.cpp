@@ -136,9 +136,4 @@ int32_t wordOf(float value)
     return word;
 }
 
-QString fieldText(const char *field, size_t size)
-{
-    return QString::fromUtf8(field, int(strnlen(field, size)));
-}
-
 } // namespace remoteconfig

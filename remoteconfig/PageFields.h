@@ -7,8 +7,6 @@
 #include <QString>
 #include <QTime>
 
-#include <cstddef>
-
 #include <cstdint>
 
 namespace remoteconfig {
@@ -43,8 +41,5 @@ int32_t secondsOfDay(const QTime &time);
 // Positions and sizes travel as the bit patterns of 32-bit floats.
 float floatOf(int32_t word);
 int32_t wordOf(float value);
-
-// A text field of a camera record: UTF-8 up to its first NUL, never past the field.
-QString fieldText(const char *field, size_t size);
 
 } // namespace remoteconfig

@@ -15,17 +15,19 @@
 #include <QMetaObject>
 #include <QUrl>
 
-#include "Utf8.h"
+#include "LoginTexts.h"
 
 #include <algorithm>
 #include <iterator>
 
 namespace {
 
-// Widths of the login's text fields, terminating zero included.
-const int AddressField = 32;
-const int UserField = 32;
-const int PasswordField = 64;
+// The log-in's texts: from the command line the user name as UTF-8, from the log-in form user name and password as
+// Latin-1; the address and a command-line password in the local 8-bit encoding.
+const korvane::LoginEncoding kCommandLineLogin = {korvane::TextEncoding::Local8Bit, korvane::TextEncoding::Utf8,
+                                                  korvane::TextEncoding::Local8Bit};
+const korvane::LoginEncoding kFormLogin = {korvane::TextEncoding::Local8Bit, korvane::TextEncoding::Latin1,
+                                           korvane::TextEncoding::Latin1};
 
 // Tree texts of the fixed pages by stack index.
 const char *const FixedPages[] = {
@@ -87,18 +89,22 @@ RemoteConfigDialog::~RemoteConfigDialog()
     m_views.clear();
 }
 
-bool RemoteConfigDialog::tryLogin(const QString &user, const QString &password, int sessionPort, int streamPort)
+bool RemoteConfigDialog::tryLogin(const QString &user, const QString &password, int sessionPort, int streamPort,
+                                  const korvane::LoginEncoding &encoding, QString *refusal)
 {
-    // Texts are cut to their fields, never written past them; UTF-8 as the batch program passes them.
-    const QByteArray address = korvane::cutUtf8(m_ip, AddressField - 1);
-    const QByteArray userField = korvane::cutUtf8(user, UserField - 1);
-    const QByteArray passwordField = korvane::cutUtf8(password, PasswordField - 1);
-    m_loginHandle = NETSDK_Login(address.constData(), sessionPort, streamPort, userField.constData(),
-                                 passwordField.constData(), nullptr);
+    korvane::LoginTexts texts;
+    // A text that the SDK would cut logs in with other credentials than the user's: it is not sent.
+    if (!korvane::encodeLoginTexts(m_ip, user, password, encoding, &texts, refusal)) {
+        qWarning("Login %s refused: %s", m_ip.toLocal8Bit().constData(), qPrintable(*refusal));
+        return false;
+    }
+    m_loginHandle = NETSDK_Login(texts.address.constData(), sessionPort, streamPort, texts.user.constData(),
+                                 texts.password.constData(), nullptr);
     if (!m_loginHandle)
         return false;
-    m_user = QString::fromUtf8(userField);
-    m_password = QString::fromUtf8(passwordField);
+    // Encoded whole, so the texts are the ones the camera took.
+    m_user = user;
+    m_password = password;
     return true;
 }
 
@@ -106,8 +112,10 @@ bool RemoteConfigDialog::login(const QString &user, const QString &password, int
 {
     logout();
     bool loggedIn = false;
+    QString refusal;
+    // A failed command-line attempt is not told: the form follows.
     if (!user.isEmpty() || !password.isEmpty())
-        loggedIn = tryLogin(user, password, sessionPort, streamPort);
+        loggedIn = tryLogin(user, password, sessionPort, streamPort, kCommandLineLogin, &refusal);
     for (int attempts = 3; !loggedIn && attempts > 0; --attempts) {
         QPointer<LoginDialog> dialog = new LoginDialog(this);
         dialog->setPorts(sessionPort, streamPort);
@@ -118,8 +126,16 @@ bool RemoteConfigDialog::login(const QString &user, const QString &password, int
             delete dialog;
             return false;
         }
-        loggedIn = tryLogin(dialog->user(), dialog->password(), dialog->sessionPort(), dialog->streamPort());
+        refusal.clear();
+        loggedIn = tryLogin(dialog->user(), dialog->password(), dialog->sessionPort(), dialog->streamPort(), kFormLogin,
+                            &refusal);
         delete dialog;
+        if (!refusal.isEmpty()) {
+            QMessageBox::warning(
+                this, windowTitle(),
+                tr("用户名和密码最多%1个字节，且只能包含西文字符，请重新输入！").arg(korvane::loginTextBytes()),
+                QMessageBox::Ok);
+        }
     }
     if (!loggedIn) {
         qDebug("登录IPC出现错误!");

@@ -26,6 +26,10 @@ class ShieldTaskManager;
 class VideoShow;
 class XvSDKInstance;
 
+namespace korvane {
+struct LoginEncoding;
+}
+
 namespace Ui {
 class RemoteConfigDialog;
 }
@@ -96,7 +100,10 @@ public slots:
     void on_recoveryPushButton_clicked();
 
 private:
-    bool tryLogin(const QString &user, const QString &password, int sessionPort, int streamPort);
+    // One log-in with the texts in encoding. False when the camera refuses it, or when a text does not fit the SDK's
+    // field or the encoding: then nothing is sent and the reason is in *refusal.
+    bool tryLogin(const QString &user, const QString &password, int sessionPort, int streamPort,
+                  const korvane::LoginEncoding &encoding, QString *refusal);
     QWidget *widgetPage(const QString &name);
     // The widget page of a tree leaf, made with its parent and session; null for a name that has none.
     QWidget *createWidgetPage(const QString &name);

@@ -14,8 +14,6 @@
 
 #include <QMessageBox>
 
-#include <cstring>
-
 using namespace remoteconfig;
 
 namespace {
@@ -104,7 +102,7 @@ void RemoteConfigDialog::loadVideoOSD()
     group->assign(m_ui->ckbTitleEnabled, title.enabled.defaultValue != 0);
     group->assign(m_ui->dspbOSDTitlePosX, double(floatOf(title.x.item.defaultValue)));
     group->assign(m_ui->dspbOSDTitlePosY, double(floatOf(title.y.item.defaultValue)));
-    group->assign(m_ui->edtTitleText, fieldText(title.defaultText, sizeof title.defaultText));
+    group->assign(m_ui->edtTitleText, korvane::fieldText(title.defaultText));
     m_osdRecord = std::move(config);
     // Only the first title is edited here.
     m_ui->cbxTitleChannel->setCurrentIndex(0);
@@ -120,7 +118,7 @@ void RemoteConfigDialog::showOsdTitle(const OsdUnit &title)
     m_ui->ckbTitleEnabled->setCheckState(title.enabled.current != 0 ? Qt::Checked : Qt::Unchecked);
     m_ui->dspbOSDTitlePosX->setValue(double(floatOf(title.x.item.current)));
     m_ui->dspbOSDTitlePosY->setValue(double(floatOf(title.y.item.current)));
-    m_ui->edtTitleText->setText(fieldText(title.text, sizeof title.text));
+    m_ui->edtTitleText->setText(korvane::fieldText(title.text));
 }
 
 void RemoteConfigDialog::updateOsdPreview()
@@ -156,16 +154,14 @@ void RemoteConfigDialog::on_btnSaveVideoOSDConfig_clicked()
     title.x.item.current = positionWord(m_ui->dspbOSDTitlePosX, title.x.item.current);
     title.y.item.current = positionWord(m_ui->dspbOSDTitlePosY, title.y.item.current);
     // Cut on a character boundary, as the batch program does, so the camera never gets half a character.
-    const QByteArray text = korvane::cutUtf8(m_ui->edtTitleText->text(), int(sizeof title.text) - 1);
-    std::memset(title.text, 0, sizeof title.text);
-    std::memcpy(title.text, text.constData(), size_t(text.size()));
+    korvane::setFieldText(title.text, m_ui->edtTitleText->text(), korvane::FieldFit::Cut);
 
     if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_VIDEO_OSD, config.get(), sizeof *config) != 0) {
         reportWriteFailure(QT_TR_NOOP("设置OSD参数失败"));
         return;
     }
     *m_osdRecord = *config;
-    const QString stored = QString::fromUtf8(text);
+    const QString stored = korvane::fieldText(title.text);
     if (m_ui->edtTitleText->text() != stored)
         m_ui->edtTitleText->setText(stored);
     WaitFor waitFor(tr("正在设置OSD参数，请稍后..."), this);

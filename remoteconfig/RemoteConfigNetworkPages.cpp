@@ -7,12 +7,12 @@
 #include "XvSDKInstance.h"
 #include "ui_RemoteConfigDialog.h"
 
+#include "Utf8.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QStyle>
-
-#include <cstring>
 
 using namespace remoteconfig;
 
@@ -167,23 +167,23 @@ void RemoteConfigDialog::loadGB28181()
     if (!config)
         return;
     m_ui->gbxEnableGB28181->setChecked(config->enabled.current != 0);
-    m_ui->edtServerHost->setText(fieldText(config->serverHost, sizeof config->serverHost));
+    m_ui->edtServerHost->setText(korvane::fieldText(config->serverHost));
     m_ui->spbServerPort->setValue(config->serverPort);
-    m_ui->edtServerID->setText(fieldText(config->serverId, sizeof config->serverId));
-    m_ui->edtServerName->setText(fieldText(config->serverName, sizeof config->serverName));
+    m_ui->edtServerID->setText(korvane::fieldText(config->serverId));
+    m_ui->edtServerName->setText(korvane::fieldText(config->serverName));
     m_ui->spbExpires->setValue(config->expiry);
     m_ui->spbKeepAlive->setValue(config->keepAliveInterval);
     m_ui->spbKeepAliveNum->setValue(config->keepAliveCount);
-    m_ui->edtDevName->setText(fieldText(config->deviceName, sizeof config->deviceName));
-    m_ui->edtDevID->setText(fieldText(config->deviceId, sizeof config->deviceId));
-    m_ui->edtPasswd->setText(fieldText(config->password, sizeof config->password));
+    m_ui->edtDevName->setText(korvane::fieldText(config->deviceName));
+    m_ui->edtDevID->setText(korvane::fieldText(config->deviceId));
+    m_ui->edtPasswd->setText(korvane::fieldText(config->password));
     m_ui->edtPasswdConfirm->setText(m_ui->edtPasswd->text());
     m_ui->spbDevPort->setValue(config->devicePort);
     const int stream = config->streamIndex;
     m_ui->cbxStreamIdx->setCurrentIndex(stream >= 0 && stream < m_ui->cbxStreamIdx->count() ? stream : -1);
-    m_ui->edtVideoID->setText(fieldText(config->videoChannelIds[0], sizeof config->videoChannelIds[0]));
-    m_ui->edtAudioID->setText(fieldText(config->audioChannelIds[0], sizeof config->audioChannelIds[0]));
-    m_ui->edtAlarmID->setText(fieldText(config->alarmChannelIds[0], sizeof config->alarmChannelIds[0]));
+    m_ui->edtVideoID->setText(korvane::fieldText(config->videoChannelIds[0]));
+    m_ui->edtAudioID->setText(korvane::fieldText(config->audioChannelIds[0]));
+    m_ui->edtAlarmID->setText(korvane::fieldText(config->alarmChannelIds[0]));
     m_gb28181 = std::move(config);
     m_ui->btnSaveGB28181Config->setEnabled(true);
 }
@@ -218,12 +218,8 @@ void RemoteConfigDialog::on_btnSaveGB28181Config_clicked()
     // address, ID or password that the user did not type.
     const int fieldSize = sizeof config.serverHost;
     for (const auto &t : texts) {
-        const QByteArray bytes = t.edit->text().toUtf8();
-        if (bytes.size() < fieldSize && !bytes.contains('\0')) {
-            std::memset(t.field, 0, fieldSize);
-            std::memcpy(t.field, bytes.constData(), size_t(bytes.size()));
+        if (korvane::setFieldText(t.field, fieldSize, t.edit->text(), korvane::FieldFit::Refuse))
             continue;
-        }
         QMessageBox::warning(this, tr("输入过长"),
                              tr("%1最多%2个字节，请缩短后再保存！").arg(t.label->text()).arg(fieldSize - 1),
                              QMessageBox::Ok);
@@ -268,7 +264,7 @@ void RemoteConfigDialog::loadSystemTime()
     m_ui->cbxSystemTimeSyncType->setCurrentIndex(sync >= 0 && sync < m_ui->cbxSystemTimeSyncType->count() ? sync : -1);
     // The rows follow the sync type also when the index did not change.
     on_cbxSystemTimeSyncType_currentIndexChanged(m_ui->cbxSystemTimeSyncType->currentIndex());
-    m_ui->edtNTPDomain->setText(fieldText(config->ntpServer, sizeof config->ntpServer));
+    m_ui->edtNTPDomain->setText(korvane::fieldText(config->ntpServer));
     m_ui->spbNTPPort->setValue(config->ntpPort.current);
     m_ui->spbNTPSyncCycle->setValue(config->ntpCycle.current);
     m_ui->cbxManualTimeZone->clear();
@@ -317,8 +313,7 @@ void RemoteConfigDialog::on_btnSaveSystemTimeConfig_clicked()
     if (!m_loginHandle || !m_systemTime)
         return;
     SystemTimeConfig config = *m_systemTime;
-    const QByteArray server = m_ui->edtNTPDomain->text().toUtf8();
-    if (server.size() >= int(sizeof config.ntpServer) || server.contains('\0')) {
+    if (!korvane::setFieldText(config.ntpServer, m_ui->edtNTPDomain->text(), korvane::FieldFit::Refuse)) {
         QMessageBox::warning(
             this, tr("输入过长"),
             tr("%1最多%2个字节，请缩短后再保存！").arg(m_ui->lblNTPDomain->text()).arg(sizeof config.ntpServer - 1),
@@ -326,8 +321,6 @@ void RemoteConfigDialog::on_btnSaveSystemTimeConfig_clicked()
         m_ui->edtNTPDomain->setFocus();
         return;
     }
-    std::memset(config.ntpServer, 0, sizeof config.ntpServer);
-    std::memcpy(config.ntpServer, server.constData(), size_t(server.size()));
     if (m_ui->cbxSystemTimeSyncType->currentIndex() >= 0)
         config.syncType.current = m_ui->cbxSystemTimeSyncType->currentIndex();
     config.ntpFlag = config.syncType.current == 0 ? 1 : 0;
@@ -358,11 +351,11 @@ void RemoteConfigDialog::loadSystemMaintain()
     // The identity is shown whether or not the schedule can be read.
     if (const auto info =
             readParam<DeviceInfoConfig>(m_loginHandle, &m_selector, PARAM_DEVICE_INFO, "获取设备信息失败")) {
-        m_ui->hwVersionLineEdit->setText(fieldText(info->hardwareVersion, sizeof info->hardwareVersion));
-        m_ui->deviceVersionLineEdit->setText(fieldText(info->softwareVersion, sizeof info->softwareVersion));
-        m_ui->fwCompileTimeLineEdit->setText(fieldText(info->compileTime, sizeof info->compileTime));
-        m_ui->productSNLineEdit->setText(fieldText(info->serialNumber, sizeof info->serialNumber));
-        m_ui->pIDLineEdit->setText(fieldText(info->productId, sizeof info->productId));
+        m_ui->hwVersionLineEdit->setText(korvane::fieldText(info->hardwareVersion));
+        m_ui->deviceVersionLineEdit->setText(korvane::fieldText(info->softwareVersion));
+        m_ui->fwCompileTimeLineEdit->setText(korvane::fieldText(info->compileTime));
+        m_ui->productSNLineEdit->setText(korvane::fieldText(info->serialNumber));
+        m_ui->pIDLineEdit->setText(korvane::fieldText(info->productId));
     }
     auto config =
         readParam<SystemMaintainConfig>(m_loginHandle, &m_selector, PARAM_SYSTEM_MAINTAIN, "获取定时维护配置失败");

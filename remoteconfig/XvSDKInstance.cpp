@@ -17,8 +17,6 @@ using remoteconfig::UserList;
 
 namespace {
 
-const int kUserFieldBytes = 31; // 32-byte fields end with a NUL
-
 template <typename Record> std::unique_ptr<Record> zeroedRecord()
 {
     std::unique_ptr<Record> record(new Record);
@@ -45,21 +43,6 @@ bool aspectOf(const QSize &view, const QSize &video, double *aspect)
         return false;
     *aspect = double(video.width()) / double(video.height());
     return true;
-}
-
-// A name or password as the 32-byte field takes it; false when it does not fit whole.
-bool userField(const QString &text, char (&field)[32])
-{
-    const QByteArray bytes = korvane::cutUtf8(text, kUserFieldBytes);
-    if (bytes != text.toUtf8())
-        return false;
-    std::memcpy(field, bytes.constData(), size_t(bytes.size()));
-    return true;
-}
-
-QString fieldText(const char (&field)[32])
-{
-    return QString::fromUtf8(field, int(qstrnlen(field, sizeof(field))));
 }
 
 } // namespace
@@ -197,8 +180,8 @@ UserList XvSDKInstance::users()
         if (entry.userName[0] == '\0')
             break;
         Account user;
-        user.name = fieldText(entry.userName);
-        user.password = fieldText(entry.password);
+        user.name = korvane::fieldText(entry.userName);
+        user.password = korvane::fieldText(entry.password);
         user.level = entry.level;
         user.enabled = entry.enabled != 0;
         list.append(user);
@@ -211,8 +194,9 @@ bool XvSDKInstance::writeUser(const Account &user, int operation, const char *fa
     std::unique_ptr<UserTable> table = zeroedRecord<UserTable>();
     table->operation = operation;
     ::UserInfo &entry = table->users[0];
-    if (!userField(user.name, entry.userName) || !userField(user.password, entry.password)) {
-        qDebug() << failure << "(name or password longer than" << kUserFieldBytes << "bytes)";
+    if (!korvane::setFieldText(entry.userName, user.name, korvane::FieldFit::Refuse) ||
+        !korvane::setFieldText(entry.password, user.password, korvane::FieldFit::Refuse)) {
+        qDebug() << failure << "(name or password longer than" << int(sizeof entry.userName) - 1 << "bytes)";
         return false;
     }
     entry.enabled = user.enabled ? 1 : 0;

@@ -178,7 +178,9 @@ NETSDK_API int NETSDK_Init(void);
 NETSDK_API int NETSDK_Cleanup(void);
 
 /* Log-in: one device-information read under the credentials; null when it fails (any reason).
- * The handle keeps its own copies of address, ports and credentials; it keeps no connection. */
+ * The handle keeps its own copies of address, ports and credentials; it keeps no connection. Address, user and
+ * password are used up to NETSDK_LOGIN_TEXT_SIZE - 1 bytes each: a longer text is cut, so callers check first. */
+#define NETSDK_LOGIN_TEXT_SIZE 64
 NETSDK_API LoginHandle *NETSDK_Login(const char *address, int httpPort, int streamPort, const char *user,
                                      const char *password, void *extra);
 NETSDK_API int NETSDK_Logout(LoginHandle *handle);

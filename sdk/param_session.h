@@ -20,7 +20,7 @@ constexpr int kParamBodyBufferSize = 0x100000; // 1 MiB; the buffer has one byte
 constexpr int kParamRequestBudgetMs = 10000;
 constexpr int kParamPathCapacity = 128;
 constexpr int kParamAuthCapacity = 1024;
-constexpr int kParamTextCapacity = 64; // host, user and password fields: 63 characters + NUL
+constexpr int kParamTextCapacity = NETSDK_LOGIN_TEXT_SIZE; // host, user and password fields: 63 characters + NUL
 
 struct HttpParamSession;
 

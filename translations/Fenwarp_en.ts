@@ -1670,6 +1670,10 @@
         <translation>%1 takes at most %2 bytes, please shorten it and save again!</translation>
     </message>
     <message>
+        <source>用户名和密码最多%1个字节，且只能包含西文字符，请重新输入！</source>
+        <translation>The user name and the password take at most %1 bytes each and Western characters only, please enter them again!</translation>
+    </message>
+    <message>
         <source>设置GB28181信息失败</source>
         <translation>Failed to set GB28181</translation>
     </message>

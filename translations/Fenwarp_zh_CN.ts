@@ -1726,6 +1726,10 @@
         <translation>%1最多%2个字节，请缩短后再保存！</translation>
     </message>
     <message>
+        <source>用户名和密码最多%1个字节，且只能包含西文字符，请重新输入！</source>
+        <translation>用户名和密码最多%1个字节，且只能包含西文字符，请重新输入！</translation>
+    </message>
+    <message>
         <source>设置GB28181信息失败</source>
         <translation>设置GB28181信息失败</translation>
     </message>

@@ -15,6 +15,7 @@ private slots:
     void initTestCase();
     void readLanguage_data();
     void readLanguage();
+    void batchLanguageOfDamagedStore();
     void installTranslators_data();
     void installTranslators();
 
@@ -98,6 +99,26 @@ void TestLanguage::readLanguage()
     // A fresh object reads what the file holds.
     const QSettings store(QStringLiteral("Korvane"), QStringLiteral("Bastlane"));
     QCOMPARE(korvane::readLanguage(store), expected);
+}
+
+void TestLanguage::batchLanguageOfDamagedStore()
+{
+    const QLocale english(QLocale::English, QLocale::AnyCountry);
+    {
+        QSettings store(QStringLiteral("Korvane"), QStringLiteral("Bastlane"));
+        store.clear();
+        store.setValue(korvane::LanguageKey, english);
+    }
+    QCOMPARE(korvane::readBatchLanguage(), english);
+
+    // English is stored, but Qt could not load the file: the default, and the file stays for its program to mend.
+    const QByteArray damaged = writeDamagedBatchSettings();
+    QVERIFY(!damaged.isEmpty());
+    QCOMPARE(korvane::readBatchLanguage(), QLocale(QLocale::Chinese, QLocale::AnyCountry));
+    QCOMPARE(batchSettingsContent(), damaged);
+    const QString path = QSettings(QStringLiteral("Korvane"), QStringLiteral("Bastlane")).fileName();
+    QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
+    QVERIFY(QFile::remove(path));
 }
 
 void TestLanguage::installTranslators_data()

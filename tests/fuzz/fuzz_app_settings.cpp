@@ -3,9 +3,9 @@
 // the file holds, a file that Qt cannot load is kept whole beside the store, and values the program writes over such
 // a file are there at its next start.
 #include "AppSettings.h"
+#include "settings_fuzz.h"
 #include "settings_home.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,33 +13,13 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-
 namespace {
-
-void quiet(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-        std::abort();
-    }
-}
 
 // The application, and settings and data folders of the run's own (removed at exit).
 struct Fixture {
     Fixture()
     {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "fuzz_app_settings";
-        static char *argv[] = {name, nullptr};
-        // Qt warns about every unreadable value; the checks below are what counts.
-        qInstallMessageHandler(quiet);
-        new QApplication(argc, argv);
+        settingsfuzz::startApplication("fuzz_app_settings");
         if (!home.isValid())
             std::abort();
         isolateSettings(home.path());
@@ -51,21 +31,15 @@ struct Fixture {
         file = QFile::encodeName(path);
     }
 
-    // Every write of the settings is synced to disk: a folder in memory, where there is one, keeps runs quick.
-    QTemporaryDir home{
-        (QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath()) +
-        QStringLiteral("/fuzz_app_settings-XXXXXX")};
+    QTemporaryDir home{settingsfuzz::folderTemplate("fuzz_app_settings")};
     QString programDir;
     QByteArray file; // the settings file
     time_t stamp = 1000000000;
 };
 
-// Qt rereads a settings file only when its size or time changed: every write gets a time of its own.
 void touch(Fixture &f)
 {
-    const timespec times[2] = {{++f.stamp, 0}, {f.stamp, 0}};
-    if (utimensat(AT_FDCWD, f.file.constData(), times, 0) != 0)
-        std::abort();
+    settingsfuzz::touch(QFile::decodeName(f.file), &f.stamp);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "camsim_process.h"
 #include "modal_answerer.h"
 #include "settings_home.h"
+#include "single_instance_test.h"
 
 #include <QGroupBox>
 #include <QSettings>
@@ -37,6 +38,7 @@ private slots:
     void hintFollowsTheBatchProgram();
     void dialogFollowsTheBatchProgram_data();
     void dialogFollowsTheBatchProgram();
+    void damagedBatchSettingsGiveTheDefault();
 
 private:
     void languageRows();
@@ -162,18 +164,24 @@ void TestFenwarpLanguage::dialogFollowsTheBatchProgram()
     QCOMPARE(opened.size(), leaves);
 }
 
+void TestFenwarpLanguage::damagedBatchSettingsGiveTheDefault()
+{
+    // English stored, but in a file that Qt cannot load: Chinese, and the file is the batch program's to mend.
+    const QByteArray damaged = writeDamagedBatchSettings();
+    QVERIFY(!damaged.isEmpty());
+    ModalAnswerer answerer;
+    QString shown;
+    answerer.pressNext(QMessageBox::Ok, &shown);
+    QCOMPARE(runFenwarp(*m_app, {QStringLiteral("Fenwarp")}), 0);
+    QCOMPARE(shown, QStringLiteral("请在执行程序后面加上目标IPC的IP地址，\n例如：Fenwarp -i 192.168.1.1"));
+    QCOMPARE(batchSettingsContent(), damaged);
+    QVERIFY(!QFileInfo::exists(QSettings(QStringLiteral("Korvane"), QStringLiteral("Bastlane")).fileName() +
+                               QStringLiteral(".damaged")));
+}
+
 int main(int argc, char *argv[])
 {
-    // The instance lock and the settings are the test's own.
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 1;
-    isolateRuntime(home.path());
-    isolateSettings(home.path());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QtSingleApplication app(InstanceId, argc, argv);
-    TestFenwarpLanguage test(&app);
-    return QTest::qExec(&test, argc, argv);
+    return runSingleInstanceTest<TestFenwarpLanguage>(InstanceId, argc, argv);
 }
 
 #include "tst_fenwarp_language.moc"

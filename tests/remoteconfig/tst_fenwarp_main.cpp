@@ -7,6 +7,7 @@
 #include "camsim_process.h"
 #include "modal_answerer.h"
 #include "settings_home.h"
+#include "single_instance_test.h"
 #include "stdout_capture.h"
 
 #include <QComboBox>
@@ -43,10 +44,12 @@ public:
 private slots:
     void initTestCase();
     void noAddressShowsTheHint();
+    void damagedSettingsMovedAside();
     void failedLoginEndsWith13_data();
     void failedLoginEndsWith13();
     void commandLineLoginRunsTheDialog();
     void secondRoundLogsIn();
+    void formTextThatCannotBeSentIsTold();
     void secondStartRaisesTheFirst();
 
 private:
@@ -108,6 +111,32 @@ void TestFenwarpMain::noAddressShowsTheHint()
     answerer.pressNext(QMessageBox::Ok, &hint);
     QCOMPARE(runFenwarp(*m_app, {QStringLiteral("Fenwarp")}), 0);
     QVERIFY2(hint.contains("Fenwarp -i 192.168.1.1"), qPrintable(hint));
+}
+
+void TestFenwarpMain::damagedSettingsMovedAside()
+{
+    // The log-in form's user name as a list that announces more entries than it holds.
+    const QByteArray damaged = R"([LoginDialog]
+userName=@Variant(\0\0\0\x31\x30\x30S)
+)";
+    const QString path =
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Korvane"), QStringLiteral("Fenwarp"))
+            .fileName();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(damaged), qint64(damaged.size()));
+    file.close();
+
+    ModalAnswerer answerer;
+    answerer.pressNext(QMessageBox::Ok);
+    QCOMPARE(runFenwarp(*m_app, {QStringLiteral("Fenwarp")}), 0);
+    QVERIFY(!QFileInfo::exists(path));
+    QFile moved(path + QStringLiteral(".damaged"));
+    QVERIFY(moved.open(QIODevice::ReadOnly));
+    QCOMPARE(moved.readAll(), damaged);
+    // The batch program's store is not this program's to touch.
+    QCOMPARE(batchSettingsContent(), QByteArray());
 }
 
 void TestFenwarpMain::failedLoginEndsWith13_data()
@@ -237,6 +266,49 @@ void TestFenwarpMain::secondRoundLogsIn()
     dialog.logout();
 }
 
+void TestFenwarpMain::formTextThatCannotBeSentIsTold()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Fenwarp"));
+    // The form's texts go as Latin-1: a Chinese user name cannot, and a password of 64 bytes would be cut.
+    const QStringList users{QString::fromUtf8("管理员"), QStringLiteral("admin"), QStringLiteral("admin")};
+    const QStringList passwords{kPassword, QString(64, QLatin1Char('p')), kPassword};
+    int rounds = 0;
+    QStringList told;
+    ModalAnswerer answerer;
+    answerer.answerEach<QDialog>([&](QDialog *modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            told.append(box->text());
+            if (told.size() == 1)
+                box->grab().save(QStringLiteral("fenwarp_login_refused.png"));
+            box->accept();
+            return;
+        }
+        auto *form = qobject_cast<LoginDialog *>(modal);
+        if (!form)
+            return;
+        form->findChild<QLineEdit *>("userLineEdit")->setText(users.value(rounds));
+        form->findChild<QLineEdit *>("passwordLineEdit")->setText(passwords.value(rounds));
+        ++rounds;
+        form->accept();
+    });
+    const int before = m_camsim.eventList().size();
+    RemoteConfigDialog dialog(CamsimProcess::loopbackAddress(1));
+    QVERIFY(dialog.login(QString(), QString(), kHttpPort, 1680));
+    answerer.stop();
+    QCOMPARE(rounds, 3);
+    QCOMPARE(told.size(), 2);
+    QCOMPARE(told.first(), QStringLiteral("用户名和密码最多63个字节，且只能包含西文字符，请重新输入！"));
+    // Only the third round reached the camera: nothing was sent with another user or a cut password.
+    const QList<QJsonObject> events = m_camsim.eventList().mid(before);
+    QVERIFY(!events.isEmpty());
+    for (const QJsonObject &event : events) {
+        QCOMPARE(event.value("user").toString(), QStringLiteral("admin"));
+        QCOMPARE(event.value("status").toInt(), 200);
+    }
+    dialog.logout();
+}
+
 void TestFenwarpMain::secondStartRaisesTheFirst()
 {
     QSignalSpy received(m_app, &QtSingleApplication::messageReceived);
@@ -254,17 +326,7 @@ void TestFenwarpMain::secondStartRaisesTheFirst()
 
 int main(int argc, char *argv[])
 {
-    // The instance lock and the settings are the test's own.
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 1;
-    isolateRuntime(home.path());
-    isolateSettings(home.path());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QtSingleApplication app(InstanceId, argc, argv);
-    TestFenwarpMain test(&app);
-    // QTest's own arguments are not the program's.
-    return QTest::qExec(&test, argc, argv);
+    return runSingleInstanceTest<TestFenwarpMain>(InstanceId, argc, argv);
 }
 
 #include "tst_fenwarp_main.moc"
