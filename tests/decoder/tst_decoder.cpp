@@ -7,7 +7,9 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cstdio>
 #include <thread>
+#include <unistd.h>
 
 using namespace netsdk;
 
@@ -116,6 +118,38 @@ void setLe32(QByteArray &b, int at, quint32 v)
     put_le32(reinterpret_cast<uint8_t *>(b.data()) + at, v);
 }
 
+// What the process writes to standard error while the object lives (libavcodec's messages).
+class StderrCapture
+{
+public:
+    StderrCapture()
+    {
+        std::fflush(stderr);
+        if (m_file.open()) {
+            m_saved = dup(STDERR_FILENO);
+            dup2(m_file.handle(), STDERR_FILENO);
+        }
+    }
+    ~StderrCapture() { text(); }
+    QByteArray text()
+    {
+        if (m_saved >= 0) {
+            std::fflush(stderr);
+            dup2(m_saved, STDERR_FILENO);
+            close(m_saved);
+            m_saved = -1;
+            m_file.seek(0);
+            m_text = m_file.readAll();
+        }
+        return m_text;
+    }
+
+private:
+    QTemporaryFile m_file;
+    int m_saved = -1;
+    QByteArray m_text;
+};
+
 } // namespace
 
 class TestDecoder : public QObject
@@ -135,6 +169,7 @@ private slots:
     void handles();
     void callsFromCallback();
     void noCallbackAfterDestroy();
+    void damagedStreamQuiet();
 };
 
 void TestDecoder::fixtureVideo_data()
@@ -436,6 +471,31 @@ void TestDecoder::noCallbackAfterDestroy()
         QCOMPARE(int(result), int(SDR_ERR_HANDLE));
         QCOMPARE(int(race.late), 0);
     }
+}
+
+// A stream whose every slice is damaged: libavcodec's complaints do not come once per picture.
+void TestDecoder::damagedStreamQuiet()
+{
+    const auto media = fixtures();
+    QVERIFY(media);
+    const camsim::VideoTrack &track = media->video[0][1];
+    const int pictures = qMin(int(track.frames.size()), 100);
+    QVERIFY(pictures >= 50);
+    Recorder r;
+    Service service(&r);
+    const MediaInfo info{1, 16, 8000, 640, 360, 25};
+    StderrCapture capture;
+    for (int i = 0; i < pictures; ++i) {
+        const camsim::AccessUnit &unit = track.frames[size_t(i)];
+        QByteArray payload = bytes(unit.bytes);
+        // The parameter sets stay whole; the slice data behind them is overwritten.
+        for (int at = qMin(payload.size(), 64); at < payload.size(); at += 7)
+            payload[at] = char(0xff);
+        service.decode(streamBuffer(PAYLOAD_H264, unit.key, payload, info));
+    }
+    const QByteArray text = capture.text();
+    QVERIFY(text.contains("error while decoding"));
+    QVERIFY2(text.count('\n') < pictures / 10, text.left(2000).constData());
 }
 
 QTEST_GUILESS_MAIN(TestDecoder)
