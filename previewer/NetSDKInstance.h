@@ -23,6 +23,7 @@ public:
     // How a log-in went. The SDK gives no reason for a failure: a camera that takes a connection at its HTTP port
     // has answered and refused (wrong user name or password, in practice); otherwise nothing answered there.
     enum LoginResult { LoggedIn, LoginRefused, LoginUnanswered };
+    Q_ENUM(LoginResult)
 
     // NETSDK_Login with the record's address, ports and credentials (8-bit local encoding); null on failure, with
     // the reason in *result (a failed log-in costs up to half a second more to tell the two apart).

@@ -91,6 +91,7 @@ void VisualizerUnit::createWidgets()
     m_notice->setObjectName(QStringLiteral("notice"));
     m_notice->setWordWrap(true);
     m_notice->setAlignment(Qt::AlignCenter);
+    m_notice->setMinimumWidth(480);
     m_notice->setMaximumWidth(560);
     m_notice->setStyleSheet(QStringLiteral("color: #eceeea; background-color: rgba(54, 51, 48, 220); "
                                            "border-radius: 6px; padding: 14px; font-size: 15pt;"));
@@ -105,7 +106,7 @@ void VisualizerUnit::createWidgets()
     row->setSpacing(0);
     // The notice sits in the middle of what the panel leaves of the picture.
     row->addStretch();
-    row->addWidget(m_notice);
+    row->addWidget(m_notice, 0, Qt::AlignVCenter);
     row->addStretch();
     row->addLayout(column);
     row->addWidget(m_arrowButton);

@@ -1,13 +1,13 @@
 // The decoder library on the buffers the SDK delivers: camsim's H.264, H.265 and A-law fixtures frame for frame,
 // G.711 values, refused buffers and handles, and the callback's life against destroy.
 #include "sdr_decoder.h"
+#include "stdout_capture.h"
 #include "stream_buffer.h"
 #include "stream_media.h"
 
 #include <QtTest>
 
 #include <atomic>
-#include <cstdio>
 #include <thread>
 #include <unistd.h>
 
@@ -117,38 +117,6 @@ void setLe32(QByteArray &b, int at, quint32 v)
 {
     put_le32(reinterpret_cast<uint8_t *>(b.data()) + at, v);
 }
-
-// What the process writes to standard error while the object lives (libavcodec's messages).
-class StderrCapture
-{
-public:
-    StderrCapture()
-    {
-        std::fflush(stderr);
-        if (m_file.open()) {
-            m_saved = dup(STDERR_FILENO);
-            dup2(m_file.handle(), STDERR_FILENO);
-        }
-    }
-    ~StderrCapture() { text(); }
-    QByteArray text()
-    {
-        if (m_saved >= 0) {
-            std::fflush(stderr);
-            dup2(m_saved, STDERR_FILENO);
-            close(m_saved);
-            m_saved = -1;
-            m_file.seek(0);
-            m_text = m_file.readAll();
-        }
-        return m_text;
-    }
-
-private:
-    QTemporaryFile m_file;
-    int m_saved = -1;
-    QByteArray m_text;
-};
 
 } // namespace
 
@@ -484,7 +452,7 @@ void TestDecoder::damagedStreamQuiet()
     Recorder r;
     Service service(&r);
     const MediaInfo info{1, 16, 8000, 640, 360, 25};
-    StderrCapture capture;
+    StdoutCapture capture(STDERR_FILENO);
     for (int i = 0; i < pictures; ++i) {
         const camsim::AccessUnit &unit = track.frames[size_t(i)];
         QByteArray payload = bytes(unit.bytes);
