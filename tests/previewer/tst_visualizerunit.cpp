@@ -463,6 +463,9 @@ void TestVisualizerUnit::presetReplies_data()
     QTest::newRow("1 MiB") << huge << QVariantList{7, 8, 9} << 1 << true;
     QTest::newRow("no list") << QByteArray("{\"presets\":[1]}") << QVariantList() << 1 << false;
     QTest::newRow("list not an array") << QByteArray("{\"list\":\"1,2\"}") << QVariantList() << 1 << false;
+    QTest::newRow("list given twice: the first")
+        << QByteArray("{\"list\":[1,2],\"list\":[3]}") << QVariantList{1, 2} << 3 << false;
+    QTest::newRow("text after the object: ignored") << QByteArray("{\"list\":[1]} x") << before << 2 << false;
     QTest::newRow("empty object: ignored") << QByteArray("{}") << before << 2 << false;
     QTest::newRow("array: ignored") << QByteArray("[1,2]") << before << 2 << false;
     QTest::newRow("not JSON: ignored") << QByteArray("{\"list\":[1,") << before << 2 << false;
