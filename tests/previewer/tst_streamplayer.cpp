@@ -188,7 +188,9 @@ void TestStreamPlayer::loginFails()
     QTest::qWait(200);
     QCOMPARE(renderer.frameCount(), quint64(0));
     QCOMPARE(streamRequests(camsim), 0);
-    QCOMPARE(camsim.events().count({QStringLiteral("http"), QString(), QString()}), address == 1 ? 1 : 0);
+    // The wrong password reached the camera; nothing reached it from the other address.
+    QCOMPARE(camsim.events().waitFor({QStringLiteral("http"), QString(), QString()}, address == 1 ? kBoundMs : 0),
+             address == 1);
 }
 
 // The camera closes the connection after every 10 frames: the SDK reconnects and pictures keep coming.
