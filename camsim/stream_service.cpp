@@ -210,6 +210,14 @@ bool StreamSession::sendNext()
     const int videoType =
         m_track == &m_media->video[1][0] || m_track == &m_media->video[1][1] ? PayloadH265 : PayloadH264;
     const int frameType = m_playback ? PlaybackFrame : LiveFrame;
+    const int trickleMs = m_faults.value(QStringLiteral("trickleMs")).toInt(0);
+    if (trickleMs > 0 && m_sent >= quint64(m_faults.value(QStringLiteral("trickleAfterFrames")).toInt(0))) {
+        m_stopped = true;
+        const int length = int(unit.bytes.size());
+        trickle(trickleMs, frameHeads(frameType, videoType, unit.key, timestamp, length) +
+                               QByteArray(reinterpret_cast<const char *>(unit.bytes.data()), length));
+        return false;
+    }
     auto every = [this, number](const char *key) {
         const int n = m_faults.value(QLatin1String(key)).toInt(0);
         return n > 0 && number % quint64(n) == 0;
@@ -246,6 +254,12 @@ bool StreamSession::sendNext()
 void StreamSession::sendFrame(int messageType, int payloadType, bool key, quint64 timestamp, const char *data,
                               int length)
 {
+    m_socket->write(frameHeads(messageType, payloadType, key, timestamp, length));
+    m_socket->write(data, length);
+}
+
+QByteArray StreamSession::frameHeads(int messageType, int payloadType, bool key, quint64 timestamp, int length) const
+{
     const int skip = m_playback ? qMax(0, m_faults.value(QStringLiteral("playbackSkip")).toInt(0)) : 0;
     QByteArray heads = m_playback ? messageHead(quint32(60 + skip), messageType, skip > 0 ? 1 : 0, skip > 0 ? 2 : 0)
                                   : messageHead(40, messageType);
@@ -262,8 +276,22 @@ void StreamSession::sendFrame(int messageType, int payloadType, bool key, quint6
         heads += m_mediaInfo;
         heads += QByteArray(skip, '\x5a');
     }
-    m_socket->write(heads);
-    m_socket->write(data, length);
+    return heads;
+}
+
+void StreamSession::trickle(int intervalMs, const QByteArray &frame)
+{
+    m_trickle = frame;
+    auto *timer = new QTimer(this);
+    const auto sendOne = [this, timer] {
+        if (m_trickle.isEmpty())
+            return timer->stop();
+        m_socket->write(m_trickle.constData(), 1);
+        m_trickle.remove(0, 1);
+    };
+    connect(timer, &QTimer::timeout, this, sendOne);
+    timer->start(intervalMs);
+    sendOne();
 }
 
 CAMSIM_REGISTER_TCP_SERVICE(StreamService)

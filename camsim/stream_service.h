@@ -9,6 +9,8 @@
 //   "refuse": true            the acknowledgement carries a wrong type, then the connection is closed
 //   "closeAfterAck": true     the connection is closed right after the acknowledgement
 //   "stall": true             nothing is sent after "stallAfterFrames" frames (default 0); the connection stays
+//   "trickleMs": n            after "trickleAfterFrames" frames (default 0) the next frame goes out one byte every
+//                             n ms, the first at once; nothing follows it
 //   "closeAfterFrames": n     the connection is closed after n frames
 //   "wrongTypeEvery": n       every n-th frame goes out with message type 3
 //   "oversizedEvery": n       every n-th frame announces and sends "oversizedLength" bytes (default 2097152 - 447)
@@ -53,6 +55,8 @@ private:
     // Sends the next video frame and its audio; false when the stream has ended or stalls.
     bool sendNext();
     void sendFrame(int messageType, int payloadType, bool key, quint64 timestamp, const char *data, int length);
+    QByteArray frameHeads(int messageType, int payloadType, bool key, quint64 timestamp, int length) const;
+    void trickle(int intervalMs, const QByteArray &frame);
 
     Camera &m_camera;
     QTcpSocket *m_socket;
@@ -73,6 +77,7 @@ private:
     int m_audioPos = 0;
     bool m_stopped = false;
     QTimer m_timer;
+    QByteArray m_trickle; // bytes of the trickled frame not sent yet
     QElapsedTimer m_clock;
 };
 

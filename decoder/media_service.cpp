@@ -3,12 +3,18 @@
 #include "byte_order.h"
 #include "stream_wire.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/frame.h>
+#include <libavutil/log.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -64,9 +70,45 @@ AVCodecContext *openDecoder(AVCodecID id, int sampleRate, int channels)
     return context;
 }
 
+// A damaged stream makes libavcodec name the damage of every picture (the macroblock, the byte position), for as
+// long as the damage lasts. Only errors are printed, and a line that differs from one printed before only in its
+// numbers is not printed again (a bounded memory of the lines printed).
+void printOnce(void *context, int level, const char *format, va_list args)
+{
+    if (level > av_log_get_level())
+        return;
+    static std::mutex lock;
+    static int printPrefix = 1;
+    static std::set<std::string> printed;
+    std::lock_guard<std::mutex> guard(lock);
+    char line[1024];
+    av_log_format_line2(context, level, format, args, line, sizeof line, &printPrefix);
+    std::string shape;
+    for (const char *c = line; *c; ++c) {
+        if (*c < '0' || *c > '9')
+            shape += *c;
+    }
+    if (printed.size() >= 256)
+        printed.clear();
+    if (printed.insert(shape).second)
+        std::fputs(line, stderr);
+}
+
+void quietLibraryLog()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        av_log_set_level(AV_LOG_ERROR);
+        av_log_set_callback(printOnce);
+    });
+}
+
 } // namespace
 
-MediaService::MediaService(int handle) : m_handle(handle) {}
+MediaService::MediaService(int handle) : m_handle(handle)
+{
+    quietLibraryLog();
+}
 
 MediaService::~MediaService()
 {

@@ -91,6 +91,7 @@ void CustomPlayer::endTask()
     if (!m_task.isRunning())
         return;
     m_stop = true;
+    interrupt();
     m_task.waitForFinished();
 }
 
@@ -119,10 +120,13 @@ void CustomPlayer::onDecodedFrame(const DecodedFrame &frame)
     if (frame.type == SDR_FRAME_AUDIO) {
         m_audio->queueAudio(frame.data[0], frame.lineSize[0]);
     } else if (frame.type == SDR_FRAME_VIDEO) {
-        std::lock_guard<std::mutex> guard(m_renderersLock);
-        for (const QPointer<VideoRenderer> &renderer : qAsConst(m_renderers)) {
-            if (renderer)
-                renderer->setFrame(frame);
+        {
+            std::lock_guard<std::mutex> guard(m_renderersLock);
+            for (const QPointer<VideoRenderer> &renderer : qAsConst(m_renderers)) {
+                if (renderer)
+                    renderer->setFrame(frame);
+            }
         }
+        pictureDecoded();
     }
 }

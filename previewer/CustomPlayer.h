@@ -51,8 +51,14 @@ public slots:
 protected:
     // The play task; runs until it sees stopRequested() or ends by itself.
     virtual void run() = 0;
+    // GUI thread, the stop flag set, the task still running: cuts short whatever the task waits on, so that the
+    // wait for it stays short whatever the camera does.
+    virtual void interrupt() {}
+    // Decoder thread: a picture went to the renderers.
+    virtual void pictureDecoded() {}
     bool stopRequested() const { return m_stop; }
-    // Sets the stop flag and waits for a running task; for subclass destructors, before their members go.
+    // Sets the stop flag, interrupts and waits for a running task; for subclass destructors, before their members
+    // go.
     void endTask();
 
 private slots:

@@ -1,16 +1,28 @@
 #include "NetSDKInstance.h"
 
+#include "LoginTexts.h"
 #include "StreamSink.h"
 
 #include <QCoreApplication>
-
-#include "LoginTexts.h"
+#include <QTcpSocket>
 
 namespace {
+
+// A camera on the LAN answers a connection within milliseconds.
+const int kProbeMs = 500;
 
 // Address, user and password of a log-in, all in the local 8-bit encoding.
 const korvane::LoginEncoding kLoginEncoding = {korvane::TextEncoding::Local8Bit, korvane::TextEncoding::Local8Bit,
                                                korvane::TextEncoding::Local8Bit};
+
+bool answersAt(const DEVICE_INFO &device)
+{
+    if (device.address.isNull() || device.httpPort <= 0 || device.httpPort > 0xffff)
+        return false;
+    QTcpSocket probe;
+    probe.connectToHost(device.address, quint16(device.httpPort));
+    return probe.waitForConnected(kProbeMs);
+}
 
 } // namespace
 
@@ -33,7 +45,7 @@ NetSDKInstance::~NetSDKInstance()
     NETSDK_Cleanup();
 }
 
-LoginHandle *NetSDKInstance::login(const DEVICE_INFO &device)
+LoginHandle *NetSDKInstance::login(const DEVICE_INFO &device, LoginResult *result)
 {
     korvane::LoginTexts texts;
     QString why;
@@ -41,36 +53,47 @@ LoginHandle *NetSDKInstance::login(const DEVICE_INFO &device)
     if (!korvane::encodeLoginTexts(device.address.toString(), device.user, device.password, kLoginEncoding, &texts,
                                    &why)) {
         qWarning("Login %s refused: %s", qPrintable(device.address.toString()), qPrintable(why));
+        if (result)
+            *result = LoginRefused;
         return nullptr;
     }
-    return NETSDK_Login(texts.address.constData(), device.httpPort, device.streamPort, texts.user.constData(),
-                        texts.password.constData(), nullptr);
+    LoginHandle *handle = NETSDK_Login(texts.address.constData(), device.httpPort, device.streamPort,
+                                       texts.user.constData(), texts.password.constData(), nullptr);
+    if (result)
+        *result = handle ? LoggedIn : answersAt(device) ? LoginRefused : LoginUnanswered;
+    return handle;
 }
 
 int NetSDKInstance::realPlay(const DEVICE_INFO &device, int stream, StreamSink *sink)
 {
-    LoginHandle *handle = login(device);
+    LoginResult result = LoggedIn;
+    LoginHandle *handle = login(device, &result);
+    sink->onLogin(result);
     if (!handle)
         return 0;
     StreamSelector selector = {0, stream};
     if (StreamHandle *play = NETSDK_CreateRealPlay(handle, &selector)) {
         NETSDK_SetRealStreamStatus(play, realPlayStatusCallback, sink);
-        NETSDK_StartRealPlay(play, realPlayDataCallback, sink, 1);
+        if (sink->onStreamOpened(play))
+            NETSDK_StartRealPlay(play, realPlayDataCallback, sink, 1);
+        sink->onStreamClosed(play);
         NETSDK_StopRealPlay(play);
         NETSDK_DestoryRealPlay(play);
     }
     return NETSDK_Logout(handle);
 }
 
-void NetSDKInstance::productTest(const DEVICE_INFO &device, int id, const QString &json)
+bool NetSDKInstance::productTest(const DEVICE_INFO &device, int id, const QString &json, LoginResult *login)
 {
-    LoginHandle *handle = login(device);
+    LoginHandle *handle = this->login(device, login);
     if (!handle)
-        return;
+        return false;
     const QByteArray text = json.toLocal8Bit();
-    if (NETSDK_ProductTest(handle, id, productTestCallback, text.constData(), this) != 0)
+    const bool answered = NETSDK_ProductTest(handle, id, productTestCallback, text.constData(), this) == 0;
+    if (!answered)
         emit testResult(id, -1, json);
     NETSDK_Logout(handle);
+    return answered;
 }
 
 int NetSDKInstance::realPlayStatusCallback(int event, const char *message, void *user)

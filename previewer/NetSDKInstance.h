@@ -20,17 +20,24 @@ public:
     // The process-wide instance, created on first use.
     static NetSDKInstance *instance();
 
-    // NETSDK_Login with the record's address, ports and credentials (8-bit local encoding); null on failure, and
-    // with a warning when a text does not fit the SDK's field or the encoding.
-    LoginHandle *login(const DEVICE_INFO &device);
-    // Blocks for the life of the stream: logs in, plays the live stream {0, stream} with the receive loop on the
-    // calling thread, the sink answering its events and taking its frames, until the sink asks to stop; then
-    // stops, destroys the stream and logs out. The logout's result, or 0 when the log-in failed.
+    // How a log-in went. The SDK gives no reason for a failure: a camera that takes a connection at its HTTP port
+    // has answered and refused (wrong user name or password, in practice); otherwise nothing answered there.
+    enum LoginResult { LoggedIn, LoginRefused, LoginUnanswered };
+    Q_ENUM(LoginResult)
+
+    // NETSDK_Login with the record's address, ports and credentials (8-bit local encoding); null on failure, with
+    // the reason in *result (a failed log-in costs up to half a second more to tell the two apart), and with a
+    // warning when a text does not fit the SDK's field or the encoding.
+    LoginHandle *login(const DEVICE_INFO &device, LoginResult *result = nullptr);
+    // Blocks for the life of the stream: logs in (telling the sink how that went), plays the live stream
+    // {0, stream} with the receive loop on the calling thread, the sink answering its events and taking its frames,
+    // until the sink asks to stop; then stops, destroys the stream and logs out. The logout's result, or 0 when the
+    // log-in failed.
     int realPlay(const DEVICE_INFO &device, int stream, StreamSink *sink);
     // Logs in, sends the JSON command and logs out; testResult is emitted on the calling thread before the call
     // returns: with the reply on success, with -1 and the sent text when the command failed, not at all when the
-    // log-in failed. Blocks up to about 10 s.
-    void productTest(const DEVICE_INFO &device, int id, const QString &json);
+    // log-in failed. True when the camera answered; *login tells how the log-in went. Blocks up to about 10 s.
+    bool productTest(const DEVICE_INFO &device, int id, const QString &json, LoginResult *login = nullptr);
 
 signals:
     void testResult(int id, int code, QString json);

@@ -1,8 +1,22 @@
 #include "StreamPlayer.h"
 
-#include "NetSDKInstance.h"
+#include <QtGlobal>
 
-StreamPlayer::StreamPlayer(const DEVICE_INFO &device, QObject *parent) : CustomPlayer(parent), m_device(device) {}
+#include <chrono>
+
+namespace {
+
+const int kFirstRetryMs = 1000;
+const int kLastRetryMs = 10000;
+
+// The SDK's receive loop events that send it back to connecting.
+enum { kConnectFailed = 18, kRequestFailed = 20, kAckRefused = 22, kConnectionLost = 23 };
+
+} // namespace
+
+StreamPlayer::StreamPlayer(const DEVICE_INFO &device, QObject *parent)
+    : CustomPlayer(parent), m_device(device), m_retryMs(kFirstRetryMs)
+{}
 
 StreamPlayer::~StreamPlayer()
 {
@@ -12,12 +26,70 @@ StreamPlayer::~StreamPlayer()
 
 void StreamPlayer::run()
 {
+    m_retryMs = kFirstRetryMs;
+    setStatus(Connecting);
     NetSDKInstance::instance()->realPlay(m_device, m_device.stream, this);
 }
 
-int StreamPlayer::onStreamStatus(int, const QString &)
+void StreamPlayer::interrupt()
 {
-    return stopRequested() ? -1 : 0;
+    {
+        std::lock_guard<std::mutex> guard(m_waitLock);
+    }
+    m_wake.notify_all();
+    std::lock_guard<std::mutex> guard(m_streamLock);
+    // Shuts a read that waits on the camera down and waits for the loop to end, which takes a moment.
+    if (m_stream && m_looping)
+        NETSDK_StopRealPlay(m_stream);
+}
+
+void StreamPlayer::onLogin(NetSDKInstance::LoginResult result)
+{
+    if (result == NetSDKInstance::LoginRefused)
+        setStatus(LoginRefused);
+    else if (result == NetSDKInstance::LoginUnanswered)
+        setStatus(CameraUnreachable);
+}
+
+bool StreamPlayer::onStreamOpened(StreamHandle *handle)
+{
+    std::lock_guard<std::mutex> guard(m_streamLock);
+    m_stream = handle;
+    m_looping = false;
+    return !stopRequested();
+}
+
+void StreamPlayer::onStreamClosed(StreamHandle *)
+{
+    // Waits while a stop is shutting the stream down: the handle goes only after that.
+    std::lock_guard<std::mutex> guard(m_streamLock);
+    m_stream = nullptr;
+    m_looping = false;
+}
+
+int StreamPlayer::onStreamStatus(int event, const QString &)
+{
+    if (!m_looping) {
+        std::lock_guard<std::mutex> guard(m_streamLock);
+        m_looping = true;
+    }
+    if (stopRequested())
+        return -1;
+    switch (event) {
+    case kConnectFailed:
+        setStatus(StreamUnreachable);
+        break;
+    case kAckRefused:
+        setStatus(StreamRefused);
+        break;
+    case kRequestFailed:
+    case kConnectionLost:
+        setStatus(StreamInterrupted);
+        break;
+    default:
+        return 0;
+    }
+    return backOff() ? 0 : -1;
 }
 
 int StreamPlayer::onStreamData(StreamHandle *, int, int, int type, const uint8_t *data, int length)
@@ -25,4 +97,24 @@ int StreamPlayer::onStreamData(StreamHandle *, int, int, int type, const uint8_t
     if (type == 2)
         decode(data, length);
     return 0;
+}
+
+void StreamPlayer::pictureDecoded()
+{
+    m_retryMs = kFirstRetryMs;
+    setStatus(Playing);
+}
+
+void StreamPlayer::setStatus(Status status)
+{
+    if (m_status.exchange(status) != status)
+        emit statusChanged();
+}
+
+bool StreamPlayer::backOff()
+{
+    const int ms = m_retryMs;
+    m_retryMs = qMin(2 * ms, kLastRetryMs);
+    std::unique_lock<std::mutex> guard(m_waitLock);
+    return !m_wake.wait_for(guard, std::chrono::milliseconds(ms), [this] { return stopRequested(); });
 }

@@ -1,27 +1,68 @@
 // The player of one camera's live stream: its task logs in with the device record and runs the SDK's receive loop,
-// each live frame going to the decoder unchanged; the loop ends at the first status event after stop.
+// each live frame going to the decoder unchanged. Stop shuts the stream's connection down, so it never waits on
+// the camera. A failed connection, request or stream is tried again after a pause that doubles from 1 s to 10 s
+// and starts over once a picture came. What the player is doing is its status, for the user.
 #pragma once
 
 #include "CustomPlayer.h"
 #include "DeviceInfo.h"
 #include "StreamSink.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
 class StreamPlayer : public CustomPlayer, public StreamSink
 {
     Q_OBJECT
 
 public:
+    enum Status {
+        Idle,
+        Connecting,        // logging in, asking for the stream
+        Playing,           // pictures arrive
+        LoginRefused,      // the camera answered and refused the log-in; the task has ended
+        CameraUnreachable, // nothing answered at the address and HTTP port; the task has ended
+        StreamUnreachable, // the stream port takes no connection; trying again
+        StreamRefused,     // the camera refused the stream request; trying again
+        StreamInterrupted  // the stream's connection failed; reconnecting
+    };
+    Q_ENUM(Status)
+
     explicit StreamPlayer(const DEVICE_INFO &device, QObject *parent = nullptr);
     ~StreamPlayer() override;
 
     const DEVICE_INFO &device() const { return m_device; }
+    Status status() const { return m_status; }
 
+    void onLogin(NetSDKInstance::LoginResult result) override;
+    bool onStreamOpened(StreamHandle *handle) override;
+    void onStreamClosed(StreamHandle *handle) override;
     int onStreamData(StreamHandle *handle, int channel, int stream, int type, const uint8_t *data, int length) override;
     int onStreamStatus(int event, const QString &message) override;
 
+signals:
+    // The status changed; emitted on the task's thread.
+    void statusChanged();
+
 protected:
     void run() override;
+    void interrupt() override;
+    void pictureDecoded() override;
 
 private:
+    void setStatus(Status status);
+    // Waits before the next attempt; false when stop came meanwhile.
+    bool backOff();
+
     const DEVICE_INFO m_device;
+    std::atomic<Status> m_status{Idle};
+    std::atomic<int> m_retryMs;
+    std::mutex m_waitLock;
+    std::condition_variable m_wake;
+    // The stream handle while realPlay holds it. A stop shuts it down only once its loop runs (a status event came):
+    // before that, the loop's start would race the stop over the handle.
+    std::mutex m_streamLock;
+    StreamHandle *m_stream = nullptr;
+    std::atomic<bool> m_looping{false};
 };

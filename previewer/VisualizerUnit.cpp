@@ -1,6 +1,7 @@
 #include "VisualizerUnit.h"
 
 #include "NetSDKInstance.h"
+#include "PresetListReply.h"
 #include "StreamPlayer.h"
 #include "VideoRenderer.h"
 #include "WaitFor.h"
@@ -8,7 +9,7 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QDebug>
-#include <QJsonDocument>
+#include <QLabel>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QToolButton>
@@ -47,6 +48,11 @@ StreamPlayer *VisualizerUnit::player() const
     return m_player;
 }
 
+QLabel *VisualizerUnit::notice() const
+{
+    return m_notice;
+}
+
 void VisualizerUnit::createActions()
 {
     m_ptzAction = new QAction(tr("PTZ Control"), this);
@@ -81,6 +87,16 @@ void VisualizerUnit::createWidgets()
     else
         qWarning() << "PTZ panel:" << m_panel->errors();
 
+    m_notice = new QLabel(m_renderer);
+    m_notice->setObjectName(QStringLiteral("notice"));
+    m_notice->setWordWrap(true);
+    m_notice->setAlignment(Qt::AlignCenter);
+    m_notice->setMinimumWidth(480);
+    m_notice->setMaximumWidth(560);
+    m_notice->setStyleSheet(QStringLiteral("color: #eceeea; background-color: rgba(54, 51, 48, 220); "
+                                           "border-radius: 6px; padding: 14px; font-size: 15pt;"));
+    m_notice->hide();
+
     auto *column = new QVBoxLayout;
     column->addStretch();
     column->addWidget(m_panel);
@@ -88,6 +104,9 @@ void VisualizerUnit::createWidgets()
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    // The notice sits in the middle of what the panel leaves of the picture.
+    row->addStretch();
+    row->addWidget(m_notice, 0, Qt::AlignVCenter);
     row->addStretch();
     row->addLayout(column);
     row->addWidget(m_arrowButton);
@@ -121,11 +140,15 @@ void VisualizerUnit::open(const DEVICE_INFO &device)
         return;
     StreamPlayer *previous = m_player;
     m_player = new StreamPlayer(device, this);
-    // Blocks until the previous play task has ended.
+    // Ends the previous play task: its stream is shut down, so this does not wait on the camera.
     if (previous != m_player)
         delete previous;
+    // Queued from the play task; whichever player sent it, the current one's status is shown.
+    connect(m_player, &StreamPlayer::statusChanged, this, &VisualizerUnit::updateNotice);
+    m_commandFailure.clear();
     m_player->addRenderer(m_renderer);
     m_player->play();
+    updateNotice();
 
     QMetaObject::invokeMethod(parentWidget(), "updateWindowTitle", Qt::QueuedConnection,
                               Q_ARG(QString, device.address.toString()));
@@ -141,21 +164,35 @@ void VisualizerUnit::onSendMessage(int id, const QVariant &value)
 {
     WaitFor wait(this);
     qDebug() << "Receive message from QML" << id << value;
-    if (m_player)
-        NetSDKInstance::instance()->productTest(m_player->device(), id, value.toString());
+    if (!m_player)
+        return;
+    NetSDKInstance::LoginResult login = NetSDKInstance::LoggedIn;
+    NetSDKInstance::instance()->productTest(m_player->device(), id, value.toString(), &login);
+    // The preset request of open is no command of the user's: the stream's notice covers its log-in.
+    if (id == 83)
+        return;
+    if (login == NetSDKInstance::LoginRefused)
+        m_commandFailure = tr("PTZ command not sent: the camera refused the log-in.");
+    else if (login == NetSDKInstance::LoginUnanswered)
+        m_commandFailure = tr("PTZ command not sent: the camera does not answer.");
+    else
+        m_commandFailure.clear();
+    updateNotice();
 }
 
 void VisualizerUnit::onTest(int id, int code, const QString &json)
 {
     if (id != 83 || code != 0)
         return;
-    const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8());
-    if (document.isNull())
+    const PresetListReply reply = PresetListReply::parse(json.toUtf8());
+    if (!reply.usable)
         return;
-    const QVariantMap reply = document.toVariant().toMap();
-    if (reply.isEmpty())
-        return;
-    const QVariantList list = reply.value(QStringLiteral("list")).toList();
+    if (reply.skipped > 0)
+        qWarning() << "Preset list: skipped" << reply.skipped << "entries that are no preset number (1 to"
+                   << PresetListReply::kLastPreset << ") or repeat one";
+    QVariantList list;
+    for (int preset : reply.presets)
+        list.append(preset);
     QQuickItem *root = m_panel ? m_panel->rootObject() : nullptr;
     QObject *model = root ? root->findChild<QObject *>(QStringLiteral("presetModel")) : nullptr;
     if (model)
@@ -205,4 +242,43 @@ void VisualizerUnit::leaveEvent(QEvent *event)
     if (m_arrowButton)
         m_arrowButton->hide();
     QWidget::leaveEvent(event);
+}
+
+void VisualizerUnit::updateNotice()
+{
+    QStringList lines;
+    const QString status = statusText();
+    if (!status.isEmpty())
+        lines.append(status);
+    if (!m_commandFailure.isEmpty())
+        lines.append(m_commandFailure);
+    m_notice->setText(lines.join(QLatin1Char('\n')));
+    m_notice->setVisible(!lines.isEmpty());
+}
+
+QString VisualizerUnit::statusText() const
+{
+    if (!m_player)
+        return QString();
+    const QString address = m_player->device().address.toString();
+    switch (m_player->status()) {
+    case StreamPlayer::Connecting:
+        return tr("Connecting to %1 ...").arg(address);
+    case StreamPlayer::LoginRefused:
+        return tr("The camera at %1 refused the log-in: check the user name and password.").arg(address);
+    case StreamPlayer::CameraUnreachable:
+        return tr("No answer from %1 at port %2: check the address and that the camera is on.")
+            .arg(address, QString::number(m_player->device().httpPort));
+    case StreamPlayer::StreamUnreachable:
+        return tr("The camera at %1 takes no stream connection at port %2; trying again.")
+            .arg(address, QString::number(m_player->device().streamPort));
+    case StreamPlayer::StreamRefused:
+        return tr("The camera at %1 refused the stream; asking again.").arg(address);
+    case StreamPlayer::StreamInterrupted:
+        return tr("The stream from %1 was interrupted; reconnecting.").arg(address);
+    case StreamPlayer::Idle:
+    case StreamPlayer::Playing:
+        break;
+    }
+    return QString();
 }

@@ -1,7 +1,8 @@
 // One camera's view: the video renderer with the PTZ panel over its right edge, an arrow button that opens the
 // panel, and four checkable context-menu actions (panel, main or sub stream, mute, keep aspect ratio). Each panel
 // message becomes a JSON command to the camera, sent on the GUI thread under a wait cursor; the preset-list reply
-// goes back to the panel.
+// goes back to the panel. A notice on the video tells why there is no picture, and a command the camera's log-in
+// refused.
 #pragma once
 
 #include "DeviceInfo.h"
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 class QAction;
+class QLabel;
 class QQuickWidget;
 class QToolButton;
 class StreamPlayer;
@@ -32,6 +34,8 @@ public:
     VideoRenderer *renderer() const;
     QQuickWidget *panel() const;
     StreamPlayer *player() const;
+    // Over the video while there is something to tell; hidden otherwise.
+    QLabel *notice() const;
 
 public slots:
     void onTest(int id, int code, const QString &json);
@@ -50,6 +54,8 @@ private:
     void createActions();
     void createWidgets();
     void createConnections();
+    void updateNotice();
+    QString statusText() const;
 
     QPointer<VideoRenderer> m_renderer;
     QPointer<QQuickWidget> m_panel;
@@ -58,5 +64,7 @@ private:
     QPointer<QAction> m_muteAction;
     QPointer<QAction> m_aspectAction;
     QPointer<QToolButton> m_arrowButton;
+    QPointer<QLabel> m_notice;
+    QString m_commandFailure; // why the last panel command did not reach the camera
     StreamPlayer *m_player = nullptr;
 };

@@ -41,6 +41,38 @@
         <source>Keep Aspect Ratio</source>
         <translation>保持宽高比</translation>
     </message>
+    <message>
+        <source>PTZ command not sent: the camera refused the log-in.</source>
+        <translation>云台命令未发送：摄像机拒绝登录。</translation>
+    </message>
+    <message>
+        <source>PTZ command not sent: the camera does not answer.</source>
+        <translation>云台命令未发送：摄像机无应答。</translation>
+    </message>
+    <message>
+        <source>Connecting to %1 ...</source>
+        <translation>正在连接 %1 ...</translation>
+    </message>
+    <message>
+        <source>The camera at %1 refused the log-in: check the user name and password.</source>
+        <translation>摄像机 %1 拒绝登录：请检查用户名和密码。</translation>
+    </message>
+    <message>
+        <source>No answer from %1 at port %2: check the address and that the camera is on.</source>
+        <translation>%1 的端口 %2 无应答：请检查地址以及摄像机是否已开机。</translation>
+    </message>
+    <message>
+        <source>The camera at %1 takes no stream connection at port %2; trying again.</source>
+        <translation>摄像机 %1 的码流端口 %2 无法连接，正在重试。</translation>
+    </message>
+    <message>
+        <source>The camera at %1 refused the stream; asking again.</source>
+        <translation>摄像机 %1 拒绝了码流请求，正在重新请求。</translation>
+    </message>
+    <message>
+        <source>The stream from %1 was interrupted; reconnecting.</source>
+        <translation>摄像机 %1 的码流已中断，正在重新连接。</translation>
+    </message>
 </context>
 <context>
     <name>main</name>

@@ -1,6 +1,7 @@
 // The decoder library on the buffers the SDK delivers: camsim's H.264, H.265 and A-law fixtures frame for frame,
 // G.711 values, refused buffers and handles, and the callback's life against destroy.
 #include "sdr_decoder.h"
+#include "stdout_capture.h"
 #include "stream_buffer.h"
 #include "stream_media.h"
 
@@ -8,6 +9,7 @@
 
 #include <atomic>
 #include <thread>
+#include <unistd.h>
 
 using namespace netsdk;
 
@@ -135,6 +137,7 @@ private slots:
     void handles();
     void callsFromCallback();
     void noCallbackAfterDestroy();
+    void damagedStreamQuiet();
 };
 
 void TestDecoder::fixtureVideo_data()
@@ -436,6 +439,31 @@ void TestDecoder::noCallbackAfterDestroy()
         QCOMPARE(int(result), int(SDR_ERR_HANDLE));
         QCOMPARE(int(race.late), 0);
     }
+}
+
+// A stream whose every slice is damaged: libavcodec's complaints do not come once per picture.
+void TestDecoder::damagedStreamQuiet()
+{
+    const auto media = fixtures();
+    QVERIFY(media);
+    const camsim::VideoTrack &track = media->video[0][1];
+    const int pictures = qMin(int(track.frames.size()), 100);
+    QVERIFY(pictures >= 50);
+    Recorder r;
+    Service service(&r);
+    const MediaInfo info{1, 16, 8000, 640, 360, 25};
+    StdoutCapture capture(STDERR_FILENO);
+    for (int i = 0; i < pictures; ++i) {
+        const camsim::AccessUnit &unit = track.frames[size_t(i)];
+        QByteArray payload = bytes(unit.bytes);
+        // The parameter sets stay whole; the slice data behind them is overwritten.
+        for (int at = qMin(payload.size(), 64); at < payload.size(); at += 7)
+            payload[at] = char(0xff);
+        service.decode(streamBuffer(PAYLOAD_H264, unit.key, payload, info));
+    }
+    const QByteArray text = capture.text();
+    QVERIFY(text.contains("error while decoding"));
+    QVERIFY2(text.count('\n') < pictures / 10, text.left(2000).constData());
 }
 
 QTEST_GUILESS_MAIN(TestDecoder)

@@ -1,6 +1,6 @@
 // The previewer's SDK entry against camsim on loopback: a JSON command's outcome reaches testResult before
-// productTest returns (the reply, or -1 with the text sent), nothing when the log-in fails; the command and its text
-// arrive as sent.
+// productTest returns (the reply, or -1 with the text sent), nothing when the log-in fails, which is told apart
+// from a camera that does not answer; the command and its text arrive as sent.
 #include "NetSDKInstance.h"
 #include "camsim_process.h"
 
@@ -29,9 +29,13 @@ void TestNetSDKInstance::productTest_data()
     QTest::addColumn<int>("emitted");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("json");
-    QTest::newRow("reply") << "admin" << 83 << 1 << 0 << "{\"presets\":[1,4]}";
-    QTest::newRow("reply longer than the SDK takes") << "admin" << 84 << 1 << -1 << QString::fromLatin1(kSent);
-    QTest::newRow("log-in fails") << "wrong" << 83 << 0 << 0 << QString();
+    QTest::addColumn<int>("address");
+    QTest::addColumn<NetSDKInstance::LoginResult>("login");
+    QTest::newRow("reply") << "admin" << 83 << 1 << 0 << "{\"presets\":[1,4]}" << 1 << NetSDKInstance::LoggedIn;
+    QTest::newRow("reply longer than the SDK takes")
+        << "admin" << 84 << 1 << -1 << QString::fromLatin1(kSent) << 1 << NetSDKInstance::LoggedIn;
+    QTest::newRow("log-in fails") << "wrong" << 83 << 0 << 0 << QString() << 1 << NetSDKInstance::LoginRefused;
+    QTest::newRow("nobody answers") << "admin" << 83 << 0 << 0 << QString() << 2 << NetSDKInstance::LoginUnanswered;
 }
 
 void TestNetSDKInstance::productTest()
@@ -41,6 +45,8 @@ void TestNetSDKInstance::productTest()
     QFETCH(int, emitted);
     QFETCH(int, code);
     QFETCH(QString, json);
+    QFETCH(int, address);
+    QFETCH(NetSDKInstance::LoginResult, login);
     const QJsonObject replies{{QStringLiteral("83"), QJsonObject{{QStringLiteral("presets"), QJsonArray{1, 4}}}},
                               {QStringLiteral("84"), QString(1024 * 1024 + 1, QLatin1Char('x'))}};
     const QJsonObject identity{{QStringLiteral("id"), QStringLiteral("N1")},
@@ -53,16 +59,18 @@ void TestNetSDKInstance::productTest()
              qPrintable(error));
 
     DEVICE_INFO device;
-    device.address = QHostAddress(CamsimProcess::loopbackAddress(1));
+    device.address = QHostAddress(CamsimProcess::loopbackAddress(address));
     device.user = QStringLiteral("admin");
     device.password = password;
     device.httpPort = kHttpPort;
     NetSDKInstance *sdk = NetSDKInstance::instance();
     QCOMPARE(NetSDKInstance::instance(), sdk);
     QSignalSpy spy(sdk, SIGNAL(testResult(int, int, QString)));
-    sdk->productTest(device, command, QString::fromLatin1(kSent));
+    NetSDKInstance::LoginResult result = NetSDKInstance::LoggedIn;
+    QCOMPARE(sdk->productTest(device, command, QString::fromLatin1(kSent), &result), emitted == 1 && code == 0);
+    QCOMPARE(result, login);
     QCOMPARE(spy.count(), emitted);
-    QVERIFY(camsim.events().waitFor({QStringLiteral("http"), QString(), QString()}, 1000));
+    QCOMPARE(camsim.events().waitFor({QStringLiteral("http"), QString(), QString()}, 1000), address == 1);
     int commands = 0;
     for (const QJsonObject &e : camsim.events().find({QStringLiteral("http"), QString(), QString()})) {
         if (e.value(QStringLiteral("path")).toString().endsWith(QLatin1String("/ProductTest"))) {

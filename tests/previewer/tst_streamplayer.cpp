@@ -1,7 +1,7 @@
 // The stream player against camsim on loopback, on a virtual display: pictures of each codec and stream reach the
-// renderers (sound the audio output, on SDL's disk driver), stop ends the task within a bound also when the camera
-// stalls, a wrong password gives no frames, a dropped connection resumes, play restarts a running task, and a
-// renderer deleted while frames arrive is let go of.
+// renderers (sound the audio output, on SDL's disk driver), stop ends the task at once also when the camera stalls
+// or trickles, a failed log-in gives no frames and says why, a dropped connection resumes after a pause that starts
+// over with every picture, play restarts a running task, and a renderer deleted while frames arrive is let go of.
 #include "StreamPlayer.h"
 #include "VideoRenderer.h"
 #include "camsim_process.h"
@@ -17,8 +17,8 @@ namespace {
 
 const int kHttpPort = 18180;
 const int kBoundMs = 30000;
-// The receive loop notices the stop flag at its next pass; a stalled camera holds a pass for one 5 s read.
-const int kStopBoundMs = 20000;
+// Stop shuts the stream's connection down; the camera's 5 s read limit must not show (generous bound).
+const int kStopBoundMs = 2000;
 
 QJsonObject scenario(const QString &codec, const QJsonObject &faults = QJsonObject())
 {
@@ -66,8 +66,10 @@ private slots:
     void cleanupTestCase();
     void picturesArrive_data();
     void picturesArrive();
-    void stopWithStalledCamera();
-    void wrongPassword();
+    void stopWithQuietCamera_data();
+    void stopWithQuietCamera();
+    void loginFails_data();
+    void loginFails();
     void droppedConnectionResumes();
     void playRestarts();
     void rendererDeletedWhilePlaying();
@@ -127,17 +129,27 @@ void TestStreamPlayer::picturesArrive()
     QCOMPARE(first.frameCount(), frames);
 }
 
-void TestStreamPlayer::stopWithStalledCamera()
+void TestStreamPlayer::stopWithQuietCamera_data()
 {
+    QTest::addColumn<QJsonObject>("faults");
+    QTest::newRow("camera stalls") << QJsonObject{{QStringLiteral("stall"), true},
+                                                  {QStringLiteral("stallAfterFrames"), 5}};
+    // Each byte comes within the read limit: the read never ends by itself.
+    QTest::newRow("camera trickles") << QJsonObject{{QStringLiteral("trickleMs"), 2000},
+                                                    {QStringLiteral("trickleAfterFrames"), 5}};
+}
+
+void TestStreamPlayer::stopWithQuietCamera()
+{
+    QFETCH(QJsonObject, faults);
     CamsimProcess camsim;
-    START_CAMSIM(camsim, QStringLiteral("h264"),
-                 QJsonObject{{QStringLiteral("stall"), true}, {QStringLiteral("stallAfterFrames"), 5}});
+    START_CAMSIM(camsim, QStringLiteral("h264"), faults);
     VideoRenderer renderer;
     StreamPlayer player(device(1));
     player.addRenderer(&renderer);
     player.play();
     QTRY_VERIFY_WITH_TIMEOUT(renderer.frameCount() >= 1, kBoundMs);
-    QTest::qWait(200); // the camera has gone quiet; the loop waits in a read
+    QTest::qWait(500); // the camera has gone quiet; the loop waits in a read
     QElapsedTimer timer;
     timer.start();
     player.stop();
@@ -146,20 +158,39 @@ void TestStreamPlayer::stopWithStalledCamera()
     QVERIFY(renderer.pictureSize().isEmpty());
 }
 
-// The log-in fails: the task ends by itself, no stream is asked for, the renderer stays empty.
-void TestStreamPlayer::wrongPassword()
+void TestStreamPlayer::loginFails_data()
 {
+    QTest::addColumn<int>("address");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<StreamPlayer::Status>("status");
+    QTest::newRow("wrong password") << 1 << "not the password" << StreamPlayer::LoginRefused;
+    QTest::newRow("nobody answers") << 2 << "admin" << StreamPlayer::CameraUnreachable;
+}
+
+// The task ends by itself and says why; no stream is asked for, the renderer stays empty.
+void TestStreamPlayer::loginFails()
+{
+    QFETCH(int, address);
+    QFETCH(QString, password);
+    QFETCH(StreamPlayer::Status, status);
     CamsimProcess camsim;
     START_CAMSIM(camsim, QStringLiteral("h264"));
     VideoRenderer renderer;
-    StreamPlayer player(device(1, QStringLiteral("not the password")));
+    DEVICE_INFO d = device(1, password);
+    d.address = QHostAddress(CamsimProcess::loopbackAddress(address));
+    StreamPlayer player(d);
+    QSignalSpy changed(&player, &StreamPlayer::statusChanged);
     player.addRenderer(&renderer);
     player.play();
-    QVERIFY(camsim.events().waitFor({QStringLiteral("http"), QString(), QString()}, kBoundMs));
     QTRY_VERIFY_WITH_TIMEOUT(!player.isRunning(), kBoundMs);
+    QCOMPARE(player.status(), status);
+    QTRY_COMPARE(changed.count(), 2); // connecting, then the failure
     QTest::qWait(200);
     QCOMPARE(renderer.frameCount(), quint64(0));
     QCOMPARE(streamRequests(camsim), 0);
+    // The wrong password reached the camera; nothing reached it from the other address.
+    QCOMPARE(camsim.events().waitFor({QStringLiteral("http"), QString(), QString()}, address == 1 ? kBoundMs : 0),
+             address == 1);
 }
 
 // The camera closes the connection after every 10 frames: the SDK reconnects and pictures keep coming.
@@ -173,6 +204,15 @@ void TestStreamPlayer::droppedConnectionResumes()
     player.play();
     QTRY_VERIFY_WITH_TIMEOUT(streamRequests(camsim) >= 3 && renderer.frameCount() > 25, kBoundMs);
     QVERIFY(player.isRunning());
+    // Each connection brings pictures, so the pause before the next stays at its first second instead of
+    // doubling (the fifth request would follow the fourth only after 8 s; generous bound).
+    QList<QJsonObject> requests;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (requests = camsim.events().find({QStringLiteral("stream"), QStringLiteral("request"), QString()})).size() >= 5,
+        kBoundMs);
+    const double gap =
+        requests.at(4).value(QStringLiteral("t")).toDouble() - requests.at(3).value(QStringLiteral("t")).toDouble();
+    QVERIFY2(gap >= 900 && gap < 5000, qPrintable(QString::number(gap)));
 }
 
 // play on a running player ends its task and starts a new one, which asks the camera again.

@@ -1,7 +1,10 @@
 // The main window and its visualizer unit against camsim on loopback, on a virtual display: the test pattern plays,
 // the preset list loads, a press and release on the panel each cost a log-in and one command, "High Definition"
 // off switches to the sub stream, unmuting plays the camera's tone (SDL's disk driver writes it to a file), and the
-// window closes while playing.
+// window closes while playing. With a camera that stalls or trickles, stream switch and close still end at once; a
+// refused stream is asked for again only after growing pauses; a failed log-in, a camera that does not answer and a
+// refused stream are told on the video in each language; preset lists keep only the numbers a preset can have.
+#include "Language.h"
 #include "MainWindow.h"
 #include "StreamPlayer.h"
 #include "VideoRenderer.h"
@@ -11,12 +14,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QToolButton>
+#include <QTranslator>
 #include <QtTest>
 
 #include <SDL.h>
@@ -26,29 +33,49 @@ namespace {
 const int kHttpPort = 18291;
 const int kBoundMs = 30000;
 
-QJsonObject scenario()
+// Generous bound for a stream switch or a close, whatever the camera does.
+const int kQuickMs = 2000;
+
+// Cameras by the last byte of their address; nothing answers at kNobody.
+enum { kPlays = 1, kRefuses = 2, kStalls = 3, kTrickles = 4, kNobody = 5 };
+
+QJsonObject identity(int address, const QJsonObject &streamFaults = QJsonObject())
 {
     const QJsonObject stream{
         {QStringLiteral("codec"), QStringLiteral("h264")},
         {QStringLiteral("fixtures"), qEnvironmentVariable("KORVANE_BIN_DIR") + QStringLiteral("/camsim-fixtures")}};
-    const QJsonObject identity{
-        {QStringLiteral("id"), QStringLiteral("V1")},
-        {QStringLiteral("address"), CamsimProcess::loopbackAddress(1)},
-        {QStringLiteral("ports"), QJsonObject{{QStringLiteral("http"), kHttpPort}}},
-        {QStringLiteral("params"),
-         QJsonObject{{QStringLiteral("stream"), stream}, {QStringLiteral("presets"), QJsonArray{1, 5, 9}}}}};
-    return QJsonObject{{QStringLiteral("identities"), QJsonArray{identity}}};
+    return QJsonObject{{QStringLiteral("id"), QStringLiteral("V%1").arg(address)},
+                       {QStringLiteral("address"), CamsimProcess::loopbackAddress(address)},
+                       {QStringLiteral("ports"), QJsonObject{{QStringLiteral("http"), kHttpPort}}},
+                       {QStringLiteral("params"), QJsonObject{{QStringLiteral("stream"), stream},
+                                                              {QStringLiteral("presets"), QJsonArray{1, 5, 9}}}},
+                       {QStringLiteral("faults"), QJsonObject{{QStringLiteral("stream"), streamFaults}}}};
 }
 
-DEVICE_INFO device(int stream)
+QJsonObject scenario()
+{
+    const QJsonArray identities{
+        identity(kPlays), identity(kRefuses, {{QStringLiteral("refuse"), true}}),
+        identity(kStalls, {{QStringLiteral("stall"), true}, {QStringLiteral("stallAfterFrames"), 5}}),
+        identity(kTrickles, {{QStringLiteral("trickleMs"), 2000}, {QStringLiteral("trickleAfterFrames"), 5}})};
+    return QJsonObject{{QStringLiteral("identities"), identities}};
+}
+
+DEVICE_INFO device(int stream, int address = kPlays, const QString &password = QStringLiteral("admin"))
 {
     DEVICE_INFO d;
-    d.address = QHostAddress(CamsimProcess::loopbackAddress(1));
+    d.address = QHostAddress(CamsimProcess::loopbackAddress(address));
     d.user = QStringLiteral("admin");
-    d.password = QStringLiteral("admin");
+    d.password = password;
     d.httpPort = kHttpPort;
     d.stream = stream;
     return d;
+}
+
+QList<QJsonObject> streamRequests(CamsimProcess &camsim, int address)
+{
+    return camsim.events().find(
+        {QStringLiteral("stream"), QStringLiteral("request"), QStringLiteral("V%1").arg(address)});
 }
 
 QVariantList presetsOf(QQuickWidget *panel)
@@ -96,6 +123,13 @@ private slots:
     void noDevice();
     void playsAndDrivesCamera();
     void cameraKeepsPresets();
+    void quietCamera_data();
+    void quietCamera();
+    void refusedStreamBacksOff();
+    void failureTold_data();
+    void failureTold();
+    void presetReplies_data();
+    void presetReplies();
 
 private:
     CamsimProcess m_camsim;
@@ -262,6 +296,207 @@ void TestVisualizerUnit::cameraKeepsPresets()
         unit->onSendMessage(83, QString());
         QCOMPARE(presetsOf(unit->panel()), step.listed);
     }
+}
+
+void TestVisualizerUnit::quietCamera_data()
+{
+    QTest::addColumn<int>("camera");
+    QTest::newRow("camera stalls") << int(kStalls);
+    QTest::newRow("camera trickles") << int(kTrickles);
+}
+
+// After a few pictures the camera goes quiet, the receive loop waiting in a read: switching the stream and closing
+// the window each end at once, and no play task is left behind.
+void TestVisualizerUnit::quietCamera()
+{
+    QFETCH(int, camera);
+    auto window = std::make_unique<MainWindow>();
+    VisualizerUnit *unit = window->addUnit();
+    window->show();
+    unit->open(device(0, camera));
+    QTRY_VERIFY_WITH_TIMEOUT(!unit->renderer()->pictureSize().isEmpty(), kBoundMs);
+    QTest::qWait(500);
+
+    QElapsedTimer timer;
+    timer.start();
+    unit->actions().at(1)->setChecked(false);
+    QVERIFY2(timer.elapsed() < kQuickMs, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(unit->player()->device().stream, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(unit->renderer()->pictureSize(), QSize(640, 360), kBoundMs);
+    QTest::qWait(500);
+
+    timer.start();
+    window->close();
+    window.reset();
+    QVERIFY2(timer.elapsed() < kQuickMs, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+}
+
+// The camera refuses every stream request: it is asked again after pauses of 1, 2 and 4 s (without them, the
+// four requests would come within a second), and the video says so.
+void TestVisualizerUnit::refusedStreamBacksOff()
+{
+    MainWindow window;
+    VisualizerUnit *unit = window.addUnit();
+    window.show();
+    unit->open(device(0, kRefuses));
+    QTRY_COMPARE_WITH_TIMEOUT(unit->notice()->text(),
+                              QStringLiteral("The camera at %1 refused the stream; asking again.")
+                                  .arg(CamsimProcess::loopbackAddress(kRefuses)),
+                              kBoundMs);
+    QVERIFY(unit->notice()->isVisible());
+    QList<QJsonObject> requests;
+    QTRY_VERIFY_WITH_TIMEOUT((requests = streamRequests(m_camsim, kRefuses)).size() >= 4, kBoundMs);
+    const double span =
+        requests.at(3).value(QStringLiteral("t")).toDouble() - requests.at(0).value(QStringLiteral("t")).toDouble();
+    QVERIFY2(span >= 6000, qPrintable(QString::number(span)));
+    QCOMPARE(unit->player()->status(), StreamPlayer::StreamRefused);
+    QVERIFY(unit->renderer()->pictureSize().isEmpty());
+}
+
+void TestVisualizerUnit::failureTold_data()
+{
+    QTest::addColumn<QLocale::Language>("language");
+    QTest::addColumn<int>("camera");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("command");
+    const QString wrong = QStringLiteral("not the password");
+    const QString nobody = CamsimProcess::loopbackAddress(kNobody);
+    const QString refuses = CamsimProcess::loopbackAddress(kRefuses);
+    const QString plays = CamsimProcess::loopbackAddress(kPlays);
+    const QString port = QString::number(kHttpPort);
+    QTest::newRow("wrong password, English")
+        << QLocale::English << int(kPlays) << wrong
+        << QStringLiteral("The camera at %1 refused the log-in: check the user name and password.").arg(plays)
+        << QStringLiteral("PTZ command not sent: the camera refused the log-in.");
+    QTest::newRow("wrong password, Chinese") << QLocale::Chinese << int(kPlays) << wrong
+                                             << QStringLiteral("摄像机 %1 拒绝登录：请检查用户名和密码。").arg(plays)
+                                             << QStringLiteral("云台命令未发送：摄像机拒绝登录。");
+    QTest::newRow("nobody answers, English")
+        << QLocale::English << int(kNobody) << QStringLiteral("admin")
+        << QStringLiteral("No answer from %1 at port %2: check the address and that the camera is on.")
+               .arg(nobody, port)
+        << QStringLiteral("PTZ command not sent: the camera does not answer.");
+    QTest::newRow("nobody answers, Chinese")
+        << QLocale::Chinese << int(kNobody) << QStringLiteral("admin")
+        << QStringLiteral("%1 的端口 %2 无应答：请检查地址以及摄像机是否已开机。").arg(nobody, port)
+        << QStringLiteral("云台命令未发送：摄像机无应答。");
+    QTest::newRow("refused stream, Chinese")
+        << QLocale::Chinese << int(kRefuses) << QStringLiteral("admin")
+        << QStringLiteral("摄像机 %1 拒绝了码流请求，正在重新请求。").arg(refuses) << QString();
+}
+
+// What the video shows when there is no picture, and when a panel command cannot log in (pictures of the window
+// are saved to look at).
+void TestVisualizerUnit::failureTold()
+{
+    QFETCH(QLocale::Language, language);
+    QFETCH(int, camera);
+    QFETCH(QString, password);
+    QFETCH(QString, told);
+    QFETCH(QString, command);
+    const QList<QTranslator *> installed = korvane::installTranslators(
+        QLocale(language, QLocale::AnyCountry), {QStringLiteral("Orlvue")}, qEnvironmentVariable("KORVANE_BIN_DIR"));
+    const auto cleanup = qScopeGuard([&] { qDeleteAll(installed); });
+    QCOMPARE(installed.size(), language == QLocale::Chinese ? 1 : 0);
+
+    MainWindow window;
+    VisualizerUnit *unit = window.addUnit();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    unit->open(device(0, camera, password));
+    QTRY_COMPARE_WITH_TIMEOUT(unit->notice()->text(), told, kBoundMs);
+    QVERIFY(unit->notice()->isVisible());
+    QVERIFY(unit->renderer()->pictureSize().isEmpty());
+    if (!command.isEmpty()) {
+        QVERIFY(!unit->player()->isRunning());
+        unit->onSendMessage(82, QString());
+        QCOMPARE(unit->notice()->text(), told + QLatin1Char('\n') + command);
+    }
+    // The notice lies over the video, clear of the panel.
+    unit->actions().at(0)->setChecked(true);
+    QCoreApplication::processEvents();
+    QVERIFY(!unit->notice()->geometry().intersects(unit->panel()->geometry()));
+    QVERIFY(unit->renderer()->rect().contains(unit->notice()->geometry()));
+    QGuiApplication::primaryScreen()
+        ->grabWindow(0, window.x(), window.y(), window.width(), window.height())
+        .save(QStringLiteral("tst_visualizerunit-%1.png").arg(QString::fromLatin1(QTest::currentDataTag())));
+}
+
+void TestVisualizerUnit::presetReplies_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QVariantList>("listed");
+    QTest::addColumn<int>("added"); // 0: Add sends nothing
+    QTest::addColumn<bool>("skips");
+    QByteArray full = "{\"list\":[";
+    for (int i = 254; i >= 1; --i)
+        full += QByteArray::number(i) + ",\"" + QByteArray::number(i) + "\",";
+    full += "1]}";
+    QVariantList all;
+    for (int i = 254; i >= 1; --i)
+        all.append(i);
+    QByteArray many = "{\"list\":[1";
+    QVariantList first253{1};
+    for (int i = 2; i <= 253; ++i) {
+        many += "," + QByteArray::number(i);
+        first253.append(i);
+    }
+    many += "]}";
+    QByteArray huge = "{\"list\":[";
+    while (huge.size() < 1024 * 1024)
+        huge += "7,8,-1,\"x\",";
+    huge += "9]}";
+    const QVariantList before{1, 5, 9};
+    QTest::newRow("numbers") << QByteArray("{\"list\":[4,1,2]}") << QVariantList{4, 1, 2} << 3 << false;
+    QTest::newRow("not numbers") << QByteArray("{\"list\":[null,true,\"x\",{},[],2.5,3,\"\"]}") << QVariantList{3} << 1
+                                 << true;
+    QTest::newRow("decimal texts") << QByteArray("{\"list\":[\"1\",\"2\",\"4\"]}") << QVariantList{1, 2, 4} << 3
+                                   << false;
+    QTest::newRow("texts and numbers repeating each other")
+        << QByteArray("{\"list\":[1,\"1\",2,2,\"3\",3.0]}") << QVariantList{1, 2, 3} << 4 << true;
+    QTest::newRow("outside 1 to 254") << QByteArray("{\"list\":[0,-1,255,1000,\"300\",1e300,254]}") << QVariantList{254}
+                                      << 1 << true;
+    QTest::newRow("253 presets") << many << first253 << 254 << false;
+    QTest::newRow("every preset, twice") << full << all << 0 << true;
+    QTest::newRow("1 MiB") << huge << QVariantList{7, 8, 9} << 1 << true;
+    QTest::newRow("no list") << QByteArray("{\"presets\":[1]}") << QVariantList() << 1 << false;
+    QTest::newRow("list not an array") << QByteArray("{\"list\":\"1,2\"}") << QVariantList() << 1 << false;
+    QTest::newRow("list given twice: the first")
+        << QByteArray("{\"list\":[1,2],\"list\":[3]}") << QVariantList{1, 2} << 3 << false;
+    QTest::newRow("text after the object: ignored") << QByteArray("{\"list\":[1]} x") << before << 2 << false;
+    QTest::newRow("empty object: ignored") << QByteArray("{}") << before << 2 << false;
+    QTest::newRow("array: ignored") << QByteArray("[1,2]") << before << 2 << false;
+    QTest::newRow("not JSON: ignored") << QByteArray("{\"list\":[1,") << before << 2 << false;
+}
+
+// The list the panel shows after a reply, and the number its Add button sends next.
+void TestVisualizerUnit::presetReplies()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QVariantList, listed);
+    QFETCH(int, added);
+    QFETCH(bool, skips);
+    VisualizerUnit unit;
+    QQuickItem *root = unit.panel()->rootObject();
+    QVERIFY(root);
+    unit.onTest(83, 0, QStringLiteral("{\"list\":[1,5,9]}"));
+    if (skips)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Preset list: skipped \\d+ entries")));
+    unit.onTest(83, 0, QString::fromUtf8(reply));
+    QCOMPARE(presetsOf(unit.panel()), listed);
+
+    QSignalSpy sent(root, SIGNAL(sendMessage(int, QVariant)));
+    QVERIFY(QMetaObject::invokeMethod(root->findChild<QQuickItem *>(QStringLiteral("add")), "clicked"));
+    if (added == 0) {
+        QCOMPARE(sent.count(), 0);
+        return;
+    }
+    QCOMPARE(sent.count(), 1);
+    QCOMPARE(sent.first().at(0).toInt(), 84);
+    QCOMPARE(sent.first().at(1).toString(), QStringLiteral("{\"operate\":\"set\",\"preset\":%1}").arg(added));
+    QCOMPARE(presetsOf(unit.panel()), listed + QVariantList{added});
 }
 
 QTEST_MAIN(TestVisualizerUnit)

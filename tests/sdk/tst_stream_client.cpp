@@ -386,6 +386,10 @@ void TestStreamClient::stop_data()
     QTest::newRow("camera stalls") << QJsonObject{{QStringLiteral("stall"), true},
                                                   {QStringLiteral("stallAfterFrames"), 3}}
                                    << 5000;
+    // A byte within every read limit: the frame's read never ends by itself.
+    QTest::newRow("camera trickles") << QJsonObject{{QStringLiteral("trickleMs"), 1000},
+                                                    {QStringLiteral("trickleAfterFrames"), 3}}
+                                     << 5000;
 }
 
 void TestStreamClient::stop()
