@@ -3,11 +3,52 @@
 #include "BoxItem.h"
 #include "TextItemDialog.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QImage>
+#include <QTextDocument>
+#include <QTextOption>
+
+// The resolution that Qt's text layout takes for the screen; exported by Qt's GUI library.
+Q_GUI_EXPORT int qt_defaultDpiY();
+
+namespace {
+
+// What Qt's document layout gives a plain text by default at the screen's resolution: margin and tab stop distance.
+constexpr qreal kDocumentMargin = 4;
+constexpr qreal kTabStopDistance = 80;
+
+// A paint device of kTextLayoutDpi that the layout resolves fonts against.
+QPaintDevice *layoutDevice()
+{
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        const int dotsPerMeter = qRound(kTextLayoutDpi / 0.0254);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    return &device;
+}
+
+// Fonts resolve against the layout device, but the layout scales margins and tab stops by the device's resolution
+// over the screen's: they are given in screen units, so that they come out as at kTextLayoutDpi.
+void useLayoutResolution(QTextDocument *document)
+{
+    document->documentLayout()->setPaintDevice(layoutDevice());
+    const qreal screenUnits = qreal(qt_defaultDpiY()) / kTextLayoutDpi;
+    document->setDocumentMargin(kDocumentMargin * screenUnits);
+    QTextOption option = document->defaultTextOption();
+    option.setTabStopDistance(kTabStopDistance * screenUnits);
+    document->setDefaultTextOption(option);
+}
+
+} // namespace
 
 TextItem::TextItem(const QPoint &pos, QGraphicsScene *scene)
 {
+    useLayoutResolution(document());
     QFont font(QStringLiteral("Helvetica"));
     font.setPointSizeF(3);
     setFont(font);

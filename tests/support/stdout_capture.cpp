@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <unistd.h>
 
-StdoutCapture::StdoutCapture()
+StdoutCapture::StdoutCapture(int fd) : m_fd(fd)
 {
-    std::fflush(stdout);
+    std::fflush(nullptr);
     if (m_file.open()) {
-        m_saved = dup(STDOUT_FILENO);
-        dup2(m_file.handle(), STDOUT_FILENO);
+        m_saved = dup(m_fd);
+        dup2(m_file.handle(), m_fd);
     }
 }
 
@@ -21,8 +21,8 @@ void StdoutCapture::restore()
 {
     if (m_saved < 0)
         return;
-    std::fflush(stdout);
-    dup2(m_saved, STDOUT_FILENO);
+    std::fflush(nullptr);
+    dup2(m_saved, m_fd);
     close(m_saved);
     m_saved = -1;
     m_file.seek(0);

@@ -1,4 +1,5 @@
-// Captures what the process writes to standard output while the object lives (the SDK's log lines).
+// Captures what the process writes to standard output (or to another descriptor, such as standard error's) while the
+// object lives (the SDK's log lines).
 #pragma once
 
 #include <QByteArray>
@@ -7,7 +8,7 @@
 class StdoutCapture
 {
 public:
-    StdoutCapture();
+    explicit StdoutCapture(int fd = 1);
     ~StdoutCapture();
     // Everything written since construction; ends the capture on first call.
     QByteArray text();
@@ -15,6 +16,7 @@ public:
 private:
     void restore();
     QTemporaryFile m_file;
+    int m_fd;
     int m_saved = -1;
     QByteArray m_text;
 };
