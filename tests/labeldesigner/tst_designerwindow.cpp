@@ -565,6 +565,8 @@ void TestMainWindow::pageSize_data()
                               << "50.8" << QRectF(0, 0, 288, 144) << 9 << 5;
     QTest::newRow("cancelled") << false << "50"
                                << "30" << QRectF(0, 0, 288, 288) << 9 << 9;
+    QTest::newRow("1 m a side") << true << "1000"
+                                << "1000" << QRectF(0, 0, 2835, 2835) << 79 << 79;
 }
 
 void TestMainWindow::pageSize()
@@ -590,6 +592,10 @@ void TestMainWindow::pageSize()
     QCOMPARE(window.printer()->pageLayout().pageSize().sizePoints(), sceneRect.size().toSize());
     QCOMPARE(gridLines(window.scene()), qMakePair(vertical, horizontal));
     QCOMPARE(box->scenePos(), boxPos);
+    // The window still fits a small screen, whatever the page.
+    const QSize least = window.minimumSizeHint();
+    QVERIFY2(least.width() <= 1366 && least.height() <= 768,
+             qPrintable(QString("%1 x %2").arg(least.width()).arg(least.height())));
 }
 
 void TestMainWindow::editSelectedItem_data()
