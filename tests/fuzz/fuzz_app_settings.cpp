@@ -3,20 +3,19 @@
 // the file holds, a file that Qt cannot load is kept whole beside the store, and values the program writes over such
 // a file are there at its next start.
 #include "AppSettings.h"
+#include "settings_fuzz_input.h"
 #include "settings_home.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QScopedPointer>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -46,9 +45,7 @@ struct Fixture {
         programDir = home.filePath(QStringLiteral("bin"));
         QDir().mkpath(programDir);
         AppSettings first(programDir); // names the application, so the store's path is known
-        const QString path = QSettings().fileName();
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        file = QFile::encodeName(path);
+        input.reset(new SettingsFuzzInput(QSettings().fileName()));
     }
 
     // Every write of the settings is synced to disk: a folder in memory, where there is one, keeps runs quick.
@@ -56,44 +53,22 @@ struct Fixture {
         (QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath()) +
         QStringLiteral("/fuzz_app_settings-XXXXXX")};
     QString programDir;
-    QByteArray file; // the settings file
-    time_t stamp = 1000000000;
+    QScopedPointer<SettingsFuzzInput> input;
 };
-
-// Qt rereads a settings file only when its size or time changed: every write gets a time of its own.
-void touch(Fixture &f)
-{
-    const timespec times[2] = {{++f.stamp, 0}, {f.stamp, 0}};
-    if (utimensat(AT_FDCWD, f.file.constData(), times, 0) != 0)
-        std::abort();
-}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static Fixture f;
-    {
-        QFile file(QFile::decodeName(f.file));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
-            std::abort();
-    }
-    touch(f);
+    const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
+    f.input->write(bytes);
 
     const int timeout = 1 + int(size % 255);
     const QLocale language = AppSettings::languages().at(int(size % 2));
     {
         AppSettings settings(f.programDir);
-        // A file that Qt cannot load is moved aside whole before anything reads it.
-        QFile backup(QFile::decodeName(f.file) + QStringLiteral(".damaged"));
-        if (backup.exists()) {
-            if (!backup.open(QIODevice::ReadOnly) ||
-                backup.readAll() != QByteArray(reinterpret_cast<const char *>(data), int(size)))
-                std::abort();
-            backup.close();
-            backup.remove();
-        }
+        f.input->checkSetAside(bytes);
         settings.language();
         settings.mainStreamPlay();
         settings.labelTemplateFile();
@@ -107,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         settings.setLanguage(language);
         settings.saveWindowState(&window);
     }
-    touch(f);
+    f.input->touch();
     AppSettings again(f.programDir);
     if (again.searchTimeout() != timeout || again.language() != language)
         std::abort();

@@ -3,44 +3,16 @@
 // characters, takes plain text as it stands, and makes a text item that lays out.
 #include "LabelDocument.h"
 #include "TextItem.h"
+#include "fuzz_support.h"
 
-#include <QApplication>
 #include <QGraphicsScene>
 #include <QMimeData>
 
-#include <cstdio>
 #include <cstdlib>
-
-namespace {
-
-void quiet(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-        std::abort();
-    }
-}
-
-void ensureApplication()
-{
-    static bool ready = false;
-    if (ready)
-        return;
-    ready = true;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "fuzz_label_clipboard";
-    static char *argv[] = {name, nullptr};
-    qInstallMessageHandler(quiet);
-    new QApplication(argc, argv);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    ensureApplication();
+    fuzzsupport::ensureApplication("fuzz_label_clipboard");
     if (size < 1)
         return 0;
     const int formats = data[0];
