@@ -687,7 +687,8 @@ bool MainWindow::filePrint()
         showError(tr("Failed to print: %1").arg(error));
         return false;
     }
-    statusBar()->showMessage(tr("Printed %1").arg(windowFilePath()), StatusTimeout);
+    const QString name = windowFilePath().isEmpty() ? tr("Unnamed") : windowFilePath();
+    statusBar()->showMessage(tr("Printed %1").arg(name), StatusTimeout);
     return true;
 }
 

@@ -37,11 +37,15 @@ QPaintDevice *layoutDevice()
 void useLayoutResolution(QTextDocument *document)
 {
     document->documentLayout()->setPaintDevice(layoutDevice());
-    const qreal screenUnits = qreal(qt_defaultDpiY()) / kTextLayoutDpi;
-    document->setDocumentMargin(kDocumentMargin * screenUnits);
-    QTextOption option = document->defaultTextOption();
-    option.setTabStopDistance(kTabStopDistance * screenUnits);
-    document->setDefaultTextOption(option);
+    const int screenDpi = qt_defaultDpiY();
+    document->setDocumentMargin(kDocumentMargin * screenDpi / kTextLayoutDpi);
+    // Tab stops are scaled in 26.6 fixed point by the ratio truncated to it: the distance that comes out whole.
+    const int scale = int(qreal(kTextLayoutDpi) / screenDpi * 64);
+    if (scale > 0) {
+        QTextOption option = document->defaultTextOption();
+        option.setTabStopDistance(qRound(kTabStopDistance * 64 * 64 / scale) / 64.0);
+        document->setDefaultTextOption(option);
+    }
 }
 
 } // namespace

@@ -143,7 +143,8 @@ protected:
     }
 };
 
-const QString kSerial = QStringLiteral("SN-0123456789-ABCD");
+// A tab too: its stops are scaled apart from the text.
+const QString kSerial = QStringLiteral("SN\t0123456789-ABCD");
 
 } // namespace
 
@@ -333,7 +334,7 @@ void TestDesignerPrint::sameLabelAtEveryFontResolution()
         QByteArray code;
         QVERIFY(printedPage("288 x 288 pts", &page, &code, dpi + "dpi"));
         QCOMPARE(code, QByteArray("ABC123"));
-        const QRectF serial = wordBox(outputPath(), kSerial);
+        const QRectF serial = wordBox(outputPath(), kSerial.section('\t', 1));
         QVERIFY2(serial.isValid(), dpi.constData());
         QVERIFY2(QRectF(0, 0, 288, 288).contains(serial), dpi.constData());
         pages.append(page);
