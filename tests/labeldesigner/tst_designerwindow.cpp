@@ -463,6 +463,12 @@ void TestMainWindow::pasteWithoutItems_data()
     QTest::addColumn<bool>("told");
     QTest::newRow("no records") << QByteArray() << false;
     QTest::newRow("unknown type word") << QByteArray::fromHex("00010009") << true;
+    QByteArray many;
+    QDataStream stream(&many, QIODevice::WriteOnly);
+    stream.setVersion(RecordVersion);
+    for (int i = 0; i <= kMaxItems; ++i)
+        stream << qint32(QRCodeItem::Type) << QPointF(i, 0) << 0.0 << qint32(10) << qint32(10) << 0.0 << QString("x");
+    QTest::newRow("over the item budget") << many << true;
 }
 
 void TestMainWindow::pasteWithoutItems()
