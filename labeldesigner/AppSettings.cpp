@@ -82,10 +82,12 @@ void AppSettings::setShowGrid(bool show)
 QSizeF AppSettings::pageSizeMM() const
 {
     const QVariant value = m_settings->value(QLatin1String(PageSizeKey));
-    // A stored value of another type would read as an empty page.
-    if (value.userType() != QMetaType::QSizeF || !value.toSizeF().isValid())
+    // A stored value of another type would read as an empty page; a huge one would make a huge scene and view.
+    const QSizeF size = value.toSizeF();
+    if (value.userType() != QMetaType::QSizeF || !(size.width() > 0 && size.width() <= kMaxPageSideMM) ||
+        !(size.height() > 0 && size.height() <= kMaxPageSideMM))
         return QSizeF(101.6, 101.6);
-    return value.toSizeF();
+    return size;
 }
 
 void AppSettings::setPageSizeMM(const QSizeF &size)
@@ -97,7 +99,7 @@ int AppSettings::printDPI() const
 {
     bool ok = false;
     const int dpi = m_settings->value(QLatin1String(PrintDpiKey), 300).toInt(&ok);
-    return ok && dpi > 0 ? dpi : 300;
+    return ok && dpi > 0 && dpi <= kMaxPrintDpi ? dpi : 300;
 }
 
 void AppSettings::setPrintDPI(int dpi)
@@ -107,8 +109,11 @@ void AppSettings::setPrintDPI(int dpi)
 
 QString AppSettings::mostRecentFile() const
 {
-    return m_settings->value(QLatin1String(RecentFileKey), QCoreApplication::translate("AppSettings", "Unnamed"))
-        .toString();
+    const QString path = m_settings->value(QLatin1String(RecentFileKey)).toString();
+    // Earlier versions stored the translated word for an unnamed document as if it were a path.
+    if (path == QLatin1String("Unnamed") || path == QStringLiteral("\u672a\u547d\u540d"))
+        return QString();
+    return path;
 }
 
 void AppSettings::setMostRecentFile(const QString &path)

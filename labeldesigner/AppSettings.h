@@ -11,6 +11,11 @@
 class QMainWindow;
 class QSettings;
 
+// Bounds of the stored printing settings: label sizes, not posters, and resolutions that label printers have. A stored
+// value outside them reads as the default.
+constexpr double kMaxPageSideMM = 1000;
+constexpr int kMaxPrintDpi = 4000;
+
 // The label designer's persistent settings (organisation "Korvane", application "Tamsel", native format) and the
 // MIME table behind the export dialog's bitmap filter.
 // Getters read the store at each call; setters write and sync at once.
@@ -35,11 +40,13 @@ public:
     void saveWindowState(QMainWindow *window);
     bool showGrid() const;
     void setShowGrid(bool show);
-    QSizeF pageSizeMM() const;
+    QSizeF pageSizeMM() const; // each side above 0 and at most kMaxPageSideMM
     void setPageSizeMM(const QSizeF &size);
-    int printDPI() const;
+    int printDPI() const; // 1..kMaxPrintDpi
     void setPrintDPI(int dpi);
-    QString mostRecentFile() const; // tr("Unnamed") when absent
+    // Empty when absent: an unnamed document has no path. The word "Unnamed" that earlier versions stored, in either
+    // language, reads as empty too.
+    QString mostRecentFile() const;
     void setMostRecentFile(const QString &path);
 
     // MIME type name -> its file extensions, filled on the first call that finds it empty.

@@ -4,6 +4,13 @@
 
 #include <cmath>
 
+namespace {
+
+// The hint of the default page (288 points a side); no page asks for more.
+constexpr int kMaxMinimumSide = 576;
+
+} // namespace
+
 GraphicsView::GraphicsView(QGraphicsScene *scene, QWidget *parent) : QGraphicsView(scene, parent)
 {
     setDragMode(QGraphicsView::RubberBandDrag);
@@ -28,7 +35,11 @@ void GraphicsView::zoomFitView()
 QSize GraphicsView::minimumSizeHint() const
 {
     const QRectF rect = sceneRect();
-    return QSize(qRound(rect.width() * 2), qRound(rect.height() * 2));
+    const QSize hint(qRound(rect.width() * 2), qRound(rect.height() * 2));
+    // A large page is shown zoomed out, not in a view that outgrows the screen.
+    if (hint.width() <= kMaxMinimumSide && hint.height() <= kMaxMinimumSide)
+        return hint;
+    return hint.scaled(kMaxMinimumSide, kMaxMinimumSide, Qt::KeepAspectRatio);
 }
 
 void GraphicsView::wheelEvent(QWheelEvent *event)

@@ -15,7 +15,7 @@ public slots:
     void zoomOut();
     // Fits the scene rectangle, keeping its aspect ratio.
     void zoomFitView();
-    // Twice the scene rectangle.
+    // Twice the scene rectangle, scaled down to fit 576 x 576 where it is larger.
     QSize minimumSizeHint() const override;
 
 protected:

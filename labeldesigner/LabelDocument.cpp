@@ -16,9 +16,13 @@
 #include <QGraphicsScene>
 #include <QMimeData>
 #include <QSaveFile>
+#include <QTextDocumentFragment>
 
 #include <cmath>
 #include <cstring>
+
+static_assert(kMaxQrPixels == 16 * qint64(MaxQrPixmapSide) * MaxQrPixmapSide,
+              "sixteen QR pictures of the largest size");
 
 const char *const LabelMimeType = "application/{82959F55-A005-4F9B-A468-955D521D9691}";
 
@@ -35,8 +39,14 @@ struct DocumentText {
     Q_DECLARE_TR_FUNCTIONS(LabelDocument)
 };
 
+bool isLabelType(qint32 type)
+{
+    return type == BoxItem::Type || type == QRCodeItem::Type || type == TextItem::Type;
+}
+
 // Walks the byte layouts of Qt's data stream at version 19 without allocating what the bytes claim, so that Qt's
-// readers later see only records whose counts fit the data.
+// readers later see only records whose counts fit the data. Messages are passed untranslated (the texts name their
+// fields) and translated only when a record fails.
 class RecordWalker
 {
 public:
@@ -45,19 +55,25 @@ public:
     int pos() const { return m_pos; }
     bool atEnd() const { return m_pos >= m_size; }
     const QString &error() const { return m_error; }
+    // The pixels of the QR pictures walked so far.
+    qint64 qrPixels() const { return m_qrPixels; }
 
     bool record(qint32 type)
     {
         switch (type) {
         case BoxItem::Type:
-            return point() && finite("angle") && sideInt("width") && sideInt("height") && finite("z") && rect() &&
+            return point() && finite(QT_TRANSLATE_NOOP("LabelDocument", "the angle %1 is out of range")) &&
+                   sideInt(QT_TRANSLATE_NOOP("LabelDocument", "the box width %1 is out of range")) &&
+                   sideInt(QT_TRANSLATE_NOOP("LabelDocument", "the box height %1 is out of range")) && z() && rect() &&
                    pen() && brush();
         case QRCodeItem::Type:
-            return point() && finite("angle") && qrSide("width") && qrSide("height") && finite("z") && string();
+            return point() && finite(QT_TRANSLATE_NOOP("LabelDocument", "the angle %1 is out of range")) && qrSize() &&
+                   z() && string();
         case TextItem::Type:
-            return point() && finite("z") && string() && font();
+            return point() && z() && string() && font();
         default:
-            return true;
+            // Records carry no length: what follows an unknown word cannot be found.
+            return fail(DocumentText::tr("the type word 0x%1 is unknown").arg(quint32(type), 8, 16, QLatin1Char('0')));
         }
     }
 
@@ -123,43 +139,63 @@ private:
         return true;
     }
 
-    bool finite(const char *what, double limit = MaxCoordinate)
+    // outOfRange: the message, %1 the value.
+    bool finite(const char *outOfRange, double limit = MaxCoordinate)
     {
         double value = 0;
         if (!f64(&value))
             return false;
         if (!std::isfinite(value) || std::fabs(value) > limit)
-            return fail(DocumentText::tr("the %1 %2 is out of range").arg(QLatin1String(what)).arg(value));
+            return fail(DocumentText::tr(outOfRange).arg(value));
         return true;
     }
 
-    bool sideInt(const char *what, qint32 max = MaxBoxSide)
+    bool sideInt(const char *outOfRange)
     {
         quint32 raw = 0;
         if (!u32(&raw))
             return false;
         const auto value = qint32(raw);
-        if (value < -max || value > max)
-            return fail(DocumentText::tr("the %1 %2 is out of range").arg(QLatin1String(what)).arg(value));
+        if (value < -MaxBoxSide || value > MaxBoxSide)
+            return fail(DocumentText::tr(outOfRange).arg(value));
         return true;
     }
 
-    bool qrSide(const char *what)
+    bool qrSide(const char *outOfRange, qint32 *value)
     {
         quint32 raw = 0;
         if (!u32(&raw))
             return false;
-        const auto value = qint32(raw);
-        if (value < 0 || value > MaxQrPixmapSide)
-            return fail(DocumentText::tr("the QR code %1 %2 is out of range 0..%3")
-                            .arg(QLatin1String(what))
-                            .arg(value)
-                            .arg(MaxQrPixmapSide));
+        *value = qint32(raw);
+        if (*value < 0 || *value > MaxQrPixmapSide)
+            return fail(DocumentText::tr(outOfRange).arg(*value).arg(MaxQrPixmapSide));
         return true;
     }
 
-    bool point() { return finite("x") && finite("y"); }
-    bool rect() { return finite("x") && finite("y") && finite("width") && finite("height"); }
+    bool qrSize()
+    {
+        qint32 width = 0;
+        qint32 height = 0;
+        if (!qrSide(QT_TRANSLATE_NOOP("LabelDocument", "the QR code width %1 is out of range 0..%2"), &width) ||
+            !qrSide(QT_TRANSLATE_NOOP("LabelDocument", "the QR code height %1 is out of range 0..%2"), &height))
+            return false;
+        m_qrPixels += qint64(width) * height;
+        return true;
+    }
+
+    bool z() { return finite(QT_TRANSLATE_NOOP("LabelDocument", "the stacking value %1 is out of range")); }
+    bool point()
+    {
+        return finite(QT_TRANSLATE_NOOP("LabelDocument", "the position's x %1 is out of range")) &&
+               finite(QT_TRANSLATE_NOOP("LabelDocument", "the position's y %1 is out of range"));
+    }
+    bool rect()
+    {
+        return finite(QT_TRANSLATE_NOOP("LabelDocument", "the rectangle's x %1 is out of range")) &&
+               finite(QT_TRANSLATE_NOOP("LabelDocument", "the rectangle's y %1 is out of range")) &&
+               finite(QT_TRANSLATE_NOOP("LabelDocument", "the rectangle's width %1 is out of range")) &&
+               finite(QT_TRANSLATE_NOOP("LabelDocument", "the rectangle's height %1 is out of range"));
+    }
 
     bool string()
     {
@@ -186,12 +222,13 @@ private:
     }
 
     // Each element needs at least elementBytes, so a count the data cannot hold is refused before Qt reserves it.
-    bool count(quint32 *n, int elementBytes, const char *what)
+    // tooLarge: the message, %1 the count.
+    bool count(quint32 *n, int elementBytes, const char *tooLarge)
     {
         if (!u32(n))
             return false;
         if (qint64(*n) * elementBytes > m_size - m_pos)
-            return fail(DocumentText::tr("the %1 count %2 is larger than the data").arg(QLatin1String(what)).arg(*n));
+            return fail(DocumentText::tr(tooLarge).arg(*n));
         return true;
     }
 
@@ -215,21 +252,22 @@ private:
                 interpolation > QGradient::ComponentInterpolation)
                 return fail(DocumentText::tr("the gradient is of an unknown kind"));
             quint32 stops = 0;
-            if (!count(&stops, 19, "gradient stop"))
+            if (!count(&stops, 19,
+                       QT_TRANSLATE_NOOP("LabelDocument", "the gradient stop count %1 is larger than the data")))
                 return false;
             for (quint32 i = 0; i < stops; ++i) {
-                if (!finite("gradient stop") || !color())
+                if (!finite(QT_TRANSLATE_NOOP("LabelDocument", "a gradient stop %1 is out of range")) || !color())
                     return false;
             }
             // Linear: start and final stop; radial: centre, focal point, radius; conical: centre, angle.
             const int doubles = type == QGradient::LinearGradient ? 4 : type == QGradient::RadialGradient ? 5 : 3;
             for (int i = 0; i < doubles; ++i) {
-                if (!finite("gradient point"))
+                if (!finite(QT_TRANSLATE_NOOP("LabelDocument", "a gradient point %1 is out of range")))
                     return false;
             }
         }
         for (int i = 0; i < 9; ++i) { // the brush transform
-            if (!finite("brush transform", 1.0e9))
+            if (!finite(QT_TRANSLATE_NOOP("LabelDocument", "a value %1 of the brush transform is out of range"), 1.0e9))
                 return false;
         }
         return true;
@@ -248,16 +286,16 @@ private:
             return false;
         if (!std::isfinite(width) || width < 0 || width > MaxPenWidth)
             return fail(DocumentText::tr("the pen width %1 is out of range").arg(width));
-        if (!brush() || !finite("miter limit"))
+        if (!brush() || !finite(QT_TRANSLATE_NOOP("LabelDocument", "the miter limit %1 is out of range")))
             return false;
         quint32 dashes = 0;
-        if (!count(&dashes, 8, "dash"))
+        if (!count(&dashes, 8, QT_TRANSLATE_NOOP("LabelDocument", "the dash count %1 is larger than the data")))
             return false;
         for (quint32 i = 0; i < dashes; ++i) {
-            if (!finite("dash"))
+            if (!finite(QT_TRANSLATE_NOOP("LabelDocument", "a dash length %1 is out of range")))
                 return false;
         }
-        return finite("dash offset") && skip(1);
+        return finite(QT_TRANSLATE_NOOP("LabelDocument", "the dash offset %1 is out of range")) && skip(1);
     }
 
     bool font()
@@ -277,7 +315,8 @@ private:
         if (!skip(1 + 2 + 1 + 1 + 1 + 2 + 1 + 4 + 4 + 1 + 1))
             return false;
         quint32 families = 0;
-        if (!count(&families, 4, "font family"))
+        if (!count(&families, 4,
+                   QT_TRANSLATE_NOOP("LabelDocument", "the font family count %1 is larger than the data")))
             return false;
         for (quint32 i = 0; i < families; ++i) {
             if (!string())
@@ -289,6 +328,7 @@ private:
     const char *m_data;
     int m_size;
     int m_pos = 0;
+    qint64 m_qrPixels = 0;
     QString m_error;
 };
 
@@ -298,22 +338,31 @@ struct RecordSpan {
     int end;
 };
 
-// All records of data, or false with the reason for the first bad one.
+// All records of data, or false with the reason for the first bad one or the first over the budget.
 bool walkRecords(const QByteArray &data, QVector<RecordSpan> *records, QString *error)
 {
     RecordWalker walker(data.constData(), data.size());
     while (!walker.atEnd()) {
         const int start = walker.pos();
+        const int number = records->size() + 1;
         quint32 type = 0;
         bool ok = walker.u32(&type);
         const int begin = walker.pos();
         ok = ok && walker.record(qint32(type));
         if (!ok) {
             if (error)
-                *error = DocumentText::tr("Record %1 at byte %2 is damaged: %3.")
-                             .arg(records->size() + 1)
-                             .arg(start)
-                             .arg(walker.error());
+                *error =
+                    DocumentText::tr("Record %1 at byte %2 is damaged: %3.").arg(number).arg(start).arg(walker.error());
+            return false;
+        }
+        QString over;
+        if (number > kMaxItems)
+            over = DocumentText::tr("a label holds at most %1 items").arg(kMaxItems);
+        else if (walker.qrPixels() > kMaxQrPixels)
+            over = DocumentText::tr("the QR codes would take more than %1 pixels").arg(kMaxQrPixels);
+        if (!over.isEmpty()) {
+            if (error)
+                *error = DocumentText::tr("Record %1 at byte %2 is refused: %3.").arg(number).arg(start).arg(over);
             return false;
         }
         records->append({qint32(type), begin, walker.pos()});
@@ -412,7 +461,8 @@ QDataStream &operator>>(QDataStream &stream, TextItem &item)
 void writeItems(QDataStream &stream, const QList<QGraphicsItem *> &items)
 {
     for (const QGraphicsItem *item : items) {
-        if (isGridItem(item))
+        // The reader refuses a type word it does not know: only label items are written.
+        if (isGridItem(item) || !isLabelType(item->type()))
             continue;
         stream << qint32(item->type());
         switch (item->type()) {
@@ -465,12 +515,10 @@ bool readItems(QDataStream &stream, QGraphicsScene *scene, int offset, bool sele
             auto *qr = new QRCodeItem(QPoint(0, 0), scene);
             item = qr;
             ok = applyRecord(data, span, qr);
-        } else if (span.type == BoxItem::Type) {
+        } else {
             auto *box = new BoxItem(QRect(), scene);
             item = box;
             ok = applyRecord(data, span, box);
-        } else {
-            continue;
         }
         item->moveBy(offset, offset);
         created.prepend(item);
@@ -496,13 +544,14 @@ bool readItems(QDataStream &stream, QGraphicsScene *scene, int offset, bool sele
 
 bool openDocumentStream(QFile &file, QDataStream &stream, QString *error)
 {
+    const QString name = QFileInfo(file.fileName()).fileName();
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = DocumentText::tr("Failed to open file: %1").arg(file.errorString());
+            *error = DocumentText::tr("Failed to open %1: %2")
+                         .arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
         return false;
     }
     stream.setDevice(&file);
-    const QString name = QFileInfo(file.fileName()).fileName();
     qint32 magic = 0;
     stream >> magic;
     if (magic != DocumentMagic) {
@@ -515,6 +564,11 @@ bool openDocumentStream(QFile &file, QDataStream &stream, QString *error)
     if (stream.status() != QDataStream::Ok) {
         if (error)
             *error = DocumentText::tr("%1 is not a %2 file").arg(name, QCoreApplication::applicationName());
+        return false;
+    }
+    if (version < 0) {
+        if (error)
+            *error = DocumentText::tr("%1 has the unknown format version %2").arg(name).arg(version);
         return false;
     }
     if (version > DocumentVersion) {
@@ -553,7 +607,15 @@ bool loadDocument(const QString &path, QGraphicsScene *scene, QList<QGraphicsIte
 {
     QFile file(path);
     QDataStream stream;
-    return openDocumentStream(file, stream, error) && readItems(stream, scene, 0, false, items, error);
+    if (!openDocumentStream(file, stream, error))
+        return false;
+    QString reason;
+    if (!readItems(stream, scene, 0, false, items, &reason)) {
+        if (error)
+            *error = DocumentText::tr("Cannot read %1: %2").arg(QFileInfo(path).fileName(), reason);
+        return false;
+    }
+    return true;
 }
 
 QByteArray itemBytes(const QList<QGraphicsItem *> &items)
@@ -570,4 +632,32 @@ void copyItems(const QList<QGraphicsItem *> &items)
     auto *mime = new QMimeData;
     mime->setData(QString::fromLatin1(LabelMimeType), itemBytes(items));
     QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
+}
+
+bool pastedText(const QMimeData *mime, QString *text, QString *error)
+{
+    QString taken;
+    if (mime->hasText()) {
+        taken = mime->text();
+    } else if (mime->hasHtml()) {
+        const QString html = mime->html();
+        if (html.size() > kMaxPastedChars) {
+            if (error)
+                *error = DocumentText::tr("The clipboard holds %1 characters of HTML; a label takes at most %2.")
+                             .arg(html.size())
+                             .arg(kMaxPastedChars);
+            return false;
+        }
+        // Only the text: Qt's layout of rich text takes time that doubles with every level of nested tables.
+        taken = QTextDocumentFragment::fromHtml(html).toPlainText();
+    }
+    if (taken.size() > kMaxPastedChars) {
+        if (error)
+            *error = DocumentText::tr("The clipboard holds %1 characters of text; a label takes at most %2.")
+                         .arg(taken.size())
+                         .arg(kMaxPastedChars);
+        return false;
+    }
+    *text = taken;
+    return true;
 }

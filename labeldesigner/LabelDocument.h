@@ -7,6 +7,7 @@
 
 class BoxItem;
 class QFile;
+class QMimeData;
 class QGraphicsItem;
 class QGraphicsScene;
 class QRCodeItem;
@@ -22,6 +23,12 @@ constexpr qint16 DocumentVersion = 2;
 constexpr QDataStream::Version RecordVersion = QDataStream::Qt_5_13;
 // Inputs larger than this are refused before anything is parsed.
 constexpr qint64 MaxDocumentBytes = 4 * 1024 * 1024;
+// What one read (a document or a paste) may add at most: items, and pixels of QR pictures (sixteen of the largest).
+// Each QR picture is drawn when it is read; a small file of many large ones would take gigabytes.
+constexpr int kMaxItems = 1000;
+constexpr qint64 kMaxQrPixels = 16 * 999 * 999;
+// Longest text or HTML that a paste takes from another program.
+constexpr int kMaxPastedChars = 64 * 1024;
 extern const char *const LabelMimeType;
 
 // One record each, in the stream's byte order and version.
@@ -33,14 +40,15 @@ QDataStream &operator>>(QDataStream &stream, BoxItem &item);
 QDataStream &operator>>(QDataStream &stream, QRCodeItem &item);
 QDataStream &operator>>(QDataStream &stream, TextItem &item);
 
-// Writes (type word, record) for each item in list order; grid items (members of a group) and groups are skipped,
-// an item of another type gives its type word alone.
+// Writes (type word, record) for each item in list order; grid items (members of a group), groups and items of any
+// other type are skipped.
 void writeItems(QDataStream &stream, const QList<QGraphicsItem *> &items);
 
 // Reads the pairs up to the end of the stream into new items of scene, moved by (offset, offset). Items are stacked
 // in the order they were written (the first record on top), so a save of what was loaded gives the same bytes.
-// Unknown type words are skipped. When select is set, exactly the new items end selected. On a damaged or oversized
-// input nothing is added and *error says which record failed and why; *items gets the new items otherwise.
+// When select is set, exactly the new items end selected. On a damaged input (an unknown type word included: records
+// carry no length) or one over the budget (kMaxItems, kMaxQrPixels, MaxDocumentBytes) nothing is added and *error
+// says which record failed and why; *items gets the new items otherwise.
 bool readItems(QDataStream &stream, QGraphicsScene *scene, int offset, bool select, QList<QGraphicsItem *> *items,
                QString *error = nullptr);
 
@@ -52,10 +60,16 @@ bool openDocumentStream(QFile &file, QDataStream &stream, QString *error = nullp
 QByteArray documentBytes(const QGraphicsScene *scene);
 // Writes the document atomically; a failure leaves any earlier file whole and says why.
 bool saveDocument(const QString &path, const QGraphicsScene *scene, QString *error = nullptr);
-// Opens and reads path into scene (see readItems); scene is left as it was when this fails.
+// Opens and reads path into scene (see readItems); scene is left as it was when this fails, and *error names the
+// file.
 bool loadDocument(const QString &path, QGraphicsScene *scene, QList<QGraphicsItem *> *items, QString *error = nullptr);
 
 // The records of items, as the clipboard carries them.
 QByteArray itemBytes(const QList<QGraphicsItem *> &items);
 // Puts the records of items on the clipboard under LabelMimeType.
 void copyItems(const QList<QGraphicsItem *> &items);
+
+// The text that a paste of clipboard data other than the private format makes: its plain text, or the text of its
+// HTML when it has none (rich text is never taken as it stands). False, with the reason, for more than
+// kMaxPastedChars characters of text or of HTML.
+bool pastedText(const QMimeData *mime, QString *text, QString *error = nullptr);

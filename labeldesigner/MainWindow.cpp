@@ -5,6 +5,7 @@
 #include "BrushWidget.h"
 #include "GraphicsView.h"
 #include "LabelDocument.h"
+#include "LabelRenderer.h"
 #include "PenWidget.h"
 #include "Placeholder.h"
 #include "PrinterSetting.h"
@@ -39,10 +40,8 @@
 #include <QPropertyAnimation>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <QSvgGenerator>
 #include <QToolBar>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace {
@@ -73,10 +72,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), m_ui(new Ui::Main
     m_ui->setupUi(this);
     AppSettings *settings = AppSettings::instance();
     m_printer.reset(new QPrinter(QPrinter::HighResolution));
-    setupPrinter(settings->pageSizeMM(), settings->printDPI());
+    setupLabelPrinter(m_printer.data(), settings->pageSizeMM(), settings->printDPI());
 
-    const QSizeF points = m_printer->pageLayout().pageSize().sizePoints();
-    m_scene = new QGraphicsScene(0, 0, points.width(), points.height(), this);
+    m_scene = new QGraphicsScene(labelSceneRect(settings->pageSizeMM()), this);
     m_view = new GraphicsView(m_scene, this);
     setCentralWidget(m_view);
 
@@ -228,18 +226,25 @@ void MainWindow::setDirty(bool on)
 void MainWindow::openStartupDocument()
 {
     const QString path = AppSettings::instance()->mostRecentFile();
-    if (!path.isEmpty() && path != tr("Unnamed")) {
-        setWindowFilePath(path);
-        updateTitle();
-        QMetaObject::invokeMethod(this, "loadFile", Qt::QueuedConnection);
-    } else {
+    if (path.isEmpty()) {
         QMetaObject::invokeMethod(this, "fileNew", Qt::QueuedConnection);
+        return;
     }
+    setWindowFilePath(path);
+    updateTitle();
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!loadFile())
+                fileNew();
+        },
+        Qt::QueuedConnection);
 }
 
 void MainWindow::updateTitle()
 {
-    const QString name = QFileInfo(windowFilePath()).fileName();
+    // An unnamed document has no path: a translated word stored as one would name a file after a language switch.
+    const QString name = windowFilePath().isEmpty() ? tr("Unnamed") : QFileInfo(windowFilePath()).fileName();
     if (name.isEmpty())
         setWindowTitle(QStringLiteral("%1 - V%2").arg(tr("Tamsel"), QApplication::applicationVersion()));
     else
@@ -293,20 +298,31 @@ void MainWindow::selectionChanged()
             const QVariant pen = object->property("pen");
             if (pen.isValid())
                 m_penWidget->setPen(pen.value<QPen>());
-            const QVariant angle = object->property("angle");
-            if (angle.isValid()) {
-                m_transformWidget->setAngle(angle.toDouble());
-                m_transformWidget->setShear(object->property("shearHorizontal").toInt(),
-                                            object->property("shearVertical").toInt());
-            }
         }
     }
+    showSelectedGeometry();
     updateUi();
+}
+
+void MainWindow::showSelectedGeometry()
+{
+    const QList<QGraphicsItem *> selected = m_scene->selectedItems();
+    QObject *object = selected.count() == 1 ? objectOf(selected.first()) : nullptr;
+    if (!object)
+        return;
+    const QVariant angle = object->property("angle");
+    if (angle.isValid()) {
+        m_transformWidget->setAngle(angle.toDouble());
+        m_transformWidget->setShear(object->property("shearHorizontal").toInt(),
+                                    object->property("shearVertical").toInt());
+    }
 }
 
 void MainWindow::connectItem(QObject *item)
 {
     connect(item, SIGNAL(dirty()), this, SLOT(setDirty()));
+    // Otherwise the next panel edit would set the size the panel still shows.
+    connect(item, SIGNAL(dirty()), this, SLOT(showSelectedGeometry()));
     if (hasProperty(item, "brush"))
         connect(m_brushWidget, SIGNAL(brushChanged(QBrush)), item, SLOT(setBrush(QBrush)));
     if (hasProperty(item, "pen"))
@@ -342,7 +358,7 @@ void MainWindow::fileNew()
     if (!okToClearData())
         return;
     clear();
-    setWindowFilePath(tr("Unnamed"));
+    setWindowFilePath(QString());
     updateTitle();
     setWindowModified(false);
     updateUi();
@@ -369,20 +385,20 @@ void MainWindow::fileOpen()
 bool MainWindow::loadFile()
 {
     const QString path = windowFilePath();
-    // Read into a scratch scene first so that a damaged file leaves the document as it was.
-    QGraphicsScene probe;
+    // Read into a scene of its own, so that a refused file leaves the document as it was.
+    QGraphicsScene loaded;
     QString error;
-    if (!loadDocument(path, &probe, nullptr, &error)) {
+    if (!loadDocument(path, &loaded, nullptr, &error)) {
         showError(error);
         return false;
     }
     clear();
-    QList<QGraphicsItem *> items;
-    if (!loadDocument(path, m_scene, &items, &error)) {
-        showError(error);
-        return false;
-    }
-    for (QGraphicsItem *item : items) {
+    // Bottom first: the stacking order stays as it was read.
+    for (QGraphicsItem *item : loaded.items(Qt::AscendingOrder)) {
+        if (item->parentItem())
+            continue;
+        loaded.removeItem(item);
+        m_scene->addItem(item);
         item->setSelected(false);
         if (QObject *object = objectOf(item))
             connectItem(object);
@@ -396,7 +412,7 @@ bool MainWindow::loadFile()
 bool MainWindow::fileSave()
 {
     const QString path = windowFilePath();
-    if (path.isEmpty() || path == tr("Unnamed"))
+    if (path.isEmpty())
         return fileSaveAs();
     QString error;
     if (!saveDocument(path, m_scene, &error)) {
@@ -436,10 +452,6 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::showError(const QString &text)
 {
-    if (m_printAndExit) {
-        std::fprintf(stderr, "%s\n", qUtf8Printable(text));
-        return;
-    }
     QMessageBox::warning(this, tr("Error"), text, QMessageBox::Ok);
 }
 
@@ -534,18 +546,24 @@ void MainWindow::editPaste()
             showError(error);
             return;
         }
+        // Records of another kind, or none at all, add nothing: the document stays as it was.
+        if (items.isEmpty())
+            return;
         for (QGraphicsItem *item : items) {
             if (QObject *object = objectOf(item))
                 connectItem(object);
         }
         m_pasteOffset += 5;
     } else if (mime->hasHtml() || mime->hasText()) {
+        QString text;
+        QString error;
+        if (!pastedText(mime, &text, &error)) {
+            showError(error);
+            return;
+        }
         auto *item = new TextItem(position(), m_scene);
         connectItem(item);
-        if (mime->hasHtml())
-            item->setHtml(mime->html());
-        else
-            item->setPlainText(mime->text());
+        item->setPlainText(text);
     } else {
         return;
     }
@@ -661,95 +679,32 @@ void MainWindow::clear()
 
 // Printing and export
 
-void MainWindow::setupPrinter(const QSizeF &pageSizeMM, int dpi)
-{
-    // A neutral name: the page is not one of the printer's own.
-    m_printer->setPageSize(QPageSize(pageSizeMM, QPageSize::Millimeter, tr("Label"), QPageSize::FuzzyMatch));
-    m_printer->setResolution(dpi);
-    // The label is printed at its true size.
-    m_printer->setFullPage(true);
-    m_printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-}
-
-void MainWindow::applyPlaceholders()
-{
-    if (m_gridGroup)
-        m_gridGroup->hide();
-    m_savedTexts.clear();
-    if (!m_placeholder)
-        return;
-    for (QGraphicsItem *item : documentItems()) {
-        QObject *object = objectOf(item);
-        if (!object)
-            continue;
-        const QVariant text = object->property("plainText");
-        if (!text.isValid())
-            continue;
-        bool changed = false;
-        const QString filled = m_placeholder->replace(text.toString(), &changed);
-        if (changed) {
-            object->setProperty("plainText", filled);
-            m_savedTexts.insert(object, text.toString());
-        }
-    }
-}
-
-void MainWindow::restorePlaceholders()
-{
-    for (auto it = m_savedTexts.cbegin(); it != m_savedTexts.cend(); ++it)
-        it.key()->setProperty("plainText", it.value());
-    m_savedTexts.clear();
-    if (m_gridGroup)
-        m_gridGroup->setVisible(m_showGridAction->isChecked());
-}
-
-void MainWindow::paintScene(QPainter *painter)
-{
-    const QList<QGraphicsItem *> selected = m_scene->selectedItems();
-    m_scene->clearSelection();
-    const bool modified = isWindowModified();
-    applyPlaceholders();
-    m_scene->render(painter, QRectF(), QRectF(), Qt::KeepAspectRatio);
-    restorePlaceholders();
-    setWindowModified(modified);
-    for (QGraphicsItem *item : selected)
-        item->setSelected(true);
-    selectionChanged();
-}
-
 bool MainWindow::filePrint()
 {
-    QPainter painter;
-    if (!painter.begin(m_printer.data())) {
-        showError(tr("Failed to print: %1").arg(m_printer->printerName()));
+    LabelRenderer renderer(m_scene, m_placeholder);
+    QString error;
+    if (!renderer.print(m_printer.data(), &error)) {
+        showError(tr("Failed to print: %1").arg(error));
         return false;
     }
-    paintScene(&painter);
-    const bool ok = painter.end() && m_printer->printerState() != QPrinter::Error;
-    if (!ok) {
-        showError(tr("Failed to print: %1").arg(m_printer->printerName()));
-        return false;
-    }
-    statusBar()->showMessage(tr("Printed %1").arg(windowFilePath()), StatusTimeout);
+    const QString name = windowFilePath().isEmpty() ? tr("Unnamed") : windowFilePath();
+    statusBar()->showMessage(tr("Printed %1").arg(name), StatusTimeout);
     return true;
-}
-
-bool MainWindow::printMostRecent()
-{
-    setWindowFilePath(AppSettings::instance()->mostRecentFile());
-    updateTitle();
-    if (!loadFile())
-        return false;
-    return filePrint();
 }
 
 void MainWindow::printPreview()
 {
+    LabelRenderer renderer(m_scene, m_placeholder);
+    QString error;
+    if (!renderer.check(&error)) {
+        showError(error);
+        return;
+    }
     QPrintPreviewDialog dialog(m_printer.data(), this);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *printer) {
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [&renderer](QPrinter *printer) {
         QPainter painter;
         if (painter.begin(printer))
-            paintScene(&painter);
+            renderer.paint(&painter, QRectF());
     });
     dialog.exec();
 }
@@ -760,9 +715,8 @@ void MainWindow::printSetPageSize()
     if (dialog.exec() != QDialog::Accepted)
         return;
     AppSettings *settings = AppSettings::instance();
-    setupPrinter(settings->pageSizeMM(), settings->printDPI());
-    const QSizeF points = m_printer->pageLayout().pageSize().sizePoints();
-    m_scene->setSceneRect(0, 0, points.width(), points.height());
+    setupLabelPrinter(m_printer.data(), settings->pageSizeMM(), settings->printDPI());
+    m_scene->setSceneRect(labelSceneRect(settings->pageSizeMM()));
     delete m_gridGroup;
     m_gridGroup = nullptr;
     viewShowGrid(m_showGridAction->isChecked());
@@ -786,34 +740,22 @@ void MainWindow::fileExport()
 
 bool MainWindow::exportSvg(const QString &fileName)
 {
-    QSvgGenerator generator;
-    generator.setFileName(fileName);
-    generator.setSize(m_printer->pageLayout().fullRect(QPageLayout::Point).size().toSize());
-    QPainter painter;
-    if (!painter.begin(&generator)) {
-        showError(tr("Failed to export: %1").arg(fileName));
+    LabelRenderer renderer(m_scene, m_placeholder);
+    QString error;
+    if (!renderer.exportSvg(fileName, &error)) {
+        showError(error);
         return false;
     }
-    paintScene(&painter);
-    painter.end();
     statusBar()->showMessage(tr("Exported %1").arg(fileName), StatusTimeout);
     return true;
 }
 
 bool MainWindow::exportImage(const QString &fileName)
 {
-    const int factor = AppSettings::instance()->printDPI() / 72;
-    const QSize size = m_printer->pageLayout().fullRect(QPageLayout::Point).size().toSize() * qreal(factor);
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter;
-    if (painter.begin(&image)) {
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-        paintScene(&painter);
-        painter.end();
-    }
-    if (image.isNull() || !image.save(fileName)) {
-        showError(tr("Failed to export: %1").arg(fileName));
+    LabelRenderer renderer(m_scene, m_placeholder);
+    QString error;
+    if (!renderer.exportImage(fileName, AppSettings::instance()->printDPI(), &error)) {
+        showError(error);
         return false;
     }
     statusBar()->showMessage(tr("Exported %1").arg(fileName), StatusTimeout);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QAction>
-#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QScopedPointer>
@@ -13,7 +12,6 @@ class Placeholder;
 class QGraphicsItem;
 class QGraphicsItemGroup;
 class QGraphicsScene;
-class QPainter;
 class QPrinter;
 class TransformWidget;
 
@@ -32,14 +30,9 @@ public:
 
     // The table that fills the placeholders while painting; not owned.
     void setPlaceholder(Placeholder *placeholder) { m_placeholder = placeholder; }
-    // Queues loading the most recent document, or a new one.
+    // Queues loading the most recent document, or a new one; a document that cannot be loaded leaves a new, unnamed
+    // one, so that Save never writes over the refused file.
     void openStartupDocument();
-    // Loads the most recent document and prints it; false when loading or printing failed.
-    bool printMostRecent();
-    // Without a window to show them in, errors go to standard error instead of message boxes.
-    void setPrintAndExit(bool on) { m_printAndExit = on; }
-    // Paints the label, placeholders filled, grid and selection hidden, on a painter already open.
-    void paintScene(QPainter *painter);
     // False when the file could not be written; a message says why.
     bool exportSvg(const QString &fileName);
     bool exportImage(const QString &fileName);
@@ -70,6 +63,10 @@ public slots:
     void printSetPageSize();
     void printPreview();
 
+private slots:
+    // The geometry panel follows the selected item, also when the item changes itself (keys, Shift-drag).
+    void showSelectedGeometry();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -78,7 +75,6 @@ private:
     void createActions();
     void createMenusAndToolBars();
     void createDocks();
-    void setupPrinter(const QSizeF &pageSizeMM, int dpi);
     bool okToClearData(const QString &informative = QString());
     void updateTitle();
     void connectItem(QObject *item);
@@ -86,8 +82,6 @@ private:
     void buildGrid();
     QPoint position();
     QList<QGraphicsItem *> documentItems() const;
-    void applyPlaceholders();
-    void restorePlaceholders();
     void showError(const QString &text);
 
     const QScopedPointer<Ui::MainWindow> m_ui;
@@ -99,8 +93,6 @@ private:
     int m_addOffset = 5;
     int m_pasteOffset = 5;
     Placeholder *m_placeholder = nullptr;
-    bool m_printAndExit = false;
-    QHash<QObject *, QString> m_savedTexts;
 
     QPointer<QAction> m_fileNewAction, m_fileOpenAction, m_fileSaveAction, m_fileSaveAsAction, m_fileExportAction,
         m_filePrintAction, m_fileQuitAction, m_printPreviewAction, m_pageSizeAction, m_editSelectedItemAction,

@@ -64,17 +64,23 @@ void PrinterSetting::onPageSizeTextChanged(const QString &)
     updateOk();
 }
 
+bool PrinterSetting::sizeValid() const
+{
+    const auto side = [](double mm) { return mm > 0 && mm <= kMaxPageSideMM; };
+    return side(m_pageSize.width()) && side(m_pageSize.height());
+}
+
 void PrinterSetting::updateOk()
 {
-    const bool valid = m_pageSize.width() > 0 && m_pageSize.height() > 0;
+    const bool valid = sizeValid();
     QPushButton *ok = m_ui->buttonBox->button(QDialogButtonBox::Ok);
     ok->setEnabled(valid);
-    ok->setToolTip(valid ? QString() : tr("Width and height must be positive numbers."));
+    ok->setToolTip(valid ? QString() : tr("Width and height must be positive and at most %1 mm.").arg(kMaxPageSideMM));
 }
 
 void PrinterSetting::accept()
 {
-    if (m_pageSize.width() <= 0 || m_pageSize.height() <= 0)
+    if (!sizeValid())
         return;
     saveSettings();
     QDialog::accept();

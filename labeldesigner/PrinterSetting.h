@@ -9,7 +9,8 @@ class PrinterSetting;
 }
 
 // The "Page Setting" dialog: the custom page size, typed in inches, millimetres or points and kept in millimetres,
-// and the print resolution. OK stores both in AppSettings; a side that is not a positive number keeps OK disabled.
+// and the print resolution. OK stores both in AppSettings; a side that is not a positive number of millimetres up to
+// kMaxPageSideMM keeps OK disabled.
 class PrinterSetting : public QDialog
 {
     Q_OBJECT
@@ -34,6 +35,7 @@ private:
     void loadSettings();
     void saveSettings();
     double unitToMM() const;
+    bool sizeValid() const;
     void updateOk();
 
     const QScopedPointer<Ui::PrinterSetting> m_ui;

@@ -4,7 +4,12 @@
 
 class QGraphicsScene;
 
+// Text of labels is laid out at this resolution whatever the screen's, so that a document gives one label on every
+// screen, printer and export; the documents in use were designed at it.
+constexpr int kTextLayoutDpi = 96;
+
 // A label's plain text in one font. The text changes only through the text dialog, never by typing on the label.
+// Its layout, at kTextLayoutDpi, is the same on screen, in print and in every export.
 class TextItem : public QGraphicsTextItem
 {
     Q_OBJECT

@@ -1,6 +1,8 @@
 // Writes the batch program's label template through the designer's own document writer: a QR code of the device
-// code beside the serial and the date, within a 4 x 2 inch page (one scene unit per point).
+// code above the serial and the date, laid out for the default page (101.6 x 101.6 mm, one scene unit per point),
+// which is the page it prints on unless the user sets another.
 #include "LabelDocument.h"
+#include "LabelRenderer.h"
 #include "QRCodeItem.h"
 #include "TextItem.h"
 
@@ -19,15 +21,15 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tamsel"));
 
-    QGraphicsScene scene(0, 0, 288, 144);
-    auto *qr = new QRCodeItem(QPoint(12, 12), &scene);
-    qr->setShear(120, 120);
+    QGraphicsScene scene(labelSceneRect(QSizeF(101.6, 101.6)));
+    auto *qr = new QRCodeItem(QPoint(64, 24), &scene);
+    qr->setShear(160, 160);
     QFont font(QStringLiteral("Helvetica"));
     font.setPointSizeF(12);
-    auto *serial = new TextItem(QPoint(144, 36), &scene);
+    auto *serial = new TextItem(QPoint(60, 196), &scene);
     serial->setPlainText(QStringLiteral("{%serial%}"));
     serial->setFont(font);
-    auto *date = new TextItem(QPoint(144, 84), &scene);
+    auto *date = new TextItem(QPoint(60, 228), &scene);
     date->setPlainText(QStringLiteral("{%date%}"));
     date->setFont(font);
 

@@ -13,7 +13,7 @@ packages=(
     libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
     clang libclang-rt-14-dev clang-format lld
     xvfb xauth x11-apps imagemagick fonts-wqy-microhei fonts-symbola libgl1-mesa-dri
-    iproute2 iputils-ping procps zbar-tools poppler-utils cups printer-driver-cups-pdf
+    iproute2 iputils-ping procps zbar-tools poppler-utils cups printer-driver-cups-pdf libcups2-dev
 )
 
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi

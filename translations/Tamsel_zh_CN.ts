@@ -2,13 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="en">
 <context>
-    <name>AppSettings</name>
-    <message>
-        <source>Unnamed</source>
-        <translation>未命名</translation>
-    </message>
-</context>
-<context>
     <name>BrushWidget</name>
     <message>
         <source>No Brush</source>
@@ -78,14 +71,6 @@
         <translation>数据在记录中间结束</translation>
     </message>
     <message>
-        <source>the %1 %2 is out of range</source>
-        <translation>%1 %2 超出范围</translation>
-    </message>
-    <message>
-        <source>the QR code %1 %2 is out of range 0..%3</source>
-        <translation>二维码 %1 %2 超出范围 0..%3</translation>
-    </message>
-    <message>
         <source>a text has an odd byte count</source>
         <translation>文本的字节数为奇数</translation>
     </message>
@@ -96,10 +81,6 @@
     <message>
         <source>a colour has the unknown kind %1</source>
         <translation>颜色的类型 %1 未知</translation>
-    </message>
-    <message>
-        <source>the %1 count %2 is larger than the data</source>
-        <translation>%1 的数量 %2 超出了数据长度</translation>
     </message>
     <message>
         <source>texture brushes are not read</source>
@@ -146,10 +127,6 @@
         <translation>无法读取第 %1 条记录。</translation>
     </message>
     <message>
-        <source>Failed to open file: %1</source>
-        <translation>打开文件失败：%1</translation>
-    </message>
-    <message>
         <source>%1 is not a %2 file</source>
         <translation>%1 不是 %2 文件</translation>
     </message>
@@ -160,6 +137,177 @@
     <message>
         <source>Failed to save %1: %2</source>
         <translation>保存 %1 失败：%2</translation>
+    </message>
+    <message>
+        <source>the angle %1 is out of range</source>
+        <translation>角度 %1 超出范围</translation>
+    </message>
+    <message>
+        <source>the box width %1 is out of range</source>
+        <translation>方框宽度 %1 超出范围</translation>
+    </message>
+    <message>
+        <source>the box height %1 is out of range</source>
+        <translation>方框高度 %1 超出范围</translation>
+    </message>
+    <message>
+        <source>the type word 0x%1 is unknown</source>
+        <translation>类型字 0x%1 未知</translation>
+    </message>
+    <message>
+        <source>the QR code width %1 is out of range 0..%2</source>
+        <translation>二维码宽度 %1 超出范围 0..%2</translation>
+    </message>
+    <message>
+        <source>the QR code height %1 is out of range 0..%2</source>
+        <translation>二维码高度 %1 超出范围 0..%2</translation>
+    </message>
+    <message>
+        <source>the stacking value %1 is out of range</source>
+        <translation>层叠值 %1 超出范围</translation>
+    </message>
+    <message>
+        <source>the position&apos;s x %1 is out of range</source>
+        <translation>位置的 x 坐标 %1 超出范围</translation>
+    </message>
+    <message>
+        <source>the position&apos;s y %1 is out of range</source>
+        <translation>位置的 y 坐标 %1 超出范围</translation>
+    </message>
+    <message>
+        <source>the rectangle&apos;s x %1 is out of range</source>
+        <translation>矩形的 x 坐标 %1 超出范围</translation>
+    </message>
+    <message>
+        <source>the rectangle&apos;s y %1 is out of range</source>
+        <translation>矩形的 y 坐标 %1 超出范围</translation>
+    </message>
+    <message>
+        <source>the rectangle&apos;s width %1 is out of range</source>
+        <translation>矩形宽度 %1 超出范围</translation>
+    </message>
+    <message>
+        <source>the rectangle&apos;s height %1 is out of range</source>
+        <translation>矩形高度 %1 超出范围</translation>
+    </message>
+    <message>
+        <source>the gradient stop count %1 is larger than the data</source>
+        <translation>渐变停止点数量 %1 超出了数据长度</translation>
+    </message>
+    <message>
+        <source>a gradient stop %1 is out of range</source>
+        <translation>渐变停止点 %1 超出范围</translation>
+    </message>
+    <message>
+        <source>a gradient point %1 is out of range</source>
+        <translation>渐变坐标 %1 超出范围</translation>
+    </message>
+    <message>
+        <source>a value %1 of the brush transform is out of range</source>
+        <translation>画刷变换的数值 %1 超出范围</translation>
+    </message>
+    <message>
+        <source>the miter limit %1 is out of range</source>
+        <translation>斜接限制 %1 超出范围</translation>
+    </message>
+    <message>
+        <source>the dash count %1 is larger than the data</source>
+        <translation>虚线段数量 %1 超出了数据长度</translation>
+    </message>
+    <message>
+        <source>a dash length %1 is out of range</source>
+        <translation>虚线段长度 %1 超出范围</translation>
+    </message>
+    <message>
+        <source>the dash offset %1 is out of range</source>
+        <translation>虚线偏移 %1 超出范围</translation>
+    </message>
+    <message>
+        <source>the font family count %1 is larger than the data</source>
+        <translation>字体族数量 %1 超出了数据长度</translation>
+    </message>
+    <message>
+        <source>a label holds at most %1 items</source>
+        <translation>一个标签最多包含 %1 个项目</translation>
+    </message>
+    <message>
+        <source>the QR codes would take more than %1 pixels</source>
+        <translation>二维码将占用超过 %1 个像素</translation>
+    </message>
+    <message>
+        <source>Record %1 at byte %2 is refused: %3.</source>
+        <translation>位于字节 %2 的第 %1 条记录被拒绝：%3。</translation>
+    </message>
+    <message>
+        <source>Failed to open %1: %2</source>
+        <translation>打开 %1 失败：%2</translation>
+    </message>
+    <message>
+        <source>%1 has the unknown format version %2</source>
+        <translation>%1 的格式版本 %2 未知</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>无法读取 %1：%2</translation>
+    </message>
+    <message>
+        <source>The clipboard holds %1 characters of HTML; a label takes at most %2.</source>
+        <translation>剪贴板中有 %1 个字符的 HTML；标签最多接受 %2 个。</translation>
+    </message>
+    <message>
+        <source>The clipboard holds %1 characters of text; a label takes at most %2.</source>
+        <translation>剪贴板中有 %1 个字符的文本；标签最多接受 %2 个。</translation>
+    </message>
+</context>
+<context>
+    <name>LabelRenderer</name>
+    <message>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <source>The QR code at (%1, %2) has nothing to encode: its text &quot;%3&quot; is empty once filled in.</source>
+        <translation>位于 (%1, %2) 的二维码没有可编码的内容：其文本“%3”替换后为空。</translation>
+    </message>
+    <message>
+        <source>The QR code at (%1, %2) cannot be made from &quot;%3&quot;.</source>
+        <translation>无法由“%3”生成位于 (%1, %2) 的二维码。</translation>
+    </message>
+    <message>
+        <source>No printer is set up: add one in the system&apos;s printer settings and make it the default printer.</source>
+        <translation>未设置打印机：请在系统的打印机设置中添加一台打印机并将其设为默认打印机。</translation>
+    </message>
+    <message>
+        <source>The printer %1 could not start the job.</source>
+        <translation>打印机 %1 无法开始打印作业。</translation>
+    </message>
+    <message>
+        <source>The printer %1 could not finish the job.</source>
+        <translation>打印机 %1 无法完成打印作业。</translation>
+    </message>
+    <message>
+        <source>The printer %1 refused the job: %2</source>
+        <translation>打印机 %1 拒绝了打印作业：%2</translation>
+    </message>
+    <message>
+        <source>Failed to export %1: %2</source>
+        <translation>导出 %1 失败：%2</translation>
+    </message>
+    <message>
+        <source>Failed to export %1: the name needs a suffix that tells the picture&apos;s format, such as .png, .jpg or .svg.</source>
+        <translation>导出 %1 失败：文件名需要带有表明图片格式的后缀，例如 .png、.jpg 或 .svg。</translation>
+    </message>
+    <message>
+        <source>Failed to export %1: pictures of the format &quot;%2&quot; cannot be written.</source>
+        <translation>导出 %1 失败：无法写入“%2”格式的图片。</translation>
+    </message>
+    <message>
+        <source>Failed to export %1: a picture of %2 x %3 pixels is too large; choose a lower print quality.</source>
+        <translation>导出 %1 失败：%2 x %3 像素的图片过大，请选择较低的打印质量。</translation>
+    </message>
+    <message>
+        <source>Failed to export %1: there is not enough memory for a picture of %2 x %3 pixels.</source>
+        <translation>导出 %1 失败：内存不足，无法生成 %2 x %3 像素的图片。</translation>
     </message>
 </context>
 <context>
@@ -366,10 +514,6 @@
         <translation>错误</translation>
     </message>
     <message>
-        <source>Label</source>
-        <translation>标签</translation>
-    </message>
-    <message>
         <source>Failed to print: %1</source>
         <translation>打印失败：%1</translation>
     </message>
@@ -392,10 +536,6 @@
     <message>
         <source>%1 - Export</source>
         <translation>%1 - 导出</translation>
-    </message>
-    <message>
-        <source>Failed to export: %1</source>
-        <translation>导出失败：%1</translation>
     </message>
     <message>
         <source>Exported %1</source>
@@ -524,8 +664,8 @@
         <translation>4000dpi</translation>
     </message>
     <message>
-        <source>Width and height must be positive numbers.</source>
-        <translation>宽度和高度必须为正数。</translation>
+        <source>Width and height must be positive and at most %1 mm.</source>
+        <translation>宽度和高度必须为正数且不超过 %1 毫米。</translation>
     </message>
 </context>
 <context>
@@ -533,6 +673,17 @@
     <message>
         <source>QR barcode:</source>
         <translation>二维码：</translation>
+    </message>
+</context>
+<context>
+    <name>TamselMain</name>
+    <message>
+        <source>There is no label to print: name one with --config.</source>
+        <translation>没有可打印的标签：请用 --config 指定一个。</translation>
+    </message>
+    <message>
+        <source>Failed to print %1: %2</source>
+        <translation>打印 %1 失败：%2</translation>
     </message>
 </context>
 <context>

@@ -3,15 +3,17 @@
 // the file holds, a file that Qt cannot load is kept whole beside the store, and values the program writes over such
 // a file are there at its next start.
 #include "AppSettings.h"
-#include "settings_fuzz.h"
+#include "fuzz_support.h"
+#include "settings_fuzz_input.h"
 #include "settings_home.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QMainWindow>
+#include <QScopedPointer>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include <cstdlib>
 
 namespace {
 
@@ -19,55 +21,34 @@ namespace {
 struct Fixture {
     Fixture()
     {
-        settingsfuzz::startApplication("fuzz_app_settings");
+        fuzzsupport::ensureApplication("fuzz_app_settings");
         if (!home.isValid())
             std::abort();
         isolateSettings(home.path());
         programDir = home.filePath(QStringLiteral("bin"));
         QDir().mkpath(programDir);
         AppSettings first(programDir); // names the application, so the store's path is known
-        const QString path = QSettings().fileName();
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        file = QFile::encodeName(path);
+        input.reset(new SettingsFuzzInput(QSettings().fileName()));
     }
 
-    QTemporaryDir home{settingsfuzz::folderTemplate("fuzz_app_settings")};
+    QTemporaryDir home{fuzzsupport::memoryFolder("fuzz_app_settings")};
     QString programDir;
-    QByteArray file; // the settings file
-    time_t stamp = 1000000000;
+    QScopedPointer<SettingsFuzzInput> input;
 };
-
-void touch(Fixture &f)
-{
-    settingsfuzz::touch(QFile::decodeName(f.file), &f.stamp);
-}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static Fixture f;
-    {
-        QFile file(QFile::decodeName(f.file));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
-            std::abort();
-    }
-    touch(f);
+    const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
+    f.input->write(bytes);
 
     const int timeout = 1 + int(size % 255);
     const QLocale language = AppSettings::languages().at(int(size % 2));
     {
         AppSettings settings(f.programDir);
-        // A file that Qt cannot load is moved aside whole before anything reads it.
-        QFile backup(QFile::decodeName(f.file) + QStringLiteral(".damaged"));
-        if (backup.exists()) {
-            if (!backup.open(QIODevice::ReadOnly) ||
-                backup.readAll() != QByteArray(reinterpret_cast<const char *>(data), int(size)))
-                std::abort();
-            backup.close();
-            backup.remove();
-        }
+        f.input->checkSetAside(bytes);
         settings.language();
         settings.mainStreamPlay();
         settings.labelTemplateFile();
@@ -81,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         settings.setLanguage(language);
         settings.saveWindowState(&window);
     }
-    touch(f);
+    f.input->touch();
     AppSettings again(f.programDir);
     if (again.searchTimeout() != timeout || again.language() != language)
         std::abort();

@@ -6,15 +6,18 @@
 #include "Language.h"
 #include "LoginDialog.h"
 #include "SettingsFile.h"
-#include "settings_fuzz.h"
+#include "fuzz_support.h"
+#include "settings_fuzz_input.h"
 #include "settings_home.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QScopedPointer>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include <cstdlib>
 
 namespace {
 
@@ -22,38 +25,22 @@ namespace {
 struct Fixture {
     Fixture()
     {
-        settingsfuzz::startApplication("fuzz_fenwarp_settings");
+        fuzzsupport::ensureApplication("fuzz_fenwarp_settings");
         if (!home.isValid())
             std::abort();
         isolateSettings(home.path());
         QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
         QCoreApplication::setApplicationName(QStringLiteral("Fenwarp"));
-        own = QSettings().fileName();
-        batch = QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Korvane"),
-                          QStringLiteral("Bastlane"))
-                    .fileName();
-        QDir().mkpath(QFileInfo(own).absolutePath());
+        own.reset(new SettingsFuzzInput(QSettings().fileName()));
+        batch.reset(new SettingsFuzzInput(QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                                                    QStringLiteral("Korvane"), QStringLiteral("Bastlane"))
+                                              .fileName()));
     }
 
-    QTemporaryDir home{settingsfuzz::folderTemplate("fuzz_fenwarp_settings")};
-    QString own;
-    QString batch;
-    time_t stamp = 1000000000;
+    QTemporaryDir home{fuzzsupport::memoryFolder("fuzz_fenwarp_settings")};
+    QScopedPointer<SettingsFuzzInput> own;
+    QScopedPointer<SettingsFuzzInput> batch;
 };
-
-void touch(Fixture &f, const QString &path)
-{
-    settingsfuzz::touch(path, &f.stamp);
-}
-
-void write(Fixture &f, const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
-        std::abort();
-    file.close();
-    touch(f, path);
-}
 
 QByteArray read(const QString &path)
 {
@@ -77,21 +64,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // The batch program's store: its language is read, or the default when Qt could not load the file, which
     // stays as it was.
-    write(f, f.batch, input);
+    f.batch->write(input);
     const QLocale language = korvane::readBatchLanguage();
     Q_UNUSED(language)
-    if (read(f.batch) != input || QFileInfo::exists(f.batch + QStringLiteral(".damaged")))
+    if (read(f.batch->path()) != input || QFileInfo::exists(f.batch->path() + QStringLiteral(".damaged")))
         std::abort();
 
     // The program's own store, guarded as the program's start guards it.
-    write(f, f.own, input);
+    f.own->write(input);
     korvane::guardSettingsStore();
-    const QString backup = f.own + QStringLiteral(".damaged");
-    if (QFileInfo::exists(backup)) {
-        if (read(backup) != input || QFileInfo::exists(f.own))
+    if (QFileInfo::exists(f.own->path() + QStringLiteral(".damaged"))) {
+        if (QFileInfo::exists(f.own->path()))
             std::abort();
-        QFile::remove(backup);
-    } else if (read(f.own) != input) {
+        f.own->checkSetAside(input);
+    } else if (read(f.own->path()) != input) {
         std::abort();
     }
 
@@ -106,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         dialog.setPorts(sessionPort, 1680);
         dialog.accept();
     }
-    touch(f, f.own);
+    f.own->touch();
     LoginDialog again;
     if (again.user() != user || again.sessionPort() != sessionPort || again.streamPort() != 1680)
         std::abort();

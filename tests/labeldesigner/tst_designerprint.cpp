@@ -1,14 +1,22 @@
 // Tamsel --print against a private CUPS server in the test's folder: its default queue writes the job to a file.
+// Out of process at two font resolutions and against a queue that fails; in process for the option table.
 #include "AppSettings.h"
+#include "LabelDocument.h"
+#include "LabelRenderer.h"
+#include "QRCodeItem.h"
+#include "TamselMain.h"
 #include "qr_reader.h"
 #include "settings_home.h"
+#include "stdout_capture.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QGraphicsScene>
 #include <QProcess>
 #include <QSettings>
 #include <QtTest>
 
-#include <signal.h>
+#include <unistd.h>
 
 class TestDesignerPrint : public QObject
 {
@@ -20,12 +28,21 @@ private slots:
     void init();
     void prints_data();
     void prints();
+    void sameLabelAtEveryFontResolution();
     void failures_data();
     void failures();
+    void options_data();
+    void options();
 
 private:
     bool writeFile(const QString &name, const QByteArray &text);
-    int runTamsel(const QStringList &arguments, const QString &server, QByteArray *errors);
+    int runProgram(const QStringList &arguments, const QString &server, QByteArray *errors,
+                   const QByteArray &fontDpi = QByteArray());
+    bool lpadmin(const QString &tool, const QStringList &arguments);
+    int jobCount();
+    // Waits for the printed page and renders it at 150 dpi into page.png; its QR code's text in *code.
+    // With KORVANE_GRAB_DIR set, the picture is kept there under the test's name and tag.
+    bool printedPage(const QString &size, QImage *page, QByteArray *code, const QString &tag = QString());
     QString outputPath() const { return m_folder.filePath("out/label.pdf"); }
     QString socketPath() const { return m_folder.filePath("cups.sock"); }
 
@@ -78,18 +95,56 @@ const char LabelPpd[] = R"ppd(*PPD-Adobe: "4.3"
 *PaperDimension Label: "288 288"
 )ppd";
 
+// Every line of a tool's standard output; empty when it did not finish.
+QStringList toolOutput(const QString &program, const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(tool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
 QString pageSize(const QString &pdf)
 {
-    QProcess info;
-    info.start("pdfinfo", {pdf});
-    if (!info.waitForFinished(60000))
-        return QString();
-    for (const QString &line : QString::fromUtf8(info.readAllStandardOutput()).split('\n')) {
+    for (const QString &line : toolOutput("pdfinfo", {pdf})) {
         if (line.startsWith("Page size:"))
             return line.mid(10).trimmed();
     }
     return QString();
 }
+
+// The box of a word on the first page, in points, from pdftotext's bounding-box output.
+QRectF wordBox(const QString &pdf, const QString &word)
+{
+    const QRegularExpression pattern("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                                     "yMax=\"([\\d.]+)\">([^<]*)</word>");
+    for (const QString &line : toolOutput("pdftotext", {"-bbox", pdf, "-"})) {
+        const QRegularExpressionMatch match = pattern.match(line);
+        if (match.hasMatch() && match.captured(5) == word)
+            return QRectF(QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()),
+                          QPointF(match.captured(3).toDouble(), match.captured(4).toDouble()));
+    }
+    return QRectF();
+}
+
+// Counts widgets as they are made: a window would be.
+class WidgetCounter : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::Create && object->isWidgetType())
+            ++count;
+        return false;
+    }
+};
+
+// A tab too: its stops are scaled apart from the text.
+const QString kSerial = QStringLiteral("SN\t0123456789-ABCD");
 
 } // namespace
 
@@ -99,9 +154,17 @@ bool TestDesignerPrint::writeFile(const QString &name, const QByteArray &text)
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
 }
 
+bool TestDesignerPrint::lpadmin(const QString &tool, const QStringList &arguments)
+{
+    QProcess admin;
+    admin.setProcessChannelMode(QProcess::ForwardedChannels);
+    admin.start(tool, arguments);
+    return admin.waitForFinished(60000) && admin.exitStatus() == QProcess::NormalExit && admin.exitCode() == 0;
+}
+
 void TestDesignerPrint::initTestCase()
 {
-    for (const char *tool : {"cupsd", "lpadmin", "pdftoppm", "pdfinfo"}) {
+    for (const char *tool : {"cupsd", "lpadmin", "lpstat", "cupsreject", "pdftoppm", "pdfinfo", "pdftotext"}) {
         if (QStandardPaths::findExecutable(tool, {"/usr/sbin", "/usr/bin"}).isEmpty())
             QSKIP(qPrintable(QString("%1 is missing (cups, poppler-utils)").arg(tool)));
     }
@@ -143,16 +206,11 @@ void TestDesignerPrint::initTestCase()
     QVERIFY(m_cupsd.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socketPath()), 30000);
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("CUPS_SERVER", socketPath());
-    QProcess admin;
-    admin.setProcessEnvironment(environment);
-    admin.start("lpadmin", {"-p", "Label", "-E", "-v", "file://" + outputPath(), "-P", m_folder.filePath("label.ppd")});
-    QVERIFY(admin.waitForFinished(60000));
-    QCOMPARE(admin.exitCode(), 0);
-    admin.start("lpadmin", {"-d", "Label"});
-    QVERIFY(admin.waitForFinished(60000));
-    QCOMPARE(admin.exitCode(), 0);
+    // This process prints too (the in-process runs): the tools and the print engine find the server by it.
+    qputenv("CUPS_SERVER", QFile::encodeName(socketPath()));
+    QVERIFY(lpadmin("lpadmin",
+                    {"-p", "Label", "-E", "-v", "file://" + outputPath(), "-P", m_folder.filePath("label.ppd")}));
+    QVERIFY(lpadmin("lpadmin", {"-d", "Label"}));
 }
 
 void TestDesignerPrint::cleanupTestCase()
@@ -166,16 +224,29 @@ void TestDesignerPrint::cleanupTestCase()
 
 void TestDesignerPrint::init()
 {
-    QSettings("Korvane", "Tamsel").clear();
+    QSettings settings("Korvane", "Tamsel");
+    settings.clear();
+    // Messages in the language that the rows look for.
+    settings.setValue("Ui/Language", QLocale(QLocale::English, QLocale::AnyCountry));
+    settings.sync();
     QFile::remove(outputPath());
 }
 
-int TestDesignerPrint::runTamsel(const QStringList &arguments, const QString &server, QByteArray *errors)
+int TestDesignerPrint::jobCount()
+{
+    // Completed jobs stay in the scheduler's history: a job that was sent at all is counted.
+    return toolOutput("lpstat", {"-W", "all", "-o", "Label"}).size();
+}
+
+int TestDesignerPrint::runProgram(const QStringList &arguments, const QString &server, QByteArray *errors,
+                                  const QByteArray &fontDpi)
 {
     QProcess tamsel;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("CUPS_SERVER", server);
     environment.insert("QT_QPA_PLATFORM", "offscreen");
+    if (!fontDpi.isEmpty())
+        environment.insert("QT_FONT_DPI", fontDpi);
     tamsel.setProcessEnvironment(environment);
     tamsel.start(m_tamsel, arguments);
     if (!tamsel.waitForFinished(120000)) {
@@ -185,6 +256,30 @@ int TestDesignerPrint::runTamsel(const QStringList &arguments, const QString &se
     }
     *errors = tamsel.readAllStandardError();
     return tamsel.exitStatus() == QProcess::NormalExit ? tamsel.exitCode() : -1;
+}
+
+bool TestDesignerPrint::printedPage(const QString &size, QImage *page, QByteArray *code, const QString &tag)
+{
+    // The file queue writes the job some time after the program handed it over.
+    if (!QTest::qWaitFor([&] { return QFile::exists(outputPath()) && pageSize(outputPath()) == size; }, 60000)) {
+        qWarning("no page of %s in %s", qPrintable(size), qPrintable(outputPath()));
+        return false;
+    }
+    QProcess render;
+    render.start("pdftoppm", {"-png", "-r", "150", "-singlefile", outputPath(), m_folder.filePath("page")});
+    if (!render.waitForFinished(60000))
+        return false;
+    *page = QImage(m_folder.filePath("page.png")).convertToFormat(QImage::Format_RGB32);
+    if (!qEnvironmentVariableIsEmpty("KORVANE_GRAB_DIR"))
+        page->save(QString("%1/tamsel-print-%2-%3%4.png")
+                       .arg(qEnvironmentVariable("KORVANE_GRAB_DIR"), QTest::currentTestFunction(),
+                            QTest::currentDataTag(), tag));
+    QString error;
+    if (!readQrSymbol(m_folder.filePath("page.png"), code, &error)) {
+        qWarning("%s", qPrintable(error));
+        return false;
+    }
+    return true;
 }
 
 void TestDesignerPrint::prints_data()
@@ -199,48 +294,153 @@ void TestDesignerPrint::prints()
 {
     QFETCH(QSizeF, pageMM);
     QFETCH(QString, size);
-    if (pageMM.isValid())
+    QString document = m_template;
+    if (pageMM.isValid()) {
+        // The built template is laid out for the default page: a label of its own for this one.
         AppSettings::instance()->setPageSizeMM(pageMM);
+        QGraphicsScene scene(labelSceneRect(pageMM));
+        auto *qr = new QRCodeItem(QPoint(12, 12), &scene);
+        qr->setShear(120, 120);
+        document = m_folder.filePath("page.tmz");
+        QVERIFY(saveDocument(document, &scene));
+    }
     QByteArray errors;
-    QCOMPARE(runTamsel({"--print", "--config", m_template, "-c", "ABC123", "-s", "ABC123"}, socketPath(), &errors), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(outputPath()) && pageSize(outputPath()) == size, 60000);
-
-    QProcess render;
-    render.start("pdftoppm", {"-png", "-r", "150", "-singlefile", outputPath(), m_folder.filePath("page")});
-    QVERIFY(render.waitForFinished(60000));
-    QByteArray text;
-    QString error;
-    QVERIFY2(readQrSymbol(m_folder.filePath("page.png"), &text, &error), qPrintable(error));
-    QCOMPARE(text, QByteArray("ABC123"));
+    QCOMPARE(runProgram({"--print", "--config", document, "-c", "ABC123", "-s", "ABC123"}, socketPath(), &errors), 0);
+    QImage page;
+    QByteArray code;
+    QVERIFY(printedPage(size, &page, &code));
+    QCOMPARE(code, QByteArray("ABC123"));
 
     // The template keeps its placeholder (texts are stored as UTF-16, big-endian).
-    QFile document(m_template);
-    QVERIFY(document.open(QIODevice::ReadOnly));
+    QFile stored(m_template);
+    QVERIFY(stored.open(QIODevice::ReadOnly));
     QByteArray placeholder;
     for (const char c : QByteArray("{%code%}"))
         placeholder.append('\0').append(c);
-    QVERIFY(document.readAll().contains(placeholder));
+    QVERIFY(stored.readAll().contains(placeholder));
+}
+
+// Text is laid out at one resolution whatever the screen's: the same label at 96 and at 144 dpi, the serial whole.
+void TestDesignerPrint::sameLabelAtEveryFontResolution()
+{
+    QList<QImage> pages;
+    for (const QByteArray dpi : {"96", "144"}) {
+        QFile::remove(outputPath());
+        QByteArray errors;
+        QCOMPARE(
+            runProgram({"--print", "--config", m_template, "-c", "ABC123", "-s", kSerial}, socketPath(), &errors, dpi),
+            0);
+        QImage page;
+        QByteArray code;
+        QVERIFY(printedPage("288 x 288 pts", &page, &code, dpi + "dpi"));
+        QCOMPARE(code, QByteArray("ABC123"));
+        const QRectF serial = wordBox(outputPath(), kSerial.section('\t', 1));
+        QVERIFY2(serial.isValid(), dpi.constData());
+        QVERIFY2(QRectF(0, 0, 288, 288).contains(serial), dpi.constData());
+        pages.append(page);
+    }
+    QCOMPARE(pages.at(1).size(), pages.at(0).size());
+    int differing = 0;
+    for (int y = 0; y < pages.at(0).height(); ++y) {
+        for (int x = 0; x < pages.at(0).width(); ++x)
+            differing += pages.at(0).pixel(x, y) != pages.at(1).pixel(x, y);
+    }
+    QCOMPARE(differing, 0);
 }
 
 void TestDesignerPrint::failures_data()
 {
-    QTest::addColumn<bool>("badConfig");
-    QTest::newRow("no server") << false;
-    QTest::newRow("bad config") << true;
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<bool>("refusing");
+    QTest::addColumn<QString>("message");
+    const QString missing = QDir::temp().filePath("tst_designerprint-missing.tmz");
+    QTest::newRow("no server") << QStringList{"--print", "--config", "TEMPLATE"} << false << false
+                               << "No printer is set up";
+    QTest::newRow("queue refuses jobs") << QStringList{"--print", "--config", "TEMPLATE"} << true << true
+                                        << "refused the job: ";
+    QTest::newRow("bad config") << QStringList{"--print", "--config", missing} << true << false
+                                << "Failed to open " + QDir::toNativeSeparators(missing);
+    QTest::newRow("empty code") << QStringList{"--print", "--config", "TEMPLATE", "--code", ""} << true << false
+                                << "has nothing to encode";
 }
 
 void TestDesignerPrint::failures()
 {
-    QFETCH(bool, badConfig);
-    const QString config = badConfig ? m_folder.filePath("missing.tmz") : m_template;
-    const QString server = badConfig ? socketPath() : m_folder.filePath("none.sock");
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, server);
+    QFETCH(bool, refusing);
+    QFETCH(QString, message);
+    arguments.replaceInStrings("TEMPLATE", m_template);
+    if (refusing)
+        QVERIFY(lpadmin("cupsreject", {"Label"}));
+    const auto accept = qScopeGuard([&] {
+        if (refusing)
+            lpadmin("cupsaccept", {"Label"});
+    });
+    const int jobs = jobCount();
     QByteArray errors;
-    const int code = runTamsel({"--print", "--config", config, "-c", "ABC123"}, server, &errors);
-    QVERIFY(code > 0);
-    QVERIFY(!errors.trimmed().isEmpty());
-    QTest::qWait(2000);
-    QVERIFY(!QFile::exists(outputPath()));
+    const int code = runProgram(arguments, server ? socketPath() : m_folder.filePath("none.sock"), &errors);
+    QCOMPARE(code, 1);
+    QVERIFY2(errors.contains(message.toUtf8()), errors.constData());
+    // Something after the colon: what the scheduler said.
+    QVERIFY2(!errors.trimmed().endsWith(':'), errors.constData());
+    // The scheduler keeps every job it took in its history: none was sent.
+    QCOMPARE(jobCount(), jobs);
 }
 
-QTEST_GUILESS_MAIN(TestDesignerPrint)
+// In process, as the program's main runs it: --print never builds a window.
+void TestDesignerPrint::options_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("code");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("--print --config") << QStringList{"--print", "--config", "TEMPLATE", "-c", "IN-1"} << false << 0
+                                      << QByteArray("IN-1") << QString();
+    QTest::newRow("--print, stored document")
+        << QStringList{"--print", "--code", "IN-2"} << true << 0 << QByteArray("IN-2") << QString();
+    QTest::newRow("--print, nothing stored")
+        << QStringList{"--print"} << false << 1 << QByteArray() << "There is no label to print";
+    QTest::newRow("--print, empty code") << QStringList{"--print", "--config", "TEMPLATE", "-c", ""} << false << 1
+                                         << QByteArray() << "has nothing to encode";
+    QTest::newRow("--version") << QStringList{"--version"} << false << 0 << QByteArray() << " 1.0.1.2\n";
+    QTest::newRow("unknown option") << QStringList{"--print", "--colour"} << true << 1 << QByteArray()
+                                    << "Unknown option 'colour'";
+}
+
+void TestDesignerPrint::options()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, stored);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, code);
+    QFETCH(QString, output);
+    arguments.replaceInStrings("TEMPLATE", m_template);
+    arguments.prepend("Tamsel");
+    if (stored)
+        AppSettings::instance()->setMostRecentFile(m_template);
+    const int jobs = jobCount();
+    WidgetCounter widgets;
+    qApp->installEventFilter(&widgets);
+    StdoutCapture out(STDOUT_FILENO);
+    StdoutCapture err(STDERR_FILENO);
+    const int result = runTamsel(*qApp, arguments);
+    const QString said = QString::fromUtf8(err.text() + out.text());
+    qApp->removeEventFilter(&widgets);
+    QCOMPARE(result, exitCode);
+    QCOMPARE(widgets.count, 0);
+    QVERIFY2(said.contains(output), qPrintable(said));
+    if (code.isEmpty()) {
+        QCOMPARE(jobCount(), jobs);
+    } else {
+        QImage page;
+        QByteArray printed;
+        QVERIFY(printedPage("288 x 288 pts", &page, &printed));
+        QCOMPARE(printed, code);
+    }
+}
+
+QTEST_MAIN(TestDesignerPrint)
 #include "tst_designerprint.moc"

@@ -6,6 +6,7 @@
 #include "Placeholder.h"
 #include "QRCodeItem.h"
 #include "TextItem.h"
+#include "TransformWidget.h"
 #include "modal_answerer.h"
 #include "qr_reader.h"
 #include "settings_home.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGraphicsItemGroup>
 #include <QGraphicsLineItem>
@@ -25,6 +27,8 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QSettings>
+#include <QSpinBox>
+#include <QSvgRenderer>
 #include <QtTest>
 
 class TestMainWindow : public QObject
@@ -42,7 +46,13 @@ private slots:
     void closePrompt_data();
     void closePrompt();
     void refusedOpenKeepsDocument();
+    void refusedStartupDocumentIsNotOverwritten();
     void cascadeAndPaste();
+    void pasteTakesText_data();
+    void pasteTakesText();
+    void pasteWithoutItems_data();
+    void pasteWithoutItems();
+    void geometryPanelFollowsItem();
     void align_data();
     void align();
     void grid();
@@ -54,7 +64,15 @@ private slots:
     void clearTransforms();
     void printPreview();
     void exportImageAndSvg();
+    void exportSvgMatchesPicture();
+    void exportWithoutAlpha_data();
+    void exportWithoutAlpha();
+    void exportRefused_data();
+    void exportRefused();
     void printToPdf();
+    void printKeepsPastedText();
+    void printRefused_data();
+    void printRefused();
     void screenshot();
 
 private:
@@ -109,6 +127,15 @@ QPair<int, int> gridLines(QGraphicsScene *scene)
     return {vertical, horizontal};
 }
 
+// The picture over white, as it would be printed.
+QImage onPaper(const QImage &image)
+{
+    QImage paper(image.size(), QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    QPainter(&paper).drawImage(0, 0, image);
+    return paper;
+}
+
 void retype(QLineEdit *edit, const QString &text)
 {
     edit->clear();
@@ -131,6 +158,8 @@ void TestMainWindow::initTestCase()
 {
     QVERIFY(m_home.isValid());
     isolateSettings(m_home.path());
+    // No print server: the window's printer is none (the PDF rows set their own output).
+    qputenv("CUPS_SERVER", QFile::encodeName(m_home.filePath("no-cups.sock")));
     AppSettings::instance();
 }
 
@@ -294,6 +323,49 @@ void TestMainWindow::refusedOpenKeepsDocument()
     QVERIFY(window.windowTitle().endsWith("(good.tmz)"));
 }
 
+// A document that the start-up refuses leaves a new, unnamed one: Save asks for a name and the file stays whole.
+void TestMainWindow::refusedStartupDocumentIsNotOverwritten()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("newer.tmz");
+    // A version this program cannot read.
+    const QByteArray bytes = QByteArray::fromHex("034A9F210003") + QByteArray(40, '\x07');
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    }
+    AppSettings::instance()->setMostRecentFile(path);
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    ModalAnswerer errorAnswerer;
+    QString error;
+    errorAnswerer.pressNext(QMessageBox::Ok, &error);
+    window.openStartupDocument();
+    QTRY_COMPARE(window.windowTitle(), QString("Tamsel - V1.0.1.2 (Unnamed)"));
+    QVERIFY2(error.contains("newer.tmz"), qPrintable(error));
+    QVERIFY(window.windowFilePath().isEmpty());
+
+    action(window, "Add Box")->trigger();
+    QVERIFY(window.isWindowModified());
+    // The error box had the focus.
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    bool asked = false;
+    ModalAnswerer answerer;
+    answerer.answerNext<QFileDialog>([&](QFileDialog *dialog) {
+        asked = true;
+        dialog->reject();
+    });
+    QTest::keySequence(&window, QKeySequence::Save);
+    QVERIFY(asked);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
+    window.setDirty(false);
+}
+
 void TestMainWindow::cascadeAndPaste()
 {
     MainWindow window;
@@ -332,6 +404,113 @@ void TestMainWindow::cascadeAndPaste()
     const QList<QGraphicsItem *> selected = window.scene()->selectedItems();
     QCOMPARE(selected.count(), 1);
     QCOMPARE(selected.first()->type(), int(TextItem::Type));
+}
+
+// Text from another program is taken as plain text, so that no rich-text layout can hang the window.
+void TestMainWindow::pasteTakesText_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pasted");
+    QString nested;
+    for (int i = 0; i < 20; ++i)
+        nested += "<table><tr><td>";
+    nested += "deep";
+    for (int i = 0; i < 20; ++i)
+        nested += "</td></tr></table>";
+    QTest::newRow("nested tables, 20 levels") << nested << QString() << "deep";
+    QTest::newRow("HTML beside text") << "<b style='color:red'>bold</b>"
+                                      << "plain"
+                                      << "plain";
+    QTest::newRow("text") << QString() << "{%code%}"
+                          << "{%code%}";
+}
+
+void TestMainWindow::pasteTakesText()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, text);
+    QFETCH(QString, pasted);
+    auto *mime = new QMimeData;
+    if (!html.isEmpty())
+        mime->setHtml(html);
+    if (!text.isEmpty())
+        mime->setText(text);
+    QApplication::clipboard()->setMimeData(mime);
+    MainWindow window;
+    window.fileNew();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QElapsedTimer timer;
+    timer.start();
+    window.editPaste();
+    const QList<QGraphicsItem *> items = labelItems(window.scene());
+    QCOMPARE(items.size(), 1);
+    auto *item = qgraphicsitem_cast<TextItem *>(items.first());
+    QVERIFY(item);
+    item->boundingRect();
+    window.grab();
+    // Generous for the sanitizers: rich-text layout of such tables took 13 s.
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString("%1 ms").arg(timer.elapsed())));
+    QCOMPARE(item->toPlainText().trimmed(), pasted);
+    QVERIFY(window.isWindowModified());
+}
+
+// Clipboard data of the private format that holds no readable item adds nothing and changes nothing.
+void TestMainWindow::pasteWithoutItems_data()
+{
+    QTest::addColumn<QByteArray>("records");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("no records") << QByteArray() << false;
+    QTest::newRow("unknown type word") << QByteArray::fromHex("00010009") << true;
+    QByteArray many;
+    QDataStream stream(&many, QIODevice::WriteOnly);
+    stream.setVersion(RecordVersion);
+    for (int i = 0; i <= kMaxItems; ++i)
+        stream << qint32(QRCodeItem::Type) << QPointF(i, 0) << 0.0 << qint32(10) << qint32(10) << 0.0 << QString("x");
+    QTest::newRow("over the item budget") << many << true;
+}
+
+void TestMainWindow::pasteWithoutItems()
+{
+    QFETCH(QByteArray, records);
+    QFETCH(bool, told);
+    auto *mime = new QMimeData;
+    mime->setData(LabelMimeType, records);
+    QApplication::clipboard()->setMimeData(mime);
+    MainWindow window;
+    window.fileNew();
+    ModalAnswerer answerer;
+    QString error;
+    answerer.pressNext(QMessageBox::Ok, &error);
+    window.editPaste();
+    QCOMPARE(!error.isEmpty(), told);
+    QVERIFY(labelItems(window.scene()).isEmpty());
+    QVERIFY(!window.isWindowModified());
+}
+
+// A box resized with the keyboard keeps its size when the geometry panel is edited next.
+void TestMainWindow::geometryPanelFollowsItem()
+{
+    MainWindow window;
+    window.fileNew();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    action(window, "Add Box")->trigger();
+    auto *box = qgraphicsitem_cast<BoxItem *>(labelItems(window.scene()).value(0));
+    QVERIFY(box);
+    QCOMPARE(box->shearHorizontal(), 90);
+    window.view()->setFocus();
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(window.view()->viewport(), Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(box->shearHorizontal(), 95);
+    const QList<QSpinBox *> sizes = window.findChild<TransformWidget *>()->findChildren<QSpinBox *>();
+    QCOMPARE(sizes.size(), 2);
+    QCOMPARE(sizes.at(0)->value(), 95);
+    sizes.at(1)->setFocus();
+    QTest::keyClick(sizes.at(1), Qt::Key_Up);
+    QCOMPARE(box->shearVertical(), 31);
+    QCOMPARE(box->shearHorizontal(), 95);
 }
 
 void TestMainWindow::align_data()
@@ -392,6 +571,8 @@ void TestMainWindow::pageSize_data()
                               << "50.8" << QRectF(0, 0, 288, 144) << 9 << 5;
     QTest::newRow("cancelled") << false << "50"
                                << "30" << QRectF(0, 0, 288, 288) << 9 << 9;
+    QTest::newRow("1 m a side") << true << "1000"
+                                << "1000" << QRectF(0, 0, 2835, 2835) << 79 << 79;
 }
 
 void TestMainWindow::pageSize()
@@ -417,6 +598,10 @@ void TestMainWindow::pageSize()
     QCOMPARE(window.printer()->pageLayout().pageSize().sizePoints(), sceneRect.size().toSize());
     QCOMPARE(gridLines(window.scene()), qMakePair(vertical, horizontal));
     QCOMPARE(box->scenePos(), boxPos);
+    // The window still fits a small screen, whatever the page.
+    const QSize least = window.minimumSizeHint();
+    QVERIFY2(least.width() <= 1366 && least.height() <= 768,
+             qPrintable(QString("%1 x %2").arg(least.width()).arg(least.height())));
 }
 
 void TestMainWindow::editSelectedItem_data()
@@ -560,10 +745,7 @@ void TestMainWindow::exportImageAndSvg()
     QCOMPARE(image.size(), QSize(1152, 1152));
     QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
     // The reader wants the symbol on paper.
-    QImage paper(image.size(), QImage::Format_RGB32);
-    paper.fill(Qt::white);
-    QPainter(&paper).drawImage(0, 0, image);
-    image = paper;
+    image = onPaper(image);
     QByteArray text;
     QString error;
     QVERIFY2(readQrSymbol(image, &text, &error), qPrintable(error));
@@ -578,12 +760,117 @@ void TestMainWindow::exportImageAndSvg()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray svgText = file.readAll();
     QVERIFY(svgText.contains("width=\"101.6mm\" height=\"101.6mm\""));
+    QVERIFY(svgText.contains("viewBox=\"0 0 288 288\""));
+}
 
+// The SVG drawing is the label: drawn at the picture's size it matches the picture, text included.
+void TestMainWindow::exportSvgMatchesPicture()
+{
+    QTemporaryDir folder;
+    MainWindow window;
+    Placeholder placeholder;
+    placeholderLabel(window, placeholder, "serial", "SN-4711");
+    auto *text = new TextItem(QPoint(30, 240), window.scene());
+    text->setPlainText("{%serial%} {%serial%}");
+    QFont font("DejaVu Sans");
+    font.setPointSizeF(12);
+    text->setFont(font);
+    auto *box = new BoxItem(QRect(20, 20, 248, 248), window.scene());
+    box->setPen(QPen(Qt::black, 3));
+    AppSettings::instance()->setPrintDPI(144);
+
+    const QString png = folder.filePath("label.png");
+    const QString svg = folder.filePath("label.svg");
+    QVERIFY(window.exportImage(png));
+    QVERIFY(window.exportSvg(svg));
+    QSvgRenderer renderer(svg);
+    QVERIFY(renderer.isValid());
+    QCOMPARE(renderer.viewBoxF(), QRectF(0, 0, 288, 288));
+    const QImage picture = onPaper(QImage(png));
+    QImage drawn(picture.size(), QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+        QPainter painter(&drawn);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        renderer.render(&painter);
+    }
+    if (!qEnvironmentVariableIsEmpty("KORVANE_GRAB_DIR")) {
+        picture.save(qEnvironmentVariable("KORVANE_GRAB_DIR") + "/tamsel-export-png.png");
+        drawn.save(qEnvironmentVariable("KORVANE_GRAB_DIR") + "/tamsel-export-svg.png");
+    }
+    // Edges are smoothed differently; a drawing at another scale or place differs in thousands of pixels.
+    int differing = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            differing += qAbs(qGray(picture.pixel(x, y)) - qGray(drawn.pixel(x, y))) > 128;
+    }
+    QVERIFY2(differing < picture.width() * picture.height() / 500, qPrintable(QString::number(differing)));
+}
+
+// Formats without alpha get a white background: the symbol reads, as it does on paper.
+void TestMainWindow::exportWithoutAlpha_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("JPEG") << "label.jpg";
+    QTest::newRow("BMP") << "label.bmp";
+    QTest::newRow("PPM") << "label.ppm";
+}
+
+void TestMainWindow::exportWithoutAlpha()
+{
+    QFETCH(QString, name);
+    QTemporaryDir folder;
+    MainWindow window;
+    Placeholder placeholder;
+    placeholderLabel(window, placeholder, "code", "ABC123");
+    const QString path = folder.filePath(name);
+    QVERIFY(window.exportImage(path));
+    const QImage image(path);
+    QCOMPARE(image.size(), QSize(1152, 1152));
+    QCOMPARE(image.pixelColor(0, 0), QColor(Qt::white));
+    if (!qEnvironmentVariableIsEmpty("KORVANE_GRAB_DIR"))
+        image.save(qEnvironmentVariable("KORVANE_GRAB_DIR") + "/tamsel-export-" + QTest::currentDataTag() + ".png");
+    QByteArray text;
+    QString error;
+    QVERIFY2(readQrSymbol(path, &text, &error), qPrintable(error));
+    QCOMPARE(text, QByteArray("ABC123"));
+}
+
+void TestMainWindow::exportRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no suffix") << "label"
+                               << "ABC123"
+                               << "needs a suffix that tells the picture's format";
+    QTest::newRow("unknown suffix") << "label.xyz"
+                                    << "ABC123"
+                                    << "pictures of the format \"xyz\" cannot be written";
+    QTest::newRow("missing folder") << "missing/label.png"
+                                    << "ABC123"
+                                    << "Failed to export";
+    QTest::newRow("empty code") << "label.png" << QString() << "has nothing to encode";
+    QTest::newRow("empty code, SVG") << "label.svg" << QString() << "has nothing to encode";
+}
+
+void TestMainWindow::exportRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, code);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
+    MainWindow window;
+    Placeholder placeholder;
+    placeholderLabel(window, placeholder, "code", code);
     ModalAnswerer answerer;
     QString failure;
     answerer.pressNext(QMessageBox::Ok, &failure);
-    QVERIFY(!window.exportImage(folder.filePath("missing/label.png")));
-    QVERIFY(failure.startsWith("Failed to export"));
+    const QString path = folder.filePath(name);
+    QVERIFY(!(name.endsWith(".svg") ? window.exportSvg(path) : window.exportImage(path)));
+    QVERIFY2(failure.contains(reason), qPrintable(failure));
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(QDir(folder.path()).isEmpty());
 }
 
 void TestMainWindow::printToPdf()
@@ -609,6 +896,70 @@ void TestMainWindow::printToPdf()
     QVERIFY2(readQrSymbol(folder.filePath("page.png"), &text, &error), qPrintable(error));
     QCOMPARE(text, QByteArray("SER42"));
     QCOMPARE(qr->plainText(), QString("{%serial%}"));
+}
+
+// Printing leaves every item as it was: a text pasted from rich text keeps its text, font and colour.
+void TestMainWindow::printKeepsPastedText()
+{
+    QTemporaryDir folder;
+    auto *mime = new QMimeData;
+    mime->setHtml("<span style='font-size:28pt; font-weight:bold; color:#ff0000'>{%serial%}</span>");
+    QApplication::clipboard()->setMimeData(mime);
+    MainWindow window;
+    Placeholder placeholder;
+    placeholder.set("serial", "SER42");
+    window.setPlaceholder(&placeholder);
+    window.fileNew();
+    window.editPaste();
+    auto *item = qgraphicsitem_cast<TextItem *>(labelItems(window.scene()).value(0));
+    QVERIFY(item);
+    QCOMPARE(item->toPlainText(), QString("{%serial%}"));
+    const QString html = item->toHtml();
+    const QFont font = item->font();
+    const QColor colour = item->defaultTextColor();
+    window.setDirty(false);
+    window.printer()->setOutputFormat(QPrinter::PdfFormat);
+    window.printer()->setOutputFileName(folder.filePath("label.pdf"));
+    QVERIFY(window.filePrint());
+    QCOMPARE(item->toPlainText(), QString("{%serial%}"));
+    QCOMPARE(item->toHtml(), html);
+    QCOMPARE(item->font(), font);
+    QCOMPARE(item->defaultTextColor(), colour);
+    QVERIFY(!window.isWindowModified());
+}
+
+void TestMainWindow::printRefused_data()
+{
+    QTest::addColumn<bool>("pdf");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no printer") << false << "ABC123"
+                                << "No printer is set up";
+    QTest::newRow("empty code") << true << QString() << "has nothing to encode";
+}
+
+void TestMainWindow::printRefused()
+{
+    QFETCH(bool, pdf);
+    QFETCH(QString, code);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
+    MainWindow window;
+    Placeholder placeholder;
+    QRCodeItem *qr = placeholderLabel(window, placeholder, "code", code);
+    if (pdf) {
+        window.printer()->setOutputFormat(QPrinter::PdfFormat);
+        window.printer()->setOutputFileName(folder.filePath("label.pdf"));
+    }
+    ModalAnswerer answerer;
+    QString failure;
+    answerer.pressNext(QMessageBox::Ok, &failure);
+    QVERIFY(!window.filePrint());
+    QVERIFY2(failure.startsWith("Failed to print: ") && failure.contains(reason), qPrintable(failure));
+    QVERIFY(QDir(folder.path()).isEmpty());
+    QCOMPARE(qr->plainText(), QString("{%code%}"));
+    QVERIFY(!qr->pixmap().isNull());
+    QVERIFY(!window.isWindowModified());
 }
 
 void TestMainWindow::screenshot()

@@ -41,6 +41,9 @@ void TestGraphicsView::setup()
     QCOMPARE(view.minimumSizeHint(), QSize(576, 576));
     scene.setSceneRect(0, 0, 100.4, 50.6);
     QCOMPARE(view.minimumSizeHint(), QSize(201, 101));
+    // A page of 1 m by 0.5 m: no larger than the default page's hint.
+    scene.setSceneRect(0, 0, 2834, 1417);
+    QCOMPARE(view.minimumSizeHint(), QSize(576, 288));
 }
 
 void TestGraphicsView::zoomSlots()

@@ -1,5 +1,6 @@
 #include "BoxItem.h"
 #include "LabelDocument.h"
+#include "LabelRenderer.h"
 #include "QRCodeItem.h"
 #include "TextItem.h"
 
@@ -7,9 +8,11 @@
 #include <QGraphicsScene>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <functional>
+#include <sys/resource.h>
 
 using SceneBuilder = std::function<void(QGraphicsScene *)>;
 Q_DECLARE_METATYPE(SceneBuilder)
@@ -65,6 +68,23 @@ private:
     QDataStream m_stream;
 };
 
+// The peak resident memory of the process so far, in MiB.
+qint64 peakMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// count records of one kind.
+QByteArray repeated(int count, const std::function<void(Records &)> &record)
+{
+    Records r;
+    for (int i = 0; i < count; ++i)
+        record(r);
+    return r.bytes();
+}
+
 QByteArray qrRecordBytes()
 {
     return QByteArray::fromHex("00010002"
@@ -96,7 +116,8 @@ private slots:
     void versions();
     void refused_data();
     void refused();
-    void unknownTypeSkipped();
+    void budget_data();
+    void budget();
     void clipboard();
     void saveFailure();
     void builtTemplate();
@@ -256,7 +277,7 @@ void TestLabelDocument::versions_data()
     QTest::newRow("version 2") << documentHeader(2) + qrRecordBytes() << QString();
     QTest::newRow("version 1") << documentHeader(1) + qrRecordBytes() << QString();
     QTest::newRow("version 0") << documentHeader(0) + qrRecordBytes() << QString();
-    QTest::newRow("version -1") << documentHeader(-1) + qrRecordBytes() << QString();
+    QTest::newRow("version -1") << documentHeader(-1) + qrRecordBytes() << "has the unknown format version -1";
     QTest::newRow("version 3") << documentHeader(3) + qrRecordBytes() << "needs a more recent version of Tamsel";
     QTest::newRow("bad magic") << QByteArray::fromHex("034A9F220002") + qrRecordBytes() << "is not a Tamsel file";
     QTest::newRow("no version") << QByteArray::fromHex("034A9F21") << "is not a Tamsel file";
@@ -338,6 +359,19 @@ void TestLabelDocument::refused_data()
         QTest::newRow("not a number") << r.bytes() << "out of range";
     }
     {
+        // Records carry no length: what follows an unknown word cannot be found.
+        QTest::newRow("unknown type word")
+            << QByteArray::fromHex("00010009") + qrRecordBytes() << "type word 0x00010009 is unknown";
+        QByteArray flipped = qrRecordBytes();
+        flipped[3] = flipped[3] ^ 0x04;
+        QTest::newRow("flipped type word") << flipped << "type word 0x00010006 is unknown";
+        QByteArray noise(4096, 0);
+        QRandomGenerator random(4711);
+        for (char &byte : noise)
+            byte = char(random.bounded(256));
+        QTest::newRow("random bytes") << noise << "Record 2 at byte 64 is damaged";
+    }
+    {
         Records r;
         r.qr(50, 50);
         QByteArray big = qrRecordBytes();
@@ -360,20 +394,46 @@ void TestLabelDocument::refused()
     QList<QGraphicsItem *> items;
     QVERIFY(!loadDocument(path, &scene, &items, &error));
     QVERIFY2(error.contains(reason), qPrintable(error));
+    QVERIFY2(error.startsWith("Cannot read " + QFileInfo(path).fileName()), qPrintable(error));
     QVERIFY(items.isEmpty());
     QCOMPARE(scene.items(), QList<QGraphicsItem *>{kept});
     QCOMPARE(scene.selectedItems(), QList<QGraphicsItem *>{kept});
 }
 
-void TestLabelDocument::unknownTypeSkipped()
+// What one read may add is bounded: a small file must not take gigabytes. The walk refuses before anything is made.
+void TestLabelDocument::budget_data()
 {
-    QByteArray bytes = qrRecordBytes() + QByteArray::fromHex("00010009") + qrRecordBytes();
-    QDataStream stream(bytes);
+    QTest::addColumn<QByteArray>("records");
+    QTest::addColumn<int>("loaded");
+    QTest::addColumn<QString>("reason");
+    const auto box = [](Records &r) { r.boxHead().pen(0, 0).solidBrush(); };
+    const auto largestQr = [](Records &r) { r.qr(MaxQrPixmapSide, MaxQrPixmapSide); };
+    QTest::newRow("1000 boxes") << repeated(1000, box) << 1000 << QString();
+    QTest::newRow("1001 boxes") << repeated(1001, box) << 0 << "Record 1001 at byte 276000 is refused";
+    QTest::newRow("16 largest QR codes") << repeated(16, largestQr) << 16 << QString();
+    QTest::newRow("17 largest QR codes") << repeated(17, largestQr) << 0 << "Record 17 at byte 1024 is refused";
+    // 6.4 KB that once took 824 MB.
+    QTest::newRow("100 largest QR codes") << repeated(100, largestQr) << 0 << "Record 17 at byte 1024 is refused";
+}
+
+void TestLabelDocument::budget()
+{
+    QFETCH(QByteArray, records);
+    QFETCH(int, loaded);
+    QFETCH(QString, reason);
+    const QString path = writeFile(documentHeader() + records);
+    QVERIFY(!path.isEmpty());
     QGraphicsScene scene;
     QList<QGraphicsItem *> items;
-    QVERIFY(readItems(stream, &scene, 0, false, &items));
-    QCOMPARE(items.size(), 2);
-    QCOMPARE(itemBytes(scene.items(Qt::DescendingOrder)), qrRecordBytes() + qrRecordBytes());
+    QString error;
+    const qint64 before = peakMiB();
+    QCOMPARE(loadDocument(path, &scene, &items, &error), reason.isEmpty());
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    QCOMPARE(scene.items().size(), loaded);
+    if (!loaded) {
+        // Generous, for the sanitizers: a refusal makes no picture at all.
+        QVERIFY2(peakMiB() - before < 64, qPrintable(QString("%1 MiB").arg(peakMiB() - before)));
+    }
 }
 
 void TestLabelDocument::clipboard()
@@ -419,13 +479,17 @@ void TestLabelDocument::builtTemplate()
     QStringList texts;
     bool hasCode = false;
     for (QGraphicsItem *item : items) {
-        QVERIFY(QRectF(0, 0, 288, 144).contains(item->sceneBoundingRect()));
+        // The default page, which it prints on.
+        QVERIFY(labelSceneRect(QSizeF(101.6, 101.6)).contains(item->sceneBoundingRect()));
         if (auto *qr = qgraphicsitem_cast<QRCodeItem *>(item))
             hasCode = hasCode || qr->plainText() == "{%code%}";
         if (auto *text = qgraphicsitem_cast<TextItem *>(item))
             texts << text->toPlainText();
     }
     QVERIFY(hasCode);
+    // Not crowded into one half of the square page.
+    const QRectF content = scene.itemsBoundingRect();
+    QVERIFY2(qAbs(content.center().y() - 144) < 30, qPrintable(QString::number(content.center().y())));
     QVERIFY(texts.contains("{%serial%}"));
     QVERIFY(texts.contains("{%date%}"));
 }

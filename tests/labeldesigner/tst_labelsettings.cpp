@@ -16,6 +16,8 @@ private slots:
     void settersPersist();
     void windowState();
     void damagedStoreMovedAside();
+    void storedOutOfBounds_data();
+    void storedOutOfBounds();
     void fileFilter_data();
     void fileFilter();
     void mimeSources();
@@ -57,7 +59,8 @@ void TestLabelSettings::defaults()
     QCOMPARE(settings.showGrid(), true);
     QCOMPARE(settings.pageSizeMM(), QSizeF(101.6, 101.6));
     QCOMPARE(settings.printDPI(), 300);
-    QCOMPARE(settings.mostRecentFile(), QStringLiteral("Unnamed"));
+    // An unnamed document has no path.
+    QCOMPARE(settings.mostRecentFile(), QString());
     // Reading never writes: the store stays empty.
     QVERIFY(QSettings().allKeys().isEmpty());
 }
@@ -124,6 +127,44 @@ void TestLabelSettings::damagedStoreMovedAside()
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), content);
     kept.remove();
+}
+
+void TestLabelSettings::storedOutOfBounds_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QVariant>("read");
+    const QSizeF page(101.6, 101.6);
+    QTest::newRow("page of 1 m a side") << "Printer/PageSizeMM" << QVariant(QSizeF(1000, 1000))
+                                        << QVariant(QSizeF(1000, 1000));
+    QTest::newRow("page of 10 m a side") << "Printer/PageSizeMM" << QVariant(QSizeF(10000, 10000)) << QVariant(page);
+    QTest::newRow("page too high") << "Printer/PageSizeMM" << QVariant(QSizeF(50, 1000.5)) << QVariant(page);
+    QTest::newRow("page without area") << "Printer/PageSizeMM" << QVariant(QSizeF(50, 0)) << QVariant(page);
+    QTest::newRow("page not a number") << "Printer/PageSizeMM" << QVariant(QSizeF(qQNaN(), 30)) << QVariant(page);
+    QTest::newRow("4000 dpi") << "Printer/PrintDPI" << QVariant(4000) << QVariant(4000);
+    QTest::newRow("40000 dpi") << "Printer/PrintDPI" << QVariant(40000) << QVariant(300);
+    QTest::newRow("0 dpi") << "Printer/PrintDPI" << QVariant(0) << QVariant(300);
+    // What earlier versions stored for an unnamed document, in each language.
+    QTest::newRow("Unnamed") << "Ui/MostRecentFile" << QVariant("Unnamed") << QVariant(QString());
+    QTest::newRow("Unnamed in Chinese") << "Ui/MostRecentFile" << QVariant(QStringLiteral("\u672a\u547d\u540d"))
+                                        << QVariant(QString());
+    QTest::newRow("a document") << "Ui/MostRecentFile" << QVariant("/labels/Unnamed.tmz")
+                                << QVariant("/labels/Unnamed.tmz");
+}
+
+void TestLabelSettings::storedOutOfBounds()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, stored);
+    QFETCH(QVariant, read);
+    QSettings("Korvane", "Tamsel").setValue(key, stored);
+    AppSettings settings;
+    if (key == "Printer/PageSizeMM")
+        QCOMPARE(QVariant(settings.pageSizeMM()), read);
+    else if (key == "Printer/PrintDPI")
+        QCOMPARE(QVariant(settings.printDPI()), read);
+    else
+        QCOMPARE(QVariant(settings.mostRecentFile()), read);
 }
 
 void TestLabelSettings::fileFilter_data()

@@ -25,8 +25,8 @@ private slots:
     void resolution_data();
     void resolution();
     void cancel();
-    void nonPositiveRefused_data();
-    void nonPositiveRefused();
+    void sizeOutOfBoundsRefused_data();
+    void sizeOutOfBoundsRefused();
     void layout();
 
 private:
@@ -169,15 +169,17 @@ void TestPrinterSetting::cancel()
     QCOMPARE(AppSettings::instance()->printDPI(), 300);
 }
 
-void TestPrinterSetting::nonPositiveRefused_data()
+void TestPrinterSetting::sizeOutOfBoundsRefused_data()
 {
     QTest::addColumn<QString>("text");
     QTest::newRow("zero") << "0";
     QTest::newRow("negative") << "-4";
     QTest::newRow("not a number") << "abc";
+    QTest::newRow("over 1 m") << "1000.5";
+    QTest::newRow("10 m") << "10000";
 }
 
-void TestPrinterSetting::nonPositiveRefused()
+void TestPrinterSetting::sizeOutOfBoundsRefused()
 {
     QFETCH(QString, text);
     AppSettings::instance()->setPageSizeMM(QSizeF(60, 40));
@@ -191,7 +193,7 @@ void TestPrinterSetting::nonPositiveRefused()
     QVERIFY(dialog.result() != QDialog::Accepted);
     QCOMPARE(AppSettings::instance()->pageSizeMM(), QSizeF(60, 40));
     widthEdit->clear();
-    QTest::keyClicks(widthEdit, "70");
+    QTest::keyClicks(widthEdit, "1000");
     QVERIFY(ok->isEnabled());
 }
 

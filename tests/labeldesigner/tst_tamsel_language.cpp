@@ -1,12 +1,15 @@
 // The label designer started in each language of its own setting, offscreen, with the catalogues that the build
 // writes beside the programs: its window and Qt's standard buttons show the language's texts.
 #include "AppSettings.h"
+#include "BoxItem.h"
 #include "Language.h"
 #include "MainWindow.h"
+#include "modal_answerer.h"
 #include "settings_home.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
@@ -21,6 +24,7 @@ private slots:
     void initTestCase();
     void windowFollowsTheSetting_data();
     void windowFollowsTheSetting();
+    void unnamedAfterLanguageSwitch();
 
 private:
     QTemporaryDir m_home;
@@ -73,6 +77,53 @@ void TestTamselLanguage::windowFollowsTheSetting()
         QVERIFY2(shown.contains(menu), qPrintable(shown.join(QLatin1Char(' '))));
     const QDialogButtonBox buttons(QDialogButtonBox::Cancel);
     QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), cancel);
+}
+
+// An unnamed document stores no path: the next start in another language opens a new document, and Save asks for a
+// name instead of writing a file named after the word "Unnamed".
+void TestTamselLanguage::unnamedAfterLanguageSwitch()
+{
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(work.path());
+    const auto back = qScopeGuard([&] { QDir::setCurrent(previous); });
+    QSettings store(QStringLiteral("Korvane"), QStringLiteral("Tamsel"));
+    store.clear();
+
+    store.setValue(QLatin1String(korvane::LanguageKey), QLocale(QLocale::Chinese, QLocale::AnyCountry));
+    QList<QTranslator *> installed =
+        korvane::installTranslators(AppSettings::instance()->language(), {QCoreApplication::applicationName()},
+                                    qEnvironmentVariable("KORVANE_BIN_DIR"));
+    QCOMPARE(installed.size(), 1);
+    {
+        MainWindow window;
+        window.openStartupDocument();
+        QTRY_VERIFY(window.windowTitle().endsWith(QStringLiteral("(\u672a\u547d\u540d)")));
+        QVERIFY(window.close());
+    }
+    qDeleteAll(installed);
+
+    store.setValue(QLatin1String(korvane::LanguageKey), QLocale(QLocale::English, QLocale::AnyCountry));
+    ModalAnswerer errors;
+    QString error;
+    errors.pressNext(QMessageBox::Ok, &error);
+    MainWindow window;
+    window.openStartupDocument();
+    QTRY_COMPARE(window.windowTitle(), QStringLiteral("Tamsel - V1.0.1.2 (Unnamed)"));
+    new BoxItem(QRect(10, 10, 90, 30), window.scene());
+    window.setDirty();
+    bool asked = false;
+    ModalAnswerer saveAs;
+    saveAs.answerNext<QFileDialog>([&](QFileDialog *dialog) {
+        asked = true;
+        dialog->reject();
+    });
+    QVERIFY(!window.fileSave());
+    QVERIFY(asked);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(QDir(work.path()).isEmpty());
+    window.setDirty(false);
 }
 
 QTEST_MAIN(TestTamselLanguage)

@@ -1,0 +1,265 @@
+#include "LabelRenderer.h"
+
+#include "BoxItem.h"
+#include "Placeholder.h"
+#include "QRCodeItem.h"
+#include "TextItem.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QSignalBlocker>
+#include <QSvgGenerator>
+
+#include <cups/cups.h>
+
+namespace {
+
+// A larger picture (1 GiB in ARGB32) is refused before it is allocated.
+constexpr qint64 kMaxExportPixels = qint64(1) << 28;
+
+bool fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+bool isLabelItem(const QGraphicsItem *item)
+{
+    const int type = item->type();
+    return type == BoxItem::Type || type == QRCodeItem::Type || type == TextItem::Type;
+}
+
+// Formats whose writers keep an alpha channel; the others would turn transparent pixels black.
+bool keepsTransparency(const QString &suffix)
+{
+    static const QStringList formats{QStringLiteral("png"), QStringLiteral("tif"), QStringLiteral("tiff"),
+                                     QStringLiteral("webp"), QStringLiteral("ico")};
+    return formats.contains(suffix);
+}
+
+} // namespace
+
+QPageSize labelPageSize(const QSizeF &sizeMM)
+{
+    // A neutral name: the page is not one of the printer's own.
+    return QPageSize(sizeMM, QPageSize::Millimeter, LabelRenderer::tr("Label"), QPageSize::FuzzyMatch);
+}
+
+QRectF labelSceneRect(const QSizeF &sizeMM)
+{
+    return QRectF(QPointF(0, 0), labelPageSize(sizeMM).sizePoints());
+}
+
+void setupLabelPrinter(QPrinter *printer, const QSizeF &sizeMM, int dpi)
+{
+    printer->setPageSize(labelPageSize(sizeMM));
+    printer->setResolution(dpi);
+    // The label is printed at its true size.
+    printer->setFullPage(true);
+    printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+// The label as it is painted, for the lifetime of the object.
+class LabelRenderer::Filled
+{
+public:
+    Filled(QGraphicsScene *scene, const Placeholder *placeholder) : m_selected(scene->selectedItems())
+    {
+        scene->clearSelection();
+        for (QGraphicsItem *item : scene->items()) {
+            if (!item->parentItem() && !isLabelItem(item) && item->isVisible()) {
+                item->hide();
+                m_hidden.append(item);
+            }
+        }
+        for (QGraphicsItem *item : scene->items(Qt::DescendingOrder)) {
+            auto *object = dynamic_cast<QObject *>(item);
+            if (!object || !isLabelItem(item))
+                continue;
+            if (auto *qr = qgraphicsitem_cast<QRCodeItem *>(item))
+                m_codes.append(qr);
+            const QVariant text = object->property("plainText");
+            if (!placeholder || !text.isValid())
+                continue;
+            bool changed = false;
+            const QString filled = placeholder->replace(text.toString(), &changed);
+            if (changed) {
+                // Filling in is no edit of the document.
+                const QSignalBlocker blocker(object);
+                object->setProperty("plainText", filled);
+                m_saved.append({object, text.toString()});
+            }
+        }
+    }
+
+    ~Filled()
+    {
+        for (const auto &saved : qAsConst(m_saved)) {
+            const QSignalBlocker blocker(saved.first);
+            saved.first->setProperty("plainText", saved.second);
+        }
+        for (QGraphicsItem *item : qAsConst(m_hidden))
+            item->show();
+        for (QGraphicsItem *item : qAsConst(m_selected))
+            item->setSelected(true);
+    }
+
+    Filled(const Filled &) = delete;
+    Filled &operator=(const Filled &) = delete;
+
+    // Whether every QR code has a symbol to show; a blank area where one belongs is no label.
+    bool check(QString *error) const
+    {
+        for (const QRCodeItem *qr : m_codes) {
+            if (!qr->isVisible() || !qr->pixmap().isNull())
+                continue;
+            const QString text = textBefore(qr);
+            const QPoint at = qr->scenePos().toPoint();
+            if (qr->plainText().isEmpty())
+                return fail(error, LabelRenderer::tr("The QR code at (%1, %2) has nothing to encode: its text \"%3\" "
+                                                     "is empty once filled in.")
+                                       .arg(at.x())
+                                       .arg(at.y())
+                                       .arg(text));
+            return fail(error, LabelRenderer::tr("The QR code at (%1, %2) cannot be made from \"%3\".")
+                                   .arg(at.x())
+                                   .arg(at.y())
+                                   .arg(qr->plainText()));
+        }
+        return true;
+    }
+
+private:
+    QString textBefore(const QRCodeItem *qr) const
+    {
+        for (const auto &saved : m_saved) {
+            if (saved.first == qr)
+                return saved.second;
+        }
+        return qr->plainText();
+    }
+
+    const QList<QGraphicsItem *> m_selected;
+    QList<QGraphicsItem *> m_hidden;
+    QList<const QRCodeItem *> m_codes;
+    QList<QPair<QObject *, QString>> m_saved;
+};
+
+LabelRenderer::LabelRenderer(QGraphicsScene *scene, const Placeholder *placeholder)
+    : m_scene(scene), m_placeholder(placeholder)
+{}
+
+bool LabelRenderer::check(QString *error)
+{
+    return Filled(m_scene, m_placeholder).check(error);
+}
+
+bool LabelRenderer::paint(QPainter *painter, const QRectF &target, QString *error)
+{
+    const Filled filled(m_scene, m_placeholder);
+    if (!filled.check(error))
+        return false;
+    m_scene->render(painter, target, m_scene->sceneRect(), Qt::KeepAspectRatio);
+    return true;
+}
+
+bool LabelRenderer::print(QPrinter *printer, QString *error)
+{
+    const bool native = printer->outputFormat() == QPrinter::NativeFormat;
+    const QString name = native ? printer->printerName() : QDir::toNativeSeparators(printer->outputFileName());
+    if (name.isEmpty())
+        return fail(error, tr("No printer is set up: add one in the system's printer settings and make it the "
+                              "default printer."));
+    const Filled filled(m_scene, m_placeholder);
+    if (!filled.check(error))
+        return false;
+    QPainter painter;
+    if (!painter.begin(printer))
+        return fail(error, tr("The printer %1 could not start the job.").arg(name));
+    m_scene->render(&painter, QRectF(), m_scene->sceneRect(), Qt::KeepAspectRatio);
+    if (!painter.end() || printer->printerState() == QPrinter::Error)
+        return fail(error, tr("The printer %1 could not finish the job.").arg(name));
+    // Qt hands the job to CUPS last and does not look at the answer: the scheduler's refusal is CUPS's last error.
+    if (native && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
+        return fail(error,
+                    tr("The printer %1 refused the job: %2").arg(name, QString::fromUtf8(cupsLastErrorString())));
+    return true;
+}
+
+bool LabelRenderer::exportSvg(const QString &fileName, QString *error)
+{
+    const QString shown = QDir::toNativeSeparators(fileName);
+    const Filled filled(m_scene, m_placeholder);
+    if (!filled.check(error))
+        return false;
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(error, tr("Failed to export %1: %2").arg(shown, file.errorString()));
+    const QSizeF page = m_scene->sceneRect().size();
+    QSvgGenerator generator;
+    generator.setOutputDevice(&file);
+    // The generator writes font sizes at its resolution: the text layout's, so that texts keep the proportions they
+    // print with. The drawing is in points, the viewBox's units.
+    generator.setResolution(kTextLayoutDpi);
+    generator.setSize((page * kTextLayoutDpi / 72).toSize());
+    generator.setViewBox(QRectF(QPointF(0, 0), page));
+    QPainter painter;
+    if (!painter.begin(&generator))
+        return fail(error, tr("Failed to export %1: %2").arg(shown, file.errorString()));
+    m_scene->render(&painter, QRectF(QPointF(0, 0), page), m_scene->sceneRect(), Qt::KeepAspectRatio);
+    painter.end();
+    if (!file.commit())
+        return fail(error, tr("Failed to export %1: %2").arg(shown, file.errorString()));
+    return true;
+}
+
+bool LabelRenderer::exportImage(const QString &fileName, int dpi, QString *error)
+{
+    const QString shown = QDir::toNativeSeparators(fileName);
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix.isEmpty())
+        return fail(error, tr("Failed to export %1: the name needs a suffix that tells the picture's format, such as "
+                              ".png, .jpg or .svg.")
+                               .arg(shown));
+    if (!QImageWriter::supportedImageFormats().contains(suffix.toLatin1()))
+        return fail(error,
+                    tr("Failed to export %1: pictures of the format \"%2\" cannot be written.").arg(shown, suffix));
+    const QSize size = m_scene->sceneRect().size().toSize() * qreal(qMax(1, dpi / 72));
+    if (size.isEmpty() || qint64(size.width()) * size.height() > kMaxExportPixels)
+        return fail(error, tr("Failed to export %1: a picture of %2 x %3 pixels is too large; choose a lower print "
+                              "quality.")
+                               .arg(shown)
+                               .arg(size.width())
+                               .arg(size.height()));
+    QImage image(size, QImage::Format_ARGB32);
+    if (image.isNull())
+        return fail(error, tr("Failed to export %1: there is not enough memory for a picture of %2 x %3 pixels.")
+                               .arg(shown)
+                               .arg(size.width())
+                               .arg(size.height()));
+    image.fill(keepsTransparency(suffix) ? Qt::transparent : Qt::white);
+    {
+        const Filled filled(m_scene, m_placeholder);
+        if (!filled.check(error))
+            return false;
+        QPainter painter(&image);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        m_scene->render(&painter, QRectF(), m_scene->sceneRect(), Qt::KeepAspectRatio);
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(error, tr("Failed to export %1: %2").arg(shown, file.errorString()));
+    QImageWriter writer(&file, suffix.toLatin1());
+    if (!writer.write(image))
+        return fail(error, tr("Failed to export %1: %2").arg(shown, writer.errorString()));
+    if (!file.commit())
+        return fail(error, tr("Failed to export %1: %2").arg(shown, file.errorString()));
+    return true;
+}
