@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QStyle>
 #include <QStyleOptionHeader>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 
 #include <algorithm>
@@ -53,9 +54,16 @@ int ColumnFitter::headerWidth(int column) const
 
 int ColumnFitter::capWidth() const
 {
-    // As the item delegate measures a line of text: the text and a margin on either side.
-    const int margin = m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1;
-    return m_table->fontMetrics().horizontalAdvance(m_capText) + 2 * margin + (m_table->showGrid() ? 1 : 0);
+    // As the item delegate measures a cell holding that text.
+    QStyleOptionViewItem option;
+    option.initFrom(m_table);
+    option.font = m_table->font();
+    option.fontMetrics = m_table->fontMetrics();
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.displayAlignment = Qt::AlignCenter;
+    option.text = m_capText;
+    const QSize size = m_table->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), m_table);
+    return size.width() + (m_table->showGrid() ? 1 : 0);
 }
 
 void ColumnFitter::fit()

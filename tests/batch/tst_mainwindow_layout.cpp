@@ -41,14 +41,15 @@ public:
     }
 };
 
-// The view elides a cell's text wider than the text rectangle of the style less a margin on either side.
+// The view elides a cell's text wider (to the fraction of a pixel) than the style's text rectangle less a margin on
+// either side.
 bool cellFits(const QTableView *table, const QModelIndex &index)
 {
     const QStyleOptionViewItem option = CellOption().of(table, index);
     QStyle *style = table->style();
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
     const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &option, table);
-    return option.fontMetrics.horizontalAdvance(option.text) <= text.width() - 2 * margin;
+    return QFontMetricsF(option.font).horizontalAdvance(option.text) <= text.width() - 2 * margin;
 }
 
 // A section's text is drawn into the style's label rectangle, which leaves room for the sort arrow where it is
