@@ -22,11 +22,11 @@ public:
     // Every column to its header and contents.
     void fit();
 
-    // What a column needs for its header text (with the sort arrow where it is shown) and for one cell's text.
+private:
+    // What a column needs for its header text (with the sort arrow where it is shown), and the capped column for
+    // the cap text.
     int headerWidth(int column) const;
     int capWidth() const;
-
-private:
     void grow(int firstRow, int lastRow, int firstColumn, int lastColumn);
     void setWidth(int column, int width);
     void restoreWidths(int firstColumn, int lastColumn);

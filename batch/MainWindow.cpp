@@ -628,7 +628,7 @@ void MainWindow::setDeviceCheckState()
 
 void MainWindow::onItemChanged(QStandardItem *item)
 {
-    // Column widths follow the texts by themselves (ColumnFitter); a long status no longer widens its column.
+    // Column widths follow the texts by themselves (ColumnFitter).
     if (item->column() == DeviceTableModel::IPAddressColumn)
         QMetaObject::invokeMethod(this, "updateUi", Qt::QueuedConnection);
 }
