@@ -16,7 +16,7 @@ QList<DEVICE_INFO> DeviceTableModel::checkedDevices(bool localOnly) const
         const DeviceItem *cell = deviceItem(row);
         if (!cell->hasDeviceInfo())
             continue;
-        if (localOnly && !localSegments.contains(IPAddressPlan::segmentOf(cell->ipAddress())))
+        if (localOnly && !inLocalSegment(cell->ipAddress()))
             continue;
         devices.append(cell->deviceInfo());
     }
@@ -46,6 +46,11 @@ void DeviceTableModel::reboot()
     runRowByRow(false, tr("Restarting the device"), tr("Restart failed"),
                 tr("Restart succeeded. Please wait a moment and refresh"),
                 [this](const DEVICE_INFO &record) { return netSdk->reboot(record); });
+}
+
+int DeviceTableModel::restoreCount() const
+{
+    return checkedDevices(true).size();
 }
 
 void DeviceTableModel::restore()

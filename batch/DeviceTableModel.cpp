@@ -15,6 +15,13 @@ DeviceTableModel::DeviceTableModel(QObject *parent)
 
 DeviceTableModel::~DeviceTableModel() = default;
 
+QVariant DeviceTableModel::data(const QModelIndex &index, int role) const
+{
+    if (role == Qt::ToolTipRole && index.column() == StatusColumn)
+        return QStandardItemModel::data(index, Qt::DisplayRole);
+    return QStandardItemModel::data(index, role);
+}
+
 NetSDKInstance *DeviceTableModel::sdk() const
 {
     return netSdk;
@@ -83,6 +90,11 @@ QList<int> DeviceTableModel::checkedRows() const
     return rows;
 }
 
+bool DeviceTableModel::inLocalSegment(const QHostAddress &address) const
+{
+    return localSegments.contains(IPAddressPlan::segmentOf(address));
+}
+
 void DeviceTableModel::setText(int row, int column, const QString &text)
 {
     if (QStandardItem *cell = item(row, column))
@@ -107,7 +119,7 @@ void DeviceTableModel::deviceFound(const DEVICE_INFO &record)
         auto *first = new DeviceItem(record.ipAddress.toString());
         first->makeCheckable();
         first->setDeviceInfo(record);
-        if (!localSegments.contains(IPAddressPlan::segmentOf(record.ipAddress)))
+        if (!inLocalSegment(record.ipAddress))
             first->setAccessibility(0);
 
         const QString status = first->accessibility() == 0 ? tr("Not Accessible") : tr("Unknown Accessibility");

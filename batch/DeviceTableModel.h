@@ -40,6 +40,9 @@ public:
     explicit DeviceTableModel(QObject *parent = nullptr);
     ~DeviceTableModel() override;
 
+    // The Status column's text is also its tooltip: the view elides a long status.
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
     NetSDKInstance *sdk() const;
     // Replaces the SDK wrapper (made with this model as its model), deleting the old one; tests use it to
     // stand in for the cameras.
@@ -59,6 +62,10 @@ public:
     int rowOfDevice(const QByteArray &deviceId) const;
     // Rows whose column-0 device item is fully checked, in model order.
     QList<int> checkedRows() const;
+    // Whether an address lies in a /24 segment of this computer (as of the last search).
+    bool inLocalSegment(const QHostAddress &address) const;
+    // The checked rows that restore() acts on: those in a local segment.
+    int restoreCount() const;
 
     // Set IP: addresses counted up from setting over the checked rows (IPAddressPlan::countUp). Returns false,
     // changing nothing, when the start address or gateway is not a usable host address.

@@ -2,6 +2,7 @@
 #include "ui_MainWindow.h"
 
 #include "AppSettings.h"
+#include "ColumnFitter.h"
 #include "DecodeMp3.h"
 #include "DeviceItem.h"
 #include "DeviceTableModel.h"
@@ -100,6 +101,9 @@ void MainWindow::retranslateUi()
 {
     ui->retranslateUi(this);
     setWindowTitle(QStringLiteral("%1 - V%2").arg(windowTitleName(), QCoreApplication::applicationVersion()));
+    // A long status is elided in its column: the column is as wide as the widest status of a search.
+    if (columns)
+        columns->setCapText(DeviceTableModel::tr("Unknown Accessibility"));
     if (viewAction) {
         viewAction->setText(tr("View"));
         remoteConfigAction->setText(tr("Remote Configuration"));
@@ -119,6 +123,8 @@ void MainWindow::setupTableView()
 {
     model = new DeviceTableModel(this);
     proxy = TableViewSetup::apply(ui->tableView, model, this);
+    columns = new ColumnFitter(ui->tableView, DeviceTableModel::StatusColumn, this);
+    columns->setCapText(DeviceTableModel::tr("Unknown Accessibility"));
 
     operationForm = new OperationForm(ui->operationFormRegion);
     auto *operationLayout = new QHBoxLayout(ui->operationFormRegion);
@@ -329,7 +335,7 @@ void MainWindow::load()
     searching = true;
     model->search(bindAddresses, localAddresses);
     searching = false;
-    ui->tableView->resizeColumnsToContents();
+    columns->fit();
     ui->tableView->setFocus();
     wait.reset();
     updateUi();
@@ -437,6 +443,15 @@ void MainWindow::recoveryDevice()
     if (!mayStart())
         return;
     Running running(this);
+    // Every setting of every camera it reaches is lost: asked first, naming how many.
+    const int count = model->restoreCount();
+    if (count == 0)
+        return;
+    const QString question =
+        tr("Restore the factory settings of %1 checked camera(s)? Everything set on them will be lost.").arg(count);
+    if (QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
+        QMessageBox::Yes)
+        return;
     WaitFor wait(this);
     model->restore();
 }
@@ -506,7 +521,7 @@ void MainWindow::modelThreadFinished()
         return;
     keptWait.reset();
     decoder.reset();
-    ui->tableView->resizeColumnsToContents();
+    columns->fit();
     ui->tableView->setFocus();
     closeIfRequested();
 }
@@ -581,7 +596,8 @@ void MainWindow::webBrowser()
     QUrl url;
     url.setScheme(QStringLiteral("http"));
     url.setHost(device->text(), QUrl::TolerantMode);
-    QDesktopServices::openUrl(url);
+    if (!QDesktopServices::openUrl(url))
+        QMessageBox::warning(this, windowTitle(), tr("No web browser could be started for %1.").arg(url.toString()));
 }
 
 void MainWindow::deviceQRCode()
@@ -612,17 +628,9 @@ void MainWindow::setDeviceCheckState()
 
 void MainWindow::onItemChanged(QStandardItem *item)
 {
-    switch (item->column()) {
-    case DeviceTableModel::IPAddressColumn:
+    // Column widths follow the texts by themselves (ColumnFitter).
+    if (item->column() == DeviceTableModel::IPAddressColumn)
         QMetaObject::invokeMethod(this, "updateUi", Qt::QueuedConnection);
-        break;
-    case DeviceTableModel::StatusColumn:
-    case DeviceTableModel::OSDColumn:
-        ui->tableView->resizeColumnToContents(item->column());
-        break;
-    default:
-        break;
-    }
 }
 
 void MainWindow::tableViewDoubleClicked(const QModelIndex &index)
@@ -631,8 +639,29 @@ void MainWindow::tableViewDoubleClicked(const QModelIndex &index)
     if (!source.isValid())
         return;
     const DeviceItem *device = model->deviceItem(source.row());
-    if (device && device->accessibility() == 1)
+    if (!device)
+        return;
+    const QString address = device->text();
+    switch (device->accessibility()) {
+    case 1:
         startPreviewer(device, ui->mainStreamCheckBox->isChecked(), false);
+        return;
+    case 0:
+        QMessageBox::information(
+            this, windowTitle(),
+            model->inLocalSegment(device->ipAddress())
+                ? tr("%1 did not answer the sign-in, so its video cannot be shown. Press Refresh to try again.")
+                      .arg(address)
+                : tr("%1 is not reachable: it is not in a network segment of this computer. Sync IP can move it "
+                     "into the segment chosen under Network Segment.")
+                      .arg(address));
+        return;
+    default:
+        QMessageBox::information(
+            this, windowTitle(),
+            tr("%1 has not been signed in to yet. Wait until its status shows whether it is accessible.").arg(address));
+        return;
+    }
 }
 
 void MainWindow::tableViewPressed(const QModelIndex &index)

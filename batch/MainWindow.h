@@ -13,6 +13,7 @@ namespace Ui {
 class MainWindow;
 }
 
+class ColumnFitter;
 class DecodeMp3;
 class DeviceItem;
 class DeviceTableModel;
@@ -110,6 +111,7 @@ private:
     QAction *viewQRCodesAction = nullptr;
 
     ProgramLauncher *launcher;
+    ColumnFitter *columns = nullptr;
     int waits = 0;
     int runningHere = 0; // batch operations and searches running on this thread
     bool searching = false;

@@ -31,6 +31,13 @@ namespace {
 
 const QString kHttp = QStringLiteral("http");
 
+// The camera has one name: the search reports its first OSD title.
+void publishName(Camera &camera, const ParamState &state)
+{
+    const QString title = QString::fromStdString(state.firstTitle());
+    camera.update([&](CameraState &s) { s.name = title; });
+}
+
 struct CameraParams {
     explicit CameraParams(Camera &camera) : state(identityOf(camera))
     {
@@ -44,6 +51,7 @@ struct CameraParams {
         for (const QJsonValue &preset : camera.config().params.value("presets").toArray())
             if (preset.isDouble() && !presets.contains(preset.toInt()))
                 presets.append(preset.toInt());
+        publishName(camera, state); // the scenario's parameters may have set another title
     }
 
     static CameraIdentity identityOf(Camera &camera)
@@ -64,6 +72,11 @@ struct CameraParams {
         identity.gateway = s.gateway.isNull() ? std::string("0.0.0.0") : s.gateway.toString().toStdString();
         if (!c.mac.isEmpty())
             identity.mac = c.mac.toStdString();
+        // The title field holds 128 bytes: a longer name loses whole characters.
+        QString title = s.name;
+        while (title.toUtf8().size() > 128)
+            title.chop(title.size() > 1 && title.at(title.size() - 1).isLowSurrogate() ? 2 : 1);
+        identity.title = title.toStdString();
         identity.accounts.clear();
         for (const Account &a : c.accounts)
             identity.accounts.push_back({a.user.toStdString(), a.password.toStdString(), 1, 0});
@@ -191,6 +204,8 @@ HttpResponse writeProperty(HttpService &service, HttpRequest &request)
     Camera &camera = service.camera();
     if (effect.accountsChanged)
         publishAccounts(camera, params.state.accounts());
+    if (effect.titleChanged)
+        publishName(camera, params.state);
     if (effect.networkChanged) {
         response.logFields.insert("address", QString::fromStdString(effect.address));
         response.logFields.insert("mask", QString::fromStdString(effect.mask));
@@ -227,6 +242,7 @@ HttpResponse factoryReset(HttpService &service, HttpRequest &)
     params.state.factoryReset();
     Camera *camera = &service.camera();
     publishAccounts(*camera, params.state.accounts());
+    publishName(*camera, params.state);
     response.afterSent = [camera] { camera->goAway(-1, QStringLiteral("factory reset")); };
     return response;
 }

@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kStreams = 2; // main and sub stream of the video encoder
 constexpr uint32_t kUserEntry = 72, kUsers = 10;
+constexpr uint32_t kTitleText = 148 + 664; // OSD record: the first title's current text, then its default text
 
 uint32_t addressWord(const std::string &text)
 {
@@ -136,8 +137,9 @@ void ParamState::seedAll()
                 break;
             case 31:
                 for (uint32_t k = 0; k < 4; ++k) {
-                    putText(image, 148 + 1060 * k + 664, 129, "Camera " + std::to_string(k + 1));
-                    putText(image, 148 + 1060 * k + 793, 129, "CAM" + std::to_string(k + 1));
+                    putText(image, kTitleText + 1060 * k, 129,
+                            k == 0 ? m_identity.title : "Camera " + std::to_string(k + 1));
+                    putText(image, kTitleText + 1060 * k + 129, 129, "CAM" + std::to_string(k + 1));
                 }
                 break;
             case 32:
@@ -347,6 +349,8 @@ int ParamState::write(int property, int stream, const std::string &wire, WriteEf
     }
     for (const WireSpan &span : spec->written)
         merge(span.offset, span.length);
+    if (spec->command == 31 && effect)
+        effect->titleChanged = true;
     if (spec->property == 6 && effect) {
         effect->networkChanged = true;
         effect->dhcp = getWord(wire, 816) != 0;
@@ -422,6 +426,13 @@ std::vector<CameraAccount> ParamState::accounts() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_accounts;
+}
+
+std::string ParamState::firstTitle() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_images.find(Key(propertyByCommand(31)->property, 0));
+    return it == m_images.end() ? std::string() : getText(it->second, kTitleText, 129);
 }
 
 void ParamState::factoryReset()

@@ -31,6 +31,7 @@ struct CameraIdentity {
     std::string mask = "255.255.255.0";
     std::string gateway = "127.0.0.254";
     std::string mac = "02:00:00:00:00:01";
+    std::string title = "Camera 1"; // of the first OSD overlay, which is also the name the search reports
     std::vector<CameraAccount> accounts{{"admin", "admin", 1, 0}};
 };
 
@@ -40,6 +41,7 @@ struct WriteEffect {
     std::string address, mask, gateway;
     bool dhcp = false;
     bool accountsChanged = false;
+    bool titleChanged = false; // the OSD record was written
 };
 
 // The 16-byte head of a property message.
@@ -69,6 +71,8 @@ public:
     std::vector<CameraAccount> accounts() const;
     // Everything back to the seed except the address the camera now has.
     void factoryReset();
+    // The current text of the first OSD title (UTF-8).
+    std::string firstTitle() const;
     // Records an address the camera moved to (search side or network write).
     void setAddress(const std::string &address, const std::string &mask, const std::string &gateway);
 

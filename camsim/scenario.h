@@ -19,7 +19,8 @@
 //       "ports":           { "http": 80, "stream": 1680, "rtsp": 554 },   no "rtsp": no RTSP listener
 //       "accounts":        [ { "user": "admin", "password": "admin" } ],   default one admin/admin account;
 //                                                     the first account is reported by the search
-//       "name":            "Camera 1",                DeviceName (UTF-8)
+//       "name":            "Camera 1",                default "Camera 1"; the first OSD title, which the search
+//                                                     reports as DeviceName (UTF-8): a title written shows in both
 //       "model":           1,                         Model number
 //       "hardwareVersion", "firmwareVersion": "...",
 //       "uid":             "...",                     UID (serial number)
@@ -61,7 +62,7 @@ struct IdentityConfig {
     quint16 streamPort = 1680;
     quint16 rtspPort = 0; // 0: no RTSP listener
     QList<Account> accounts;
-    QString name;
+    QString name{QStringLiteral("Camera 1")};
     int model = 0;
     QString hardwareVersion;
     QString firmwareVersion;

@@ -69,7 +69,10 @@ screenshot=0
 
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)"
+# Only what the demo runs: the four programs, camsim with its stream fixtures, the label template and the
+# translations (the test command builds the rest: tests, fuzzers, benchmarks).
+cmake --build build -j "$(nproc)" --target Bastlane Fenwarp Orlvue Tamsel camsim camsim_fixtures \
+    tamsel_label_template translations ffmpeg_link
 
 mkdir -p "$out"
 # A handful of cameras on the client's segment 192.0.2.0/24, and one on another segment that the program finds

@@ -280,6 +280,26 @@
         <source>remote configuration program</source>
         <translation>远程配置程序</translation>
     </message>
+    <message>
+        <source>Restore the factory settings of %1 checked camera(s)? Everything set on them will be lost.</source>
+        <translation>确定要将选中的 %1 台摄像机恢复出厂设置吗？它们的全部配置都将丢失。</translation>
+    </message>
+    <message>
+        <source>No web browser could be started for %1.</source>
+        <translation>无法启动网页浏览器打开 %1。</translation>
+    </message>
+    <message>
+        <source>%1 did not answer the sign-in, so its video cannot be shown. Press Refresh to try again.</source>
+        <translation>%1 没有响应登录，无法显示其视频。请点击“刷新”重试。</translation>
+    </message>
+    <message>
+        <source>%1 is not reachable: it is not in a network segment of this computer. Sync IP can move it into the segment chosen under Network Segment.</source>
+        <translation>%1 无法访问：它不在本机的网段内。“同步 IP”可以把它移到“网段”中选择的网段。</translation>
+    </message>
+    <message>
+        <source>%1 has not been signed in to yet. Wait until its status shows whether it is accessible.</source>
+        <translation>尚未登录 %1。请等待其状态显示是否可访问。</translation>
+    </message>
 </context>
 <context>
     <name>ModifyIPDialog</name>

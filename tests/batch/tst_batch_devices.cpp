@@ -92,6 +92,7 @@ private slots:
     void syncTimeWritesTheSameInstant();
     void osd_data();
     void osd();
+    void osdTitleIsTheNameASearchReports();
     void reboot_data();
     void reboot();
     void restoreSkipsForeignSegment();
@@ -304,6 +305,20 @@ void TestBatchDevices::osd()
     QCOMPARE(cell("W1", DeviceTableModel::OSDColumn), w1Title);
     QCOMPARE(status("X1"), QStringLiteral("untouched"));
     QVERIFY(propertyWrites("X1", 5).isEmpty());
+}
+
+void TestBatchDevices::osdTitleIsTheNameASearchReports()
+{
+    // A camera has one name: its first OSD title, which the search reports and the OSD column shows.
+    QCOMPARE(cell("E1", DeviceTableModel::OSDColumn), QStringLiteral("Camera 1"));
+    check({"E1"});
+    PoolWatch watch(model);
+    model->setOSD(true, 0, QStringLiteral("Gate 3"));
+    QVERIFY(watch.waitIdle());
+    QCOMPARE(status("E1"), QStringLiteral("Successfully set"));
+    searchAll();
+    QCOMPARE(cell("E1", DeviceTableModel::OSDColumn), QStringLiteral("Gate 3"));
+    QCOMPARE(cell("H1", DeviceTableModel::OSDColumn), QStringLiteral("Camera 1"));
 }
 
 void TestBatchDevices::reboot_data()

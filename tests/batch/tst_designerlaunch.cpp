@@ -24,6 +24,9 @@ private slots:
     void labelActionStartsTheDesigner();
 
 private:
+    // A top-level window of the designer (its X class names the program) on the virtual display.
+    static bool designerWindowShown();
+
     QTemporaryDir m_home;
     CamsimProcess m_camsim;
     std::unique_ptr<MainWindow> m_window;
@@ -77,6 +80,13 @@ void TestDesignerLaunch::cleanupTestCase()
     }
 }
 
+bool TestDesignerLaunch::designerWindowShown()
+{
+    QProcess tree;
+    tree.start(QStringLiteral("xwininfo"), {"-display", ":97", "-root", "-tree"});
+    return tree.waitForFinished(30000) && tree.readAllStandardOutput().contains("(\"Tamsel\" \"Tamsel\")");
+}
+
 void TestDesignerLaunch::labelActionStartsTheDesigner()
 {
     DeviceTableModel *model = m_window->deviceModel();
@@ -95,7 +105,12 @@ void TestDesignerLaunch::labelActionStartsTheDesigner()
     QVERIFY(arguments.value(0).endsWith("/Tamsel"));
     QCOMPARE(arguments.mid(1, 4), (QList<QByteArray>{"--code", "cloud-L1", "--serial", "cloud-L1"}));
     // The real designer keeps running with its window; a refused start would have ended it.
-    QTest::qWait(3000);
+    if (m_display.state() == QProcess::Running) {
+        QTRY_VERIFY_WITH_TIMEOUT(designerWindowShown() || designer->state() != QProcess::Running, 60000);
+        QVERIFY(designerWindowShown());
+    } else {
+        QVERIFY(!designer->waitForFinished(3000)); // without a display only its end can be watched for
+    }
     QCOMPARE(designer->state(), QProcess::Running);
     if (m_display.state() == QProcess::Running && !QStandardPaths::findExecutable("import").isEmpty()) {
         const QString shot = QDir(QDir::tempPath()).filePath("tamsel-from-batch.png");

@@ -66,15 +66,19 @@ private slots:
     void configExitCodeOnlyOnNormalExit();
     void labelWithoutCloudIdAsksFirst_data();
     void labelWithoutCloudIdAsksFirst();
-    void inaccessibleDeviceStartsNothing();
+    void unreachableDeviceIsTold_data();
+    void unreachableDeviceIsTold();
     void contextActionsFollowTheDevice_data();
     void contextActionsFollowTheDevice();
     void browserOpensTheDeviceAddress();
+    void browserFailureIsTold();
     void poolOperationKeepsThePanelsUntilTheLastReport();
     void missingProgramStartsNothing_data();
     void missingProgramStartsNothing();
     void upgradeWithoutUsableImage_data();
     void upgradeWithoutUsableImage();
+    void recoveryAsksFirst_data();
+    void recoveryAsksFirst();
 
 private:
     std::unique_ptr<MainWindow> openWindow();
@@ -87,6 +91,7 @@ private:
     QStringList waitForLaunch(const QString &program);
     QList<QProcess *> children() const;
     bool panelsEnabled() const;
+    int factoryResets(const QByteArray &id);
 
     ModalAnswerer answerer;
 
@@ -495,11 +500,47 @@ void TestMainWindow::labelWithoutCloudIdAsksFirst()
              (QStringList{"--code", "", "--serial", "", "--config", AppSettings::instance()->labelTemplateFile()}));
 }
 
-void TestMainWindow::inaccessibleDeviceStartsNothing()
+void TestMainWindow::unreachableDeviceIsTold_data()
 {
-    selectRow("F1");
-    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cellCentre("F1"));
+    QTest::addColumn<QByteArray>("device");
+    QTest::addColumn<int>("accessibility");
+    QTest::addColumn<QString>("told");
+
+    QTest::newRow("beyond the segments")
+        << QByteArray("F1") << 0
+        << "198.51.100.7 is not reachable: it is not in a network segment of this computer. Sync IP can move it into "
+           "the segment chosen under Network Segment.";
+    QTest::newRow("in the segment, sign-in failed")
+        << QByteArray("C2") << 0
+        << "192.0.2.11 did not answer the sign-in, so its video cannot be shown. Press Refresh to try again.";
+    QTest::newRow("not signed in to yet")
+        << QByteArray("C2") << -1
+        << "192.0.2.11 has not been signed in to yet. Wait until its status shows whether it is accessible.";
+}
+
+void TestMainWindow::unreachableDeviceIsTold()
+{
+    QFETCH(QByteArray, device);
+    QFETCH(int, accessibility);
+    QFETCH(QString, told);
+
+    DeviceItem *item = model->deviceItem(rowOf(device));
+    const int was = item->accessibility();
+    item->setAccessibility(accessibility);
+    QStringList shown;
+    answerer.answerEach<QMessageBox>([&shown](QMessageBox *box) {
+        shown << box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    selectRow(device);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cellCentre(device));
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cellCentre(device));
+    // The View action goes the same way.
     window->findChild<QAction *>("viewAction")->trigger();
+    answerer.stop();
+    item->setAccessibility(was);
+
+    QCOMPARE(shown, (QStringList{told, told}));
     QVERIFY(children().isEmpty());
     QVERIFY(standinLines().isEmpty());
 }
@@ -551,6 +592,19 @@ void TestMainWindow::browserOpensTheDeviceAddress()
     window->findChild<QAction *>("openBrowserAction")->trigger();
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     QCOMPARE(catcher.urls, QList<QUrl>{QUrl(QStringLiteral("http://192.0.2.10"))});
+}
+
+void TestMainWindow::browserFailureIsTold()
+{
+    // The offscreen platform opens no URL at all, as a desktop without a web browser.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QSKIP("needs a platform that cannot open URLs");
+    selectRow("C1");
+    QString told;
+    answerer.pressNext(QMessageBox::Ok, &told);
+    window->findChild<QAction *>("openBrowserAction")->trigger();
+    answerer.stop();
+    QCOMPARE(told, QStringLiteral("No web browser could be started for http://192.0.2.10."));
 }
 
 void TestMainWindow::poolOperationKeepsThePanelsUntilTheLastReport()
@@ -655,6 +709,66 @@ void TestMainWindow::missingProgramStartsNothing()
     QVERIFY(children().isEmpty());
     QCOMPARE(model->item(rowOf("C1"), DeviceTableModel::StatusColumn)->text(), before);
     QVERIFY(standinLines().isEmpty());
+}
+
+int TestMainWindow::factoryResets(const QByteArray &id)
+{
+    int resets = 0;
+    for (const QJsonObject &event : camsim.events().find({"http", "request", QString::fromLatin1(id)}))
+        resets += event.value("path").toString() == QLatin1String("/NetSDK/System/DefaultFactory");
+    return resets;
+}
+
+void TestMainWindow::recoveryAsksFirst_data()
+{
+    QTest::addColumn<QList<QByteArray>>("checked");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QList<QByteArray>>("reset");
+
+    using Ids = QList<QByteArray>;
+    // F1 lies beyond the client's segment: the operation leaves it alone, and the question does not count it.
+    QTest::newRow("no: nothing is sent")
+        << Ids{"C1", "C2", "F1"} << int(QMessageBox::No)
+        << "Restore the factory settings of 2 checked camera(s)? Everything set on them will be lost." << Ids{};
+    QTest::newRow("yes: the checked cameras only")
+        << Ids{"C2", "F1"} << int(QMessageBox::Yes)
+        << "Restore the factory settings of 1 checked camera(s)? Everything set on them will be lost." << Ids{"C2"};
+}
+
+void TestMainWindow::recoveryAsksFirst()
+{
+    QFETCH(QList<QByteArray>, checked);
+    QFETCH(int, answer);
+    QFETCH(QString, question);
+    QFETCH(QList<QByteArray>, reset);
+
+    const QList<QByteArray> all{"C1", "C2", "F1"};
+    QMap<QByteArray, int> before;
+    QMap<QByteArray, QString> statusBefore;
+    for (const QByteArray &id : all) {
+        before.insert(id, factoryResets(id));
+        statusBefore.insert(id, model->item(rowOf(id), DeviceTableModel::StatusColumn)->text());
+    }
+    checkOnly(checked);
+    QTRY_VERIFY(window->findChild<QPushButton *>("recoveryPushButton")->isEnabled());
+    QString asked;
+    answerer.pressNext(QMessageBox::StandardButton(answer), &asked);
+    window->findChild<QPushButton *>("recoveryPushButton")->click();
+    answerer.stop();
+    QCOMPARE(asked, question);
+
+    for (const QByteArray &id : reset) {
+        QTRY_COMPARE(factoryResets(id), before.value(id) + 1);
+        QCOMPARE(model->item(rowOf(id), DeviceTableModel::StatusColumn)->text(),
+                 QStringLiteral("Restore succeeded. Please wait a moment and refresh"));
+    }
+    for (const QByteArray &id : all) {
+        if (reset.contains(id))
+            continue;
+        QCOMPARE(factoryResets(id), before.value(id));
+        QCOMPARE(model->item(rowOf(id), DeviceTableModel::StatusColumn)->text(), statusBefore.value(id));
+    }
 }
 
 QTEST_MAIN(TestMainWindow)

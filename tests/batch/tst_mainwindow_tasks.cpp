@@ -359,6 +359,9 @@ void TestMainWindowTasks::guiThreadOperationGuards()
     // The set-IP dialog is accepted with the values it proposes, every time it shows.
     ModalAnswerer accepter;
     accepter.answerEach<ModifyIPDialog>([](ModifyIPDialog *dialog) { dialog->accept(); });
+    // Recovery asks first: yes (no other operation here asks anything).
+    ModalAnswerer confirmer;
+    confirmer.pressNext(QMessageBox::Yes);
 
     bool ran = false;
     bool panelsDuring = true;
@@ -374,6 +377,7 @@ void TestMainWindowTasks::guiThreadOperationGuards()
     };
     w->findChild<QPushButton *>(button)->click();
     accepter.stop();
+    confirmer.stop();
 
     QVERIFY(ran);
     QVERIFY(!panelsDuring);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+class QTableView;
+
+// Keeps a table's columns as wide as their header and their widest cell, so that no text is cut, except one column
+// whose width is fixed by a given text: longer texts there are elided instead of pushing the other columns away.
+// New and changed cells only widen their columns; fit() also narrows them. Widths survive the model being cleared
+// and refilled, so a refresh keeps them.
+class ColumnFitter : public QObject
+{
+    Q_OBJECT
+
+public:
+    ColumnFitter(QTableView *table, int cappedColumn, QObject *parent = nullptr);
+
+    // The capped column is as wide as this text (and its header) needs.
+    void setCapText(const QString &text);
+    // Every column to its header and contents.
+    void fit();
+
+private:
+    // What a column needs for its header text (with the sort arrow where it is shown), and the capped column for
+    // the cap text.
+    int headerWidth(int column) const;
+    int capWidth() const;
+    void grow(int firstRow, int lastRow, int firstColumn, int lastColumn);
+    void setWidth(int column, int width);
+    void restoreWidths(int firstColumn, int lastColumn);
+
+    QTableView *const m_table;
+    const int m_capped;
+    QString m_capText;
+    QVector<int> m_widths; // last widths set, per column
+};

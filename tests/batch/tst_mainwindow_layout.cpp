@@ -1,0 +1,286 @@
+// The batch program's window as a technician first meets it, on a 1366 x 768 screen (a virtual X display of the
+// test's own, tests/xvfb.sh) with six cameras of camsim inside the namespace pair of tests/netns/run.sh (the window
+// searches as soon as it runs): it opens within the screen, also from a stored geometry that does not fit, and at
+// its default width every column of the device table shows its header and its texts whole, before, while and after
+// a refresh, except a long status, which is elided with the whole text as its tooltip. Pictures of the window are
+// saved to look at (bastlane_layout_*.png in the working folder).
+#include "AppSettings.h"
+#include "DeviceTableModel.h"
+#include "MainWindow.h"
+#include "camsim_process.h"
+#include "settings_home.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString kLongStatus = QStringLiteral("192.0.2.10 hardware mismatch, unable to upgrade!");
+
+// The item delegate's style option of a cell, as the view paints it.
+class CellOption : public QStyledItemDelegate
+{
+public:
+    QStyleOptionViewItem of(const QTableView *table, const QModelIndex &index) const
+    {
+        QStyleOptionViewItem option;
+        option.initFrom(table->viewport());
+        option.font = table->font();
+        option.fontMetrics = table->fontMetrics();
+        option.rect = table->visualRect(index);
+        option.features |= QStyleOptionViewItem::HasDisplay;
+        initStyleOption(&option, index);
+        return option;
+    }
+};
+
+// The view elides a cell's text wider (to the fraction of a pixel) than the style's text rectangle less a margin on
+// either side.
+bool cellFits(const QTableView *table, const QModelIndex &index)
+{
+    const QStyleOptionViewItem option = CellOption().of(table, index);
+    QStyle *style = table->style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &option, table);
+    return QFontMetricsF(option.font).horizontalAdvance(option.text) <= text.width() - 2 * margin;
+}
+
+// A section's text is drawn into the style's label rectangle, which leaves room for the sort arrow where it is
+// shown; a wider text is clipped.
+bool headerFits(const QHeaderView *header, int section)
+{
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.state |= QStyle::State_Horizontal;
+    option.orientation = Qt::Horizontal;
+    option.rect = QRect(0, 0, header->sectionSize(section), header->height());
+    option.section = section;
+    option.text = header->model()->headerData(section, Qt::Horizontal).toString();
+    if (header->isSortIndicatorShown() && header->sortIndicatorSection() == section)
+        option.sortIndicator = header->sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                                  : QStyleOptionHeader::SortUp;
+    const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+    return header->fontMetrics().horizontalAdvance(option.text) <= label.width();
+}
+
+// What does not fit its column, as "column: text"; the status column's texts are left out when statusMayElide.
+QStringList cutTexts(const QTableView *table, bool statusMayElide = false)
+{
+    QStringList cut;
+    const QAbstractItemModel *model = table->model();
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (!headerFits(table->horizontalHeader(), column))
+            cut << QStringLiteral("%1: header %2")
+                       .arg(column)
+                       .arg(model->headerData(column, Qt::Horizontal).toString());
+        if (statusMayElide && column == DeviceTableModel::StatusColumn)
+            continue;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, column);
+            if (!cellFits(table, index))
+                cut << QStringLiteral("%1: %2").arg(column).arg(index.data().toString());
+        }
+    }
+    return cut;
+}
+
+QList<int> widths(const QTableView *table)
+{
+    QList<int> list;
+    for (int column = 0; column < table->model()->columnCount(); ++column)
+        list << table->columnWidth(column);
+    return list;
+}
+
+bool withinScreen(QMainWindow *window)
+{
+    const QRect available = window->screen()->availableGeometry();
+    const QRect bar(window->statusBar()->mapToGlobal(QPoint(0, 0)), window->statusBar()->size());
+    return available.contains(window->frameGeometry()) && available.contains(bar);
+}
+
+} // namespace
+
+class TestMainWindowLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void windowOpensWithinTheScreen();
+    void columnsFitTheirTexts();
+    void longStatusIsElided();
+    void refreshKeepsTheWidths();
+    void sortArrowGetsRoom();
+    void storedGeometryIsFitted();
+
+private:
+    bool settled(MainWindow *window) const;
+    void savePicture(MainWindow *window, const QString &name) const;
+
+    QTemporaryDir m_home;
+    CamsimProcess m_camsim;
+    std::unique_ptr<MainWindow> m_window;
+    QTableView *m_table = nullptr;
+};
+
+void TestMainWindowLayout::initTestCase()
+{
+    if (!CamsimProcess::inHarness())
+        QSKIP("builds the main window, which searches the network: runs only inside tests/netns/run.sh");
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs the 1366 x 768 virtual display of tests/xvfb.sh");
+    QVERIFY(m_home.isValid());
+    isolateSettings(m_home.path());
+    AppSettings::instance()->setSearchTimeout(1);
+
+    // Five cameras on the client's segment, one beyond it, as in the demo.
+    QJsonArray identities;
+    const QStringList names{"Front Door", QString::fromUtf8("前门摄像机"), "Warehouse", "Car Park", "Loading Bay"};
+    for (int k = 0; k < 5; ++k)
+        identities.append(QJsonObject{{"id", QStringLiteral("KV2301A000%1").arg(k + 1)},
+                                      {"address", QStringLiteral("192.0.2.%1").arg(10 + k)},
+                                      {"name", names.at(k)},
+                                      {"uuid", k == 3 ? QString() : QStringLiteral("KVCLOUD000%1").arg(k + 1)},
+                                      {"uid", QStringLiteral("SN23010000%1").arg(k + 1)},
+                                      {"hardwareVersion", "HW-K2"},
+                                      {"firmwareVersion", "2.3.1_B0412"}});
+    identities.append(QJsonObject{{"id", "KV2301A0006"},
+                                  {"address", "198.51.100.7"},
+                                  {"name", "Office"},
+                                  {"uuid", "KVCLOUD0006"},
+                                  {"hardwareVersion", "HW-K2"},
+                                  {"firmwareVersion", "2.3.1_B0412"}});
+    QString error;
+    QVERIFY2(m_camsim.startInCameraNamespace(QJsonObject{{"identities", identities}}, &error), qPrintable(error));
+
+    m_window = std::make_unique<MainWindow>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_table = m_window->findChild<QTableView *>(QStringLiteral("tableView"));
+    QVERIFY(m_table);
+    QTRY_VERIFY_WITH_TIMEOUT(settled(m_window.get()), 60000);
+}
+
+void TestMainWindowLayout::cleanupTestCase()
+{
+    m_window.reset();
+    m_camsim.stop();
+}
+
+bool TestMainWindowLayout::settled(MainWindow *window) const
+{
+    // Six rows, and the accessibility test that follows the search has ended.
+    const DeviceTableModel *model = window->deviceModel();
+    if (model->rowCount() != 6 || window->isBusy())
+        return false;
+    for (int row = 0; row < 6; ++row) {
+        if (model->item(row, DeviceTableModel::StatusColumn)->text() == QLatin1String("Unknown Accessibility"))
+            return false;
+    }
+    return true;
+}
+
+void TestMainWindowLayout::savePicture(MainWindow *window, const QString &name) const
+{
+    const QString picture = QStringLiteral("bastlane_layout_%1.png").arg(name);
+    QVERIFY(window->grab().save(picture));
+    qInfo("window saved to %s", qPrintable(QFileInfo(picture).absoluteFilePath()));
+}
+
+void TestMainWindowLayout::windowOpensWithinTheScreen()
+{
+    QCOMPARE(m_window->screen()->size(), QSize(1366, 768));
+    // The default width; the height gives way to the screen.
+    QCOMPARE(m_window->width(), 1280);
+    QVERIFY(withinScreen(m_window.get()));
+    QVERIFY(m_window->statusBar()->isVisible());
+}
+
+void TestMainWindowLayout::columnsFitTheirTexts()
+{
+    QVERIFY2(cutTexts(m_table).isEmpty(), qPrintable(cutTexts(m_table).join(QStringLiteral("; "))));
+    savePicture(m_window.get(), QStringLiteral("default_size"));
+}
+
+void TestMainWindowLayout::sortArrowGetsRoom()
+{
+    // The arrow moves to the header clicked last, which then needs room for it beside its text.
+    QHeaderView *header = m_table->horizontalHeader();
+    for (int column : {int(DeviceTableModel::HardwareVersionColumn), int(DeviceTableModel::IPAddressColumn)}) {
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
+        QCOMPARE(header->sortIndicatorSection(), column);
+        QVERIFY2(cutTexts(m_table).isEmpty(), qPrintable(cutTexts(m_table).join(QStringLiteral("; "))));
+    }
+}
+
+void TestMainWindowLayout::longStatusIsElided()
+{
+    DeviceTableModel *model = m_window->deviceModel();
+    const QList<int> before = widths(m_table);
+    const int row = model->rowOfDevice("KV2301A0001");
+    model->setStatusText(row, kLongStatus);
+
+    // The others stay where they were; the text is elided, and whole in the tooltip.
+    QCOMPARE(widths(m_table), before);
+    QVERIFY2(cutTexts(m_table, true).isEmpty(), qPrintable(cutTexts(m_table, true).join(QStringLiteral("; "))));
+    const auto *proxy = qobject_cast<QSortFilterProxyModel *>(m_table->model());
+    const QModelIndex cell = proxy->mapFromSource(model->index(row, DeviceTableModel::StatusColumn));
+    QVERIFY(!cellFits(m_table, cell));
+    QCOMPARE(cell.data(Qt::ToolTipRole).toString(), kLongStatus);
+    savePicture(m_window.get(), QStringLiteral("long_status"));
+}
+
+void TestMainWindowLayout::refreshKeepsTheWidths()
+{
+    const QList<int> before = widths(m_table);
+    QStringList cutWhileRefreshing;
+    bool narrowerWhileRefreshing = false;
+    int rowsSeen = 0;
+    const QMetaObject::Connection hook = connect(m_table->model(), &QAbstractItemModel::rowsInserted, this, [&] {
+        ++rowsSeen;
+        cutWhileRefreshing << cutTexts(m_table);
+        const QList<int> now = widths(m_table);
+        for (int column = 0; column < now.size(); ++column)
+            narrowerWhileRefreshing = narrowerWhileRefreshing || now.at(column) < before.value(column);
+    });
+    m_window->findChild<QPushButton *>(QStringLiteral("searchPushButton"))->click();
+    disconnect(hook);
+    QCOMPARE(rowsSeen, 6);
+    QVERIFY2(cutWhileRefreshing.isEmpty(), qPrintable(cutWhileRefreshing.join(QStringLiteral("; "))));
+    QVERIFY(!narrowerWhileRefreshing);
+
+    QTRY_VERIFY_WITH_TIMEOUT(settled(m_window.get()), 60000);
+    QVERIFY2(cutTexts(m_table).isEmpty(), qPrintable(cutTexts(m_table).join(QStringLiteral("; "))));
+    QCOMPARE(widths(m_table), before);
+    savePicture(m_window.get(), QStringLiteral("after_refresh"));
+}
+
+void TestMainWindowLayout::storedGeometryIsFitted()
+{
+    // Stored by a run on a larger screen: larger than this one and partly beyond its right edge.
+    {
+        QMainWindow stored;
+        stored.setObjectName(QStringLiteral("MainWindow"));
+        stored.setGeometry(300, 200, 1700, 1000);
+        AppSettings::instance()->saveWindowState(&stored);
+    }
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(withinScreen(&window));
+    savePicture(&window, QStringLiteral("stored_geometry"));
+}
+
+QTEST_MAIN(TestMainWindowLayout)
+#include "tst_mainwindow_layout.moc"
