@@ -8,12 +8,32 @@
 
 #include <cstdlib>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define KORVANE_LSAN 1
+#endif
+#endif
+
 using namespace remoteconfig;
+
+namespace {
+
+// Qt 5.15's JSON parser loses the earlier value of a repeated key when that value is a list or an object: its leak,
+// not the readers', is kept out of the report.
+QJsonDocument parse(const uint8_t *data, size_t size)
+{
+#ifdef KORVANE_LSAN
+    __lsan::ScopedDisabler qtParser;
+#endif
+    return QJsonDocument::fromJson(QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size)));
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QJsonDocument document =
-        QJsonDocument::fromJson(QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size)));
+    const QJsonDocument document = parse(data, size);
     QString why;
 
     StorageInfo storage;
