@@ -1,36 +1,40 @@
 #include "PlaybackSession.h"
 
+#include "PictureDecoder.h"
+#include "RtspClient.h"
 #include "VideoSurface.h"
 
-#include <QImage>
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
-#include <pthread.h>
+#include <vector>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
+#include <netdb.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcMedia, "korvane.media")
 
 namespace {
 
-constexpr const char *kIoTimeoutUs = "10000000";
 // Pictures are shown from the first key frame on; a stream that flags none is decoded whole after this long.
-constexpr auto kKeyFrameWait = std::chrono::seconds(5);
+constexpr qint64 kKeyFrameWaitMs = 5000;
+constexpr size_t kReadBytes = 64 * 1024;
 
-QString avError(int code)
+std::atomic<double> g_timeScale{1.0};
+
+QString systemError(int code)
 {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {0};
-    av_strerror(code, text, sizeof text);
-    return QString::fromLocal8Bit(text);
+    return QString::fromLocal8Bit(std::strerror(code));
 }
 
 } // namespace
@@ -40,6 +44,7 @@ struct PlaybackSession::Shared {
     std::shared_ptr<VideoSurface> surface;
     quint64 token = 0;
     std::atomic<bool> stopRequested{false};
+    int wakeFd = -1; // written by stop(): every wait of the thread also waits on it
 
     std::mutex eventMutex; // held while an event is delivered, so that stop() can cut the handler off
     EventHandler onEvent;
@@ -48,6 +53,12 @@ struct PlaybackSession::Shared {
     std::condition_variable doneChanged;
     bool done = false;
 
+    ~Shared()
+    {
+        if (wakeFd >= 0)
+            ::close(wakeFd);
+    }
+
     void report(Event event, const QString &why)
     {
         std::lock_guard<std::mutex> lock(eventMutex);
@@ -55,12 +66,12 @@ struct PlaybackSession::Shared {
             onEvent(event, why);
     }
 
-    static int interrupted(void *opaque) { return static_cast<Shared *>(opaque)->stopRequested.load() ? 1 : 0; }
-
     void run();
-    // Decodes until the stream ends or the session is stopped; the reason it ended.
-    QString play(AVFormatContext *format, int streamIndex, AVCodecContext *decoder);
-    void show(const AVFrame *frame, SwsContext **scaler, QImage *spare);
+    // Connects and plays until the stream fails or the session is stopped; the reason it ended.
+    QString play(int *socketFd);
+    // Waits for events on fd (and the wake-up); false when stopped or the wait failed (*why set).
+    bool wait(int fd, short events, qint64 timeoutMs, short *revents, QString *why);
+    int connectTo(const RtspClient &client, qint64 boundMs, QString *why);
 };
 
 PlaybackSession::PlaybackSession(const QString &location, std::shared_ptr<VideoSurface> surface, EventHandler onEvent)
@@ -69,6 +80,7 @@ PlaybackSession::PlaybackSession(const QString &location, std::shared_ptr<VideoS
     m_shared->location = location;
     m_shared->surface = std::move(surface);
     m_shared->onEvent = std::move(onEvent);
+    m_shared->wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
 
 PlaybackSession::~PlaybackSession()
@@ -78,8 +90,6 @@ PlaybackSession::~PlaybackSession()
 
 void PlaybackSession::start()
 {
-    static std::once_flag networkInit;
-    std::call_once(networkInit, [] { avformat_network_init(); });
     m_shared->token = m_shared->surface->attach();
     m_thread = std::thread([shared = m_shared] {
         pthread_setname_np(pthread_self(), "media-player");
@@ -95,6 +105,12 @@ void PlaybackSession::stop(int boundMs)
     if (!m_thread.joinable())
         return;
     m_shared->stopRequested = true;
+    if (m_shared->wakeFd >= 0) {
+        const uint64_t one = 1;
+        if (::write(m_shared->wakeFd, &one, sizeof one) < 0) {
+            // Full counter: the thread is woken already.
+        }
+    }
     {
         std::lock_guard<std::mutex> lock(m_shared->eventMutex);
         m_shared->onEvent = nullptr;
@@ -123,117 +139,174 @@ QString PlaybackSession::locationForLog(const QString &location)
     return location.left(scheme + 3) + location.mid(at + 1);
 }
 
-void PlaybackSession::Shared::run()
+void PlaybackSession::setTimeScale(double scale)
 {
-    const QString shown = locationForLog(location);
-    AVFormatContext *format = avformat_alloc_context();
-    if (!format) {
-        report(Event::Failed, QStringLiteral("out of memory"));
-        return;
-    }
-    format->interrupt_callback = {&Shared::interrupted, this};
-    AVDictionary *options = nullptr;
-    av_dict_set(&options, "rtsp_transport", "tcp", 0);
-    av_dict_set(&options, "timeout", kIoTimeoutUs, 0);
-    av_dict_set(&options, "allowed_media_types", "video", 0);
-    int rc = avformat_open_input(&format, location.toUtf8().constData(), nullptr, &options);
-    av_dict_free(&options);
-    if (rc < 0) {
-        if (!stopRequested) {
-            qCWarning(lcMedia, "Cannot open %s: %s", qPrintable(shown), qPrintable(avError(rc)));
-            report(Event::Failed, avError(rc));
-        }
-        return; // avformat_open_input freed the context
-    }
-
-    // The stream description names the codec and carries the parameter sets, so decoding starts without probing
-    // packets first; only a description without a codec is probed.
-    const AVCodec *codec = nullptr;
-    int streamIndex = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
-    if (streamIndex < 0 && !stopRequested && avformat_find_stream_info(format, nullptr) >= 0)
-        streamIndex = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
-    AVCodecContext *decoder = nullptr;
-    QString why;
-    if (streamIndex < 0 || !codec) {
-        why = QStringLiteral("no video stream that can be decoded");
-    } else if (!(decoder = avcodec_alloc_context3(codec))) {
-        why = QStringLiteral("out of memory");
-    } else {
-        avcodec_parameters_to_context(decoder, format->streams[streamIndex]->codecpar);
-        decoder->thread_count = 1;
-        rc = avcodec_open2(decoder, codec, nullptr);
-        if (rc < 0)
-            why = avError(rc);
-    }
-    if (why.isEmpty()) {
-        report(Event::Playing, QString());
-        why = play(format, streamIndex, decoder);
-    }
-    if (!stopRequested) {
-        qCWarning(lcMedia, "Playing %s ended: %s", qPrintable(shown), qPrintable(why));
-        report(Event::Failed, why);
-    }
-    avcodec_free_context(&decoder);
-    avformat_close_input(&format);
+    g_timeScale = scale;
 }
 
-QString PlaybackSession::Shared::play(AVFormatContext *format, int streamIndex, AVCodecContext *decoder)
+void PlaybackSession::Shared::run()
 {
-    AVPacket *packet = av_packet_alloc();
-    AVFrame *frame = av_frame_alloc();
-    SwsContext *scaler = nullptr;
-    QImage spare;
-    QString why;
-    bool keySeen = false;
-    const auto firstPacket = std::chrono::steady_clock::now();
-    while (!stopRequested && packet && frame) {
-        int rc = av_read_frame(format, packet);
-        if (rc < 0) {
-            why = rc == AVERROR_EOF ? QStringLiteral("the stream ended") : avError(rc);
-            break;
+    int fd = -1;
+    const QString why = play(&fd);
+    if (fd >= 0)
+        ::close(fd);
+    if (!stopRequested) {
+        qCWarning(lcMedia, "Playing %s ended: %s", qPrintable(locationForLog(location)), qPrintable(why));
+        report(Event::Failed, why);
+    }
+}
+
+bool PlaybackSession::Shared::wait(int fd, short events, qint64 timeoutMs, short *revents, QString *why)
+{
+    pollfd fds[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
+    const int rc = ::poll(fds, wakeFd >= 0 ? 2 : 1, int(std::max<qint64>(0, std::min<qint64>(timeoutMs, 60000))));
+    if (rc < 0 && errno != EINTR) {
+        *why = systemError(errno);
+        return false;
+    }
+    *revents = rc > 0 ? fds[0].revents : 0;
+    return !stopRequested;
+}
+
+int PlaybackSession::Shared::connectTo(const RtspClient &client, qint64 boundMs, QString *why)
+{
+    QElapsedTimer clock;
+    clock.start();
+    addrinfo hints = {};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *addresses = nullptr;
+    const int found = getaddrinfo(client.host().toUtf8().constData(), QByteArray::number(client.port()).constData(),
+                                  &hints, &addresses);
+    if (found != 0) {
+        *why = QString::fromLocal8Bit(gai_strerror(found));
+        return -1;
+    }
+    int fd = -1;
+    *why = QStringLiteral("no address");
+    for (addrinfo *a = addresses; a && fd < 0 && !stopRequested; a = a->ai_next) {
+        fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0) {
+            *why = systemError(errno);
+            continue;
         }
-        if (packet->stream_index == streamIndex) {
-            // A live stream is joined anywhere: what comes before the first key frame cannot be shown.
-            keySeen = keySeen || (packet->flags & AV_PKT_FLAG_KEY) ||
-                      std::chrono::steady_clock::now() - firstPacket > kKeyFrameWait;
-            if (keySeen && avcodec_send_packet(decoder, packet) >= 0) {
-                while (!stopRequested && avcodec_receive_frame(decoder, frame) == 0) {
-                    show(frame, &scaler, &spare);
-                    av_frame_unref(frame);
+        int error = ::connect(fd, a->ai_addr, a->ai_addrlen) == 0 ? 0 : errno;
+        if (error == EINPROGRESS) {
+            short revents = 0;
+            error = ETIMEDOUT;
+            while (!stopRequested && clock.elapsed() < boundMs) {
+                if (!wait(fd, POLLOUT, boundMs - clock.elapsed(), &revents, why))
+                    break;
+                if (revents) {
+                    socklen_t size = sizeof error;
+                    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) < 0)
+                        error = errno;
+                    break;
                 }
             }
         }
-        av_packet_unref(packet);
+        if (error != 0) {
+            *why = systemError(error);
+            ::close(fd);
+            fd = -1;
+        }
     }
-    if (!packet || !frame)
-        why = QStringLiteral("out of memory");
-    sws_freeContext(scaler);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    return why;
+    freeaddrinfo(addresses);
+    return fd;
 }
 
-void PlaybackSession::Shared::show(const AVFrame *frame, SwsContext **scaler, QImage *spare)
+QString PlaybackSession::Shared::play(int *socketFd)
 {
-    const int width = frame->width;
-    const int height = frame->height;
-    if (width <= 0 || height <= 0)
-        return;
-    *scaler = sws_getCachedContext(*scaler, width, height, AVPixelFormat(frame->format), width, height,
-                                   AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    if (!*scaler)
-        return;
-    // Reuse the picture the widget let go of; one still being painted is shared and left alone.
-    QImage picture;
-    if (spare->isDetached() && spare->width() == width && spare->height() == height)
-        picture = std::move(*spare);
-    else
-        picture = QImage(width, height, QImage::Format_RGB32);
-    if (picture.isNull())
-        return;
-    uint8_t *planes[4] = {picture.bits(), nullptr, nullptr, nullptr};
-    const int strides[4] = {int(picture.bytesPerLine()), 0, 0, 0};
-    sws_scale(*scaler, frame->data, frame->linesize, 0, height, planes, strides);
-    *spare = QImage();
-    surface->present(token, std::move(picture), spare);
+    const double scale = g_timeScale;
+    const qint64 connectMs = qint64(kConnectMs * scale);
+    const qint64 pictureMs = qint64(kPictureMs * scale);
+    QElapsedTimer clock;
+    clock.start();
+    RtspClient client(location, qint64(kReplyMs * scale));
+    if (client.failed())
+        return client.error();
+    QString why;
+    const int fd = connectTo(client, connectMs, &why);
+    if (fd < 0)
+        return why;
+    *socketFd = fd;
+    client.start(clock.elapsed());
+
+    PictureDecoder decoder;
+    bool decoderOpen = false;
+    bool playing = false;
+    qint64 playingSince = 0;
+    bool keySeen = false;
+    bool shown = false;
+    qint64 lastPicture = 0;
+    const auto show = [&](QImage picture) {
+        QImage replaced;
+        if (surface->present(token, std::move(picture), &replaced))
+            decoder.recycle(std::move(replaced));
+        shown = true;
+        lastPicture = clock.elapsed();
+    };
+
+    QByteArray out;
+    std::vector<char> buffer(kReadBytes);
+    while (!stopRequested) {
+        out += client.takeOutgoing();
+        while (!out.isEmpty()) {
+            const ssize_t sent = ::send(fd, out.constData(), size_t(out.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (sent > 0)
+                out.remove(0, int(sent));
+            else if (errno == EAGAIN || errno == EWOULDBLOCK)
+                break;
+            else if (errno != EINTR)
+                return systemError(errno);
+        }
+        qint64 now = clock.elapsed();
+        if (now - lastPicture >= pictureMs)
+            return shown ? QStringLiteral("no picture for %1 ms").arg(pictureMs)
+                         : QStringLiteral("no picture within %1 ms").arg(pictureMs);
+        qint64 deadline = lastPicture + pictureMs;
+        if (client.nextTickMs() >= 0)
+            deadline = std::min(deadline, client.nextTickMs());
+        short revents = 0;
+        if (!wait(fd, short(POLLIN | (out.isEmpty() ? 0 : POLLOUT)), deadline - now, &revents, &why))
+            break;
+        now = clock.elapsed();
+        if (revents & (POLLIN | POLLHUP | POLLERR)) {
+            const ssize_t received = ::recv(fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
+            if (received == 0)
+                return QStringLiteral("the camera closed the connection");
+            if (received < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+                return systemError(errno);
+            if (received > 0 && !client.receive(buffer.data(), size_t(received), now))
+                return client.error();
+        }
+        if (!playing && client.phase() == RtspClient::Phase::Playing) {
+            playing = true;
+            playingSince = now;
+            report(Event::Playing, QString());
+        }
+        for (const AccessUnit &unit : client.takeUnits()) {
+            if (stopRequested)
+                break;
+            if (!decoderOpen) {
+                if (!decoder.open(client.codec(), client.parameterSets(), &why))
+                    return why;
+                decoderOpen = true;
+            }
+            // A live stream is joined anywhere: what comes before the first key frame cannot be shown.
+            keySeen = keySeen || unit.key || (playing && clock.elapsed() - playingSince > kKeyFrameWaitMs);
+            if (keySeen && !decoder.decode(unit, show, &why))
+                return why;
+        }
+        if (!client.tick(clock.elapsed()))
+            return client.error();
+    }
+    // Stopped: the camera is told, without waiting for it.
+    client.teardown();
+    const QByteArray goodbye = client.takeOutgoing();
+    if (!goodbye.isEmpty() && out.isEmpty() &&
+        ::send(fd, goodbye.constData(), size_t(goodbye.size()), MSG_NOSIGNAL | MSG_DONTWAIT) < 0) {
+        // Nothing more to do with a connection that is going anyway.
+    }
+    return why;
 }

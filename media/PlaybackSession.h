@@ -1,7 +1,11 @@
-// One playback of one address on a thread of its own: libavformat's RTSP client over TCP, libavcodec on that thread
-// (one decoding thread), libswscale to RGB32 at the picture's own size, each picture handed to a VideoSurface.
-// The session ends by itself when the address cannot be opened or the stream fails, stalls (10 s without data) or
-// ends; stop() ends it from outside within a bound. Log lines never carry the address's user information.
+// One playback of one address on a thread of its own: our RTSP client (RtspClient, RTP interleaved over the one TCP
+// connection) reads the camera, PictureDecoder decodes and converts, each picture goes to a VideoSurface.
+//
+// No camera can make a session grow or hang: what the client holds is bounded (see RtspClient), pictures are at most
+// 4096 x 4096, and the session ends as Failed when the address cannot be reached within kConnectMs, a reply is not
+// complete within kReplyMs, the first picture does not come within kPictureMs of the start or no further picture
+// within kPictureMs of the last, or the camera refuses, closes or sends what is no RTSP. stop() ends it from outside
+// within a bound. Log lines never carry the address's user information.
 #pragma once
 
 #include <QString>
@@ -15,6 +19,10 @@ class VideoSurface;
 class PlaybackSession
 {
 public:
+    static constexpr int kConnectMs = 10000;
+    static constexpr int kReplyMs = 10000;
+    static constexpr int kPictureMs = 15000;
+
     enum class Event { Playing, Failed };
     // Runs on the session's thread; never after stop() has returned.
     using EventHandler = std::function<void(Event event, const QString &why)>;
@@ -25,12 +33,14 @@ public:
     // Makes the thread; call once.
     void start();
     // Ends the session: no picture and no event of it reaches anyone once this returns, and the surface loses its
-    // picture. Waits for the thread at most boundMs (libavformat's interrupt callback ends every network wait); a
-    // thread still busy then (a name look-up cannot be interrupted) is left to end alone.
+    // picture. Waits for the thread at most boundMs (it wakes at once from every network wait); a thread still busy
+    // then (a name look-up cannot be interrupted) is left to end alone.
     void stop(int boundMs = 2000);
 
     // The address with its user information removed, for log lines.
     static QString locationForLog(const QString &location);
+    // Multiplies the time bounds above for sessions started from now on (tests shorten them); 1 by default.
+    static void setTimeScale(double scale);
 
     struct Shared;
 

@@ -1,6 +1,7 @@
 #include "JT808Widget.h"
 #include "ui_JT808Widget.h"
 
+#include "PageReplies.h"
 #include "WaitFor.h"
 #include "XvSDKInstance.h"
 
@@ -60,32 +61,38 @@ void JT808Widget::fillPlateColors()
 void JT808Widget::load()
 {
     const QJsonDocument document = m_session ? m_session->jt808Config() : QJsonDocument();
-    if (document.isEmpty() || !document.isObject()) {
+    if (document.isNull()) {
         showStatus(tr("读取JT808参数失败，不能保存"));
         return;
     }
-    const QJsonObject reply = document.object();
+    remoteconfig::Jt808Config reply;
+    QString why;
+    if (!remoteconfig::readJt808Config(document, &reply, &why)) {
+        showStatus(tr("JT808参数无法读取，不能保存：%1").arg(why));
+        return;
+    }
+    using remoteconfig::quoted;
     QStringList notes;
 
-    m_ui->jt808GroupBox->setChecked(reply.value(QStringLiteral("enabled")).toVariant().toBool());
-    m_cameraHost = reply.value(QStringLiteral("server_host")).toVariant().toString();
+    m_ui->jt808GroupBox->setChecked(reply.enabled);
+    m_cameraHost = reply.serverHost;
     m_ui->serverHostWidget->setIP(m_cameraHost);
     m_shownHost = m_ui->serverHostWidget->getIP();
     if (!m_cameraHost.isEmpty() && !isDottedQuad(m_cameraHost)) {
-        notes.append(tr("服务器地址“%1”不是IPv4地址，无法在此显示；不修改地址时保存将保留它").arg(m_cameraHost));
-        m_ui->serverHostWidget->setToolTip(m_cameraHost);
-    }
-    setNumber(m_ui->serverPortSpinBox, m_ui->serverPortLabel, reply.value(QStringLiteral("server_port")), &notes);
-    const QString plate = reply.value(QStringLiteral("plate_number")).toVariant().toString();
-    m_ui->plateNumberLineEdit->setText(plate);
-    if (plate.size() > m_ui->plateNumberLineEdit->maxLength())
         notes.append(
-            tr("车牌号“%1”超过%2个字符，保存时将只保留前%2个").arg(plate).arg(m_ui->plateNumberLineEdit->maxLength()));
+            tr("服务器地址“%1”不是IPv4地址，无法在此显示；不修改地址时保存将保留它").arg(quoted(m_cameraHost)));
+        m_ui->serverHostWidget->setToolTip(quoted(m_cameraHost));
+    }
+    setNumber(m_ui->serverPortSpinBox, m_ui->serverPortLabel, reply.serverPort, reply.hasServerPort, &notes);
+    m_ui->plateNumberLineEdit->setText(reply.plateNumber);
+    if (reply.plateNumber.size() > m_ui->plateNumberLineEdit->maxLength())
+        notes.append(tr("车牌号“%1”超过%2个字符，保存时将只保留前%2个")
+                         .arg(quoted(reply.plateNumber))
+                         .arg(m_ui->plateNumberLineEdit->maxLength()));
 
     // A number arrives as its decimal text; a colour without an entry gets one of its own, so that a save writes
     // back what the camera gave (as a number when it is one).
-    const QJsonValue color = reply.value(QStringLiteral("plate_color"));
-    const QString colorText = color.toVariant().toString();
+    const QString colorText = reply.plateColor;
     int index = -1;
     for (int k = 0; k < m_ui->plateColorComboBox->count(); ++k)
         if (m_ui->plateColorComboBox->itemData(k).toString() == colorText)
@@ -93,29 +100,28 @@ void JT808Widget::load()
     if (index < 0 && !colorText.isEmpty()) {
         bool isNumber = false;
         const qlonglong code = colorText.toLongLong(&isNumber);
-        m_ui->plateColorComboBox->addItem(tr("未知\t【%1】").arg(colorText),
-                                          isNumber ? QVariant(code) : color.toVariant());
+        m_ui->plateColorComboBox->addItem(tr("未知\t【%1】").arg(quoted(colorText)),
+                                          isNumber ? QVariant(code) : QVariant(colorText));
         index = m_ui->plateColorComboBox->count() - 1;
     }
     m_ui->plateColorComboBox->setCurrentIndex(index);
 
-    m_ui->terminalIdLineEdit->setText(reply.value(QStringLiteral("terminal_id")).toVariant().toString());
-    m_ui->terminalModelLineEdit->setText(reply.value(QStringLiteral("terminal_model")).toVariant().toString());
-    m_ui->manufacturerIdLineEdit->setText(reply.value(QStringLiteral("manufacturer_id")).toVariant().toString());
-    setNumber(m_ui->provinceIdSpinBox, m_ui->provinceIdLabel, reply.value(QStringLiteral("province_id")), &notes);
-    setNumber(m_ui->cityIdSpinBox, m_ui->cityIdLabel, reply.value(QStringLiteral("city_id")), &notes);
+    m_ui->terminalIdLineEdit->setText(reply.terminalId);
+    m_ui->terminalModelLineEdit->setText(reply.terminalModel);
+    m_ui->manufacturerIdLineEdit->setText(reply.manufacturerId);
+    setNumber(m_ui->provinceIdSpinBox, m_ui->provinceIdLabel, reply.provinceId, reply.hasProvinceId, &notes);
+    setNumber(m_ui->cityIdSpinBox, m_ui->cityIdLabel, reply.cityId, reply.hasCityId, &notes);
 
     m_loaded = true;
     m_ui->savePushButton->setEnabled(true);
     showStatus(notes.join(QLatin1Char('\n')));
 }
 
-void JT808Widget::setNumber(QSpinBox *box, QLabel *label, const QJsonValue &value, QStringList *notes)
+void JT808Widget::setNumber(QSpinBox *box, QLabel *label, qint64 number, bool given, QStringList *notes)
 {
     // A missing key reads as 0; a number the camera gave outside the box's range is clamped, and the user told.
-    const qint64 number = value.toVariant().toLongLong();
     box->setValue(int(qBound<qint64>(box->minimum(), number, box->maximum())));
-    if (!value.isUndefined() && box->value() != number)
+    if (given && box->value() != number)
         notes->append(tr("%1: 摄像机的值%2超出范围，保存时将改为%3").arg(label->text()).arg(number).arg(box->value()));
 }
 

@@ -5,7 +5,8 @@
 // Saving is possible only after the settings were read. The server address the camera gave is sent back as it came
 // (also a host name, which the dotted-quad editor cannot show) unless the user edits it; an edited address must be a
 // whole dotted quad. A plate colour without an entry of its own is shown and written back as received. A failed
-// read or write is told on the page, and a failed write is not followed by the wait.
+// read or write is told on the page, and a failed write is not followed by the wait; so is a reply whose keys are not
+// of their types ("enabled" not true or false, a number that is text, ...), after which the page cannot save.
 #pragma once
 
 #include <QPointer>
@@ -14,7 +15,6 @@
 #include <QStringList>
 #include <QWidget>
 
-class QJsonValue;
 class QLabel;
 class QSpinBox;
 class XvSDKInstance;
@@ -37,7 +37,7 @@ public slots:
 
 private:
     void fillPlateColors();
-    void setNumber(QSpinBox *box, QLabel *label, const QJsonValue &value, QStringList *notes);
+    void setNumber(QSpinBox *box, QLabel *label, qint64 number, bool given, QStringList *notes);
     void showStatus(const QString &text);
 
     const QScopedPointer<Ui::JT808Widget> m_ui;

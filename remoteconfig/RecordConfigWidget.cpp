@@ -2,16 +2,16 @@
 #include "ui_RecordConfigWidget.h"
 
 #include "ControlAssignmentGroup.h"
+#include "PageReplies.h"
 #include "XvSDKInstance.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
 
-namespace {
+using remoteconfig::RecordConfig;
 
-const qint64 kMiB = 1048576;
+namespace {
 
 // The entry of a combo box whose form entries stand for 0, 1, ...; any other value gets an entry of its own that
 // carries it, so that a save writes it back as received.
@@ -54,6 +54,7 @@ RecordConfigWidget::RecordConfigWidget(const QSharedPointer<XvSDKInstance> &sess
     connect(m_ui->savePushButton, SIGNAL(clicked()), this, SLOT(save()));
     // Until the configuration was read the controls hold form values, which must not overwrite the camera's.
     m_ui->savePushButton->setEnabled(false);
+    m_ui->statusLabel->hide();
     QMetaObject::invokeMethod(this, "load", Qt::QueuedConnection);
 }
 
@@ -64,56 +65,64 @@ void RecordConfigWidget::load()
     const QSharedPointer<XvSDKInstance> session = m_session.toStrongRef();
     if (!session)
         return;
+    QStringList notes;
+    QString why;
     const QJsonDocument storage = session->storageInfo();
-    if (!storage.isEmpty()) {
-        const QJsonObject o = storage.object();
-        m_ui->tableWidget->addPath(QStringLiteral("/media/sdcard"), qint64(o.value("total").toInt()) * kMiB,
-                                   qint64(o.value("free").toInt()) * kMiB);
-    }
+    remoteconfig::StorageInfo info;
+    if (storage.isNull())
+        notes.append(tr("读取存储信息失败"));
+    else if (!remoteconfig::readStorageInfo(storage, &info, &why))
+        notes.append(tr("存储信息无法读取：%1").arg(why));
+    else
+        m_ui->tableWidget->addPath(QStringLiteral("/media/sdcard"), info.totalBytes, info.freeBytes);
+
     const QJsonDocument config = session->recordConfig(false);
-    if (!config.isEmpty()) {
-        showConfig(config.object());
+    RecordConfig current;
+    if (config.isNull()) {
+        notes.append(tr("读取录像配置失败，不能保存"));
+    } else if (!remoteconfig::readRecordConfig(config, &current, &why)) {
+        notes.append(tr("录像配置无法读取，不能保存：%1").arg(why));
+    } else {
+        showConfig(current);
         m_ui->savePushButton->setEnabled(true);
+        if (current.durationsNotShown > 0)
+            notes.append(tr("摄像机提供的录像时长中有%1个未显示").arg(current.durationsNotShown));
     }
+
     const QJsonDocument defaults = session->recordConfig(true);
-    if (!defaults.isEmpty() && m_defaults)
-        recordDefaults(defaults.object());
+    RecordConfig factory;
+    if (defaults.isNull())
+        notes.append(tr("读取默认参数失败"));
+    else if (!remoteconfig::readRecordConfig(defaults, &factory, &why))
+        notes.append(tr("默认参数无法读取：%1").arg(why));
+    else if (m_defaults)
+        recordDefaults(factory);
+    showStatus(notes.join(QLatin1Char('\n')));
 }
 
-void RecordConfigWidget::showConfig(const QJsonObject &config)
+void RecordConfigWidget::showConfig(const RecordConfig &config)
 {
-    const bool overwrite = config.value("allow_overwrite").toBool();
-    m_ui->deleteOldFileRadioButton->setChecked(overwrite);
-    m_ui->stopRecordRadioButton->setChecked(!overwrite);
+    m_ui->deleteOldFileRadioButton->setChecked(config.allowOverwrite);
+    m_ui->stopRecordRadioButton->setChecked(!config.allowOverwrite);
     QComboBox *duration = m_ui->singleFileDurationMinutesComboBox;
     duration->clear();
-    const QJsonArray offered = config.value("max_record_time_enum").toArray();
-    for (const QJsonValue &minutes : offered)
-        duration->addItem(minutes.toVariant().toString());
-    if (config.contains("max_record_time"))
-        duration->setCurrentIndex(durationEntry(duration, config.value("max_record_time").toInt()));
-    m_ui->streamTypeComboBox->setCurrentIndex(
-        indexEntry(m_ui->streamTypeComboBox, config.value("video_stream").toInt()));
-    m_ui->mediaFormatComboBox->setCurrentIndex(
-        indexEntry(m_ui->mediaFormatComboBox, config.value("media_format").toInt()));
-    m_ui->recordAudioCheckBox->setChecked(config.value("with_audio").toBool());
+    duration->addItems(config.durations);
+    duration->setCurrentIndex(durationEntry(duration, config.maxRecordTime));
+    m_ui->streamTypeComboBox->setCurrentIndex(indexEntry(m_ui->streamTypeComboBox, config.videoStream));
+    m_ui->mediaFormatComboBox->setCurrentIndex(indexEntry(m_ui->mediaFormatComboBox, config.mediaFormat));
+    m_ui->recordAudioCheckBox->setChecked(config.withAudio);
 }
 
-void RecordConfigWidget::recordDefaults(const QJsonObject &defaults)
+void RecordConfigWidget::recordDefaults(const RecordConfig &defaults)
 {
     // Both choices are recorded: an exclusive radio button cannot be unchecked by itself.
-    const bool overwrite = defaults.value("allow_overwrite").toBool();
-    m_defaults->assignRadio(m_ui->deleteOldFileRadioButton, overwrite);
-    m_defaults->assignRadio(m_ui->stopRecordRadioButton, !overwrite);
-    if (defaults.contains("max_record_time")) {
-        QComboBox *duration = m_ui->singleFileDurationMinutesComboBox;
-        m_defaults->assign(duration, durationEntry(duration, defaults.value("max_record_time").toInt()));
-    }
-    m_defaults->assign(m_ui->streamTypeComboBox,
-                       indexEntry(m_ui->streamTypeComboBox, defaults.value("video_stream").toInt()));
-    m_defaults->assign(m_ui->mediaFormatComboBox,
-                       indexEntry(m_ui->mediaFormatComboBox, defaults.value("media_format").toInt()));
-    m_defaults->assign(m_ui->recordAudioCheckBox, defaults.value("with_audio").toBool());
+    m_defaults->assignRadio(m_ui->deleteOldFileRadioButton, defaults.allowOverwrite);
+    m_defaults->assignRadio(m_ui->stopRecordRadioButton, !defaults.allowOverwrite);
+    QComboBox *duration = m_ui->singleFileDurationMinutesComboBox;
+    m_defaults->assign(duration, durationEntry(duration, defaults.maxRecordTime));
+    m_defaults->assign(m_ui->streamTypeComboBox, indexEntry(m_ui->streamTypeComboBox, defaults.videoStream));
+    m_defaults->assign(m_ui->mediaFormatComboBox, indexEntry(m_ui->mediaFormatComboBox, defaults.mediaFormat));
+    m_defaults->assign(m_ui->recordAudioCheckBox, defaults.withAudio);
 }
 
 void RecordConfigWidget::save()
@@ -129,4 +138,10 @@ void RecordConfigWidget::save()
     config.insert("with_audio", m_ui->recordAudioCheckBox->isChecked());
     if (!session->setRecordConfig(QJsonDocument(config)))
         QMessageBox::critical(this, windowTitle(), tr("录像配置保存失败！"), QMessageBox::Ok);
+}
+
+void RecordConfigWidget::showStatus(const QString &text)
+{
+    m_ui->statusLabel->setText(text);
+    m_ui->statusLabel->setVisible(!text.isEmpty());
 }

@@ -1,7 +1,9 @@
 // The recording configuration page: what the camera does when its memory card is full, how long one file lasts,
 // which stream and container it records and whether with sound, and the card's usage. It reads storage (JSON
 // command 50), the configuration (52) and its defaults (54) once, and writes the configuration (53) on "保存",
-// which is possible only after the configuration was read. "默认参数" puts the defaults into the controls.
+// which is possible only after the configuration was read whole (every key it writes, of its type and range).
+// "默认参数" puts the defaults into the controls. Reads that fail, or replies the page cannot read, are told on the
+// page.
 #pragma once
 
 #include <QPointer>
@@ -11,8 +13,11 @@
 #include <QWidget>
 
 class ControlAssignmentGroup;
-class QJsonObject;
 class XvSDKInstance;
+
+namespace remoteconfig {
+struct RecordConfig;
+}
 
 namespace Ui {
 class RecordConfigWidget;
@@ -32,8 +37,9 @@ public slots:
     void save();
 
 private:
-    void showConfig(const QJsonObject &config);
-    void recordDefaults(const QJsonObject &defaults);
+    void showConfig(const remoteconfig::RecordConfig &config);
+    void recordDefaults(const remoteconfig::RecordConfig &defaults);
+    void showStatus(const QString &text);
 
     const QScopedPointer<Ui::RecordConfigWidget> m_ui;
     QWeakPointer<XvSDKInstance> m_session;

@@ -1,6 +1,7 @@
 #include "RecordScheduleWidget.h"
 #include "ui_RecordScheduleWidget.h"
 
+#include "PageReplies.h"
 #include "TimePickerRulds.h"
 #include "XvSDKInstance.h"
 
@@ -11,13 +12,16 @@
 
 namespace {
 
-const char *const DayKeys[] = {"sunday", "monday", "tuesday", "wednesday", "thursday", "friday", "saturday"};
+using remoteconfig::kScheduleDayKeys;
+
 const char *const DayNames[] = {
     QT_TRANSLATE_NOOP("RecordScheduleWidget", "Sunday"),   QT_TRANSLATE_NOOP("RecordScheduleWidget", "Monday"),
     QT_TRANSLATE_NOOP("RecordScheduleWidget", "Tuesday"),  QT_TRANSLATE_NOOP("RecordScheduleWidget", "Wednesday"),
     QT_TRANSLATE_NOOP("RecordScheduleWidget", "Thursday"), QT_TRANSLATE_NOOP("RecordScheduleWidget", "Friday"),
     QT_TRANSLATE_NOOP("RecordScheduleWidget", "Saturday")};
 const int DayCount = 7;
+// Ranges a note lists by their times; more are counted.
+const int ListedRanges = 10;
 
 // hh:mm, also for times outside the day (before 00:00 or from 24:00 on), as a camera may send them.
 QString clockText(qint64 seconds)
@@ -32,6 +36,15 @@ QString clockText(qint64 seconds)
 QString rangeText(qint64 start, qint64 end)
 {
     return clockText(start) + QStringLiteral("--") + clockText(end);
+}
+
+// The first texts joined, "…" for the rest.
+QString listed(const QStringList &texts)
+{
+    QString text = texts.mid(0, ListedRanges).join(QStringLiteral(", "));
+    if (texts.size() > ListedRanges)
+        text += QStringLiteral(", ") + QChar(0x2026);
+    return text;
 }
 
 } // namespace
@@ -54,7 +67,7 @@ void RecordScheduleWidget::buildDayRows()
     for (int day = 0; day < DayCount; ++day) {
         auto *ruler = new TimePickerRulds(this);
         ruler->setIndex(day);
-        ruler->setObjectName(QString::fromLatin1(DayKeys[day]));
+        ruler->setObjectName(QString::fromLatin1(kScheduleDayKeys[day]));
         m_rulers.insert(day, ruler);
         m_ui->recordTimeFormLayout->addRow(tr(DayNames[day]), ruler);
     }
@@ -108,46 +121,53 @@ void RecordScheduleWidget::read(bool defaults)
     if (!m_session)
         return;
     const QJsonDocument document = m_session->recordSchedule(defaults);
-    if (document.isEmpty() || !document.isObject()) {
-        showStatus(defaults ? tr("读取默认录像计划失败") : tr("读取录像计划失败，不能保存"));
-        return;
+    remoteconfig::RecordSchedule schedule;
+    QString why;
+    QStringList notes;
+    if (document.isEmpty()) {
+        notes.append(defaults ? tr("读取默认录像计划失败") : tr("读取录像计划失败，不能保存"));
+    } else if (!remoteconfig::readRecordSchedule(document, &schedule, &why)) {
+        notes.append(defaults ? tr("默认录像计划无法读取：%1").arg(why)
+                              : tr("录像计划无法读取，不能保存：%1").arg(why));
+    } else {
+        m_ui->groupBox->setChecked(schedule.enabled);
+        notes = applySchedule(schedule);
+        if (!defaults) {
+            m_loaded = true;
+            m_ui->savePushButton->setEnabled(true);
+        }
     }
-    const QVariantMap schedule = document.object().toVariantMap();
-    m_ui->groupBox->setChecked(schedule.value(QStringLiteral("enabled")).toBool());
-    QStringList notes = applySchedule(schedule);
-    if (!defaults) {
-        m_loaded = true;
-        m_ui->savePushButton->setEnabled(true);
-    }
-    if (!m_loaded)
-        notes.prepend(tr("读取录像计划失败，不能保存"));
+    // Until the camera's own schedule was read, the page keeps telling why it cannot save.
+    if (!defaults && !m_loaded)
+        m_readFailure = notes.value(0);
+    if (defaults && !m_loaded)
+        notes.prepend(m_readFailure.isEmpty() ? tr("读取录像计划失败，不能保存") : m_readFailure);
     showStatus(notes.join(QLatin1Char('\n')));
 }
 
-QStringList RecordScheduleWidget::applySchedule(const QVariantMap &schedule)
+QStringList RecordScheduleWidget::applySchedule(const remoteconfig::RecordSchedule &schedule)
 {
     QStringList notes;
     for (int day = 0; day < DayCount; ++day) {
         QList<TimePickerRulds::WideRange> wide;
         QStringList cut;
-        const QVariantList list = schedule.value(QString::fromLatin1(DayKeys[day])).toList();
-        for (const QVariant &element : list) {
-            const QVariantMap range = element.toMap();
-            const qint64 start = range.value(QStringLiteral("start_time")).toLongLong();
-            const qint64 duration = range.value(QStringLiteral("duration")).toLongLong();
-            qDebug("start: %lld, %lld", start, duration);
-            if (duration <= 0)
+        for (const TimePickerRulds::WideRange &range : schedule.days[day]) {
+            qDebug("start: %lld, %lld", range.first, range.second - range.first);
+            if (range.second <= range.first)
                 continue;
-            // A JSON number is at most 2^53, so the sum cannot overflow in 64 bits.
-            const qint64 end = start + duration;
-            if (start < 0 || end > TimePickerRulds::DaySeconds)
-                cut.append(rangeText(start, end));
-            wide.append({start, end});
+            if (range.first < 0 || range.second > TimePickerRulds::DaySeconds)
+                cut.append(rangeText(range.first, range.second));
+            wide.append(range);
         }
         const QList<TimePickerRulds::Range> ranges = TimePickerRulds::normalizedRanges(wide);
         const QString name = tr(DayNames[day]);
+        if (schedule.notRead[day] > 0)
+            notes.append(tr("%1: 有%2个时段，只读取了前%3个")
+                             .arg(name)
+                             .arg(schedule.days[day].size() + schedule.notRead[day])
+                             .arg(schedule.days[day].size()));
         if (!cut.isEmpty())
-            notes.append(tr("%1: 超出当天的时段只保留当天部分: %2").arg(name, cut.join(QStringLiteral(", "))));
+            notes.append(tr("%1: 超出当天的时段只保留当天部分: %2").arg(name, listed(cut)));
         if (ranges.size() > TimePickerRulds::MaxRanges) {
             QStringList hidden;
             for (int k = TimePickerRulds::MaxRanges; k < ranges.size(); ++k)
@@ -156,7 +176,7 @@ QStringList RecordScheduleWidget::applySchedule(const QVariantMap &schedule)
                              .arg(name)
                              .arg(ranges.size())
                              .arg(int(TimePickerRulds::MaxRanges))
-                             .arg(hidden.join(QStringLiteral(", "))));
+                             .arg(listed(hidden)));
         }
         if (TimePickerRulds *ruler = m_rulers.value(day))
             ruler->setRanges(ranges.mid(0, TimePickerRulds::MaxRanges));
@@ -174,7 +194,7 @@ void RecordScheduleWidget::collectSchedule(QVariantMap &schedule) const
                 list.append(QVariantMap{{QStringLiteral("start_time"), range.first},
                                         {QStringLiteral("duration"), range.second - range.first}});
         }
-        schedule.insert(QString::fromLatin1(DayKeys[day]), list);
+        schedule.insert(QString::fromLatin1(kScheduleDayKeys[day]), list);
     }
 }
 

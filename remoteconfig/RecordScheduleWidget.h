@@ -1,7 +1,7 @@
 // The weekly recording schedule page: the plan's switch and one 24-hour ruler per day with up to five recording
 // ranges, read with JSON command 55 (57: the camera's defaults) and written with 56. Saving is possible only after
-// the schedule was read; a failed read or write, and ranges from the camera that cannot be shown as they are, are
-// told to the user on the page.
+// the schedule was read; a failed read or write, a reply the page cannot read (not an object, keys not of their
+// types), and ranges from the camera that cannot be shown as they are, are told to the user on the page.
 #pragma once
 
 #include <QHash>
@@ -13,6 +13,10 @@
 
 class TimePickerRulds;
 class XvSDKInstance;
+
+namespace remoteconfig {
+struct RecordSchedule;
+}
 
 namespace Ui {
 class RecordScheduleWidget;
@@ -38,7 +42,7 @@ private:
     void connectControls();
     void read(bool defaults);
     // Shows the document's ranges; returns what could not be shown as it came (empty when all could).
-    QStringList applySchedule(const QVariantMap &schedule);
+    QStringList applySchedule(const remoteconfig::RecordSchedule &schedule);
     void collectSchedule(QVariantMap &schedule) const;
     void showStatus(const QString &text);
 
@@ -46,4 +50,5 @@ private:
     QPointer<XvSDKInstance> m_session;
     QHash<int, QPointer<TimePickerRulds>> m_rulers;
     bool m_loaded = false;
+    QString m_readFailure; // what the failed read of the camera's schedule told
 };

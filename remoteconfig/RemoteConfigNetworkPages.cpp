@@ -3,6 +3,7 @@
 
 #include "IPAddress.h"
 #include "PageFields.h"
+#include "PageReplies.h"
 #include "WaitFor.h"
 #include "XvSDKInstance.h"
 #include "ui_RemoteConfigDialog.h"
@@ -90,16 +91,25 @@ void RemoteConfigDialog::loadNetwork()
     }
     m_ui->capabilityGroupBox->show();
     m_ui->capabilityListWidget->clear();
-    const QJsonObject list = capabilities.object().value(QLatin1String("capabilities")).toObject();
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        // A key without a name in the table is shown as it is rather than as a blank entry.
-        QString name = m_session->capabilityName(it.key());
-        if (name.isEmpty())
-            name = it.key();
-        const QStyle::StandardPixmap icon =
-            it.value().toBool(false) ? QStyle::SP_DialogApplyButton : QStyle::SP_DialogCancelButton;
-        new QListWidgetItem(style()->standardIcon(icon), name, m_ui->capabilityListWidget);
+    QList<remoteconfig::Capability> list;
+    int notShown = 0;
+    QString why;
+    if (!remoteconfig::readCapabilities(capabilities, &list, &notShown, &why)) {
+        new QListWidgetItem(style()->standardIcon(QStyle::SP_MessageBoxWarning), tr("设备能力集无法读取：%1").arg(why),
+                            m_ui->capabilityListWidget);
+        return;
     }
+    const QIcon supported = style()->standardIcon(QStyle::SP_DialogApplyButton);
+    const QIcon unsupported = style()->standardIcon(QStyle::SP_DialogCancelButton);
+    for (const remoteconfig::Capability &capability : qAsConst(list)) {
+        // A key without a name in the table is shown as it is rather than as a blank entry.
+        QString name = m_session->capabilityName(capability.key);
+        if (name.isEmpty())
+            name = remoteconfig::quoted(capability.key);
+        new QListWidgetItem(capability.supported ? supported : unsupported, name, m_ui->capabilityListWidget);
+    }
+    if (notShown > 0)
+        new QListWidgetItem(tr("另有%1项未显示").arg(notShown), m_ui->capabilityListWidget);
 }
 
 void RemoteConfigDialog::on_ckxDHCP_stateChanged(int arg1)

@@ -394,6 +394,10 @@
         <source>%1: 摄像机的值%2超出范围，保存时将改为%3</source>
         <translation>%1: the camera&apos;s value %2 is out of range and will be saved as %3</translation>
     </message>
+    <message>
+        <source>JT808参数无法读取，不能保存：%1</source>
+        <translation>The JT808 settings cannot be read, so they cannot be saved: %1</translation>
+    </message>
 </context>
 <context>
     <name>LoginDialog</name>
@@ -542,6 +546,49 @@
     </message>
 </context>
 <context>
+    <name>PageReplies</name>
+    <message>
+        <source>缺少“%1”</source>
+        <translation>&quot;%1&quot; is missing</translation>
+    </message>
+    <message>
+        <source>“%1”不是true或false</source>
+        <translation>&quot;%1&quot; is not true or false</translation>
+    </message>
+    <message>
+        <source>“%1”不是整数</source>
+        <translation>&quot;%1&quot; is not a whole number</translation>
+    </message>
+    <message>
+        <source>“%1”不是非负整数</source>
+        <translation>&quot;%1&quot; is not a whole number of 0 or more</translation>
+    </message>
+    <message>
+        <source>“%1”不是文本</source>
+        <translation>&quot;%1&quot; is not text</translation>
+    </message>
+    <message>
+        <source>回复不是JSON对象</source>
+        <translation>the reply is not a JSON object</translation>
+    </message>
+    <message>
+        <source>“%1”不是列表</source>
+        <translation>&quot;%1&quot; is not a list</translation>
+    </message>
+    <message>
+        <source>“%1”不是整数或文本</source>
+        <translation>&quot;%1&quot; is neither a whole number nor text</translation>
+    </message>
+    <message>
+        <source>“%1”的时段不是对象</source>
+        <translation>a time range of &quot;%1&quot; is not an object</translation>
+    </message>
+    <message>
+        <source>回复中没有“%1”对象</source>
+        <translation>the reply holds no &quot;%1&quot; object</translation>
+    </message>
+</context>
+<context>
     <name>RecordConfigWidget</name>
     <message>
         <source>RecordConfigWidget</source>
@@ -635,6 +682,34 @@
         <source>录像配置保存失败！</source>
         <translation>Failed to save the recording configuration!</translation>
     </message>
+    <message>
+        <source>读取存储信息失败</source>
+        <translation>Failed to read the storage information</translation>
+    </message>
+    <message>
+        <source>存储信息无法读取：%1</source>
+        <translation>The storage information cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>读取录像配置失败，不能保存</source>
+        <translation>Failed to read the recording settings; cannot save</translation>
+    </message>
+    <message>
+        <source>录像配置无法读取，不能保存：%1</source>
+        <translation>The recording settings cannot be read, so they cannot be saved: %1</translation>
+    </message>
+    <message>
+        <source>摄像机提供的录像时长中有%1个未显示</source>
+        <translation>%1 of the durations the camera offers are not shown</translation>
+    </message>
+    <message>
+        <source>读取默认参数失败</source>
+        <translation>Failed to read the default settings</translation>
+    </message>
+    <message>
+        <source>默认参数无法读取：%1</source>
+        <translation>The default settings cannot be read: %1</translation>
+    </message>
 </context>
 <context>
     <name>RecordScheduleWidget</name>
@@ -717,6 +792,18 @@
     <message>
         <source>保存录像计划失败</source>
         <translation>Failed to save the recording schedule</translation>
+    </message>
+    <message>
+        <source>默认录像计划无法读取：%1</source>
+        <translation>The default recording schedule cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>录像计划无法读取，不能保存：%1</source>
+        <translation>The recording schedule cannot be read, so it cannot be saved: %1</translation>
+    </message>
+    <message>
+        <source>%1: 有%2个时段，只读取了前%3个</source>
+        <translation>%1: %2 time ranges, only the first %3 were read</translation>
     </message>
 </context>
 <context>
@@ -1772,6 +1859,14 @@
     <message>
         <source>清理视频遮盖配置失败</source>
         <translation>Failed to clear the privacy masks</translation>
+    </message>
+    <message>
+        <source>设备能力集无法读取：%1</source>
+        <translation>The capability list cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>另有%1项未显示</source>
+        <translation>%1 more not shown</translation>
     </message>
 </context>
 <context>

@@ -394,6 +394,10 @@
         <source>JT808参数已保存</source>
         <translation>JT808参数已保存</translation>
     </message>
+    <message>
+        <source>JT808参数无法读取，不能保存：%1</source>
+        <translation>JT808参数无法读取，不能保存：%1</translation>
+    </message>
 </context>
 <context>
     <name>LoginDialog</name>
@@ -542,6 +546,49 @@
     </message>
 </context>
 <context>
+    <name>PageReplies</name>
+    <message>
+        <source>缺少“%1”</source>
+        <translation>缺少“%1”</translation>
+    </message>
+    <message>
+        <source>“%1”不是true或false</source>
+        <translation>“%1”不是true或false</translation>
+    </message>
+    <message>
+        <source>“%1”不是整数</source>
+        <translation>“%1”不是整数</translation>
+    </message>
+    <message>
+        <source>“%1”不是非负整数</source>
+        <translation>“%1”不是非负整数</translation>
+    </message>
+    <message>
+        <source>“%1”不是文本</source>
+        <translation>“%1”不是文本</translation>
+    </message>
+    <message>
+        <source>回复不是JSON对象</source>
+        <translation>回复不是JSON对象</translation>
+    </message>
+    <message>
+        <source>“%1”不是列表</source>
+        <translation>“%1”不是列表</translation>
+    </message>
+    <message>
+        <source>“%1”不是整数或文本</source>
+        <translation>“%1”不是整数或文本</translation>
+    </message>
+    <message>
+        <source>“%1”的时段不是对象</source>
+        <translation>“%1”的时段不是对象</translation>
+    </message>
+    <message>
+        <source>回复中没有“%1”对象</source>
+        <translation>回复中没有“%1”对象</translation>
+    </message>
+</context>
+<context>
     <name>RecordConfigWidget</name>
     <message>
         <source>RecordConfigWidget</source>
@@ -635,6 +682,34 @@
         <source>录像配置保存失败！</source>
         <translation>录像配置保存失败！</translation>
     </message>
+    <message>
+        <source>读取存储信息失败</source>
+        <translation>读取存储信息失败</translation>
+    </message>
+    <message>
+        <source>存储信息无法读取：%1</source>
+        <translation>存储信息无法读取：%1</translation>
+    </message>
+    <message>
+        <source>读取录像配置失败，不能保存</source>
+        <translation>读取录像配置失败，不能保存</translation>
+    </message>
+    <message>
+        <source>录像配置无法读取，不能保存：%1</source>
+        <translation>录像配置无法读取，不能保存：%1</translation>
+    </message>
+    <message>
+        <source>摄像机提供的录像时长中有%1个未显示</source>
+        <translation>摄像机提供的录像时长中有%1个未显示</translation>
+    </message>
+    <message>
+        <source>读取默认参数失败</source>
+        <translation>读取默认参数失败</translation>
+    </message>
+    <message>
+        <source>默认参数无法读取：%1</source>
+        <translation>默认参数无法读取：%1</translation>
+    </message>
 </context>
 <context>
     <name>RecordScheduleWidget</name>
@@ -717,6 +792,18 @@
     <message>
         <source>保存录像计划失败</source>
         <translation>保存录像计划失败</translation>
+    </message>
+    <message>
+        <source>默认录像计划无法读取：%1</source>
+        <translation>默认录像计划无法读取：%1</translation>
+    </message>
+    <message>
+        <source>录像计划无法读取，不能保存：%1</source>
+        <translation>录像计划无法读取，不能保存：%1</translation>
+    </message>
+    <message>
+        <source>%1: 有%2个时段，只读取了前%3个</source>
+        <translation>%1: 有%2个时段，只读取了前%3个</translation>
     </message>
 </context>
 <context>
@@ -1772,6 +1859,14 @@
     <message>
         <source>远程IPC已经恢复出厂设置，配置程序需要重新登录，本窗口将自动关闭！</source>
         <translation>远程IPC已经恢复出厂设置，配置程序需要重新登录，本窗口将自动关闭！</translation>
+    </message>
+    <message>
+        <source>设备能力集无法读取：%1</source>
+        <translation>设备能力集无法读取：%1</translation>
+    </message>
+    <message>
+        <source>另有%1项未显示</source>
+        <translation>另有%1项未显示</translation>
     </message>
 </context>
 <context>

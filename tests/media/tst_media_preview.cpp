@@ -43,14 +43,19 @@ bool near(QRgb pixel, QRgb expected)
            qAbs(qBlue(pixel) - qBlue(expected)) < 80;
 }
 
-// True when the image (wider than 16:9 is not supported) shows the test pattern's six colour bars letter-boxed and
-// centred, with black above. The pattern's moving shapes cover some of the points, so most must match.
-bool showsTestPattern(const QImage &image, QString *why)
+// True when the image (of a widget narrower than the picture's aspect) shows the test pattern's six colour bars of a
+// picture of that size letter-boxed and centred, with black above. The pattern's moving shapes cover some of the
+// points, so most must match.
+bool showsTestPattern(const QImage &image, const QSize &picture, QString *why)
 {
     static const QRgb bars[6] = {qRgb(255, 0, 0), qRgb(0, 255, 0),   qRgb(255, 255, 0),
                                  qRgb(0, 0, 255), qRgb(255, 0, 255), qRgb(0, 255, 255)};
+    if (picture.isEmpty()) {
+        *why = QStringLiteral("no picture");
+        return false;
+    }
     const double width = image.width();
-    const double height = width * 9 / 16;
+    const double height = width * picture.height() / picture.width();
     const double top = (image.height() - height) / 2;
     if (!near(image.pixel(image.width() / 2, int(top / 2)), qRgb(0, 0, 0))) {
         *why = QStringLiteral("no black bar above the picture");
@@ -73,10 +78,10 @@ bool showsTestPattern(const QImage &image, QString *why)
 }
 
 // Polls until the widget shows the test pattern, at most kPictureBoundMs; *why says what was missing last.
-bool waitForTestPattern(QWidget *widget, QString *why)
+bool waitForTestPattern(VlcWidgetVideo *widget, QString *why)
 {
     QDeadlineTimer deadline(kPictureBoundMs);
-    while (!showsTestPattern(widget->grab().toImage(), why)) {
+    while (!showsTestPattern(widget->grab().toImage(), widget->pictureSize(), why)) {
         if (deadline.hasExpired())
             return false;
         QTest::qWait(20);
@@ -131,20 +136,37 @@ void TestMediaPreview::showsPicture_data()
 {
     QTest::addColumn<QString>("codec");
     QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("fixtures"); // a folder of KORVANE_MEDIA_FIXTURES; empty: camsim's own
+    QTest::addColumn<QSize>("size");
     QTest::newRow("H.264") << "h264"
-                           << "admin";
+                           << "admin" << QString() << QSize(640, 360);
     QTest::newRow("H.265") << "h265"
-                           << "admin";
+                           << "admin" << QString() << QSize(640, 360);
     QTest::newRow("password with @:/# percent-encoded") << "h264"
-                                                        << "p@ss:/#w0rd";
+                                                        << "p@ss:/#w0rd" << QString() << QSize(640, 360);
+    // Widths that are no multiple of 16: libswscale writes whole blocks past the end of each line.
+    QTest::newRow("360 wide") << "h264"
+                              << "admin"
+                              << "360x240" << QSize(360, 240);
+    QTest::newRow("1000 wide, H.265") << "h265"
+                                      << "admin"
+                                      << "1000x562" << QSize(1000, 562);
+    QTest::newRow("1080 wide") << "h264"
+                               << "admin"
+                               << "1080x608" << QSize(1080, 608);
 }
 
 void TestMediaPreview::showsPicture()
 {
     QFETCH(QString, codec);
     QFETCH(QString, password);
+    QFETCH(QString, fixtures);
+    QFETCH(QSize, size);
+    QJsonObject stream{{"codec", codec}};
+    if (!fixtures.isEmpty())
+        stream.insert("fixtures", qEnvironmentVariable("KORVANE_MEDIA_FIXTURES") + QLatin1Char('/') + fixtures);
     CamsimProcess camsim;
-    QVERIFY(startCamsim(&camsim, {camera(1, password, {{"stream", QJsonObject{{"codec", codec}}}})}));
+    QVERIFY(startCamsim(&camsim, {camera(1, password, {{"stream", stream}})}));
 
     VlcWidgetVideo widget;
     widget.resize(480, 400);
@@ -164,9 +186,16 @@ void TestMediaPreview::showsPicture()
 
     QString why;
     QVERIFY2(waitForTestPattern(&widget, &why), qPrintable(why));
-    QCOMPARE(widget.pictureSize(), QSize(640, 360));
+    QCOMPARE(widget.pictureSize(), size);
     QCOMPARE(player.state(), VlcMediaPlayer::Playing);
     QCOMPARE(widget.grab().toImage().pixel(210, 160), qRgb(255, 255, 255));
+    const QString folder = qEnvironmentVariable("KORVANE_GRAB_DIR");
+    if (!folder.isEmpty())
+        QVERIFY(widget.grab().save(QStringLiteral("%1/media-preview-%2x%3-%4.png")
+                                       .arg(folder)
+                                       .arg(size.width())
+                                       .arg(size.height())
+                                       .arg(codec)));
 }
 
 void TestMediaPreview::wrongCredentials()

@@ -1,7 +1,8 @@
 // The JT/T 808 page against camsim on loopback (commands 130 and 131 seeded from the scenario): the ten keys read
 // and written back, the camera's host name or unknown plate colour kept, edited addresses sent and partial ones
-// refused, failed reads and writes told on the page (a failed write without the 15 s wait), the wait under WaitFor's
-// test scale and once at full length.
+// refused, failed reads and writes told on the page (a failed write without the 15 s wait), replies the page cannot
+// read told and never saved, large values cut in the notes but kept for the save, the wait under WaitFor's test scale
+// and once at full length.
 #include "JT808Widget.h"
 #include "WaitFor.h"
 #include "json_page_session.h"
@@ -102,6 +103,9 @@ private slots:
     void partialAddressRefused();
     void failures_data();
     void failures();
+    void unreadableReplies_data();
+    void unreadableReplies();
+    void largeValues();
     void fullLengthWait();
     void picture();
 };
@@ -219,6 +223,71 @@ void TestJT808Widget::failures()
     QCOMPARE(f.statusText(), told);
     QVERIFY(watch.texts.isEmpty());
     QCOMPARE(f.commands(131).size(), writes);
+}
+
+void TestJT808Widget::unreadableReplies_data()
+{
+    QTest::addColumn<QJsonValue>("settings");
+    QTest::addColumn<QString>("told");
+    const QJsonObject full = fullSettings();
+    const QString unreadable = QStringLiteral("JT808参数无法读取，不能保存：");
+    QTest::newRow("enabled as text") << QJsonValue(with(full, "enabled", "no"))
+                                     << unreadable + "“enabled”不是true或false";
+    QTest::newRow("enabled as a number") << QJsonValue(with(full, "enabled", 1))
+                                         << unreadable + "“enabled”不是true或false";
+    QTest::newRow("a list") << QJsonValue("[1,2,3]") << unreadable + "回复不是JSON对象";
+    QTest::newRow("port as text") << QJsonValue(with(full, "server_port", "7611"))
+                                  << unreadable + "“server_port”不是整数";
+    QTest::newRow("city of 1e300") << QJsonValue(QString::fromUtf8(QJsonDocument(full).toJson(QJsonDocument::Compact))
+                                                     .replace("\"city_id\":300", "\"city_id\":1e300"))
+                                   << unreadable + "“city_id”不是整数";
+    QTest::newRow("fractional province") << QJsonValue(with(full, "province_id", 4.5))
+                                         << unreadable + "“province_id”不是整数";
+    QTest::newRow("plate number as a number")
+        << QJsonValue(with(full, "plate_number", 12345)) << unreadable + "“plate_number”不是文本";
+    QTest::newRow("host as a list") << QJsonValue(with(full, "server_host", QJsonArray{192, 0, 2, 10}))
+                                    << unreadable + "“server_host”不是文本";
+    QTest::newRow("plate colour as an object") << QJsonValue(with(full, "plate_color", QJsonObject{{"code", 2}}))
+                                               << unreadable + "“plate_color”不是整数或文本";
+    QTest::newRow("not JSON") << QJsonValue("{\"enabled\":tru") << QStringLiteral("读取JT808参数失败，不能保存");
+}
+
+void TestJT808Widget::unreadableReplies()
+{
+    QFETCH(QJsonValue, settings);
+    QFETCH(QString, told);
+    Fixture f;
+    START(f, settings, QJsonArray());
+    QCOMPARE(f.statusText(), told);
+    QVERIFY(!f.saveButton()->isEnabled());
+    // Nothing reaches the camera, which would restart.
+    DialogWatch watch;
+    QMetaObject::invokeMethod(f.page.get(), "save");
+    QVERIFY(watch.texts.isEmpty());
+    QCOMPARE(f.commands(131).size(), 0);
+}
+
+void TestJT808Widget::largeValues()
+{
+    // A 900,000-character plate number, a long host name and plate colour text: read within a bound, quoted cut in
+    // the notes; host and colour go back as they came, the plate cut to the edit's 10 characters as always.
+    const QString host = QString(50000, QLatin1Char('h')) + QStringLiteral(".invalid");
+    const QString color = QString(20000, QLatin1Char('c'));
+    const QJsonObject settings =
+        with(with(with(fullSettings(), "plate_number", QString(900000, QLatin1Char('A'))), "server_host", host),
+             "plate_color", color);
+    Fixture f;
+    QElapsedTimer timer;
+    timer.start();
+    START(f, settings, QJsonArray());
+    QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(f.statusText().size() < 400, qPrintable(f.statusText().left(400)));
+    QVERIFY(f.statusText().contains(QStringLiteral("车牌号“") + QString(40, QLatin1Char('A')) + QChar(0x2026) + "”"));
+    auto *colors = f.page->findChild<QComboBox *>("plateColorComboBox");
+    QVERIFY(colors->currentText().size() < 100);
+    QVERIFY(f.page->findChild<QWidget *>("serverHostWidget")->toolTip().size() < 100);
+    QTest::mouseClick(f.saveButton(), Qt::LeftButton);
+    QCOMPARE(f.written(), with(settings, "plate_number", QString(10, QLatin1Char('A'))));
 }
 
 void TestJT808Widget::fullLengthWait()

@@ -1,6 +1,7 @@
 // The recording configuration page against camsim on loopback (JSON commands 50, 52 to 54): what it shows, the
 // command 53 body byte for byte, values without an entry written back, restored defaults, a save blocked by a failed
-// load and a refused save reported; the storage usage table offscreen; the page the dialog makes for its tree item.
+// load (and told), replies the page cannot read told and never saved back, large replies cut, and a refused save
+// reported; the storage usage table offscreen; the page the dialog makes for its tree item.
 #include "DeviceSizeTable.h"
 #include "RecordConfigWidget.h"
 #include "RemoteConfigDialog.h"
@@ -12,7 +13,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QJsonArray>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -46,11 +49,13 @@ QJsonObject with(QJsonObject object, const QJsonObject &changes)
     return object;
 }
 
-QJsonObject camera(const QJsonObject &current, const QJsonObject &defaults, int faultedCommand = -1)
+// current, defaults: objects, or texts sent as they stand.
+QJsonObject camera(const QJsonValue &current, const QJsonValue &defaults, int faultedCommand = -1,
+                   const QJsonValue &storage = kStorage)
 {
     const QJsonObject identity =
         pagetest::identity("R8", 1, {{"http", kHttpPort}}, QJsonArray(),
-                           {{"productTest", QJsonObject{{"50", kStorage}, {"52", current}, {"54", defaults}}}},
+                           {{"productTest", QJsonObject{{"50", storage}, {"52", current}, {"54", defaults}}}},
                            faultedCommand >= 0 ? QJsonArray{pagetest::commandFault(faultedCommand)} : QJsonArray());
     return QJsonObject{{"identities", QJsonArray{identity}}};
 }
@@ -96,6 +101,11 @@ public:
     }
 
     QList<QJsonObject> commands(int command) { return pagetest::commands(camsim, "R8", command); }
+    QString status() const
+    {
+        auto *label = child<QLabel>("statusLabel");
+        return label->isVisibleTo(page.data()) ? label->text() : QString();
+    }
 
     template <class W> W *child(const char *name) const { return page->findChild<W *>(name); }
     void click(const char *button) { child<QPushButton>(button)->click(); }
@@ -142,6 +152,9 @@ private slots:
     void saveSends();
     void failedLoadBlocksSave_data();
     void failedLoadBlocksSave();
+    void unreadableReplies_data();
+    void unreadableReplies();
+    void largeReplies();
     void refusedSaveIsReported_data();
     void refusedSaveIsReported();
     void treeItemMakesThePage();
@@ -247,10 +260,11 @@ void TestRecordConfig::failedLoadBlocksSave_data()
     QTest::addColumn<int>("faulted"); // -1: the session is gone before the page loads
     QTest::addColumn<int>("storageRows");
     QTest::addColumn<bool>("saveEnabled");
-    QTest::newRow("configuration unreadable") << 52 << 1 << false;
-    QTest::newRow("storage unreadable") << 50 << 0 << true;
-    QTest::newRow("defaults unreadable") << 54 << 1 << true;
-    QTest::newRow("session gone") << -1 << 0 << false;
+    QTest::addColumn<QString>("told");
+    QTest::newRow("configuration unreadable") << 52 << 1 << false << "读取录像配置失败，不能保存";
+    QTest::newRow("storage unreadable") << 50 << 0 << true << "读取存储信息失败";
+    QTest::newRow("defaults unreadable") << 54 << 1 << true << "读取默认参数失败";
+    QTest::newRow("session gone") << -1 << 0 << false << "";
 }
 
 void TestRecordConfig::failedLoadBlocksSave()
@@ -258,9 +272,11 @@ void TestRecordConfig::failedLoadBlocksSave()
     QFETCH(int, faulted);
     QFETCH(int, storageRows);
     QFETCH(bool, saveEnabled);
+    QFETCH(QString, told);
     Fixture f;
     START(f, camera(kCurrent, kDefaults, faulted), faulted < 0);
     QCOMPARE(f.table->rowCount(), storageRows);
+    QCOMPARE(f.status(), told);
     QCOMPARE(f.child<QPushButton>("savePushButton")->isEnabled(), saveEnabled);
     auto *audio = f.child<QCheckBox>("recordAudioCheckBox");
     const bool audioBefore = audio->isChecked();
@@ -270,6 +286,106 @@ void TestRecordConfig::failedLoadBlocksSave()
     QCOMPARE(f.commands(53).size(), saveEnabled ? 1 : 0);
     if (faulted < 0)
         QCOMPARE(f.commands(50).size(), 0);
+}
+
+void TestRecordConfig::unreadableReplies_data()
+{
+    QTest::addColumn<QJsonValue>("current");  // the reply of command 52
+    QTest::addColumn<QJsonValue>("defaults"); // of command 54
+    QTest::addColumn<QJsonValue>("storage");  // of command 50
+    QTest::addColumn<QString>("told");        // part of the page's note
+    QTest::addColumn<bool>("saveEnabled");
+
+    const QString unreadable = QStringLiteral("录像配置无法读取，不能保存：");
+    const auto row = [&](const char *name, const QJsonValue &current, const QString &why) {
+        QTest::newRow(name) << current << QJsonValue(kDefaults) << QJsonValue(kStorage) << unreadable + why << false;
+    };
+    row("a list", "[1,2,3]", "回复不是JSON对象");
+    row("an empty object", QJsonObject(), "缺少“allow_overwrite”");
+    row("duration as text", with(kCurrent, {{"max_record_time", "abc"}}), "“max_record_time”不是非负整数");
+    row("stream as a list", with(kCurrent, {{"video_stream", QJsonArray{1}}}), "“video_stream”不是非负整数");
+    row("stream of 1e300",
+        R"({"allow_overwrite":false,"max_record_time":20,"video_stream":1e300,"media_format":0,)"
+        R"("with_audio":true})",
+        "“video_stream”不是非负整数");
+    row("fractional format", with(kCurrent, {{"media_format", 0.5}}), "“media_format”不是非负整数");
+    row("negative duration", with(kCurrent, {{"max_record_time", -5}}), "“max_record_time”不是非负整数");
+    row("audio as text", with(kCurrent, {{"with_audio", "yes"}}), "“with_audio”不是true或false");
+    row("overwrite as a number", with(kCurrent, {{"allow_overwrite", 1}}), "“allow_overwrite”不是true或false");
+    row("audio missing", with(kCurrent, {{"with_audio", QJsonValue()}}), "缺少“with_audio”");
+    row("offered durations not a list", with(kCurrent, {{"max_record_time_enum", "5,10"}}),
+        "“max_record_time_enum”不是列表");
+    QTest::newRow("not JSON") << QJsonValue("{\"allow_overwrite\":") << QJsonValue(kDefaults) << QJsonValue(kStorage)
+                              << "读取录像配置失败，不能保存" << false;
+    QTest::newRow("offered durations that are none skipped")
+        << QJsonValue(with(kCurrent, {{"max_record_time_enum", QJsonArray{5, "x", QJsonObject(), 20, "30", 2.5}}}))
+        << QJsonValue(kDefaults) << QJsonValue(kStorage) << "录像时长中有3个未显示" << true;
+    QTest::newRow("defaults unreadable") << QJsonValue(kCurrent) << QJsonValue(with(kDefaults, {{"with_audio", "no"}}))
+                                         << QJsonValue(kStorage) << "默认参数无法读取：“with_audio”不是true或false"
+                                         << true;
+    QTest::newRow("storage unreadable") << QJsonValue(kCurrent) << QJsonValue(kDefaults)
+                                        << QJsonValue(QJsonObject{{"total", "30000"}, {"free", 1}})
+                                        << "存储信息无法读取：“total”不是非负整数" << true;
+}
+
+void TestRecordConfig::unreadableReplies()
+{
+    QFETCH(QJsonValue, current);
+    QFETCH(QJsonValue, defaults);
+    QFETCH(QJsonValue, storage);
+    QFETCH(QString, told);
+    QFETCH(bool, saveEnabled);
+    Fixture f;
+    START(f, camera(current, defaults, -1, storage));
+    QVERIFY2(f.status().contains(told), qPrintable(f.status()));
+    QCOMPARE(f.child<QPushButton>("savePushButton")->isEnabled(), saveEnabled);
+    const QString folder = qEnvironmentVariable("KORVANE_GRAB_DIR");
+    if (!folder.isEmpty() && QByteArray(QTest::currentDataTag()) == "stream of 1e300") {
+        f.page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.page.data()));
+        QVERIFY(f.page->grab().save(folder + QStringLiteral("/recordconfig-unreadable.png")));
+    }
+    QCOMPARE(f.table->rowCount(), storage == QJsonValue(kStorage) ? 1 : 0);
+    if (defaults != QJsonValue(kDefaults)) {
+        // "默认参数" with defaults the page could not read changes nothing.
+        const bool audio = f.child<QCheckBox>("recordAudioCheckBox")->isChecked();
+        f.click("resetPushButton");
+        QCOMPARE(f.child<QCheckBox>("recordAudioCheckBox")->isChecked(), audio);
+    }
+    // An unchanged save writes only what the camera holds, or nothing at all.
+    QMetaObject::invokeMethod(f.page.data(), "save");
+    const QList<QJsonObject> sent = f.commands(53);
+    QCOMPARE(sent.size(), saveEnabled ? 1 : 0);
+    if (saveEnabled) {
+        const QJsonObject written =
+            QJsonDocument::fromJson(QByteArray::fromHex(sent.first().value("bodyHex").toString().toLatin1())).object();
+        QCOMPARE(written, with(current.toObject(), {{"max_record_time_enum", QJsonValue()}}));
+    }
+}
+
+void TestRecordConfig::largeReplies()
+{
+    // 116,502 offered durations: the box offers a bounded list (the camera's own duration among it) and tells the
+    // rest; the page reads it within a bound.
+    QJsonArray offered;
+    for (int minutes = 1; minutes <= 116502; ++minutes)
+        offered.append(minutes);
+    const QJsonObject current = with(kCurrent, {{"max_record_time", 116000}, {"max_record_time_enum", offered}});
+    Fixture f;
+    QElapsedTimer timer;
+    timer.start();
+    START(f, camera(current, kDefaults));
+    QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+    auto *duration = f.child<QComboBox>("singleFileDurationMinutesComboBox");
+    QCOMPARE(duration->count(), 101);
+    QCOMPARE(duration->currentText(), QStringLiteral("116000"));
+    QVERIFY2(f.status().contains(QStringLiteral("录像时长中有116402个未显示")), qPrintable(f.status()));
+    f.click("savePushButton");
+    QCOMPARE(
+        QJsonDocument::fromJson(QByteArray::fromHex(f.commands(53).value(0).value("bodyHex").toString().toLatin1()))
+            .object()
+            .value("max_record_time"),
+        QJsonValue(116000));
 }
 
 void TestRecordConfig::refusedSaveIsReported_data()

@@ -1,11 +1,13 @@
 // The weekly recording schedule page against camsim on loopback (commands 55, 56 and 57 seeded from the scenario):
 // schedules read and written back (merged, cut to the day, more than five ranges a day told), the presets, the
-// camera's default schedule, and failed reads and writes told on the page.
+// camera's default schedule, failed reads and writes told on the page, replies the page cannot read told and never
+// saved, and a day of 116,502 ranges read within a bound.
 #include "RecordScheduleWidget.h"
 #include "TimePickerRulds.h"
 #include "json_page_session.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -75,6 +77,9 @@ private slots:
     void defaults();
     void failures_data();
     void failures();
+    void unreadableReplies_data();
+    void unreadableReplies();
+    void manyRanges();
     void sessionGone();
     void picture();
 };
@@ -209,6 +214,76 @@ void TestRecordSchedule::failures()
     QTest::mouseClick(f.button("resetPushButton"), Qt::LeftButton);
     QCOMPARE(f.saveButton()->isEnabled(), command != 55);
     QCOMPARE(f.statusText().contains(told), command == 55);
+}
+
+void TestRecordSchedule::unreadableReplies_data()
+{
+    QTest::addColumn<QJsonValue>("current");  // the reply of command 55
+    QTest::addColumn<QJsonValue>("defaults"); // of command 57
+    QTest::addColumn<QString>("told");
+    const QJsonObject good = schedule(true, {{"monday", ranges({{3600, 1800}})}});
+    const QString unreadable = QStringLiteral("录像计划无法读取，不能保存：");
+    QTest::newRow("enabled as text") << QJsonValue(QJsonObject{{"enabled", "no"}}) << QJsonValue(good)
+                                     << unreadable + "“enabled”不是true或false";
+    QTest::newRow("a list") << QJsonValue("[{\"enabled\":true}]") << QJsonValue(good)
+                            << unreadable + "回复不是JSON对象";
+    QTest::newRow("day as text") << QJsonValue(QJsonObject{{"enabled", true}, {"monday", "08:00-09:00"}})
+                                 << QJsonValue(good) << unreadable + "“monday”不是列表";
+    QTest::newRow("range as a number") << QJsonValue(QJsonObject{{"enabled", true}, {"friday", QJsonArray{3600}}})
+                                       << QJsonValue(good) << unreadable + "“friday”的时段不是对象";
+    QTest::newRow("start as text") << QJsonValue(QJsonObject{{"sunday", QJsonArray{QJsonObject{{"start_time", "3600"},
+                                                                                               {"duration", 60}}}}})
+                                   << QJsonValue(good) << unreadable + "sunday: “start_time”不是整数";
+    QTest::newRow("fractional duration")
+        << QJsonValue(QJsonObject{{"sunday", QJsonArray{QJsonObject{{"start_time", 0}, {"duration", 0.5}}}}})
+        << QJsonValue(good) << unreadable + "sunday: “duration”不是整数";
+    QTest::newRow("duration of 1e300") << QJsonValue(R"({"enabled":true,"monday":[{"start_time":0,"duration":1e300}]})")
+                                       << QJsonValue(good) << unreadable + "monday: “duration”不是整数";
+    QTest::newRow("defaults unreadable") << QJsonValue(good) << QJsonValue(QJsonObject{{"enabled", "no"}})
+                                         << "默认录像计划无法读取：“enabled”不是true或false";
+}
+
+void TestRecordSchedule::unreadableReplies()
+{
+    QFETCH(QJsonValue, current);
+    QFETCH(QJsonValue, defaults);
+    QFETCH(QString, told);
+    Fixture f;
+    START(f, (QJsonObject{{"55", current}, {"57", defaults}}), QJsonArray());
+    const bool readable = !told.startsWith(QStringLiteral("录像计划无法读取"));
+    QVERIFY2(readable || f.statusText().contains(told), qPrintable(f.statusText()));
+    // The camera's defaults do not make an unreadable reply good, and unreadable defaults change nothing; the
+    // page keeps telling why.
+    const auto *group = f.page->findChild<QGroupBox *>("groupBox");
+    const bool defaultsReadable = defaults.toObject().value("enabled").isBool();
+    const bool enabledAfter = defaultsReadable ? defaults.toObject().value("enabled").toBool() : group->isChecked();
+    QTest::mouseClick(f.button("resetPushButton"), Qt::LeftButton);
+    QCOMPARE(f.commands(57).size(), 1);
+    QVERIFY2(f.statusText().contains(told), qPrintable(f.statusText()));
+    QCOMPARE(f.saveButton()->isEnabled(), readable);
+    QCOMPARE(group->isChecked(), enabledAfter);
+    // An unchanged save writes what the camera holds, or nothing.
+    QMetaObject::invokeMethod(f.page.get(), "save");
+    QCOMPARE(f.commands(56).size(), readable ? 1 : 0);
+    if (readable)
+        QCOMPARE(f.written(), current.toObject());
+}
+
+void TestRecordSchedule::manyRanges()
+{
+    // 25,000 ranges on Monday (near the SDK's 1 MiB for a reply): a bounded number is read, the rest told.
+    QJsonArray many;
+    for (int k = 0; k < 25000; ++k)
+        many.append(QJsonObject{{"start_time", (k * 60) % 86400}, {"duration", 30}});
+    Fixture f;
+    QElapsedTimer timer;
+    timer.start();
+    START(f, QJsonObject{{"55", QJsonObject{{"enabled", true}, {"monday", many}}}}, QJsonArray());
+    QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(f.statusText().contains(QStringLiteral("有25000个时段，只读取了前100个")), qPrintable(f.statusText()));
+    QVERIFY2(f.statusText().size() < 1000, qPrintable(f.statusText()));
+    QTest::mouseClick(f.saveButton(), Qt::LeftButton);
+    QCOMPARE(f.written().value("monday").toArray(), ranges({{0, 30}, {60, 30}, {120, 30}, {180, 30}, {240, 30}}));
 }
 
 void TestRecordSchedule::sessionGone()

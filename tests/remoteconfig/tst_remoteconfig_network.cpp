@@ -3,6 +3,7 @@
 // what a save, reboot or factory reset does to the dialog).
 #include "IPAddress.h"
 #include "PageFields.h"
+#include "PageReplies.h"
 #include "RemoteConfigDialog.h"
 #include "WaitFor.h"
 #include "camsim_process.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -37,7 +39,18 @@ const QString kPassword = QStringLiteral("Gate-2718");
 const int kAwayMs = 400;
 
 // Camera ids and their loopback hosts.
-enum Host { Net = 1, Move = 2, Boot = 3, Reset = 4, Moved = 5, Dhcp = 6, Fail = 7, Refuse = 8 };
+enum Host {
+    Net = 1,
+    Move = 2,
+    Boot = 3,
+    Reset = 4,
+    Moved = 5,
+    Dhcp = 6,
+    Fail = 7,
+    Refuse = 8,
+    Caps = 9,
+    CapsList = 10
+};
 
 // Properties (head ids) of the records these pages write.
 const int kNetworkProperty = 6, kDnsProperty = 7, kAdaptiveProperty = 8, kTimeProperty = 12, kMaintainProperty = 15,
@@ -100,6 +113,8 @@ private slots:
     void rebootTime();
 
     void networkPagesShowTheCamera();
+    void capabilityListReadsWhatItCan_data();
+    void capabilityListReadsWhatItCan();
     void networkSaveRefusesBadAddresses_data();
     void networkSaveRefusesBadAddresses();
     void networkSaveMovesTheCamera();
@@ -148,6 +163,10 @@ void TestRemoteConfigNetwork::initTestCase()
         QJsonObject{{"command", 39}, {"offset", 2280 + 32 * 5}, {"text", "ALM-6"}},
     };
     const QJsonObject capabilities{{"capabilities", QJsonObject{{"wifi", false}, {"gb28181", true}, {"zz_new", true}}}};
+    QJsonObject many;
+    for (int k = 0; k < 65000; ++k)
+        many.insert(QStringLiteral("c%1").arg(k, 5, 10, QLatin1Char('0')), k % 2 == 0);
+    const QJsonObject manyCapabilities{{"capabilities", many}};
     const QJsonArray failing{QJsonObject{{"method", "PUT"}, {"property", kAdaptiveProperty}, {"status", 500}},
                              QJsonObject{{"method", "PUT"}, {"property", kGb28181Property}, {"status", 500}},
                              QJsonObject{{"method", "PUT"}, {"property", kTimeProperty}, {"status", 500}},
@@ -163,6 +182,9 @@ void TestRemoteConfigNetwork::initTestCase()
         identity("RESET", Reset),
         identity("DHCP", Dhcp),
         identity("FAIL", Fail, {{"faults", QJsonObject{{"http", QJsonObject{{"statusFaults", failing}}}}}}),
+        identity("CAPS", Caps, {{"params", QJsonObject{{"productTest", QJsonObject{{"120", manyCapabilities}}}}}}),
+        identity("CAPSLIST", CapsList,
+                 {{"params", QJsonObject{{"productTest", QJsonObject{{"120", "{\"capabilities\":[\"wifi\"]}"}}}}}}),
     };
     QString error;
     QVERIFY2(m_camsim.start(QJsonObject{{"identities", identities}}, &error), qPrintable(error));
@@ -395,6 +417,38 @@ void TestRemoteConfigNetwork::networkPagesShowTheCamera()
     RemoteConfigDialog offline(hostOf(Net));
     offline.findChild<QStackedWidget *>("stackedWidget")->setCurrentIndex(1);
     QVERIFY(!offline.findChild<QPushButton *>("btnSaveNetworkConfig")->isEnabled());
+}
+
+void TestRemoteConfigNetwork::capabilityListReadsWhatItCan_data()
+{
+    QTest::addColumn<int>("host");
+    QTest::addColumn<int>("items");
+    QTest::addColumn<QString>("last"); // the last item's text
+    QTest::newRow("65,000 capabilities") << int(Caps) << kMaxCapabilities + 1 << "另有64800项未显示";
+    QTest::newRow("capabilities as a list") << int(CapsList) << 1 << "设备能力集无法读取：回复中没有“capabilities”对象";
+}
+
+void TestRemoteConfigNetwork::capabilityListReadsWhatItCan()
+{
+    QFETCH(int, host);
+    QFETCH(int, items);
+    QFETCH(QString, last);
+    QElapsedTimer timer;
+    timer.start();
+    auto dialog = open(Host(host), 0);
+    QVERIFY(dialog);
+    QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+    auto *list = child<QListWidget>(dialog.get(), "capabilityListWidget");
+    QVERIFY(child<QGroupBox>(dialog.get(), "capabilityGroupBox")->isVisible());
+    QCOMPARE(list->count(), items);
+    QCOMPARE(list->item(items - 1)->text(), last);
+    if (items > 1)
+        QCOMPARE(list->item(0)->text(), QStringLiteral("c00000"));
+    const QString folder = qEnvironmentVariable("KORVANE_GRAB_DIR");
+    if (!folder.isEmpty()) {
+        list->scrollToBottom();
+        QVERIFY(dialog->grab().save(QStringLiteral("%1/capabilities-%2.png").arg(folder, QTest::currentDataTag())));
+    }
 }
 
 void TestRemoteConfigNetwork::networkSaveRefusesBadAddresses_data()

@@ -1,0 +1,154 @@
+#include "PictureDecoder.h"
+
+#include <algorithm>
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/log.h>
+#include <libavutil/mem.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+
+constexpr int kLineAlign = 64;
+// libswscale's overrun is below one block of 16 pixels; the slack covers the last line's.
+constexpr size_t kSlack = 64;
+
+int paddedStride(int width)
+{
+    return FFALIGN(width * 4, kLineAlign);
+}
+
+// An RGB32 picture whose buffer libswscale may write whole blocks into; freed with av_free when the last QImage
+// sharing it goes.
+QImage paddedPicture(int width, int height)
+{
+    const int stride = paddedStride(width);
+    void *data = av_malloc(size_t(stride) * size_t(height) + kSlack);
+    if (!data)
+        return QImage();
+    return QImage(static_cast<uchar *>(data), width, height, stride, QImage::Format_RGB32, av_free, data);
+}
+
+} // namespace
+
+PictureDecoder::~PictureDecoder()
+{
+    sws_freeContext(m_scaler);
+    av_frame_free(&m_frame);
+    av_packet_free(&m_packet);
+    av_parser_close(m_parser);
+    avcodec_free_context(&m_parserContext);
+    avcodec_free_context(&m_decoder);
+}
+
+bool PictureDecoder::open(VideoCodec codec, const QByteArray &parameterSets, QString *error)
+{
+    const AVCodecID id = codec == VideoCodec::H264 ? AV_CODEC_ID_H264 : AV_CODEC_ID_HEVC;
+    const AVCodec *decoder = avcodec_find_decoder(id);
+    m_decoder = decoder ? avcodec_alloc_context3(decoder) : nullptr;
+    m_parserContext = decoder ? avcodec_alloc_context3(decoder) : nullptr;
+    m_parser = av_parser_init(id);
+    m_packet = av_packet_alloc();
+    m_frame = av_frame_alloc();
+    if (!m_decoder || !m_parserContext || !m_parser || !m_packet || !m_frame) {
+        *error = QStringLiteral("no %1 decoder").arg(codec == VideoCodec::H264 ? "H.264" : "H.265");
+        return false;
+    }
+    m_parser->flags |= PARSER_FLAG_COMPLETE_FRAMES;
+    // A camera's damaged stream must not flood the program's error output: libav's complaints about it become
+    // debug lines.
+    m_decoder->log_level_offset = AV_LOG_DEBUG - AV_LOG_ERROR;
+    m_parserContext->log_level_offset = AV_LOG_DEBUG - AV_LOG_ERROR;
+    m_decoder->thread_count = 1;
+    m_decoder->max_pixels = int64_t(kMaxSide) * kMaxSide;
+    if (!parameterSets.isEmpty()) {
+        m_decoder->extradata =
+            static_cast<uint8_t *>(av_mallocz(size_t(parameterSets.size()) + AV_INPUT_BUFFER_PADDING_SIZE));
+        if (m_decoder->extradata) {
+            std::memcpy(m_decoder->extradata, parameterSets.constData(), size_t(parameterSets.size()));
+            m_decoder->extradata_size = parameterSets.size();
+        }
+    }
+    const int rc = avcodec_open2(m_decoder, decoder, nullptr);
+    if (rc < 0) {
+        char text[AV_ERROR_MAX_STRING_SIZE] = {0};
+        av_strerror(rc, text, sizeof text);
+        *error = QString::fromLocal8Bit(text);
+        return false;
+    }
+    // The parser learns the parameter sets of the description too, so that their size is checked first.
+    if (!parameterSets.isEmpty()) {
+        uint8_t *out = nullptr;
+        int outSize = 0;
+        av_parser_parse2(m_parser, m_parserContext, &out, &outSize,
+                         reinterpret_cast<const uint8_t *>(parameterSets.constData()), parameterSets.size(),
+                         AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+    }
+    return true;
+}
+
+bool PictureDecoder::decode(const AccessUnit &unit, const std::function<void(QImage)> &show, QString *error)
+{
+    if (!m_decoder || unit.bytes.isEmpty())
+        return true;
+    // The copy gives the unit the zeroed padding that libavcodec reads past the end.
+    if (av_new_packet(m_packet, unit.bytes.size()) < 0)
+        return true;
+    std::memcpy(m_packet->data, unit.bytes.constData(), size_t(unit.bytes.size()));
+    uint8_t *out = nullptr;
+    int outSize = 0;
+    av_parser_parse2(m_parser, m_parserContext, &out, &outSize, m_packet->data, m_packet->size, AV_NOPTS_VALUE,
+                     AV_NOPTS_VALUE, 0);
+    const int width = std::max(m_parser->width, m_parser->coded_width);
+    const int height = std::max(m_parser->height, m_parser->coded_height);
+    if (width > kMaxSide || height > kMaxSide) {
+        av_packet_unref(m_packet);
+        *error = QStringLiteral("pictures of %1 x %2, over %3 x %3").arg(width).arg(height).arg(kMaxSide);
+        return false;
+    }
+    if (avcodec_send_packet(m_decoder, m_packet) >= 0) {
+        while (avcodec_receive_frame(m_decoder, m_frame) == 0) {
+            const QImage picture = convert(m_frame);
+            av_frame_unref(m_frame);
+            if (!picture.isNull())
+                show(picture);
+        }
+    }
+    av_packet_unref(m_packet);
+    return true;
+}
+
+void PictureDecoder::recycle(QImage picture)
+{
+    if (picture.isDetached() && picture.bytesPerLine() == paddedStride(picture.width()))
+        m_spare = std::move(picture);
+}
+
+QImage PictureDecoder::convert(const AVFrame *frame)
+{
+    const int width = frame->width;
+    const int height = frame->height;
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+        return QImage();
+    m_scaler = sws_getCachedContext(m_scaler, width, height, AVPixelFormat(frame->format), width, height,
+                                    AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (!m_scaler)
+        return QImage();
+    QImage picture;
+    if (m_spare.size() == QSize(width, height))
+        picture = std::move(m_spare);
+    else
+        picture = paddedPicture(width, height);
+    m_spare = QImage();
+    if (picture.isNull())
+        return QImage();
+    // Not shared (recycle() and paddedPicture() see to that), so bits() writes into the padded buffer itself.
+    uint8_t *planes[4] = {picture.bits(), nullptr, nullptr, nullptr};
+    const int strides[4] = {int(picture.bytesPerLine()), 0, 0, 0};
+    sws_scale(m_scaler, frame->data, frame->linesize, 0, height, planes, strides);
+    return picture;
+}
