@@ -4,9 +4,11 @@
 #include "WaitFor.h"
 #include "XvSDKInstance.h"
 
+#include <QAbstractItemView>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QStyle>
 
 namespace {
 
@@ -55,6 +57,10 @@ void JT808Widget::fillPlateColors()
 {
     for (const PlateColor &color : PlateColors)
         m_ui->plateColorComboBox->addItem(tr(color.text), color.code);
+    // The list is as wide as its entries, so that no code in brackets is cut (the combo stays as the form has it).
+    QAbstractItemView *list = m_ui->plateColorComboBox->view();
+    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() +
+                          list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
 void JT808Widget::load()

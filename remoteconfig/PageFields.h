@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QRectF>
 #include <QString>
 #include <QTime>
 
@@ -46,5 +47,11 @@ int32_t wordOf(float value);
 
 // A text field of a camera record: UTF-8 up to its first NUL, never past the field.
 QString fieldText(const char *field, size_t size);
+
+// Positions in percent of the picture as they are written and shown: above 100 becomes 100, then anything not above
+// 0 (a non-number too) becomes 0.
+double clampPercent(double value);
+// A rectangle in percent with its corners clamped; one inside the picture comes back exactly as it was.
+QRectF clampPercent(const QRectF &rect);
 
 } // namespace remoteconfig

@@ -21,6 +21,8 @@
 namespace pagetest {
 
 const int kHttpPort = 18296;
+// The configuration dialog's size in its form.
+const QSize kFormSize(1214, 827);
 // camsim's property ids of the records the pages edit.
 const int kMotionProperty = 13;
 const int kCaptureProperty = 21;
@@ -233,6 +235,8 @@ public:
         auto dialog = std::make_unique<RemoteConfigDialog>(CamsimProcess::loopbackAddress(n));
         if (!dialog->login(QStringLiteral("admin"), m_password, m_httpPort, 1680))
             return nullptr;
+        // The offscreen screen is 800 x 600, which the dialog keeps within; the pages' tests use the form's size.
+        dialog->resize(kFormSize);
         dialog->show();
         if (!QTest::qWaitForWindowExposed(dialog.get()))
             return nullptr;

@@ -379,7 +379,8 @@ void TestRemoteConfigAlarm::lightRestoreDefaults_data()
     QTest::addColumn<int>("autoAdjust");
     QTest::addColumn<int>("ircut");
     QTest::newRow("camera defaults, default mode unlisted") << int(Light) << 0 << 0 << 1 << 0;
-    QTest::newRow("defaults below 2, IR-cut unread") << int(LightOdd) << -1 << 0 << 0 << -1;
+    // An image mode default without an entry shows as an entry of its own, after the four of the form.
+    QTest::newRow("defaults below 2, IR-cut unread") << int(LightOdd) << 4 << 0 << 0 << -1;
 }
 
 void TestRemoteConfigAlarm::lightRestoreDefaults()

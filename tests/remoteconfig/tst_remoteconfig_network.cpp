@@ -173,6 +173,7 @@ std::unique_ptr<RemoteConfigDialog> TestRemoteConfigNetwork::open(Host host, int
     auto dialog = std::make_unique<RemoteConfigDialog>(hostOf(host));
     if (!dialog->login(QStringLiteral("admin"), kPassword, kHttpPort, 1680))
         return nullptr;
+    dialog->resize(pagetest::kFormSize);
     dialog->show();
     auto *stack = dialog->findChild<QStackedWidget *>("stackedWidget");
     // The queued first page load, before the test picks its page.
