@@ -280,6 +280,11 @@ QWidget *RemoteConfigDialog::widgetPage(const QString &name)
 
 void RemoteConfigDialog::on_stackedWidget_currentChanged(int arg1)
 {
+    // The page in front alone sets how much room the stack needs, so that only a page that does not fit scrolls.
+    for (int index = 0; index < m_ui->stackedWidget->count(); ++index) {
+        const QSizePolicy::Policy policy = index == arg1 ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        m_ui->stackedWidget->widget(index)->setSizePolicy(policy, policy);
+    }
     // Only the page in front plays; its loader starts its preview again.
     const QWidget *page = m_ui->stackedWidget->widget(arg1);
     for (auto it = m_views.cbegin(); it != m_views.cend(); ++it) {

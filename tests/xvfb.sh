@@ -1,10 +1,10 @@
 #!/bin/sh
-# Runs a test on a virtual X display of its own (Xvfb, 1920 x 1080, 24 bits, GLX over Mesa's software renderer).
-# Xvfb picks a free display number itself and ends when the test's last connection closes, also when the test is
-# killed.
+# Runs a test on a virtual X display of its own (Xvfb, 1920 x 1080 unless KORVANE_XVFB_SCREEN gives another
+# "<width>x<height>x<depth>", GLX over Mesa's software renderer). Xvfb picks a free display number itself and ends
+# when the test's last connection closes, also when the test is killed.
 set -u
 dir=$(mktemp -d) || exit 1
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -terminate +extension GLX 3>"$dir/display" 2>"$dir/log" &
+Xvfb -displayfd 3 -screen 0 "${KORVANE_XVFB_SCREEN:-1920x1080x24}" -nolisten tcp -terminate +extension GLX 3>"$dir/display" 2>"$dir/log" &
 server=$!
 tries=0
 while [ ! -s "$dir/display" ]; do

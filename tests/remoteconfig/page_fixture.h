@@ -6,6 +6,7 @@
 #include "RemoteConfigDialog.h"
 #include "XvSDKInstance.h"
 #include "camsim_process.h"
+#include "modal_answerer.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -294,6 +295,21 @@ template <class Page> bool loadPage(PageCamera &camera, QScopedPointer<Page> &pa
     page->show();
     return QTest::qWaitFor([&] { return !camera.requests("GET", property).isEmpty(); }, 20000) &&
            QTest::qWaitFor([&] { return page->isLoaded(); }, 1000);
+}
+
+// Clicks "保存" on a page whose write the camera refuses: the message the page showed (its box answered), empty when
+// none came or something reached the camera after all.
+inline QString saveRefused(PageCamera &camera, QWidget *page, int property)
+{
+    const int before = camera.requests("PUT", property).size();
+    ModalAnswerer answerer;
+    QString message;
+    answerer.pressNext(QMessageBox::Ok, &message);
+    child<QPushButton>(page, "savePushButton")->click();
+    const QList<QJsonObject> writes = camera.requests("PUT", property);
+    if (writes.size() != before + 1 || writes.last().value("status").toInt() == 200)
+        return QString();
+    return message;
 }
 
 // Clicks "保存" and returns the record image that reached the camera; empty when nothing came.

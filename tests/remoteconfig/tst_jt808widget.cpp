@@ -6,6 +6,7 @@
 #include "WaitFor.h"
 #include "json_page_session.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -104,6 +105,7 @@ private slots:
     void failures();
     void fullLengthWait();
     void picture();
+    void plateColorListShowsWholeEntries();
 };
 
 void TestJT808Widget::initTestCase()
@@ -248,6 +250,21 @@ void TestJT808Widget::picture()
     f.page->resize(900, 780);
     const QString folder = qEnvironmentVariable("KORVANE_GRAB_DIR", QDir::currentPath());
     QVERIFY(f.page->grab().save(QDir(folder).filePath("remoteconfig-jt808-page.png")));
+}
+
+void TestJT808Widget::plateColorListShowsWholeEntries()
+{
+    JT808Widget page(nullptr);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    auto *colors = page.findChild<QComboBox *>("plateColorComboBox");
+    colors->showPopup();
+    // The list is as wide as its widest entry ("渐变绿牌" and its code), wider than the combo itself.
+    QAbstractItemView *list = colors->view();
+    QTRY_VERIFY(list->isVisible());
+    QVERIFY(list->viewport()->width() >= list->sizeHintForColumn(0));
+    QVERIFY(list->width() > colors->width());
+    colors->hidePopup();
 }
 
 QTEST_MAIN(TestJT808Widget)

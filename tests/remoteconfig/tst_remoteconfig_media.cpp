@@ -45,8 +45,8 @@ const int kOsdPage = 5, kEncoderPage = 6, kCapturePage = 7, kCodecPage = 8, kMas
 const QRectF kCameraMasks[] = {QRectF(10, 20, 30, 15), QRectF(60.5, 50, 20, 25)};
 
 // Cameras: 1 healthy, 2 fails chosen writes, 3 fails chosen reads, 4 lists resolutions without the current ones,
-// 5 holds two privacy masks, 6 changes its sub stream's size.
-const char *const kIds[] = {"", "M1", "M2", "M3", "M4", "M5", "M6"};
+// 5 holds two privacy masks, 6 changes its sub stream's size, 7 holds values the pages have no entry for.
+const char *const kIds[] = {"", "M1", "M2", "M3", "M4", "M5", "M6", "M7"};
 
 double floatWord(float value)
 {
@@ -121,6 +121,8 @@ private slots:
     void osdTitleCut_data();
     void osdTitleCut();
     void osdDragChangesOnlyTheBoxes();
+    void osdLabelsKeepTheirValues();
+    void unnamedValuesShownAndKept();
     void encoderSavesBothStreams();
     void encoderKeepsUnlistedResolutions();
     void encoderMainFailureSkipsSub();
@@ -213,8 +215,17 @@ void TestRemoteConfigMedia::initTestCase()
         masks.append(entry);
     const QJsonArray resized{
         QJsonObject{{"command", 32}, {"stream", 1}, {"offset", 296}, {"list", QJsonArray{6400360, 7040576}}}};
+    // Language, hour format, date format, audio input mode and payloads without an entry; the title at 18.5 %.
+    const QJsonArray unnamed{item(31, 5044, 5, 7),
+                             item(31, 5060, 6, 0),
+                             item(31, 5076, 9, 0),
+                             item(34, 624, 5),
+                             item(35, 16, 4, 0),
+                             item(36, 16, 7, 1),
+                             QJsonObject{{"command", 31}, {"offset", 164}, {"float", 18.5}}};
     const QJsonArray cameras{camera(1, {}),           camera(2, writeFaults), camera(3, readFaults),
-                             camera(4, {}, unlisted), camera(5, {}, masks),   camera(6, {}, resized)};
+                             camera(4, {}, unlisted), camera(5, {}, masks),   camera(6, {}, resized),
+                             camera(7, {}, unnamed)};
     QString error;
     QVERIFY2(m_cameras.start(cameras, &error), qPrintable(error));
 }
@@ -380,6 +391,80 @@ void TestRemoteConfigMedia::osdDragChangesOnlyTheBoxes()
         QVERIFY(near(child<QDoubleSpinBox>(*dialog, label.y)->value(), percent.y()));
     }
     QCOMPARE(m_cameras.requests(1).size(), before);
+    dialog->logout();
+}
+
+void TestRemoteConfigMedia::osdLabelsKeepTheirValues()
+{
+    using namespace overlay_events;
+    auto dialog = m_cameras.open(7, kOsdPage);
+    QVERIFY(dialog);
+    VideoShow *view = dialog->view(child<QWidget>(*dialog, "frameOSDSetting"));
+    QPushButton *title = view->titleOverlay();
+    auto *titleX = child<QDoubleSpinBox>(*dialog, "dspbOSDTitlePosX");
+    QCOMPARE(titleX->value(), 18.5);
+    const auto pixel = [view](const QPointF &percent) {
+        return XvSDKInstance::percentToWidget(view->videoWidget(), view->videoSize, percent);
+    };
+    // A click changes nothing, and the save writes the camera's value back.
+    const QPoint start = title->pos();
+    windowDrag(title, QPoint(5, 5), QPoint(5, 5));
+    QCOMPARE(title->pos(), start);
+    QCOMPARE(titleX->value(), 18.5);
+    child<QPushButton>(*dialog, "btnSaveVideoOSDConfig")->click();
+    QCOMPARE(m_cameras.written(7, kOsd).number(164 + 8), 18.5f);
+
+    // Dragged, the label keeps its place on the picture when the window is resized: its value now.
+    windowDrag(title, QPoint(5, 5), QPoint(45, 35));
+    const QPointF dragged(titleX->value(), child<QDoubleSpinBox>(*dialog, "dspbOSDTitlePosY")->value());
+    QVERIFY(!near(dragged.x(), 18.5));
+    dialog->resize(pagetest::kFormSize - QSize(0, 120));
+    QTRY_VERIFY((title->pos() - pixel(dragged)).manhattanLength() <= 2);
+    // The defaults move it too.
+    child<QPushButton>(*dialog, "btnRestoreDefaultVideoOSDConfig")->click();
+    QCOMPARE(title->pos(),
+             pixel(QPointF(titleX->value(), child<QDoubleSpinBox>(*dialog, "dspbOSDTitlePosY")->value())));
+    dialog->logout();
+}
+
+void TestRemoteConfigMedia::unnamedValuesShownAndKept()
+{
+    auto dialog = m_cameras.open(7, kOsdPage);
+    QVERIFY(dialog);
+    auto *language = child<QComboBox>(*dialog, "cbxDisplayChinese");
+    auto *hours = child<QComboBox>(*dialog, "cbxTimeFormt12HRs");
+    auto *dates = child<QComboBox>(*dialog, "cbxOSDDateFormat");
+    QCOMPARE(language->currentText(), QStringLiteral("5"));
+    QCOMPARE(hours->currentText(), QStringLiteral("6"));
+    QCOMPARE(dates->currentText(), QStringLiteral("9"));
+    child<QPushButton>(*dialog, "btnSaveVideoOSDConfig")->click();
+    Record osd = m_cameras.written(7, kOsd);
+    QCOMPARE(osd.word(5044 + 8), 5u);
+    QCOMPARE(osd.word(5060 + 8), 6u);
+    QCOMPARE(osd.word(5076 + 8), 9u);
+    // The default has an entry of its own too; a listed entry chosen is written as its index.
+    child<QPushButton>(*dialog, "btnRestoreDefaultVideoOSDConfig")->click();
+    QCOMPARE(language->currentText(), QStringLiteral("7"));
+    hours->setCurrentIndex(1);
+    child<QPushButton>(*dialog, "btnSaveVideoOSDConfig")->click();
+    osd = m_cameras.written(7, kOsd);
+    QCOMPARE(osd.word(5044 + 8), 7u);
+    QCOMPARE(osd.word(5060 + 8), 1u);
+    // Read again, the entries added for the earlier values are gone.
+    reload(*dialog, kOsdPage);
+    QCOMPARE(language->count(), 3);
+    QCOMPARE(hours->count(), 2);
+
+    reload(*dialog, kCodecPage);
+    QCOMPARE(child<QComboBox>(*dialog, "cbxAudioEncoderPayload")->currentText(), QStringLiteral("4"));
+    QCOMPARE(child<QComboBox>(*dialog, "cbxAudioDecoderPayload")->currentText(), QStringLiteral("7"));
+    child<QPushButton>(*dialog, "btnSaveAudioEncoderConfig")->click();
+    QCOMPARE(m_cameras.written(7, kAudioEncoder).word(24), 4u);
+    QCOMPARE(m_cameras.written(7, kAudioDecoder).word(24), 7u);
+    reload(*dialog, kCapturePage);
+    QCOMPARE(child<QComboBox>(*dialog, "cbxAudioInputMode")->currentText(), QStringLiteral("5"));
+    child<QPushButton>(*dialog, "btnSaveAudioAiaoConfig")->click();
+    QCOMPARE(m_cameras.written(7, kAudioCapture).word(632), 5u);
     dialog->logout();
 }
 
