@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QStyledItemDelegate>
 
 namespace {
 
@@ -57,8 +58,12 @@ void JT808Widget::fillPlateColors()
 {
     for (const PlateColor &color : PlateColors)
         m_ui->plateColorComboBox->addItem(tr(color.text), color.code);
-    // The list is as wide as its entries, so that no code in brackets is cut (the combo stays as the form has it).
-    QAbstractItemView *list = m_ui->plateColorComboBox->view();
+    // The list shows each entry whole: drawn as menu entries, the code after the tab went to the right edge and was
+    // cut there; as plain view entries the tab leads to the code, and the list is as wide as its widest entry (the
+    // combo itself stays as the form has it).
+    QComboBox *colors = m_ui->plateColorComboBox;
+    colors->setItemDelegate(new QStyledItemDelegate(colors));
+    QAbstractItemView *list = colors->view();
     list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() +
                           list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }

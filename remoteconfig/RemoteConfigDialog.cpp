@@ -51,24 +51,12 @@ const char *const WidgetPages[] = {
     QT_TRANSLATE_NOOP("RemoteConfigDialog", "定时录像"),
 };
 
-// Marks the entries that selectValue added for a value of the camera's.
-const int AddedEntryRole = Qt::UserRole + 1;
-
-// Selects the entry whose text is value; a value without one gets an entry of its own, so that a save writes
-// it back unchanged. An entry added at an earlier load goes first, so that such entries do not pile up.
+// Selects the entry whose text is value; a value without one gets an entry of its own, so that a save writes it
+// back unchanged. An entry added at an earlier load goes first, so that such entries do not pile up.
 void selectValue(QComboBox *combo, int value)
 {
-    for (int i = combo->count() - 1; i >= 0; --i)
-        if (combo->itemData(i, AddedEntryRole).toBool())
-            combo->removeItem(i);
-    const QString text = QString::number(value);
-    int index = combo->findText(text);
-    if (index < 0) {
-        combo->addItem(text);
-        index = combo->count() - 1;
-        combo->setItemData(index, true, AddedEntryRole);
-    }
-    combo->setCurrentIndex(index);
+    remoteconfig::dropCarriedValues(combo);
+    combo->setCurrentIndex(remoteconfig::valueEntry(combo, combo->findText(QString::number(value)), value));
 }
 
 } // namespace

@@ -259,11 +259,22 @@ void TestJT808Widget::plateColorListShowsWholeEntries()
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     auto *colors = page.findChild<QComboBox *>("plateColorComboBox");
     colors->showPopup();
-    // The list is as wide as its widest entry ("渐变绿牌" and its code), wider than the combo itself.
+    // The widest entry ("渐变绿牌" and its code) is drawn whole: ink after the name, none at the list's edge.
     QAbstractItemView *list = colors->view();
     QTRY_VERIFY(list->isVisible());
-    QVERIFY(list->viewport()->width() >= list->sizeHintForColumn(0));
+    const QImage image = list->viewport()->grab().toImage();
+    const QRect row = list->visualRect(list->model()->index(8, 0));
+    const int base = qGray(list->palette().color(QPalette::Base).rgb());
+    int rightmostInk = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = row.top(); y <= row.bottom() && y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) < base - 100)
+                rightmostInk = x;
+    QVERIFY(rightmostInk > list->fontMetrics().horizontalAdvance(QStringLiteral("渐变绿牌")) + 10);
+    QVERIFY2(rightmostInk < image.width() - 3, qPrintable(QString::number(rightmostInk)));
     QVERIFY(list->width() > colors->width());
+    const QString folder = qEnvironmentVariable("KORVANE_GRAB_DIR", QDir::currentPath());
+    QVERIFY(list->window()->grab().save(QDir(folder).filePath("remoteconfig-jt808-plate-colours.png")));
     colors->hidePopup();
 }
 
