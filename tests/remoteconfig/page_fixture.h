@@ -304,7 +304,13 @@ inline QString saveRefused(PageCamera &camera, QWidget *page, int property)
     const int before = camera.requests("PUT", property).size();
     ModalAnswerer answerer;
     QString message;
-    answerer.pressNext(QMessageBox::Ok, &message);
+    answerer.answerNext<QMessageBox>([&message, page](QMessageBox *box) {
+        message = box->text();
+        const QString folder = qEnvironmentVariable("KORVANE_GRAB_DIR");
+        if (!folder.isEmpty())
+            box->grab().save(folder + QStringLiteral("/%1-refused.png").arg(page->objectName()));
+        box->button(QMessageBox::Ok)->click();
+    });
     child<QPushButton>(page, "savePushButton")->click();
     const QList<QJsonObject> writes = camera.requests("PUT", property);
     if (writes.size() != before + 1 || writes.last().value("status").toInt() == 200)

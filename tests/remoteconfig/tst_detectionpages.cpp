@@ -662,7 +662,7 @@ void TestDetectionPages::refusedWriteIsTold()
     QCOMPARE(saveRefused(camera, page, property),
              cover ? QStringLiteral("设置遮挡侦测参数失败！") : QStringLiteral("设置移动侦测参数失败！"));
     const QByteArray refused = camera.lastWrite(property);
-    QCOMPARE(valueAt(refused, (cover ? CoverSensitivity : DaySensitivity) + 8), cover ? 5 : 55);
+    QCOMPARE(valueAt(refused, (cover ? int(CoverSensitivity) : int(DaySensitivity)) + 8), cover ? 5 : 55);
     // The page keeps the edit; read again, the camera's values show.
     if (cover) {
         QCOMPARE(child<QSlider>(page, "sensLevelSlider")->value(), 5);

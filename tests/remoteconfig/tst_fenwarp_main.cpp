@@ -134,6 +134,9 @@ void TestFenwarpMain::failedLoginEndsWith13()
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             boxes.append(box->text());
             boxTitle = box->windowTitle();
+            const QString folder = qEnvironmentVariable("KORVANE_GRAB_DIR");
+            if (!folder.isEmpty())
+                box->grab().save(folder + QStringLiteral("/fenwarp-login-failed.png"));
             // Logged only once the box is closed.
             QVERIFY(!g_log.contains(QStringLiteral("Login %1 failed!").arg(CamsimProcess::loopbackAddress(1))));
             box->button(QMessageBox::Ok)->click();
