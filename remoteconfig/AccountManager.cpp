@@ -105,6 +105,8 @@ void AccountManager::modifyUser()
         return;
     }
     setRow(row, user);
+    if (user.name == m_session->authenticator().user() && user.password != existing.password)
+        emit sessionPasswordChanged(user.password);
 }
 
 void AccountManager::appendRow(const Account &user)

@@ -24,6 +24,10 @@ public:
     explicit AccountManager(XvSDKInstance *session, QWidget *parent = nullptr);
     ~AccountManager() override;
 
+signals:
+    // The camera accepted a new password for the account the session is logged in with.
+    void sessionPasswordChanged(const QString &password);
+
 public slots:
     void load();
     void updateUi();

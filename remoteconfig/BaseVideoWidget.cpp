@@ -18,3 +18,15 @@ void BaseVideoWidget::play(QWidget *host)
 {
     m_preview.start(host, new VlcWidgetVideo(host), m_session.data());
 }
+
+void BaseVideoWidget::showEvent(QShowEvent *event)
+{
+    m_preview.resume(m_session.data());
+    QWidget::showEvent(event);
+}
+
+void BaseVideoWidget::hideEvent(QHideEvent *event)
+{
+    m_preview.stop();
+    QWidget::hideEvent(event);
+}

@@ -28,6 +28,10 @@ public:
     ControlAssignmentGroup *defaultGroup() const { return m_defaultGroup; }
 
 protected:
+    // A page that is left stops its stream; shown again, it plays again.
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
     QPointer<XvSDKInstance> m_session;
 
 private:

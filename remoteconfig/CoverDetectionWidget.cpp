@@ -11,10 +11,12 @@
 
 #include "VlcWidgetVideo.h"
 
+#include <QMessageBox>
 #include <QTimer>
 
 #include <cstring>
 
+using remoteconfig::clampPercent;
 using remoteconfig::secondsOfDay;
 using remoteconfig::timeOfDay;
 
@@ -24,34 +26,15 @@ const int kMaxTasks = 4;
 const int kPlaceDelayMs = 500;
 const quint32 kAlarmTone = 11;
 
-float percentOf(const ParamRange &range)
+// The camera's corners may be anything a float holds; only 0..100 is used or written back.
+double percentOf(const ParamRange &range)
 {
-    float value;
-    std::memcpy(&value, &range.item.current, sizeof value);
-    return value;
+    return clampPercent(double(remoteconfig::floatOf(range.item.current)));
 }
 
 void setPercent(ParamRange &range, double value)
 {
-    const auto single = float(value);
-    std::memcpy(&range.item.current, &single, sizeof single);
-}
-
-// Above 100 becomes 100, then anything not above 0 (NaN included) becomes 0.
-double clampPercent(double value)
-{
-    if (value > 100)
-        value = 100;
-    if (!(value > 0))
-        value = 0;
-    return value;
-}
-
-// The camera's corners may be anything a float holds; only 0..100 is used or written back.
-void clampRegion(CoverDetectionConfig *block)
-{
-    for (ParamRange *corner : {&block->left, &block->top, &block->right, &block->bottom})
-        setPercent(*corner, clampPercent(percentOf(*corner)));
+    range.item.current = remoteconfig::wordOf(float(clampPercent(value)));
 }
 
 } // namespace
@@ -86,7 +69,8 @@ void CoverDetectionWidget::load()
     CoverDetectionConfig *block = m_session ? m_session->coverDetection() : nullptr;
     if (!block)
         return;
-    clampRegion(block);
+    m_regionTopLeft = QPointF(percentOf(block->left), percentOf(block->top));
+    m_regionBottomRight = QPointF(percentOf(block->right), percentOf(block->bottom));
     ControlAssignmentGroup *defaults = defaultGroup();
     m_ui->coverDetectionGroupBox->setChecked(block->enabled.current != 0);
     defaults->assign(m_ui->coverDetectionGroupBox, block->enabled.defaultValue != 0);
@@ -101,6 +85,8 @@ void CoverDetectionWidget::load()
 
     m_region = new Overlay(videoWidget());
     m_region->hide();
+    // The picture's letter-box decides where the region lies; its size is known once a picture was shown.
+    videoWidget()->installEventFilter(this);
     m_region->color = Qt::blue;
     auto *drag = new DragWidget(m_region);
     connect(drag, SIGNAL(widgetReleased(QWidget *, QMouseEvent *)), this,
@@ -135,7 +121,10 @@ void CoverDetectionWidget::save()
     block->threshold.item.current = m_ui->thresholdSlider->value();
     block->warningLight.current = m_ui->alarmLightsCheckBox->isChecked() ? 1 : 0;
     block->promptTone.current = m_ui->toneBroadcastCheckBox->isChecked() ? 1 : 0;
-    clampRegion(block);
+    setPercent(block->left, m_regionTopLeft.x());
+    setPercent(block->top, m_regionTopLeft.y());
+    setPercent(block->right, m_regionBottomRight.x());
+    setPercent(block->bottom, m_regionBottomRight.y());
     std::memset(block->schedule, 0, sizeof block->schedule);
     for (int k = 0; k < m_tasks->tasks.size() && k < kMaxTasks; ++k) {
         const ShieldTask &task = m_tasks->tasks.at(k);
@@ -145,7 +134,9 @@ void CoverDetectionWidget::save()
         period.begin.item.current = secondsOfDay(task.armTime);
         period.end.item.current = secondsOfDay(task.disarmTime);
     }
-    m_session->saveCoverDetection();
+    // A refusal leaves the controls as the user set them, to be sent again.
+    if (!m_session->saveCoverDetection())
+        QMessageBox::critical(this, windowTitle(), tr("设置遮挡侦测参数失败！"), QMessageBox::Ok);
 }
 
 void CoverDetectionWidget::updateUi()
@@ -171,6 +162,11 @@ void CoverDetectionWidget::removeDetection()
 
 bool CoverDetectionWidget::refreshVideoSize()
 {
+    const QSize picture = videoWidget() ? videoWidget()->pictureSize() : QSize();
+    if (picture.width() > 0 && picture.height() > 0) {
+        m_videoSize = picture;
+        return true;
+    }
     if (!m_videoSizeFailed && m_session) {
         m_videoSize = m_session->streamResolution(1);
         m_videoSizeFailed = !m_videoSize.isValid();
@@ -180,41 +176,44 @@ bool CoverDetectionWidget::refreshVideoSize()
 
 void CoverDetectionWidget::resizeDetectionRegion()
 {
-    CoverDetectionConfig *block = m_region && m_session ? m_session->coverDetection() : nullptr;
-    if (!block || !refreshVideoSize())
+    if (!m_region || !m_loaded || !refreshVideoSize())
         return;
     QWidget *video = videoWidget();
-    const QPoint topLeft =
-        XvSDKInstance::percentToWidget(video, m_videoSize, QPointF(percentOf(block->left), percentOf(block->top)));
-    const QPoint bottomRight =
-        XvSDKInstance::percentToWidget(video, m_videoSize, QPointF(percentOf(block->right), percentOf(block->bottom)));
+    const QPoint topLeft = XvSDKInstance::percentToWidget(video, m_videoSize, m_regionTopLeft);
+    const QPoint bottomRight = XvSDKInstance::percentToWidget(video, m_videoSize, m_regionBottomRight);
     m_region->setGeometry(QRect(topLeft, bottomRight).normalized());
+    m_placedRegion = m_region->geometry();
     m_region->show();
     // The area's outline in percent of the picture, as every arming area keeps it.
-    m_tasks->setArea(0,
-                     QPolygonF(QRectF(QPointF(percentOf(block->left), percentOf(block->top)),
-                                      QPointF(percentOf(block->right), percentOf(block->bottom)))),
-                     Qt::blue, Qt::black);
+    m_tasks->setArea(0, QPolygonF(QRectF(m_regionTopLeft, m_regionBottomRight)), Qt::blue, Qt::black);
 }
 
 void CoverDetectionWidget::onRegionChanged(QWidget *widget, QMouseEvent *)
 {
-    CoverDetectionConfig *block = m_loaded && m_session ? m_session->coverDetection() : nullptr;
-    if (!block || !widget || !refreshVideoSize())
+    // A click leaves the region where the camera has it: its pixels converted back would move it by rounding.
+    if (!m_loaded || !widget || widget->geometry() == m_placedRegion || !refreshVideoSize())
         return;
+    m_placedRegion = widget->geometry();
     QWidget *video = videoWidget();
     const QPointF topLeft =
         XvSDKInstance::widgetToPercent(video, m_videoSize, widget->mapToParent(widget->rect().topLeft()));
     const QPointF bottomRight =
         XvSDKInstance::widgetToPercent(video, m_videoSize, widget->mapToParent(widget->rect().bottomRight()));
-    setPercent(block->left, clampPercent(topLeft.x()));
-    setPercent(block->top, clampPercent(topLeft.y()));
-    setPercent(block->right, clampPercent(bottomRight.x()));
-    setPercent(block->bottom, clampPercent(bottomRight.y()));
+    m_regionTopLeft = QPointF(clampPercent(topLeft.x()), clampPercent(topLeft.y()));
+    m_regionBottomRight = QPointF(clampPercent(bottomRight.x()), clampPercent(bottomRight.y()));
 }
 
 void CoverDetectionWidget::resizeEvent(QResizeEvent *event)
 {
     resizeDetectionRegion();
     BaseVideoWidget::resizeEvent(event);
+}
+
+bool CoverDetectionWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && watched == videoWidget() && videoWidget()->pictureSize() != m_pictureSize) {
+        m_pictureSize = videoWidget()->pictureSize();
+        QMetaObject::invokeMethod(this, "resizeDetectionRegion", Qt::QueuedConnection);
+    }
+    return BaseVideoWidget::eventFilter(watched, event);
 }

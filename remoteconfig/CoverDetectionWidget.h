@@ -1,9 +1,10 @@
 // The cover (lens tampering) detection page: on/off, sensitivity, alarm threshold, alarm actions, one detection
 // region drawn over the live picture and up to four arming periods, all in the session's cached cover record
 // (command 44). The record is read once, from the event loop after construction; "保存" sends it back, and only
-// after a successful read, so that the form's settings never overwrite the camera's. The region is kept in percent
-// of the picture in the record itself; it needs the sub stream's picture size, and while that is unusable the region
-// is neither placed nor stored.
+// after a successful read, so that the form's settings never overwrite the camera's; a refusal is told. The region
+// is kept by the page in percent of the picture (clamped to it) until a save writes it into the record; placing it
+// needs the picture's size (the picture shown, else the sub stream's resolution), and while that is unusable the
+// region is neither placed nor changed.
 #pragma once
 
 #include "BaseVideoWidget.h"
@@ -43,6 +44,7 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The sub stream's picture size from the session; true when both sides are positive. A failed read is
@@ -51,7 +53,11 @@ private:
 
     const QScopedPointer<Ui::CoverDetectionWidget> m_ui;
     QPointer<Overlay> m_region;
+    QRect m_placedRegion; // where the region was last placed or dropped
+    QPointF m_regionTopLeft;
+    QPointF m_regionBottomRight;
     QSize m_videoSize;
+    QSize m_pictureSize;
     bool m_videoSizeFailed = false;
     ShieldTaskManager *m_tasks;
     bool m_loaded = false;

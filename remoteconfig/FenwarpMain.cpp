@@ -70,8 +70,16 @@ int runFenwarp(QtSingleApplication &app, const QStringList &arguments)
     // Text that does not parse gives 0, as the batch program expects.
     const int streamPort = parser.value(streamOption).toInt();
     const int sessionPort = parser.value(sessionOption).toInt();
-    if (!dialog.login(parser.value(userOption), parser.value(passwordOption), sessionPort, streamPort))
+    if (!dialog.login(parser.value(userOption), parser.value(passwordOption), sessionPort, streamPort)) {
+        // The batch program reads the exit code only; the user is told here.
+        QMessageBox::warning(
+            &dialog, dialog.windowTitle(),
+            QCoreApplication::translate("main", "登录IPC %1 失败，请检查设备是否连接正常，用户名和密码是否正确")
+                .arg(ip),
+            QMessageBox::Ok);
+        qWarning("Login %s failed!", ip.toLocal8Bit().constData());
         return LoginFailed;
+    }
     qInfo("Successfully logged in %s ...", ip.toLocal8Bit().constData());
     app.setActivationWindow(&dialog, true);
     const int result = dialog.exec();

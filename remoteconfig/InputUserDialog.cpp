@@ -1,39 +1,15 @@
 #include "InputUserDialog.h"
 #include "ui_InputUserDialog.h"
 
-#include "Utf8.h"
+#include "ComboEntries.h"
+#include "Utf8LimitValidator.h"
 
 #include <QLineEdit>
-#include <QValidator>
+#include <QMessageBox>
 
 namespace {
 
 const int kFieldBytes = 31; // the camera's 32-byte fields end with a NUL
-
-// Keeps an edit's text within the field's bytes: what does not fit is cut from the text just inserted (the part
-// before the cursor), so typing or pasting into a full field behaves as a length limit does.
-class Utf8LimitValidator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-
-    State validate(QString &input, int &pos) const override
-    {
-        if (input.toUtf8().size() <= kFieldBytes && !input.contains(QChar(0)))
-            return Acceptable;
-        const QString after = input.mid(pos);
-        const int room = kFieldBytes - after.toUtf8().size();
-        if (room < 0 || after.contains(QChar(0))) {
-            input = QString::fromUtf8(korvane::cutUtf8(input, kFieldBytes));
-            pos = qMin(pos, input.size());
-            return Acceptable;
-        }
-        const QString before = QString::fromUtf8(korvane::cutUtf8(input.left(pos), room));
-        input = before + after;
-        pos = before.size();
-        return Acceptable;
-    }
-};
 
 } // namespace
 
@@ -41,7 +17,7 @@ InputUserDialog::InputUserDialog(QWidget *parent) : QDialog(parent), m_ui(new Ui
 {
     m_ui->setupUi(this);
     for (QLineEdit *edit : {m_ui->usernameLineEdit, m_ui->passwordLineEdit, m_ui->confirmPasswordLineEdit})
-        edit->setValidator(new Utf8LimitValidator(edit));
+        edit->setValidator(new Utf8LimitValidator(kFieldBytes, edit));
 }
 
 InputUserDialog::~InputUserDialog() = default;
@@ -55,9 +31,8 @@ remoteconfig::UserInfo InputUserDialog::getUser(QWidget *parent, const remotecon
         ui->usernameLineEdit->setReadOnly(true);
         ui->passwordLineEdit->setText(existing->password);
         ui->confirmPasswordLineEdit->setText(existing->password);
-        // A level without an entry shows none and is kept unless the user picks one.
-        const bool known = existing->level >= 0 && existing->level < ui->userGroupComboBox->count();
-        ui->userGroupComboBox->setCurrentIndex(known ? existing->level : -1);
+        // A level without an entry shows as its number and is kept unless the user picks another.
+        ui->userGroupComboBox->setCurrentIndex(remoteconfig::codeEntry(ui->userGroupComboBox, existing->level));
         ui->userStatusCheckBox->setChecked(existing->enabled);
         if (existing->name == QLatin1String("admin")) {
             ui->userGroupComboBox->setEnabled(false);
@@ -75,8 +50,7 @@ remoteconfig::UserInfo InputUserDialog::getUser(QWidget *parent, const remotecon
     }
     user.name = ui->usernameLineEdit->text();
     user.password = ui->passwordLineEdit->text();
-    const int level = ui->userGroupComboBox->currentIndex();
-    user.level = level < 0 && existing ? existing->level : level;
+    user.level = remoteconfig::codeOf(ui->userGroupComboBox, existing ? existing->level : -1);
     user.enabled = ui->userStatusCheckBox->isChecked();
     return user;
 }
@@ -84,13 +58,20 @@ remoteconfig::UserInfo InputUserDialog::getUser(QWidget *parent, const remotecon
 void InputUserDialog::accept()
 {
     QLineEdit *missing = nullptr;
-    if (m_ui->usernameLineEdit->text().isEmpty())
+    QString why;
+    if (m_ui->usernameLineEdit->text().isEmpty()) {
         missing = m_ui->usernameLineEdit;
-    else if (m_ui->passwordLineEdit->text().isEmpty())
+        why = tr("请输入用户名称！");
+    } else if (m_ui->passwordLineEdit->text().isEmpty()) {
         missing = m_ui->passwordLineEdit;
-    else if (m_ui->passwordLineEdit->text() != m_ui->confirmPasswordLineEdit->text())
+        why = tr("密码不能为空！");
+    } else if (m_ui->passwordLineEdit->text() != m_ui->confirmPasswordLineEdit->text()) {
         missing = m_ui->confirmPasswordLineEdit;
+        why = tr("两次输入的密码不一致！");
+    }
     if (missing) {
+        // The dialog stays open; the user learns why before going on where to change it.
+        QMessageBox::warning(this, windowTitle(), why, QMessageBox::Ok);
         missing->setFocus(Qt::OtherFocusReason);
         return;
     }

@@ -5,9 +5,12 @@
 #include "WaitFor.h"
 #include "XvSDKInstance.h"
 
+#include <QAbstractItemView>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyledItemDelegate>
 
 namespace {
 
@@ -56,6 +59,14 @@ void JT808Widget::fillPlateColors()
 {
     for (const PlateColor &color : PlateColors)
         m_ui->plateColorComboBox->addItem(tr(color.text), color.code);
+    // The list shows each entry whole: drawn as menu entries, the code after the tab went to the right edge and was
+    // cut there; as plain view entries the tab leads to the code, and the list is as wide as its widest entry (the
+    // combo itself stays as the form has it).
+    QComboBox *colors = m_ui->plateColorComboBox;
+    colors->setItemDelegate(new QStyledItemDelegate(colors));
+    QAbstractItemView *list = colors->view();
+    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() +
+                          list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
 void JT808Widget::load()

@@ -48,6 +48,22 @@ void LivePreview::clear()
     delete m_instance;
 }
 
+void LivePreview::stop()
+{
+    if (m_player)
+        m_player->stop();
+}
+
+void LivePreview::resume(const XvSDKInstance *session)
+{
+    if (!m_player || !m_instance || m_player->state() != VlcMediaPlayer::Idle || !session ||
+        session->address().isNull())
+        return;
+    delete m_media;
+    m_media = new VlcMedia(address(session), m_instance);
+    m_player->open(m_media);
+}
+
 QString LivePreview::address(const XvSDKInstance *session)
 {
     const QAuthenticator credentials = session->authenticator();

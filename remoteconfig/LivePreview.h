@@ -28,6 +28,11 @@ public:
     void start(QWidget *host, VlcWidgetVideo *widget, const XvSDKInstance *session);
     // Stops the stream, detaches the player, then deletes the widget, the player, the media and the instance.
     void clear();
+    // The page was left: the stream stops, the objects stay.
+    void stop();
+    // The page is shown again: after stop, the session's stream plays again, with the credentials the session holds
+    // now. Nothing before start, or while it plays.
+    void resume(const XvSDKInstance *session);
 
     VlcWidgetVideo *videoWidget() const { return m_widget; }
     VlcMediaPlayer *mediaPlayer() const { return m_player; }

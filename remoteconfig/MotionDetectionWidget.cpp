@@ -6,6 +6,10 @@
 #include "PageFields.h"
 #include "XvSDKInstance.h"
 
+#include <QMessageBox>
+#include <QStyledItemDelegate>
+#include <QTimeEdit>
+
 #include <algorithm>
 #include <cstring>
 
@@ -30,6 +34,29 @@ const RepeatType kRepeatTypes[] = {{2, QT_TRANSLATE_NOOP("MotionDetectionWidget"
 
 const int kMaxPeriods = 4;
 const int kRegionSizes = 12;
+const QString kTimeFormat = QStringLiteral("hh:mm:ss");
+
+// The period table's start and end cells are edited in a time editor, so that they never hold anything but a time.
+class TimeCellDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *editor = new QTimeEdit(parent);
+        editor->setDisplayFormat(kTimeFormat);
+        return editor;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        static_cast<QTimeEdit *>(editor)->setTime(QTime::fromString(index.data().toString(), Qt::TextDate));
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        model->setData(index, static_cast<QTimeEdit *>(editor)->time().toString(Qt::TextDate));
+    }
+};
 
 } // namespace
 
@@ -52,6 +79,18 @@ MotionDetectionWidget::MotionDetectionWidget(XvSDKInstance *session, QWidget *pa
 MotionDetectionWidget::~MotionDetectionWidget()
 {
     m_preview.clear();
+}
+
+void MotionDetectionWidget::showEvent(QShowEvent *event)
+{
+    m_preview.resume(m_session.data());
+    QWidget::showEvent(event);
+}
+
+void MotionDetectionWidget::hideEvent(QHideEvent *event)
+{
+    m_preview.stop();
+    QWidget::hideEvent(event);
 }
 
 QString MotionDetectionWidget::repeatTypeName(quint32 value)
@@ -88,6 +127,9 @@ void MotionDetectionWidget::fillRegionSizes()
     // Rows added later widen their columns too.
     m_ui->tableWidget->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_ui->tableWidget->horizontalHeader()->setStretchLastSection(true);
+    auto *timeCells = new TimeCellDelegate(m_ui->tableWidget);
+    m_ui->tableWidget->setItemDelegateForColumn(1, timeCells);
+    m_ui->tableWidget->setItemDelegateForColumn(2, timeCells);
 }
 
 void MotionDetectionWidget::load()
@@ -189,11 +231,12 @@ void MotionDetectionWidget::save()
         const QTableWidgetItem *start = m_ui->tableWidget->item(row, 1);
         const QTableWidgetItem *end = m_ui->tableWidget->item(row, 2);
         period.repeat.item.current = name ? name->data(Qt::UserRole).toInt() : 0;
-        // A cell edited to something that is no time gives 0 s.
         period.begin.item.current = secondsOfDay(QTime::fromString(start ? start->text() : QString(), Qt::TextDate));
         period.end.item.current = secondsOfDay(QTime::fromString(end ? end->text() : QString(), Qt::TextDate));
     }
-    m_session->saveMotionDetection();
+    // A refusal leaves the controls as the user set them, to be sent again.
+    if (!m_session->saveMotionDetection())
+        QMessageBox::critical(this, windowTitle(), tr("设置移动侦测参数失败！"), QMessageBox::Ok);
 }
 
 void MotionDetectionWidget::updateUi()

@@ -53,6 +53,11 @@ public slots:
     void addFortification();
     void removeFortification();
 
+protected:
+    // A page that is left stops its stream; shown again, it plays again.
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 private:
     void fillRegionSizes();
     void addPeriodRow(const PeriodRow &row);

@@ -26,15 +26,15 @@ void Overlay::resizeEvent(QResizeEvent *)
 {
     if (width() <= 0 || height() <= 0)
         return;
+    // The whole frame lies inside the widget, so that all of its border width shows and can be grabbed (a pen drawn
+    // along the edge would leave half of it outside).
     QBitmap bitmap(size());
+    bitmap.fill(Qt::color0);
     QPainter painter(&bitmap);
-    painter.fillRect(bitmap.rect(), QColor(255, 255, 255, 255));
-    QPen pen = painter.pen();
-    pen.setWidth(borderWidth);
-    pen.setColor(QColor(0, 0, 0, 255));
-    painter.setPen(pen);
-    painter.setBrush(filled ? QBrush(QColor(0, 0, 0, 255)) : QBrush(Qt::NoBrush));
-    painter.drawRect(rect());
+    painter.fillRect(rect(), Qt::color1);
+    const QRect inside = rect().adjusted(borderWidth, borderWidth, -borderWidth, -borderWidth);
+    if (!filled && inside.isValid())
+        painter.fillRect(inside, Qt::color0);
     painter.end();
     setMask(bitmap);
 }

@@ -136,4 +136,24 @@ int32_t wordOf(float value)
     return word;
 }
 
+double clampPercent(double value)
+{
+    if (value > 100)
+        value = 100;
+    if (!(value > 0))
+        value = 0;
+    return value;
+}
+
+QRectF clampPercent(const QRectF &rect)
+{
+    const double left = clampPercent(rect.left());
+    const double top = clampPercent(rect.top());
+    const double right = clampPercent(rect.right());
+    const double bottom = clampPercent(rect.bottom());
+    if (left == rect.left() && top == rect.top() && right == rect.right() && bottom == rect.bottom())
+        return rect;
+    return QRectF(QPointF(left, top), QPointF(right, bottom)).normalized();
+}
+
 } // namespace remoteconfig

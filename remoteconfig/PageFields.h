@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QRectF>
 #include <QString>
 #include <QTime>
 
@@ -41,5 +42,11 @@ int32_t secondsOfDay(const QTime &time);
 // Positions and sizes travel as the bit patterns of 32-bit floats.
 float floatOf(int32_t word);
 int32_t wordOf(float value);
+
+// Positions in percent of the picture as they are written and shown: above 100 becomes 100, then anything not above
+// 0 (a non-number too) becomes 0.
+double clampPercent(double value);
+// A rectangle in percent with its corners clamped; one inside the picture comes back exactly as it was.
+QRectF clampPercent(const QRectF &rect);
 
 } // namespace remoteconfig

@@ -2,6 +2,7 @@
 #include "RemoteConfigDialog.h"
 
 #include "AddTaskDialog.h"
+#include "ComboEntries.h"
 #include "ControlAssignmentGroup.h"
 #include "PageFields.h"
 #include "ShieldTaskManager.h"
@@ -19,6 +20,8 @@
 #include <iterator>
 #include <memory>
 
+using remoteconfig::codeEntry;
+using remoteconfig::codeOf;
 using remoteconfig::floatOf;
 using remoteconfig::wordOf;
 
@@ -83,18 +86,21 @@ int32_t powerOfTwoValue(int index, int shownAtLoad, int32_t loaded)
     return int32_t(1u << (index + 1));
 }
 
+// The image mode's entry: its power of two, else an entry that carries the camera's value.
+int imageModeEntry(QComboBox *combo, int32_t value)
+{
+    return remoteconfig::valueEntry(combo, powerOfTwoIndex(value), value);
+}
+
 int sliderIndex(const QSlider *slider, int32_t value)
 {
     return std::clamp(powerOfTwoIndex(value), slider->minimum(), slider->maximum());
 }
 
-// A region corner from the camera, kept inside the picture (a non-number counts as its edge).
+// A region corner from the camera, kept inside the picture.
 double percentOf(const int32_t &word)
 {
-    const float value = floatOf(word);
-    if (!std::isfinite(value))
-        return 0;
-    return std::clamp(double(value), 0.0, 100.0);
+    return remoteconfig::clampPercent(double(floatOf(word)));
 }
 
 } // namespace
@@ -117,14 +123,17 @@ void RemoteConfigDialog::loadLightDevice()
     }
     ControlAssignmentGroup *group = defaultGroup(m_ui->btnRestoreDefaultLightDeviceConfig);
     group->addButton(m_ui->btnRestoreDefaultLightDeviceConfig);
+    for (QComboBox *combo :
+         {m_ui->iRCUTComboBox, m_ui->cbxLightDeviceOptType, m_ui->cbxLightDeviceImageMode, m_ui->cbxLightDeviceType})
+        remoteconfig::dropCarriedValues(combo);
 
     QComboBox *ircut = m_ui->iRCUTComboBox;
     int ircutDefault = 0;
     const int ircutMode = m_session->ircut(&ircutDefault);
     m_ircutLoaded = ircutMode >= 0;
-    ircut->setCurrentIndex(comboIndex(ircutMode, ircut->count()));
     // Without a read direction there is no default either: restoring then leaves the combo empty, and unwritten.
-    group->assign(ircut, m_ircutLoaded ? comboIndex(ircutDefault, ircut->count()) : -1);
+    ircut->setCurrentIndex(m_ircutLoaded ? codeEntry(ircut, ircutMode) : -1);
+    group->assign(ircut, m_ircutLoaded ? codeEntry(ircut, ircutDefault) : -1);
 
     QComboBox *lightType = m_ui->cbxLightDeviceLightType;
     lightType->clear();
@@ -156,10 +165,10 @@ void RemoteConfigDialog::loadLightDevice()
     group->assign(lightMode, defaultMode >= 0 ? defaultMode : lightMode->currentIndex());
 
     QComboBox *imageMode = m_ui->cbxLightDeviceImageMode;
-    imageMode->setCurrentIndex(comboIndex(powerOfTwoIndex(config->imageMode.item.current), imageMode->count()));
-    group->assign(imageMode, comboIndex(powerOfTwoIndex(config->imageMode.item.defaultValue), imageMode->count()));
+    imageMode->setCurrentIndex(imageModeEntry(imageMode, config->imageMode.item.current));
+    group->assign(imageMode, imageModeEntry(imageMode, config->imageMode.item.defaultValue));
     m_ui->cbxLightDeviceType->setCurrentIndex(
-        comboIndex(config->photosensitiveType.item.current, m_ui->cbxLightDeviceType->count()));
+        codeEntry(m_ui->cbxLightDeviceType, config->photosensitiveType.item.current));
 
     QSlider *turnOn = m_ui->sldLightDeviceLightTurnOnSens;
     QSlider *autoAdjust = m_ui->sldLightDeviceLightAutoAdjSens;
@@ -211,7 +220,7 @@ void RemoteConfigDialog::on_cbxLightDeviceLightType_currentIndexChanged(int inde
         return;
     // Width: operation type, height: duty ratio of the lamp.
     const QSize lamp = m_ui->cbxLightDeviceLightType->itemData(index).toSize();
-    m_ui->cbxLightDeviceOptType->setCurrentIndex(comboIndex(lamp.width(), m_ui->cbxLightDeviceOptType->count()));
+    m_ui->cbxLightDeviceOptType->setCurrentIndex(codeEntry(m_ui->cbxLightDeviceOptType, lamp.width()));
     m_ui->sldLightDeviceDutyRatio->setValue(lamp.height());
 }
 
@@ -220,13 +229,13 @@ void RemoteConfigDialog::on_cbxLightDeviceOptType_currentIndexChanged(int index)
     const bool manual = index == 1;
     m_ui->lblLightDeviceDutyRatio->setVisible(manual);
     m_ui->sldLightDeviceDutyRatio->setVisible(manual);
-    // No entry (an operation type the combo does not know) leaves the lamp's own value as it is.
+    // An operation type the combo does not know has an entry that carries it, and keeps the lamp's value.
     QComboBox *lightType = m_ui->cbxLightDeviceLightType;
     const int lamp = lightType->currentIndex();
     if (index < 0 || lamp < 0)
         return;
     QSize values = lightType->itemData(lamp).toSize();
-    values.setWidth(index);
+    values.setWidth(codeOf(m_ui->cbxLightDeviceOptType, values.width()));
     lightType->setItemData(lamp, values);
 }
 
@@ -259,8 +268,8 @@ void RemoteConfigDialog::on_btnSaveLightDeviceConfig_clicked()
 {
     if (!m_lightRecord)
         return;
-    const int ircut = m_ui->iRCUTComboBox->currentIndex();
-    if (m_ircutLoaded && ircut >= 0 && !m_session->setIrcut(ircut))
+    const int ircut = codeOf(m_ui->iRCUTComboBox, -1);
+    if (m_ircutLoaded && m_ui->iRCUTComboBox->currentIndex() >= 0 && !m_session->setIrcut(ircut))
         reportWriteFailure(QT_TR_NOOP("设置IRCUT配置失败"));
 
     // Fields the page does not show keep what the camera gave.
@@ -280,11 +289,14 @@ void RemoteConfigDialog::on_btnSaveLightDeviceConfig_clicked()
     if (m_ui->cbxLightDeviceLightMode->currentIndex() >= 0)
         config->lightMode.item.current = m_ui->cbxLightDeviceLightMode->currentData().toInt();
     QComboBox *imageMode = m_ui->cbxLightDeviceImageMode;
-    config->imageMode.item.current = powerOfTwoValue(
-        imageMode->currentIndex(), comboIndex(powerOfTwoIndex(loaded.imageMode.item.current), imageMode->count()),
-        loaded.imageMode.item.current);
-    if (m_ui->cbxLightDeviceType->currentIndex() >= 0)
-        config->photosensitiveType.item.current = m_ui->cbxLightDeviceType->currentIndex();
+    int carried = 0;
+    if (remoteconfig::carriedValue(imageMode, &carried))
+        config->imageMode.item.current = carried;
+    else
+        config->imageMode.item.current = powerOfTwoValue(
+            imageMode->currentIndex(), comboIndex(powerOfTwoIndex(loaded.imageMode.item.current), imageMode->count()),
+            loaded.imageMode.item.current);
+    config->photosensitiveType.item.current = codeOf(m_ui->cbxLightDeviceType, config->photosensitiveType.item.current);
     QSlider *turnOn = m_ui->sldLightDeviceLightTurnOnSens;
     QSlider *autoAdjust = m_ui->sldLightDeviceLightAutoAdjSens;
     config->lightOnSensitivity.item.current =
@@ -454,8 +466,9 @@ void RemoteConfigDialog::on_btnSaveHumanoidRecognitionConfig_clicked()
         const int count = std::min(int(area.polygon.size()), MaxRegionPoints);
         region.pointCount.item.current = count;
         for (int j = 0; j < count; ++j) {
-            region.points[j].x.item.current = wordOf(float(area.polygon.at(j).x()));
-            region.points[j].y.item.current = wordOf(float(area.polygon.at(j).y()));
+            // A region drawn into the bars beside the picture is written as far as the picture goes.
+            region.points[j].x.item.current = wordOf(float(remoteconfig::clampPercent(area.polygon.at(j).x())));
+            region.points[j].y.item.current = wordOf(float(remoteconfig::clampPercent(area.polygon.at(j).y())));
         }
     }
     if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_ROI, regions.get(), sizeof *regions) != 0) {

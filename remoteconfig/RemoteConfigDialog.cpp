@@ -1,9 +1,11 @@
 #include "RemoteConfigDialog.h"
 
+#include "ComboEntries.h"
 #include "ControlAssignmentGroup.h"
 #include "LoginDialog.h"
 #include "ShieldTaskManager.h"
 #include "TrackerWidgetVideo.h"
+#include "Utf8LimitValidator.h"
 #include "VideoShow.h"
 #include "XvSDKInstance.h"
 #include "ui_RemoteConfigDialog.h"
@@ -13,6 +15,8 @@
 #include <QHostAddress>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QScreen>
+#include <QScrollArea>
 #include <QUrl>
 
 #include "LoginTexts.h"
@@ -49,24 +53,12 @@ const char *const WidgetPages[] = {
     QT_TRANSLATE_NOOP("RemoteConfigDialog", "定时录像"),
 };
 
-// Marks the entries that selectValue added for a value of the camera's.
-const int AddedEntryRole = Qt::UserRole + 1;
-
-// Selects the entry whose text is value; a value without one gets an entry of its own, so that a save writes
-// it back unchanged. An entry added at an earlier load goes first, so that such entries do not pile up.
+// Selects the entry whose text is value; a value without one gets an entry of its own, so that a save writes it
+// back unchanged. An entry added at an earlier load goes first, so that such entries do not pile up.
 void selectValue(QComboBox *combo, int value)
 {
-    for (int i = combo->count() - 1; i >= 0; --i)
-        if (combo->itemData(i, AddedEntryRole).toBool())
-            combo->removeItem(i);
-    const QString text = QString::number(value);
-    int index = combo->findText(text);
-    if (index < 0) {
-        combo->addItem(text);
-        index = combo->count() - 1;
-        combo->setItemData(index, true, AddedEntryRole);
-    }
-    combo->setCurrentIndex(index);
+    remoteconfig::dropCarriedValues(combo);
+    combo->setCurrentIndex(remoteconfig::valueEntry(combo, combo->findText(QString::number(value)), value));
 }
 
 } // namespace
@@ -78,6 +70,14 @@ RemoteConfigDialog::RemoteConfigDialog(const QString &ip, QWidget *parent)
     m_ui->setupUi(this);
     setWindowTitle(tr("%1 @%2 - V%3").arg(windowTitle(), ip, QCoreApplication::applicationVersion()));
     setWindowFlag(Qt::WindowStaysOnTopHint);
+    // The title field holds what the camera's record can (128 bytes of UTF-8), so nothing is cut at the save.
+    m_ui->edtTitleText->setValidator(new Utf8LimitValidator(int(sizeof(OsdUnit::text)) - 1, m_ui->edtTitleText));
+    // The preview's labels follow the positions shown, however these change (a drag, the defaults, a load).
+    for (QDoubleSpinBox *position :
+         {m_ui->dspbOSDDateTimePosX, m_ui->dspbOSDDateTimePosY, m_ui->dspbOSDTitlePosX, m_ui->dspbOSDTitlePosY})
+        connect(position, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+                &RemoteConfigDialog::updateOsdPreview);
+    fitScreen();
 }
 
 RemoteConfigDialog::~RemoteConfigDialog()
@@ -105,7 +105,45 @@ bool RemoteConfigDialog::tryLogin(const QString &user, const QString &password, 
     // Encoded whole, so the texts are the ones the camera took.
     m_user = user;
     m_password = password;
+    m_sessionPort = sessionPort;
+    m_streamPort = streamPort;
+    m_loginEncoding = &encoding;
     return true;
+}
+
+void RemoteConfigDialog::takeNewPassword(const QString &password)
+{
+    LoginHandle *previous = m_loginHandle;
+    if (!previous)
+        return;
+    QString refusal;
+    if (!m_loginEncoding || !tryLogin(m_user, password, m_sessionPort, m_streamPort, *m_loginEncoding, &refusal)) {
+        m_loginHandle = previous;
+        qDebug("登录IPC出现错误!");
+        QMessageBox::warning(this, windowTitle(), tr("密码已修改，但用新密码重新登录IPC失败，请重新打开远程配置。"),
+                             QMessageBox::Ok);
+        return;
+    }
+    m_session->setSession(nullptr, nullptr);
+    NETSDK_Logout(previous);
+    m_session->setCredentials(m_user, m_password);
+    m_session->setSession(m_loginHandle, &m_selector);
+}
+
+void RemoteConfigDialog::fitScreen()
+{
+    // The stack scrolls rather than squeezing a page below its minimum, where its widgets would overlap.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("pageScrollArea"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    delete m_ui->horizontalLayout->replaceWidget(m_ui->stackedWidget, scroll);
+    scroll->setWidget(m_ui->stackedWidget);
+    if (const QScreen *screen = this->screen()) {
+        // Room for the window's frame, which the screen's available area does not leave out.
+        const QSize frame(16, 48);
+        resize(size().boundedTo(screen->availableGeometry().size() - frame));
+    }
 }
 
 bool RemoteConfigDialog::login(const QString &user, const QString &password, int sessionPort, int streamPort)
@@ -248,6 +286,17 @@ QWidget *RemoteConfigDialog::widgetPage(const QString &name)
 
 void RemoteConfigDialog::on_stackedWidget_currentChanged(int arg1)
 {
+    // The page in front alone sets how much room the stack needs, so that only a page that does not fit scrolls.
+    for (int index = 0; index < m_ui->stackedWidget->count(); ++index) {
+        const QSizePolicy::Policy policy = index == arg1 ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        m_ui->stackedWidget->widget(index)->setSizePolicy(policy, policy);
+    }
+    // Only the page in front plays; its loader starts its preview again.
+    const QWidget *page = m_ui->stackedWidget->widget(arg1);
+    for (auto it = m_views.cbegin(); it != m_views.cend(); ++it) {
+        if (!page || !page->isAncestorOf(it.key()))
+            it.value()->stop();
+    }
     loadPage(arg1);
 }
 
@@ -333,23 +382,38 @@ void RemoteConfigDialog::fillVideoEncoder(const VideoEncoderConfig &config, QCom
     ControlAssignmentGroup *group = defaultGroup(m_ui->btnRestoreDefaultVideoEncoder);
     group->addButton(m_ui->btnRestoreDefaultVideoEncoder);
 
-    encoder->setCurrentIndex(config.encoder.item.current - 1);
-    group->assign(encoder, config.encoder.item.defaultValue - 1);
+    using remoteconfig::codeEntry;
+    for (QComboBox *combo : {encoder, rateControl})
+        remoteconfig::dropCarriedValues(combo);
+    encoder->setCurrentIndex(codeEntry(encoder, config.encoder.item.current, 1));
+    group->assign(encoder, codeEntry(encoder, config.encoder.item.defaultValue, 1));
 
     resolution->clear();
     // A count from the camera is never trusted past the record's slots.
     const int count = std::clamp(config.resolution.values.count, 0, int(std::size(config.resolution.values.values)));
+    const auto addResolution = [resolution](quint32 code) {
+        resolution->addItem(QIcon(), QStringLiteral("%1 x %2").arg(code / 10000).arg(code % 10000), code);
+    };
+    const auto current = quint32(config.resolution.item.current);
+    int currentIndex = -1;
     for (int i = 0; i < count; ++i) {
         const quint32 code = quint32(config.resolution.values.values[i]);
-        resolution->addItem(QIcon(), QStringLiteral("%1 x %2").arg(code / 10000).arg(code % 10000), code);
-        if (code == quint32(config.resolution.item.current))
-            resolution->setCurrentIndex(i);
+        addResolution(code);
+        if (code == current)
+            currentIndex = i;
         if (code == quint32(config.resolution.item.defaultValue))
             group->assign(resolution, i);
     }
+    // A resolution that its own list lacks is shown all the same, so that it is written back as it is and every
+    // listed one can be chosen.
+    if (currentIndex < 0) {
+        addResolution(current);
+        currentIndex = resolution->count() - 1;
+    }
+    resolution->setCurrentIndex(currentIndex);
 
-    rateControl->setCurrentIndex(config.rateControl.item.current);
-    group->assign(rateControl, config.rateControl.item.defaultValue);
+    rateControl->setCurrentIndex(codeEntry(rateControl, config.rateControl.item.current));
+    group->assign(rateControl, codeEntry(rateControl, config.rateControl.item.defaultValue));
     bitRate->setValue(config.bitRate.item.current);
     group->assign(bitRate, config.bitRate.item.defaultValue);
     frameRate->setValue(config.frameRate.item.current);
@@ -373,7 +437,9 @@ void RemoteConfigDialog::loadAudioCapture()
     selectValue(m_ui->cbxAudioSampleBitWidth, config->bitWidth.item.current);
     m_ui->spbAudioInputVolume->setValue(config->inputVolume.item.current);
     m_ui->spbAudioOutputVolume->setValue(config->outputVolume.item.current);
-    m_ui->cbxAudioInputMode->setCurrentIndex(config->inputMode.item.current);
+    remoteconfig::dropCarriedValues(m_ui->cbxAudioInputMode);
+    m_ui->cbxAudioInputMode->setCurrentIndex(
+        remoteconfig::codeEntry(m_ui->cbxAudioInputMode, config->inputMode.item.current));
     m_audioCaptureRecord = std::move(config);
     m_ui->btnSaveAudioAiaoConfig->setEnabled(true);
 }

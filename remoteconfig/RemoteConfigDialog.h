@@ -104,6 +104,12 @@ private:
     // field or the encoding: then nothing is sent and the reason is in *refusal.
     bool tryLogin(const QString &user, const QString &password, int sessionPort, int streamPort,
                   const korvane::LoginEncoding &encoding, QString *refusal);
+    // The camera accepted a new password for the account this session is logged in with: the session logs in again
+    // with it, so that later pages and previews are not refused; a failure is told.
+    void takeNewPassword(const QString &password);
+    // The form is larger than a 1366 x 768 screen: the dialog opens within the screen's available area, and a page
+    // that does not fit scrolls.
+    void fitScreen();
     QWidget *widgetPage(const QString &name);
     // The widget page of a tree leaf, made with its parent and session; null for a name that has none.
     QWidget *createWidgetPage(const QString &name);
@@ -136,6 +142,9 @@ private:
     QHash<QString, QPointer<QWidget>> m_widgetPages;
     QString m_user;
     QString m_password;
+    int m_sessionPort = 0;
+    int m_streamPort = 0;
+    const korvane::LoginEncoding *m_loginEncoding = nullptr; // of the log-in in force
 
     // State of the network, GB28181, time and maintenance pages.
     // Records as the last successful load read them (null before one): a save starts from its record, so fields that
@@ -167,6 +176,7 @@ private:
     std::unique_ptr<AudioCaptureConfig> m_audioCaptureRecord;
     std::unique_ptr<AudioEncoderConfig> m_audioEncoderRecord;
     std::unique_ptr<AudioDecoderConfig> m_audioDecoderRecord;
+    std::unique_ptr<VideoMaskConfig> m_videoMaskRecord;
     void showOsdTitle(const OsdUnit &title);
     void updateOsdPreview();
     void fillVideoMaskSlots();

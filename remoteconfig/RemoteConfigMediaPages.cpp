@@ -2,17 +2,20 @@
 // loaders live with the dialog shell).
 #include "RemoteConfigDialog.h"
 
+#include "ComboEntries.h"
 #include "ControlAssignmentGroup.h"
 #include "OsdPreviewFormat.h"
 #include "PageFields.h"
 #include "TrackerWidgetVideo.h"
 #include "VideoShow.h"
 #include "WaitFor.h"
+#include "XvSDKInstance.h"
 #include "ui_RemoteConfigDialog.h"
 
 #include "Utf8.h"
 
 #include <QMessageBox>
+#include <QSignalBlocker>
 
 using namespace remoteconfig;
 
@@ -21,12 +24,16 @@ namespace {
 const int MaskSlots = 4;
 const int OsdTitles = int(sizeof VideoOSDConfig::titles / sizeof(OsdUnit));
 
-// The boxes show a value rounded and bounded; one that the user left as loaded goes back as the camera gave it.
+// The boxes show a value rounded and bounded; one that the user left as loaded goes back as the camera gave it, as
+// long as it lies inside the picture.
 int32_t positionWord(const QDoubleSpinBox *box, int32_t read)
 {
+    const double loaded = double(floatOf(read));
     const double shown =
-        qBound(box->minimum(), QString::number(double(floatOf(read)), 'f', box->decimals()).toDouble(), box->maximum());
-    return box->value() == shown ? read : wordOf(float(box->value()));
+        qBound(box->minimum(), QString::number(loaded, 'f', box->decimals()).toDouble(), box->maximum());
+    if (box->value() != shown)
+        return wordOf(float(clampPercent(box->value())));
+    return clampPercent(loaded) == loaded ? read : wordOf(float(clampPercent(loaded)));
 }
 
 int32_t spinWord(const QSpinBox *box, int32_t read)
@@ -34,25 +41,17 @@ int32_t spinWord(const QSpinBox *box, int32_t read)
     return box->value() == qBound(box->minimum(), int(read), box->maximum()) ? read : box->value();
 }
 
-// A combo without a current entry (the camera's value has none) keeps that value.
-int32_t indexWord(const QComboBox *combo, int32_t read, int offset = 0)
-{
-    return combo->currentIndex() < 0 ? read : combo->currentIndex() + offset;
-}
-
 void fillEncoderRecord(VideoEncoderConfig &config, const QComboBox *encoder, const QComboBox *resolution,
                        const QComboBox *rateControl, const QSpinBox *bitRate, const QSpinBox *frameRate,
                        const QSpinBox *keyFrameInterval)
 {
-    config.encoder.item.current = indexWord(encoder, config.encoder.item.current, 1);
-    // An empty resolution list leaves the camera's resolution as it is; so does one that lacks it, where the load
-    // shows the first entry, until the user picks another.
+    config.encoder.item.current = codeOf(encoder, config.encoder.item.current, 1);
+    // The load gave the camera's resolution an entry of its own when its list lacks it.
     bool ok = false;
     const uint code = resolution->currentData().toUInt(&ok);
-    const bool listed = resolution->findData(uint(config.resolution.item.current)) >= 0;
-    if (ok && (listed || resolution->currentIndex() != 0))
+    if (ok)
         config.resolution.item.current = int32_t(code);
-    config.rateControl.item.current = indexWord(rateControl, config.rateControl.item.current);
+    config.rateControl.item.current = codeOf(rateControl, config.rateControl.item.current);
     config.bitRate.item.current = spinWord(bitRate, config.bitRate.item.current);
     config.frameRate.item.current = spinWord(frameRate, config.frameRate.item.current);
     config.keyFrameInterval.item.current = spinWord(keyFrameInterval, config.keyFrameInterval.item.current);
@@ -81,6 +80,8 @@ void RemoteConfigDialog::loadVideoOSD()
     }
     ControlAssignmentGroup *group = defaultGroup(m_ui->btnRestoreDefaultVideoOSDConfig);
     group->addButton(m_ui->btnRestoreDefaultVideoOSDConfig);
+    for (QComboBox *combo : {m_ui->cbxDisplayChinese, m_ui->cbxTimeFormt12HRs, m_ui->cbxOSDDateFormat})
+        dropCarriedValues(combo);
 
     m_ui->gbxOSDDateTime->setChecked(config->dateTimeEnabled.current != 0);
     group->assign(m_ui->gbxOSDDateTime, config->dateTimeEnabled.defaultValue != 0);
@@ -90,12 +91,12 @@ void RemoteConfigDialog::loadVideoOSD()
     group->assign(m_ui->dspbOSDDateTimePosY, double(floatOf(config->dateTimeY.item.defaultValue)));
     m_ui->ckbDisplayWeekday->setCheckState(config->weekday.current != 0 ? Qt::Checked : Qt::Unchecked);
     group->assign(m_ui->ckbDisplayWeekday, config->weekday.defaultValue != 0);
-    m_ui->cbxDisplayChinese->setCurrentIndex(config->language.current);
-    group->assign(m_ui->cbxDisplayChinese, config->language.defaultValue);
-    m_ui->cbxTimeFormt12HRs->setCurrentIndex(config->hourFormat.current);
-    group->assign(m_ui->cbxTimeFormt12HRs, config->hourFormat.defaultValue);
-    m_ui->cbxOSDDateFormat->setCurrentIndex(config->dateFormat.item.current);
-    group->assign(m_ui->cbxOSDDateFormat, config->dateFormat.item.defaultValue);
+    m_ui->cbxDisplayChinese->setCurrentIndex(codeEntry(m_ui->cbxDisplayChinese, config->language.current));
+    group->assign(m_ui->cbxDisplayChinese, codeEntry(m_ui->cbxDisplayChinese, config->language.defaultValue));
+    m_ui->cbxTimeFormt12HRs->setCurrentIndex(codeEntry(m_ui->cbxTimeFormt12HRs, config->hourFormat.current));
+    group->assign(m_ui->cbxTimeFormt12HRs, codeEntry(m_ui->cbxTimeFormt12HRs, config->hourFormat.defaultValue));
+    m_ui->cbxOSDDateFormat->setCurrentIndex(codeEntry(m_ui->cbxOSDDateFormat, config->dateFormat.item.current));
+    group->assign(m_ui->cbxOSDDateFormat, codeEntry(m_ui->cbxOSDDateFormat, config->dateFormat.item.defaultValue));
 
     const OsdUnit &title = config->titles[0];
     showOsdTitle(title);
@@ -144,9 +145,9 @@ void RemoteConfigDialog::on_btnSaveVideoOSDConfig_clicked()
     config->dateTimeX.item.current = positionWord(m_ui->dspbOSDDateTimePosX, config->dateTimeX.item.current);
     config->dateTimeY.item.current = positionWord(m_ui->dspbOSDDateTimePosY, config->dateTimeY.item.current);
     config->weekday.current = m_ui->ckbDisplayWeekday->checkState() == Qt::Checked ? 1 : 0;
-    config->language.current = indexWord(m_ui->cbxDisplayChinese, config->language.current);
-    config->hourFormat.current = indexWord(m_ui->cbxTimeFormt12HRs, config->hourFormat.current);
-    config->dateFormat.item.current = indexWord(m_ui->cbxOSDDateFormat, config->dateFormat.item.current);
+    config->language.current = codeOf(m_ui->cbxDisplayChinese, config->language.current);
+    config->hourFormat.current = codeOf(m_ui->cbxTimeFormt12HRs, config->hourFormat.current);
+    config->dateFormat.item.current = codeOf(m_ui->cbxOSDDateFormat, config->dateFormat.item.current);
 
     const int channel = qBound(0, m_ui->cbxTitleChannel->currentIndex(), OsdTitles - 1);
     OsdUnit &title = config->titles[channel];
@@ -197,14 +198,20 @@ void RemoteConfigDialog::on_gbxOSDDateTime_toggled(bool on)
         view->setOsdDateTimeVisible(on);
 }
 
+// A dropped label stays where the user put it: the boxes take its place without sending it back to the preview
+// rounded.
 void RemoteConfigDialog::onOSDDateTimePosUpdate(QPointF p)
 {
+    const QSignalBlocker x(m_ui->dspbOSDDateTimePosX);
+    const QSignalBlocker y(m_ui->dspbOSDDateTimePosY);
     m_ui->dspbOSDDateTimePosX->setValue(p.x());
     m_ui->dspbOSDDateTimePosY->setValue(p.y());
 }
 
 void RemoteConfigDialog::onOSDTitlePosUpdate(QPointF p)
 {
+    const QSignalBlocker x(m_ui->dspbOSDTitlePosX);
+    const QSignalBlocker y(m_ui->dspbOSDTitlePosY);
     m_ui->dspbOSDTitlePosX->setValue(p.x());
     m_ui->dspbOSDTitlePosY->setValue(p.y());
 }
@@ -234,6 +241,8 @@ void RemoteConfigDialog::on_btnSaveVideoEncoder_clicked()
     m_videoEncoderRecords->sub = records->sub;
     WaitFor waitFor(tr("正在设置视频编码参数，请稍后..."), this);
     waitFor.wait(15000);
+    // The overlays of every preview are placed on the sub stream's picture, whose size may have changed.
+    m_session->streamResolution(1, true);
 }
 
 void RemoteConfigDialog::on_btnSaveAudioAiaoConfig_clicked()
@@ -246,7 +255,7 @@ void RemoteConfigDialog::on_btnSaveAudioAiaoConfig_clicked()
     setTextValue(config.bitWidth.item.current, m_ui->cbxAudioSampleBitWidth);
     config.inputVolume.item.current = spinWord(m_ui->spbAudioInputVolume, config.inputVolume.item.current);
     config.outputVolume.item.current = spinWord(m_ui->spbAudioOutputVolume, config.outputVolume.item.current);
-    config.inputMode.item.current = indexWord(m_ui->cbxAudioInputMode, config.inputMode.item.current);
+    config.inputMode.item.current = codeOf(m_ui->cbxAudioInputMode, config.inputMode.item.current);
     if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_AUDIO_CAPTURE, &config, sizeof config) != 0) {
         reportWriteFailure(QT_TR_NOOP("设置音频采集参数失败"));
         return;
@@ -272,8 +281,12 @@ void RemoteConfigDialog::loadAudioEncoder()
     group->addButton(m_ui->btnRestoreDefaultAudioEncoderConfig);
     m_ui->ckbAudioEncoderEnabled->setCheckState(encoder->enabled.current != 0 ? Qt::Checked : Qt::Unchecked);
     group->assign(m_ui->ckbAudioEncoderEnabled, encoder->enabled.defaultValue != 0);
-    m_ui->cbxAudioEncoderPayload->setCurrentIndex(encoder->payloadType.item.current);
-    group->assign(m_ui->cbxAudioEncoderPayload, encoder->payloadType.item.defaultValue);
+    for (QComboBox *combo : {m_ui->cbxAudioEncoderPayload, m_ui->cbxAudioDecoderPayload})
+        dropCarriedValues(combo);
+    m_ui->cbxAudioEncoderPayload->setCurrentIndex(
+        codeEntry(m_ui->cbxAudioEncoderPayload, encoder->payloadType.item.current));
+    group->assign(m_ui->cbxAudioEncoderPayload,
+                  codeEntry(m_ui->cbxAudioEncoderPayload, encoder->payloadType.item.defaultValue));
     m_ui->cbxAudioDecoderPayload->hide();
 
     auto decoder = std::make_unique<AudioDecoderConfig>();
@@ -283,8 +296,10 @@ void RemoteConfigDialog::loadAudioEncoder()
     }
     m_ui->ckbAudioDecoderEnabled->setCheckState(decoder->enabled.current != 0 ? Qt::Checked : Qt::Unchecked);
     group->assign(m_ui->ckbAudioDecoderEnabled, decoder->enabled.defaultValue != 0);
-    m_ui->cbxAudioDecoderPayload->setCurrentIndex(decoder->payloadType.item.current);
-    group->assign(m_ui->cbxAudioDecoderPayload, decoder->payloadType.item.defaultValue);
+    m_ui->cbxAudioDecoderPayload->setCurrentIndex(
+        codeEntry(m_ui->cbxAudioDecoderPayload, decoder->payloadType.item.current));
+    group->assign(m_ui->cbxAudioDecoderPayload,
+                  codeEntry(m_ui->cbxAudioDecoderPayload, decoder->payloadType.item.defaultValue));
     m_audioEncoderRecord = std::move(encoder);
     m_audioDecoderRecord = std::move(decoder);
     m_ui->btnSaveAudioEncoderConfig->setEnabled(true);
@@ -296,7 +311,7 @@ void RemoteConfigDialog::on_btnSaveAudioEncoderConfig_clicked()
         return;
     AudioEncoderConfig encoder = *m_audioEncoderRecord;
     encoder.enabled.current = m_ui->ckbAudioEncoderEnabled->isChecked() ? 1 : 0;
-    encoder.payloadType.item.current = indexWord(m_ui->cbxAudioEncoderPayload, encoder.payloadType.item.current);
+    encoder.payloadType.item.current = codeOf(m_ui->cbxAudioEncoderPayload, encoder.payloadType.item.current);
     if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_AUDIO_ENCODER, &encoder, sizeof encoder) != 0) {
         reportWriteFailure(QT_TR_NOOP("设置音频编码器配置失败"));
         return;
@@ -304,7 +319,7 @@ void RemoteConfigDialog::on_btnSaveAudioEncoderConfig_clicked()
     *m_audioEncoderRecord = encoder;
     AudioDecoderConfig decoder = *m_audioDecoderRecord;
     decoder.enabled.current = m_ui->ckbAudioDecoderEnabled->isChecked() ? 1 : 0;
-    decoder.payloadType.item.current = indexWord(m_ui->cbxAudioDecoderPayload, decoder.payloadType.item.current);
+    decoder.payloadType.item.current = codeOf(m_ui->cbxAudioDecoderPayload, decoder.payloadType.item.current);
     if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_AUDIO_DECODER, &decoder, sizeof decoder) != 0) {
         reportWriteFailure(QT_TR_NOOP("设置音频解码器配置失败"));
         return;
@@ -333,12 +348,37 @@ void RemoteConfigDialog::fillVideoMaskSlots()
 
 void RemoteConfigDialog::loadVideoMask()
 {
+    m_videoMaskRecord.reset();
+    m_ui->btnSaveVideoMaskConfig->setEnabled(false);
     fillVideoMaskSlots();
     playPreview(m_ui->frameVideoMask);
-    if (VideoShow *view = m_views.value(m_ui->frameVideoMask))
+    VideoShow *view = m_views.value(m_ui->frameVideoMask);
+    if (view)
         view->clearVideoMasks();
-    fillVideoMaskSlots();
-    m_ui->btnSaveVideoMaskConfig->setEnabled(m_loginHandle != nullptr);
+    if (!m_loginHandle)
+        return;
+    auto config = std::make_unique<VideoMaskConfig>();
+    if (NETSDK_GetParam(m_loginHandle, &m_selector, PARAM_VIDEO_MASK, config.get(), sizeof *config) != 0) {
+        qDebug("获取视频遮盖配置失败");
+        return;
+    }
+    // The camera's masks: slot n is mask n on the picture.
+    for (int i = 0; i < MaskSlots; ++i) {
+        const MaskUnit &unit = config->masks[i];
+        VIDEO_MASK_INFO info;
+        info.enable = unit.enabled.current != 0;
+        info.color = unit.color.item.current;
+        info.rect =
+            clampPercent(QRectF(double(floatOf(unit.x.item.current)), double(floatOf(unit.y.item.current)),
+                                double(floatOf(unit.width.item.current)), double(floatOf(unit.height.item.current))));
+        m_ui->cbxVideoMaskChannel->setItemData(i, QVariant::fromValue(info), Qt::UserRole);
+        if (info.enable && view)
+            view->addVideoMask(i + 1, info);
+    }
+    m_ui->cbxVideoMaskChannel->setCurrentIndex(-1);
+    m_ui->cbxVideoMaskChannel->setCurrentIndex(0);
+    m_videoMaskRecord = std::move(config);
+    m_ui->btnSaveVideoMaskConfig->setEnabled(true);
 }
 
 void RemoteConfigDialog::onVideoMaskValueChanged(int id, VIDEO_MASK_INFO info)
@@ -387,7 +427,8 @@ void RemoteConfigDialog::on_btnCleanVideoMaskConfig_clicked()
 
 void RemoteConfigDialog::on_btnSaveVideoMaskConfig_clicked()
 {
-    if (!m_loginHandle)
+    // Without the camera's masks read, a save would erase them.
+    if (!m_loginHandle || !m_videoMaskRecord)
         return;
     // The camera takes the masks in two writes: all cleared, then the four slots.
     auto config = std::make_unique<VideoMaskConfig>();
@@ -395,15 +436,17 @@ void RemoteConfigDialog::on_btnSaveVideoMaskConfig_clicked()
         reportWriteFailure(QT_TR_NOOP("清理视频遮盖配置失败"));
         return;
     }
+    *config = *m_videoMaskRecord;
     for (int i = 0; i < MaskSlots; ++i) {
         const VIDEO_MASK_INFO info = m_ui->cbxVideoMaskChannel->itemData(i, Qt::UserRole).value<VIDEO_MASK_INFO>();
         MaskUnit &unit = config->masks[i];
         unit.enabled.current = info.enable ? 1 : 0;
         unit.color.item.current = info.color;
-        unit.x.item.current = wordOf(float(info.rect.x()));
-        unit.y.item.current = wordOf(float(info.rect.y()));
-        unit.width.item.current = wordOf(float(info.rect.width()));
-        unit.height.item.current = wordOf(float(info.rect.height()));
+        const QRectF rect = clampPercent(info.rect);
+        unit.x.item.current = wordOf(float(rect.x()));
+        unit.y.item.current = wordOf(float(rect.y()));
+        unit.width.item.current = wordOf(float(rect.width()));
+        unit.height.item.current = wordOf(float(rect.height()));
     }
     if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_VIDEO_MASK, config.get(), sizeof *config) != 0) {
         qDebug("设置视频遮盖配置失败");
@@ -411,6 +454,7 @@ void RemoteConfigDialog::on_btnSaveVideoMaskConfig_clicked()
                              tr("摄像机上的隐私遮挡已被清除，但新的遮挡区域未能写入。请检查连接后重新保存。"));
         return;
     }
+    m_videoMaskRecord = std::move(config);
     WaitFor waitFor(tr("正在提交隐私区域设置，请稍后..."), this);
     waitFor.wait(3000);
 }

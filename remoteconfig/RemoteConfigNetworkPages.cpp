@@ -1,6 +1,7 @@
 // Network status, Ethernet, GB28181, system time and maintenance pages: their loaders and save slots.
 #include "RemoteConfigDialog.h"
 
+#include "ComboEntries.h"
 #include "IPAddress.h"
 #include "PageFields.h"
 #include "PageReplies.h"
@@ -189,8 +190,8 @@ void RemoteConfigDialog::loadGB28181()
     m_ui->edtPasswd->setText(korvane::fieldText(config->password));
     m_ui->edtPasswdConfirm->setText(m_ui->edtPasswd->text());
     m_ui->spbDevPort->setValue(config->devicePort);
-    const int stream = config->streamIndex;
-    m_ui->cbxStreamIdx->setCurrentIndex(stream >= 0 && stream < m_ui->cbxStreamIdx->count() ? stream : -1);
+    dropCarriedValues(m_ui->cbxStreamIdx);
+    m_ui->cbxStreamIdx->setCurrentIndex(codeEntry(m_ui->cbxStreamIdx, config->streamIndex));
     m_ui->edtVideoID->setText(korvane::fieldText(config->videoChannelIds[0]));
     m_ui->edtAudioID->setText(korvane::fieldText(config->audioChannelIds[0]));
     m_ui->edtAlarmID->setText(korvane::fieldText(config->alarmChannelIds[0]));
@@ -243,8 +244,7 @@ void RemoteConfigDialog::on_btnSaveGB28181Config_clicked()
     config.keepAliveInterval = spinValue(m_ui->spbKeepAlive, loaded.keepAliveInterval);
     config.keepAliveCount = spinValue(m_ui->spbKeepAliveNum, loaded.keepAliveCount);
     config.devicePort = spinValue(m_ui->spbDevPort, loaded.devicePort);
-    if (m_ui->cbxStreamIdx->currentIndex() >= 0)
-        config.streamIndex = m_ui->cbxStreamIdx->currentIndex();
+    config.streamIndex = codeOf(m_ui->cbxStreamIdx, config.streamIndex);
     if (writeParam(PARAM_GB28181, &config, sizeof config, QT_TR_NOOP("设置GB28181信息失败"),
                    tr("正在配置GB28181参数，请等待IPC重启..."), 15000))
         *m_gb28181 = config;
@@ -270,8 +270,8 @@ void RemoteConfigDialog::loadSystemTime()
     auto config = readParam<SystemTimeConfig>(m_loginHandle, &m_selector, PARAM_SYSTEM_TIME, "获取设备时间配置失败");
     if (!config)
         return;
-    const int sync = config->syncType.current;
-    m_ui->cbxSystemTimeSyncType->setCurrentIndex(sync >= 0 && sync < m_ui->cbxSystemTimeSyncType->count() ? sync : -1);
+    dropCarriedValues(m_ui->cbxSystemTimeSyncType);
+    m_ui->cbxSystemTimeSyncType->setCurrentIndex(codeEntry(m_ui->cbxSystemTimeSyncType, config->syncType.current));
     // The rows follow the sync type also when the index did not change.
     on_cbxSystemTimeSyncType_currentIndexChanged(m_ui->cbxSystemTimeSyncType->currentIndex());
     m_ui->edtNTPDomain->setText(korvane::fieldText(config->ntpServer));
@@ -331,8 +331,7 @@ void RemoteConfigDialog::on_btnSaveSystemTimeConfig_clicked()
         m_ui->edtNTPDomain->setFocus();
         return;
     }
-    if (m_ui->cbxSystemTimeSyncType->currentIndex() >= 0)
-        config.syncType.current = m_ui->cbxSystemTimeSyncType->currentIndex();
+    config.syncType.current = codeOf(m_ui->cbxSystemTimeSyncType, config.syncType.current);
     config.ntpFlag = config.syncType.current == 0 ? 1 : 0;
     config.ntpPort.current = spinValue(m_ui->spbNTPPort, m_systemTime->ntpPort.current);
     config.ntpCycle.current = spinValue(m_ui->spbNTPSyncCycle, m_systemTime->ntpCycle.current);
@@ -372,7 +371,9 @@ void RemoteConfigDialog::loadSystemMaintain()
     if (!config)
         return;
     m_ui->gbxSystemMaintainEnable->setChecked(config->enabled.current != 0);
-    m_ui->cbxSystemMaintainWeekDay->setCurrentIndex(weekdayIndex(uint32_t(config->weekday.current)));
+    dropCarriedValues(m_ui->cbxSystemMaintainWeekDay);
+    m_ui->cbxSystemMaintainWeekDay->setCurrentIndex(valueEntry(
+        m_ui->cbxSystemMaintainWeekDay, weekdayIndex(uint32_t(config->weekday.current)), config->weekday.current));
     m_ui->tmdSystemMaintainRebootTime->setTime(timeOfDay(config->rebootTime));
     m_systemMaintain = std::move(config);
     m_ui->btnSaveSystemMaintainConfig->setEnabled(true);
@@ -386,7 +387,9 @@ void RemoteConfigDialog::on_btnSaveSystemMaintainConfig_clicked()
     config.enabled.current = m_ui->gbxSystemMaintainEnable->isChecked() ? 1 : 0;
     // A weekday or time left as loaded keeps the camera's value (a mask of several days shows one of them).
     const int day = m_ui->cbxSystemMaintainWeekDay->currentIndex();
-    if (day >= 0 && day != weekdayIndex(uint32_t(config.weekday.current)))
+    int carried = 0;
+    if (day >= 0 && !carriedValue(m_ui->cbxSystemMaintainWeekDay, &carried) &&
+        day != weekdayIndex(uint32_t(config.weekday.current)))
         config.weekday.current = int32_t(weekdayMask(day));
     const QTime time = m_ui->tmdSystemMaintainRebootTime->time();
     if (time != timeOfDay(config.rebootTime))

@@ -11,8 +11,11 @@
 
 QWidget *RemoteConfigDialog::createWidgetPage(const QString &name)
 {
-    if (name == QString::fromUtf8("用户管理"))
-        return new AccountManager(m_session.data(), this);
+    if (name == QString::fromUtf8("用户管理")) {
+        auto *page = new AccountManager(m_session.data(), this);
+        connect(page, &AccountManager::sessionPasswordChanged, this, &RemoteConfigDialog::takeNewPassword);
+        return page;
+    }
     if (name == QString::fromUtf8("基本配置"))
         return new RecordConfigWidget(m_session, this);
     if (name == QString::fromUtf8("JT808设置"))

@@ -7,6 +7,7 @@
 #include "VlcWidgetVideo.h"
 
 #include <QPoint>
+#include <QSize>
 
 class QRubberBand;
 
@@ -20,20 +21,26 @@ public:
     bool regionsFull = false;
 
 signals:
-    // The normalised rectangle from the press to the release point, both included (a click gives 1 x 1).
+    // The normalised rectangle from the press to the release point, both included (a click gives 1 x 1). Only for a
+    // press this widget received itself: a release that an overlay let through reports nothing.
     void mouseReleased(QRect rect);
     // Before the base class handles the resize.
     void videoWidgetResized(QResizeEvent *event);
+    // The decoded picture changed its size (or came or went), from the event loop after the paint that showed it.
+    void pictureSizeChanged();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     bool blocked() const { return masksFull || regionsFull; }
 
     QRubberBand *m_rubberBand;
     QPoint m_origin;
+    bool m_pressed = false;
+    QSize m_pictureSize;
 };

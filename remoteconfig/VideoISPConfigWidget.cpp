@@ -4,6 +4,8 @@
 #include "ControlAssignmentGroup.h"
 #include "XvSDKInstance.h"
 
+#include <QMessageBox>
+
 namespace {
 
 enum LevelMode { Disabled, Automatic, Manual };
@@ -144,7 +146,9 @@ void VideoISPConfigWidget::save()
     storeLevel(block->imageWdr, m_ui->cbxAdvancedAttrImageWdr->currentIndex(), m_ui->imageWdrSpinBox->value());
     storeLevel(block->threeDimDenoise, m_ui->threeDimDenoiseComboBox->currentIndex(),
                m_ui->threeDimDenoiseSpinBox->value());
-    m_session->saveVideoCapture();
+    // A refusal leaves the controls as the user set them, to be sent again.
+    if (!m_session->saveVideoCapture())
+        QMessageBox::critical(this, windowTitle(), tr("设置视频采集参数失败！"), QMessageBox::Ok);
 }
 
 void VideoISPConfigWidget::onImageWdrIndexChanged(int index)

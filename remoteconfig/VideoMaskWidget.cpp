@@ -1,5 +1,7 @@
 #include "VideoMaskWidget.h"
 
+#include <QMouseEvent>
+
 void registerVideoMaskInfo()
 {
     qRegisterMetaType<VIDEO_MASK_INFO>("VIDEO_MASK_INFO");
@@ -23,4 +25,22 @@ void VideoMaskWidget::setId(int id)
 void VideoMaskWidget::setMaskInfo(const VIDEO_MASK_INFO &info)
 {
     *m_info = info;
+}
+
+void VideoMaskWidget::mousePressEvent(QMouseEvent *event)
+{
+    QPushButton::mousePressEvent(event);
+    event->accept();
+}
+
+void VideoMaskWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    QPushButton::mouseMoveEvent(event);
+    event->accept();
+}
+
+void VideoMaskWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    QPushButton::mouseReleaseEvent(event);
+    event->accept();
 }

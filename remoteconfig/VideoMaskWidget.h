@@ -21,6 +21,13 @@ public:
     // Valid until the next setId or the widget's end.
     VIDEO_MASK_INFO *maskInfo() const { return m_info.get(); }
 
+protected:
+    // Every press, move and release is the mask's, also on the outer pixels that a push button would let through to
+    // the video surface (where the resize handles are, and where a handle drag ends).
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
 private:
     int m_id = 0;
     std::unique_ptr<VIDEO_MASK_INFO> m_info;

@@ -18,6 +18,8 @@
 #include <QHBoxLayout>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 VideoShow::VideoShow(QWidget *host, int mode)
     : QObject(host), m_mode(mode), m_instance(new VlcInstance(VlcCommon::args(), host)),
       m_player(std::make_unique<VlcMediaPlayer>(m_instance))
@@ -31,6 +33,7 @@ VideoShow::VideoShow(QWidget *host, int mode)
     m_player->setVideoWidget(m_videoWidget);
     connect(m_videoWidget, &TrackerWidgetVideo::mouseReleased, this, &VideoShow::onMouseReleased);
     connect(m_videoWidget, &TrackerWidgetVideo::videoWidgetResized, this, &VideoShow::onVideoWidgetResized);
+    connect(m_videoWidget, &TrackerWidgetVideo::pictureSizeChanged, this, &VideoShow::placeOverlays);
 }
 
 VideoShow::~VideoShow()
@@ -59,6 +62,8 @@ template <typename T> QList<T *> alive(const QList<QPointer<T>> &list)
     return result;
 }
 
+const char *const kPlacedGeometry = "placedGeometry";
+
 } // namespace
 
 QList<VideoMaskWidget *> VideoShow::videoMasks() const
@@ -80,20 +85,43 @@ void VideoShow::play(const QString &host)
     m_player->open(m_media);
 }
 
+void VideoShow::stop()
+{
+    m_player->stop();
+}
+
+QSize VideoShow::shownSize() const
+{
+    const QSize picture = m_videoWidget ? m_videoWidget->pictureSize() : QSize();
+    return picture.width() > 0 && picture.height() > 0 ? picture : videoSize;
+}
+
 bool VideoShow::canPlace() const
 {
-    return m_videoWidget && videoSize.width() > 0 && videoSize.height() > 0 && m_videoWidget->width() > 0 &&
+    const QSize size = shownSize();
+    return m_videoWidget && size.width() > 0 && size.height() > 0 && m_videoWidget->width() > 0 &&
            m_videoWidget->height() > 0;
 }
 
 QPointF VideoShow::toPercent(const QPoint &point) const
 {
-    return XvSDKInstance::widgetToPercent(m_videoWidget, videoSize, point);
+    return XvSDKInstance::widgetToPercent(m_videoWidget, shownSize(), point);
 }
 
 QPoint VideoShow::toWidget(const QPointF &percent) const
 {
-    return XvSDKInstance::percentToWidget(m_videoWidget, videoSize, percent);
+    return XvSDKInstance::percentToWidget(m_videoWidget, shownSize(), percent);
+}
+
+void VideoShow::place(QWidget *overlay, const QRect &geometry)
+{
+    overlay->setGeometry(geometry);
+    overlay->setProperty(kPlacedGeometry, overlay->geometry());
+}
+
+bool VideoShow::movedSincePlaced(const QWidget *overlay)
+{
+    return overlay->geometry() != overlay->property(kPlacedGeometry).toRect();
 }
 
 QRectF VideoShow::percentRect(const QRect &rect) const
@@ -121,25 +149,58 @@ void VideoShow::onMouseReleased(QRect rect)
         addRegion(rect.normalized());
 }
 
-void VideoShow::addMask(const QRect &rect)
+int VideoShow::freeMaskId() const
 {
-    if (rect.width() < kMinMaskSide || rect.height() < kMinMaskSide)
-        return;
-    if (m_videoMasks.size() >= kMaxOverlays) {
-        m_videoWidget->masksFull = true;
-        return;
+    const QList<VideoMaskWidget *> masks = videoMasks();
+    for (int id = 1; id <= kMaxOverlays; ++id) {
+        if (std::none_of(masks.begin(), masks.end(), [id](const VideoMaskWidget *mask) { return mask->id() == id; }))
+            return id;
     }
-    auto *mask = new VideoMaskWidget(m_videoMasks.size() + 1, m_videoWidget);
+    return 0;
+}
+
+VideoMaskWidget *VideoShow::createMask(int id, const VIDEO_MASK_INFO &info)
+{
+    auto *mask = new VideoMaskWidget(id, m_videoWidget);
     // The resize handles cannot shrink a mask below what may be drawn.
     mask->setMinimumSize(kMinMaskSide, kMinMaskSide);
     auto *drag = new DragWidget(mask);
     connect(drag, &DragWidget::widgetReleased, this, &VideoShow::onWidgetReleased);
-    mask->setGeometry(rect);
-    mask->show();
-    m_videoMasks.append(mask);
-    const VIDEO_MASK_INFO info{true, 2, percentRect(rect)};
     mask->setMaskInfo(info);
+    m_videoMasks.append(mask);
+    return mask;
+}
+
+void VideoShow::addMask(const QRect &rect)
+{
+    if (rect.width() < kMinMaskSide || rect.height() < kMinMaskSide)
+        return;
+    const int id = freeMaskId();
+    if (id == 0) {
+        m_videoWidget->masksFull = true;
+        return;
+    }
+    const VIDEO_MASK_INFO info{true, 2, percentRect(rect)};
+    VideoMaskWidget *mask = createMask(id, info);
+    place(mask, rect);
+    mask->show();
     emit videoMaskValueChanged(mask->id(), info);
+}
+
+void VideoShow::addVideoMask(int id, const VIDEO_MASK_INFO &info)
+{
+    if (!m_videoWidget || id < 1 || id > kMaxOverlays)
+        return;
+    for (const VideoMaskWidget *mask : videoMasks()) {
+        if (mask->id() == id)
+            return;
+    }
+    VideoMaskWidget *mask = createMask(id, info);
+    // Without a pixel place yet, it is placed and shown with the next resize.
+    if (canPlace()) {
+        place(mask, widgetRect(info.rect));
+        mask->show();
+    }
 }
 
 Overlay *VideoShow::createRegion(int id)
@@ -162,7 +223,7 @@ void VideoShow::addRegion(const QRect &rect)
         return;
     }
     Overlay *region = createRegion(m_roiRegions.size());
-    region->setGeometry(rect);
+    place(region, rect);
     region->show();
     region->polygon = outline(percentRect(rect));
     emit ROIValueChanged(region->id, region->polygon, region->color, region->alarmColor);
@@ -172,25 +233,39 @@ void VideoShow::onWidgetReleased(QWidget *widget, QMouseEvent *)
 {
     if (!widget || !canPlace())
         return;
+    // A click leaves the stored position as it is; a mask still reports itself, so that its slot is shown.
+    const bool moved = movedSincePlaced(widget);
+    widget->setProperty(kPlacedGeometry, widget->geometry());
     const QRect r(widget->mapToParent(widget->rect().topLeft()), widget->mapToParent(widget->rect().bottomRight()));
     switch (m_mode) {
     case Osd: {
+        if (!moved)
+            break;
+        // The label's place is its value from now on, also when the view is resized.
         const QPointF p = toPercent(widget->mapToParent(QPoint(0, 0)));
-        if (widget == m_dateTimeOverlay)
+        if (widget == m_dateTimeOverlay) {
+            m_dateTimePos = p;
             emit OSDDateTimePosUpdate(p);
-        else if (widget == m_titleOverlay)
+        } else if (widget == m_titleOverlay) {
+            m_titlePos = p;
             emit OSDTitlePosUpdate(p);
+        }
         break;
     }
     case Masks:
         if (auto *mask = qobject_cast<VideoMaskWidget *>(widget)) {
-            const VIDEO_MASK_INFO info{true, 2, percentRect(r)};
-            mask->setMaskInfo(info);
-            emit videoMaskValueChanged(mask->id(), info);
+            if (moved) {
+                // A mask the camera gave keeps its colour.
+                VIDEO_MASK_INFO info = *mask->maskInfo();
+                info.enable = true;
+                info.rect = percentRect(r);
+                mask->setMaskInfo(info);
+            }
+            emit videoMaskValueChanged(mask->id(), *mask->maskInfo());
         }
         break;
     case Regions:
-        if (auto *region = qobject_cast<Overlay *>(widget)) {
+        if (auto *region = qobject_cast<Overlay *>(widget); region && moved) {
             region->polygon = outline(percentRect(r));
             emit ROIValueChanged(region->id, region->polygon, region->color, region->alarmColor);
         }
@@ -202,30 +277,35 @@ void VideoShow::onWidgetReleased(QWidget *widget, QMouseEvent *)
 
 void VideoShow::placeMasks()
 {
-    for (VideoMaskWidget *mask : videoMasks())
-        mask->setGeometry(widgetRect(mask->maskInfo()->rect));
+    for (VideoMaskWidget *mask : videoMasks()) {
+        place(mask, widgetRect(mask->maskInfo()->rect));
+        mask->show();
+    }
 }
 
 void VideoShow::placeRegions()
 {
     for (Overlay *region : roiRegions()) {
-        region->setGeometry(widgetRect(region->polygon.boundingRect()));
+        place(region, widgetRect(region->polygon.boundingRect()));
         region->show();
     }
 }
 
-void VideoShow::onVideoWidgetResized(QResizeEvent *event)
+void VideoShow::placeLabels()
 {
-    // The video widget's size is already the new one while its resize event is delivered.
+    showOsd(m_titlePos, m_titleText, m_dateTimePos, m_dateTimeFormat);
+    setOsdDateTimeVisible(m_dateTimeVisible);
+    setOsdTitleVisible(m_titleVisible);
+}
+
+void VideoShow::placeOverlays()
+{
     if (!canPlace())
         return;
     switch (m_mode) {
     case Osd:
-        if (event && event->oldSize().isValid()) {
-            showOsd(m_titlePos, m_titleText, m_dateTimePos, m_dateTimeFormat);
-            setOsdDateTimeVisible(m_dateTimeVisible);
-            setOsdTitleVisible(m_titleVisible);
-        }
+        if (m_titleOverlay || m_dateTimeOverlay)
+            placeLabels();
         break;
     case Masks:
         placeMasks();
@@ -239,6 +319,15 @@ void VideoShow::onVideoWidgetResized(QResizeEvent *event)
     }
 }
 
+void VideoShow::onVideoWidgetResized(QResizeEvent *event)
+{
+    // The video widget's size is already the new one while its resize event is delivered. The first resize leaves
+    // the labels as showOsd put them.
+    if (m_mode == Osd && !(event && event->oldSize().isValid()))
+        return;
+    placeOverlays();
+}
+
 void VideoShow::prepareLabel(QPointer<QPushButton> &label, const QString &text, const QPointF &pos)
 {
     if (!label) {
@@ -249,7 +338,7 @@ void VideoShow::prepareLabel(QPointer<QPushButton> &label, const QString &text, 
     }
     label->setFixedWidth(label->fontMetrics().horizontalAdvance(text) + 12);
     label->setText(text);
-    label->move(toWidget(pos));
+    place(label, QRect(toWidget(pos), QSize(label->width(), label->sizeHint().height())));
     label->hide();
 }
 
@@ -289,7 +378,7 @@ void VideoShow::setRoiRegions(const ShieldTaskManager &manager)
         Overlay *region = createRegion(i);
         region->polygon = manager.areas.at(i).polygon;
         if (canPlace()) {
-            region->setGeometry(widgetRect(region->polygon.boundingRect()));
+            place(region, widgetRect(region->polygon.boundingRect()));
             region->show();
         }
     }

@@ -3,8 +3,10 @@
 // privacy masks, 3 up to four regions of interest. Every overlay position is kept and reported in percent of the
 // picture (XvSDKInstance's conversion with the video widget and videoSize), so it survives any resize.
 //
-// Until the owner sets videoSize (and while the video widget has no area) nothing is drawn or re-placed: a percent
-// position has no pixel place then. GUI thread only.
+// While a picture is shown, positions map onto its letter-box; before the first picture, onto that of videoSize (the
+// stream's resolution, set by the owner). Until either is known (and while the video widget has no area) nothing is
+// drawn or re-placed: a percent position has no pixel place then. An overlay that is only clicked keeps its stored
+// position (a pixel place converted back would move it by rounding). GUI thread only.
 #pragma once
 
 #include "VideoMaskInfo.h"
@@ -45,6 +47,8 @@ public:
     // Plays "rtsp://<host>:554/mpeg4cif"; host may carry "user:password@address" with user and password
     // percent-encoded. An empty text keeps the current stream.
     void play(const QString &host);
+    // Ends the stream (its page was left); the overlays stay.
+    void stop();
     void showOsd(const QPointF &titlePos, const QString &titleText, const QPointF &dateTimePos,
                  const QString &dateTimeFormat);
     // Without a label (before showOsd) nothing changes, the stored flag included.
@@ -54,6 +58,9 @@ public:
     void setRoiRegions(const ShieldTaskManager &manager);
     void clearVideoMasks();
     void clearRoiRegions();
+    // Shows a mask that the camera holds, under its slot number id (1 to 4); emits nothing. An id out of range or in
+    // use is ignored. Drawn masks take the lowest free number.
+    void addVideoMask(int id, const VIDEO_MASK_INFO &info);
 
     int mode() const { return m_mode; }
     TrackerWidgetVideo *videoWidget() const { return m_videoWidget; }
@@ -64,6 +71,8 @@ public:
     QPushButton *titleOverlay() const { return m_titleOverlay; }
 
     QSize videoSize; // resolution of the played stream, set by the owner
+    // The size whose letter-box the overlays map onto: the picture shown, else videoSize.
+    QSize shownSize() const;
 
 signals:
     void OSDDateTimePosUpdate(QPointF pos);
@@ -77,6 +86,12 @@ public slots:
     void onVideoWidgetResized(QResizeEvent *event);
 
 private:
+    void placeOverlays();
+    int freeMaskId() const;
+    VideoMaskWidget *createMask(int id, const VIDEO_MASK_INFO &info);
+    // Gives an overlay its geometry and remembers it, so that a release that left it there is told apart.
+    static void place(QWidget *overlay, const QRect &geometry);
+    static bool movedSincePlaced(const QWidget *overlay);
     bool canPlace() const;
     QPointF toPercent(const QPoint &point) const;
     QPoint toWidget(const QPointF &percent) const;
@@ -88,6 +103,7 @@ private:
     Overlay *createRegion(int id);
     void placeMasks();
     void placeRegions();
+    void placeLabels();
     void prepareLabel(QPointer<QPushButton> &label, const QString &text, const QPointF &pos);
 
     int m_mode;

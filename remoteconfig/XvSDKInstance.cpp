@@ -71,21 +71,24 @@ void XvSDKInstance::setCredentials(const QString &user, const QString &password)
 }
 
 template <typename Record>
-Record *XvSDKInstance::cachedRead(std::unique_ptr<Record> &cache, int command, bool refresh, StreamSelector *selector,
+Record *XvSDKInstance::cachedRead(Cached<Record> &cache, int command, bool refresh, StreamSelector *selector,
                                   const char *failure)
 {
-    if (cache && !refresh)
-        return cache.get();
+    if (cache.edited && !refresh)
+        return cache.edited.get();
     std::unique_ptr<Record> fresh = zeroedRecord<Record>();
     if (NETSDK_GetParam(m_handle, selector, command, fresh.get(), int(sizeof(Record))) != 0) {
         qDebug() << failure;
         return nullptr;
     }
-    if (cache)
-        *cache = *fresh;
-    else
-        cache = std::move(fresh);
-    return cache.get();
+    if (cache.edited) {
+        *cache.edited = *fresh;
+        *cache.held = *fresh;
+    } else {
+        cache.held = std::make_unique<Record>(*fresh);
+        cache.edited = std::move(fresh);
+    }
+    return cache.edited.get();
 }
 
 CoverDetectionConfig *XvSDKInstance::coverDetection(bool refresh)
@@ -103,13 +106,18 @@ VideoCaptureConfig *XvSDKInstance::videoCapture(bool refresh)
     return cachedRead(m_capture, PARAM_VIDEO_CAPTURE, refresh, m_selector, "获取视频采集配置信息失败");
 }
 
-bool XvSDKInstance::saveRecord(int command, void *record, int size, const char *failure, const QString &waitText,
+template <typename Record>
+bool XvSDKInstance::saveRecord(Cached<Record> &cache, int command, const char *failure, const QString &waitText,
                                int waitMs)
 {
-    if (NETSDK_SetParam(m_handle, m_selector, command, record, size) != 0) {
+    if (NETSDK_SetParam(m_handle, m_selector, command, cache.edited.get(), int(sizeof(Record))) != 0) {
         qDebug() << failure;
+        // The refused values are not the camera's: later loads must not show them as such.
+        if (cache.edited)
+            *cache.edited = *cache.held;
         return false;
     }
+    *cache.held = *cache.edited;
     WaitFor waitFor(waitText, QApplication::activeWindow());
     waitFor.wait(waitMs);
     return true;
@@ -117,20 +125,20 @@ bool XvSDKInstance::saveRecord(int command, void *record, int size, const char *
 
 bool XvSDKInstance::saveCoverDetection()
 {
-    return saveRecord(PARAM_COVER_DETECTION, m_cover.get(), int(sizeof(CoverDetectionConfig)),
-                      "Save cover detection failed!", tr("正在配置遮挡侦测参数，请等待..."), 1000);
+    return saveRecord(m_cover, PARAM_COVER_DETECTION, "Save cover detection failed!",
+                      tr("正在配置遮挡侦测参数，请等待..."), 1000);
 }
 
 bool XvSDKInstance::saveMotionDetection()
 {
-    return saveRecord(PARAM_MOTION_DETECTION, m_motion.get(), int(sizeof(MotionDetectionConfig)),
-                      "Save Motion detection failed!", tr("正在配置移动侦测参数，请等待..."), 1000);
+    return saveRecord(m_motion, PARAM_MOTION_DETECTION, "Save Motion detection failed!",
+                      tr("正在配置移动侦测参数，请等待..."), 1000);
 }
 
 bool XvSDKInstance::saveVideoCapture()
 {
-    return saveRecord(PARAM_VIDEO_CAPTURE, m_capture.get(), int(sizeof(VideoCaptureConfig)), "设置视频采集参数失败",
-                      tr("正在配置视频采集参数，请稍后..."), 3000);
+    return saveRecord(m_capture, PARAM_VIDEO_CAPTURE, "设置视频采集参数失败", tr("正在配置视频采集参数，请稍后..."),
+                      3000);
 }
 
 QSize XvSDKInstance::streamResolution(int stream, bool refresh)
@@ -139,7 +147,7 @@ QSize XvSDKInstance::streamResolution(int stream, bool refresh)
     const VideoEncoderConfig *record =
         cachedRead(m_encoders[stream], PARAM_VIDEO_ENCODER, refresh, &selector, "获取子码流视频编码信息失败");
     if (!record) {
-        if (!m_encoders[stream])
+        if (!m_encoders[stream].edited)
             m_encoders.erase(stream);
         return QSize();
     }

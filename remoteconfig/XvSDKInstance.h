@@ -50,12 +50,14 @@ public:
 
     // Cached records: read from the camera when none is cached or refresh is set, otherwise answered from the cache
     // without a device call. A read goes into a temporary and replaces the cached contents only on success, so a
-    // pointer a page holds stays valid; a failed read returns null (the cache, if any, is kept).
+    // pointer a page holds stays valid; a failed read returns null (the cache, if any, is kept). Pages edit the cached
+    // record in place and then save it.
     CoverDetectionConfig *coverDetection(bool refresh = false);
     MotionDetectionConfig *motionDetection(bool refresh = false);
     VideoCaptureConfig *videoCapture(bool refresh = false);
-    // Saves send the cached record; false without one or when the camera refuses. A success waits behind WaitFor
-    // (1000, 1000 and 3000 ms) before returning.
+    // Saves send the cached record; false without one or when the camera refuses, and then the cache holds again what
+    // the camera holds (the record as last read or accepted). A success waits behind WaitFor (1000, 1000 and 3000 ms)
+    // before returning.
     bool saveCoverDetection();
     bool saveMotionDetection();
     bool saveVideoCapture();
@@ -105,12 +107,17 @@ public:
     static QPointF widgetToPercent(const QSize &viewSize, const QSize &videoSize, const QPoint &point);
 
 private:
+    // A cached record as the pages edit it, and as the camera holds it.
+    template <typename Record> struct Cached {
+        std::unique_ptr<Record> edited;
+        std::unique_ptr<Record> held;
+    };
     template <typename Record>
-    Record *cachedRead(std::unique_ptr<Record> &cache, int command, bool refresh, StreamSelector *selector,
-                       const char *failure);
+    Record *cachedRead(Cached<Record> &cache, int command, bool refresh, StreamSelector *selector, const char *failure);
     bool writeUser(const remoteconfig::UserInfo &user, int operation, const char *failure);
     // Sends a cached record; a success waits behind WaitFor with the application's active window as parent.
-    bool saveRecord(int command, void *record, int size, const char *failure, const QString &waitText, int waitMs);
+    template <typename Record>
+    bool saveRecord(Cached<Record> &cache, int command, const char *failure, const QString &waitText, int waitMs);
 
     static void capabilityReplyThunk(unsigned int command, int code, const char *json, void *user);
     static void jsonReplyThunk(unsigned int command, int code, const char *json, void *user);
@@ -122,11 +129,11 @@ private:
     QHostAddress m_address;
     LoginHandle *m_handle = nullptr;
     StreamSelector *m_selector = nullptr;
-    std::map<int, std::unique_ptr<VideoEncoderConfig>> m_encoders; // per stream
+    std::map<int, Cached<VideoEncoderConfig>> m_encoders; // per stream
     std::unique_ptr<IrcutConfig> m_ircut;
-    std::unique_ptr<MotionDetectionConfig> m_motion;
-    std::unique_ptr<CoverDetectionConfig> m_cover;
-    std::unique_ptr<VideoCaptureConfig> m_capture;
+    Cached<MotionDetectionConfig> m_motion;
+    Cached<CoverDetectionConfig> m_cover;
+    Cached<VideoCaptureConfig> m_capture;
     QJsonDocument m_capabilities;
     QHash<QString, QString> m_capabilityNames;
     bool m_capabilityNamesLoaded = false;

@@ -201,6 +201,10 @@
         <source>保存</source>
         <translation>Save</translation>
     </message>
+    <message>
+        <source>设置遮挡侦测参数失败！</source>
+        <translation>Failed to save the cover detection settings!</translation>
+    </message>
 </context>
 <context>
     <name>DeviceSizeTable</name>
@@ -266,6 +270,18 @@
     <message>
         <source>用户启用</source>
         <translation>User Enabled</translation>
+    </message>
+    <message>
+        <source>请输入用户名称！</source>
+        <translation>Please enter a user name!</translation>
+    </message>
+    <message>
+        <source>密码不能为空！</source>
+        <translation>The password must not be empty!</translation>
+    </message>
+    <message>
+        <source>两次输入的密码不一致！</source>
+        <translation>The two passwords do not match!</translation>
     </message>
 </context>
 <context>
@@ -543,6 +559,10 @@
     <message>
         <source>每天</source>
         <translation>Every Day</translation>
+    </message>
+    <message>
+        <source>设置移动侦测参数失败！</source>
+        <translation>Failed to save the motion detection settings!</translation>
     </message>
 </context>
 <context>
@@ -1868,6 +1888,10 @@
         <source>另有%1项未显示</source>
         <translation>%1 more not shown</translation>
     </message>
+    <message>
+        <source>密码已修改，但用新密码重新登录IPC失败，请重新打开远程配置。</source>
+        <translation>The password was changed, but logging in to the IPC again with the new password failed. Please open the remote configuration again.</translation>
+    </message>
 </context>
 <context>
     <name>ShieldTaskManager</name>
@@ -2049,6 +2073,10 @@
         <source>NTSC</source>
         <translation>NTSC</translation>
     </message>
+    <message>
+        <source>设置视频采集参数失败！</source>
+        <translation>Failed to save the image settings!</translation>
+    </message>
 </context>
 <context>
     <name>XvSDKInstance</name>
@@ -2076,6 +2104,10 @@
 例如：%1 -i 192.168.1.1</source>
         <translation>Please give the IP address of the target IPC after the program name,
 for example: %1 -i 192.168.1.1</translation>
+    </message>
+    <message>
+        <source>登录IPC %1 失败，请检查设备是否连接正常，用户名和密码是否正确</source>
+        <translation>Failed to log in to IPC %1. Please check that the device is connected and that the user name and password are correct.</translation>
     </message>
 </context>
 </TS>

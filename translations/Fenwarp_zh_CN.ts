@@ -201,6 +201,10 @@
         <source>保存</source>
         <translation>保存</translation>
     </message>
+    <message>
+        <source>设置遮挡侦测参数失败！</source>
+        <translation>设置遮挡侦测参数失败！</translation>
+    </message>
 </context>
 <context>
     <name>DeviceSizeTable</name>
@@ -266,6 +270,18 @@
     <message>
         <source>用户启用</source>
         <translation>用户启用</translation>
+    </message>
+    <message>
+        <source>请输入用户名称！</source>
+        <translation>请输入用户名称！</translation>
+    </message>
+    <message>
+        <source>密码不能为空！</source>
+        <translation>密码不能为空！</translation>
+    </message>
+    <message>
+        <source>两次输入的密码不一致！</source>
+        <translation>两次输入的密码不一致！</translation>
     </message>
 </context>
 <context>
@@ -543,6 +559,10 @@
     <message>
         <source>每天</source>
         <translation>每天</translation>
+    </message>
+    <message>
+        <source>设置移动侦测参数失败！</source>
+        <translation>设置移动侦测参数失败！</translation>
     </message>
 </context>
 <context>
@@ -1868,6 +1888,10 @@
         <source>另有%1项未显示</source>
         <translation>另有%1项未显示</translation>
     </message>
+    <message>
+        <source>密码已修改，但用新密码重新登录IPC失败，请重新打开远程配置。</source>
+        <translation>密码已修改，但用新密码重新登录IPC失败，请重新打开远程配置。</translation>
+    </message>
 </context>
 <context>
     <name>ShieldTaskManager</name>
@@ -2049,6 +2073,10 @@
         <source>NTSC</source>
         <translation>NTSC</translation>
     </message>
+    <message>
+        <source>设置视频采集参数失败！</source>
+        <translation>设置视频采集参数失败！</translation>
+    </message>
 </context>
 <context>
     <name>XvSDKInstance</name>
@@ -2076,6 +2104,10 @@
 例如：%1 -i 192.168.1.1</source>
         <translation>请在执行程序后面加上目标IPC的IP地址，
 例如：%1 -i 192.168.1.1</translation>
+    </message>
+    <message>
+        <source>登录IPC %1 失败，请检查设备是否连接正常，用户名和密码是否正确</source>
+        <translation>登录IPC %1 失败，请检查设备是否连接正常，用户名和密码是否正确</translation>
     </message>
 </context>
 </TS>

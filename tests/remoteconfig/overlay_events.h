@@ -1,11 +1,13 @@
 // Mouse and hover events sent straight to a widget, so that its event filters see them as the user's would, without
-// depending on the platform's cursor.
+// depending on the platform's cursor; or through its window, routed as the user's are.
 #pragma once
 
 #include <QCoreApplication>
 #include <QHoverEvent>
 #include <QMouseEvent>
+#include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 namespace overlay_events {
 
@@ -40,6 +42,36 @@ inline void drag(QWidget *widget, const QPoint &from, const QPoint &to, Qt::Mous
     press(widget, from, button);
     move(widget, to, button);
     release(widget, to, button);
+}
+
+// Through the widget's window, as the platform delivers them: the press goes to the widget under the point, every
+// move and the release to the one that took the press (also beyond its edge), the moves become hover moves.
+inline void windowPress(QWidget *widget, const QPoint &pos)
+{
+    QTest::mousePress(widget->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      widget->mapTo(widget->window(), pos));
+}
+
+inline void windowMove(QWidget *widget, const QPoint &pos)
+{
+    QTest::mouseMove(widget->window()->windowHandle(), widget->mapTo(widget->window(), pos));
+}
+
+inline void windowRelease(QWidget *widget, const QPoint &pos)
+{
+    QTest::mouseRelease(widget->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                        widget->mapTo(widget->window(), pos));
+}
+
+// Press, one move step, release; positions in the widget's coordinates at the press (it may move on the way).
+inline void windowDrag(QWidget *widget, const QPoint &from, const QPoint &to)
+{
+    QWindow *window = widget->window()->windowHandle();
+    const QPoint start = widget->mapTo(widget->window(), from);
+    const QPoint end = widget->mapTo(widget->window(), to);
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(window, end);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, end);
 }
 
 } // namespace overlay_events

@@ -6,6 +6,7 @@
 #include "RemoteConfigDialog.h"
 #include "XvSDKInstance.h"
 #include "camsim_process.h"
+#include "modal_answerer.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -21,6 +22,8 @@
 namespace pagetest {
 
 const int kHttpPort = 18296;
+// The configuration dialog's size in its form.
+const QSize kFormSize(1214, 827);
 // camsim's property ids of the records the pages edit.
 const int kMotionProperty = 13;
 const int kCaptureProperty = 21;
@@ -233,6 +236,8 @@ public:
         auto dialog = std::make_unique<RemoteConfigDialog>(CamsimProcess::loopbackAddress(n));
         if (!dialog->login(QStringLiteral("admin"), m_password, m_httpPort, 1680))
             return nullptr;
+        // The offscreen screen is 800 x 600, which the dialog keeps within; the pages' tests use the form's size.
+        dialog->resize(kFormSize);
         dialog->show();
         if (!QTest::qWaitForWindowExposed(dialog.get()))
             return nullptr;
@@ -290,6 +295,27 @@ template <class Page> bool loadPage(PageCamera &camera, QScopedPointer<Page> &pa
     page->show();
     return QTest::qWaitFor([&] { return !camera.requests("GET", property).isEmpty(); }, 20000) &&
            QTest::qWaitFor([&] { return page->isLoaded(); }, 1000);
+}
+
+// Clicks "保存" on a page whose write the camera refuses: the message the page showed (its box answered), empty when
+// none came or something reached the camera after all.
+inline QString saveRefused(PageCamera &camera, QWidget *page, int property)
+{
+    const int before = camera.requests("PUT", property).size();
+    ModalAnswerer answerer;
+    QString message;
+    answerer.answerNext<QMessageBox>([&message, page](QMessageBox *box) {
+        message = box->text();
+        const QString folder = qEnvironmentVariable("KORVANE_GRAB_DIR");
+        if (!folder.isEmpty())
+            box->grab().save(folder + QStringLiteral("/%1-refused.png").arg(page->objectName()));
+        box->button(QMessageBox::Ok)->click();
+    });
+    child<QPushButton>(page, "savePushButton")->click();
+    const QList<QJsonObject> writes = camera.requests("PUT", property);
+    if (writes.size() != before + 1 || writes.last().value("status").toInt() == 200)
+        return QString();
+    return message;
 }
 
 // Clicks "保存" and returns the record image that reached the camera; empty when nothing came.

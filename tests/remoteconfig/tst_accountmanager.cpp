@@ -190,6 +190,7 @@ private slots:
     void refusals();
     void dialogChecksInput_data();
     void dialogChecksInput();
+    void unnamedLevelShown();
     void fieldsHoldTheirBytes_data();
     void fieldsHoldTheirBytes();
     void treeItemMakesThePage();
@@ -350,22 +351,23 @@ void TestAccountManager::dialogChecksInput_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("confirmation");
     QTest::addColumn<QString>("focus"); // empty: accepted
+    QTest::addColumn<QString>("told");  // why the dialog stays open
     QTest::newRow("no name") << ""
                              << "pw"
                              << "pw"
-                             << "usernameLineEdit";
+                             << "usernameLineEdit" << QStringLiteral("请输入用户名称！");
     QTest::newRow("no password") << "guest"
                                  << ""
                                  << ""
-                                 << "passwordLineEdit";
+                                 << "passwordLineEdit" << QStringLiteral("密码不能为空！");
     QTest::newRow("confirmation differs") << "guest"
                                           << "pw"
                                           << "Pw"
-                                          << "confirmPasswordLineEdit";
+                                          << "confirmPasswordLineEdit" << QStringLiteral("两次输入的密码不一致！");
     QTest::newRow("blanks are kept") << " guest "
                                      << " pw"
                                      << " pw"
-                                     << "";
+                                     << "" << QString();
 }
 
 void TestAccountManager::dialogChecksInput()
@@ -374,14 +376,18 @@ void TestAccountManager::dialogChecksInput()
     QFETCH(QString, password);
     QFETCH(QString, confirmation);
     QFETCH(QString, focus);
+    QFETCH(QString, told);
     ModalAnswerer answerer;
     QString focused;
+    QString message;
     bool openAfterAccept = false;
     answerer.answerNext<InputUserDialog>([&](InputUserDialog *dialog) {
         dialog->findChild<QLineEdit *>("usernameLineEdit")->setText(name);
         dialog->findChild<QLineEdit *>("passwordLineEdit")->setText(password);
         dialog->findChild<QLineEdit *>("confirmPasswordLineEdit")->setText(confirmation);
         dialog->findChild<QComboBox *>("userGroupComboBox")->setFocus();
+        ModalAnswerer boxes;
+        boxes.pressNext(QMessageBox::Ok, &message);
         dialog->accept();
         openAfterAccept = dialog->isVisible();
         focused = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
@@ -392,6 +398,7 @@ void TestAccountManager::dialogChecksInput()
     const Account user = InputUserDialog::getUser(nullptr, nullptr, &accepted);
     QCOMPARE(accepted, focus.isEmpty());
     QCOMPARE(openAfterAccept, !focus.isEmpty());
+    QCOMPARE(message, told);
     if (!focus.isEmpty()) {
         QCOMPARE(focused, focus);
         QVERIFY(user.name.isEmpty() && user.password.isEmpty());
@@ -400,6 +407,28 @@ void TestAccountManager::dialogChecksInput()
         QCOMPARE(user.password, password);
         QCOMPARE(user.level, 0);
         QVERIFY(user.enabled);
+    }
+}
+
+void TestAccountManager::unnamedLevelShown()
+{
+    // A level the dialog has no entry for shows as its number and is kept unless another is chosen.
+    for (const int chosen : {-1, 1}) {
+        ModalAnswerer answerer;
+        QString shown;
+        answerer.answerNext<InputUserDialog>([&](InputUserDialog *dialog) {
+            auto *group = dialog->findChild<QComboBox *>("userGroupComboBox");
+            shown = group->currentText();
+            if (chosen >= 0)
+                group->setCurrentIndex(chosen);
+            dialog->accept();
+        });
+        bool accepted = false;
+        const Account existing = account("guest", "pw", 7, true);
+        const Account user = InputUserDialog::getUser(nullptr, &existing, &accepted);
+        QVERIFY(accepted);
+        QCOMPARE(shown, QStringLiteral("7"));
+        QCOMPARE(user.level, chosen >= 0 ? chosen : 7);
     }
 }
 

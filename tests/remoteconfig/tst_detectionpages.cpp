@@ -208,6 +208,8 @@ private slots:
     void motionGridSizes();
     void failedLoadBlocksSave_data();
     void failedLoadBlocksSave();
+    void refusedWriteIsTold_data();
+    void refusedWriteIsTold();
     void previewPlaysWithSpecialPassword();
     void destroyedWhilePlaying_data();
     void destroyedWhilePlaying();
@@ -400,18 +402,22 @@ void TestDetectionPages::coverRegionDragged()
     // Dragged partly beyond the picture's top-left corner.
     Overlay *region = page->regionOverlay();
     const QPoint inside = XvSDKInstance::percentToWidget(video, picture, QPointF(50, 50));
+    const QList<float> loaded = corners(camera.session);
     region->setGeometry(QRect(QPoint(-40, -40), inside));
     page->onRegionChanged(region, nullptr);
-    const QList<float> stored = corners(camera.session);
-    QCOMPARE(stored.at(0), 0.0f);
-    QCOMPARE(stored.at(1), 0.0f);
-    QVERIFY(std::abs(stored.at(2) - 50) < 1);
-    QVERIFY(std::abs(stored.at(3) - 50) < 1);
-    // Nothing is sent until "保存".
+    // Nothing is sent until "保存", and the session's record keeps what the camera holds.
     QVERIFY(camera.requests("PUT", kCoverProperty).isEmpty());
+    QCOMPARE(corners(camera.session), loaded);
     const QByteArray wire = saveAndRead(camera, page.data(), kCoverProperty);
     QCOMPARE(floatAt(wire, CoverLeft + 8), 0.0f);
-    QCOMPARE(floatAt(wire, CoverRight + 8), stored.at(2));
+    QCOMPARE(floatAt(wire, CoverTop + 8), 0.0f);
+    QVERIFY(std::abs(floatAt(wire, CoverRight + 8) - 50) < 1);
+    QVERIFY(std::abs(floatAt(wire, CoverBottom + 8) - 50) < 1);
+    QCOMPARE(corners(camera.session).at(2), floatAt(wire, CoverRight + 8));
+
+    // A click on the region (no movement) leaves it as it is.
+    page->onRegionChanged(region, nullptr);
+    QCOMPARE(floatAt(saveAndRead(camera, page.data(), kCoverProperty), CoverRight + 8), floatAt(wire, CoverRight + 8));
 }
 
 void TestDetectionPages::coverUnusablePictureSize_data()
@@ -437,10 +443,13 @@ void TestDetectionPages::coverUnusablePictureSize()
     page->regionOverlay()->setGeometry(10, 10, 50, 50);
     page->onRegionChanged(page->regionOverlay(), nullptr);
     QTest::qWait(600);
-    // Placed nowhere, stored nothing, and the camera was asked once.
+    // Placed nowhere, changed nothing, and the camera was asked once.
     QVERIFY(page->regionOverlay()->isHidden());
     QCOMPARE(corners(camera.session), before);
     QCOMPARE(camera.requests("GET", kEncoderProperty, 1).size(), 1);
+    const QByteArray wire = saveAndRead(camera, page.data(), kCoverProperty);
+    QCOMPARE(floatAt(wire, CoverLeft + 8), before.at(0));
+    QCOMPARE(floatAt(wire, CoverBottom + 8), before.at(3));
 }
 
 void TestDetectionPages::motionRoundTrip()
@@ -489,8 +498,21 @@ void TestDetectionPages::motionRoundTrip()
     child<QPushButton>(page.data(), "addPushButton")->click();
     QCOMPARE(table->rowCount(), 2);
     QVERIFY(!comboItems(segments).contains(QStringLiteral("周二")));
-    // A time cell edited to something that is no time is sent as 0 s.
-    table->item(1, 2)->setText(QStringLiteral("soon"));
+    // A time cell takes only a time: what is no time is refused as it is typed.
+    const auto editCell = [table](int row, int column, const std::function<void(QTimeEdit *)> &typing) {
+        table->editItem(table->item(row, column));
+        auto *editor = table->viewport()->findChild<QTimeEdit *>();
+        QVERIFY(editor);
+        typing(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The view commits and closes the editor from the event loop.
+        QTRY_VERIFY(table->viewport()->findChildren<QTimeEdit *>().isEmpty());
+    };
+    editCell(1, 2, [](QTimeEdit *editor) { QTest::keyClicks(editor, QStringLiteral("soon")); });
+    QCOMPARE(table->item(1, 2)->text(), QStringLiteral("09:00:00"));
+    // A time typed there is kept.
+    editCell(1, 1, [](QTimeEdit *editor) { editor->setTime(QTime(8, 30)); });
+    QCOMPARE(table->item(1, 1)->text(), QStringLiteral("08:30:00"));
 
     const QByteArray wire = saveAndRead(camera, page.data(), kMotionProperty);
     QVERIFY(!wire.isEmpty());
@@ -516,7 +538,7 @@ void TestDetectionPages::motionRoundTrip()
             ones += cell == 1;
     QCOMPARE(ones, 768 - 1);
     QCOMPARE(writtenPeriod(wire, period(MotionPeriods, 0)), (Period{1, 0, 86399, 127}));
-    QCOMPARE(writtenPeriod(wire, period(MotionPeriods, 1)), (Period{1, 8 * 3600, 0, 4}));
+    QCOMPARE(writtenPeriod(wire, period(MotionPeriods, 1)), (Period{1, 8 * 3600 + 1800, 9 * 3600, 4}));
     QCOMPARE(writtenPeriod(wire, period(MotionPeriods, 2)), (Period{0, 0, 0, 0}));
     QCOMPARE(writtenPeriod(wire, period(MotionPeriods, 3)), (Period{0, 0, 0, 0}));
 }
@@ -612,6 +634,49 @@ void TestDetectionPages::failedLoadBlocksSave()
     QCOMPARE(camera.requests("GET", property).size(), 1);
 }
 
+void TestDetectionPages::refusedWriteIsTold_data()
+{
+    QTest::addColumn<int>("property");
+    QTest::newRow("cover detection") << kCoverProperty;
+    QTest::newRow("motion detection") << kMotionProperty;
+}
+
+void TestDetectionPages::refusedWriteIsTold()
+{
+    QFETCH(int, property);
+    const bool cover = property == kCoverProperty;
+    PageCamera camera;
+    START_CAMERA(camera, cover ? coverSeeds() : motionSeeds(), QJsonArray{statusFault("PUT", property)});
+    QScopedPointer<CoverDetectionWidget> coverPage;
+    QScopedPointer<MotionDetectionWidget> motionPage;
+    QWidget *page = nullptr;
+    if (cover) {
+        QVERIFY(loadPage(camera, coverPage, property));
+        child<QSlider>(coverPage.data(), "sensLevelSlider")->setValue(5);
+        page = coverPage.data();
+    } else {
+        QVERIFY(loadPage(camera, motionPage, property));
+        child<QSpinBox>(motionPage.data(), "daySensitivitySpinBox")->setValue(55);
+        page = motionPage.data();
+    }
+    QCOMPARE(saveRefused(camera, page, property),
+             cover ? QStringLiteral("设置遮挡侦测参数失败！") : QStringLiteral("设置移动侦测参数失败！"));
+    const QByteArray refused = camera.lastWrite(property);
+    QCOMPARE(valueAt(refused, (cover ? int(CoverSensitivity) : int(DaySensitivity)) + 8), cover ? 5 : 55);
+    // The page keeps the edit; read again, the camera's values show.
+    if (cover) {
+        QCOMPARE(child<QSlider>(page, "sensLevelSlider")->value(), 5);
+        QCOMPARE(camera.session.coverDetection()->sensitivity.item.current, 3);
+        QVERIFY(loadPage(camera, coverPage, property));
+        QCOMPARE(child<QSlider>(coverPage.data(), "sensLevelSlider")->value(), 3);
+    } else {
+        QCOMPARE(child<QSpinBox>(page, "daySensitivitySpinBox")->value(), 55);
+        QCOMPARE(camera.session.motionDetection()->daySensitivity.item.current, 30);
+        QVERIFY(loadPage(camera, motionPage, property));
+        QCOMPARE(child<QSpinBox>(motionPage.data(), "daySensitivitySpinBox")->value(), 30);
+    }
+}
+
 void TestDetectionPages::previewPlaysWithSpecialPassword()
 {
     if (!qEnvironmentVariableIsSet("KORVANE_NET_ISOLATED"))
@@ -638,6 +703,7 @@ void TestDetectionPages::previewPlaysWithSpecialPassword()
 void TestDetectionPages::destroyedWhilePlaying_data()
 {
     QTest::addColumn<int>("kind");
+    // Each also left and shown again.
     QTest::newRow("cover-page") << 0;
     QTest::newRow("motion-page") << 1;
     QTest::newRow("image-page") << 2;
@@ -673,6 +739,19 @@ void TestDetectionPages::destroyedWhilePlaying()
     QTRY_VERIFY_WITH_TIMEOUT(video->frameCount() > 0, kPlayBoundMs);
     const QString folder = qEnvironmentVariable("KORVANE_GRAB_DIR", QDir::currentPath());
     QVERIFY(page->grab().save(folder + QStringLiteral("/remoteconfig-%1.png").arg(QTest::currentDataTag())));
+    // A page that is left stops its stream; shown again, it plays again.
+    const auto plays = [&camera] {
+        int count = 0;
+        for (const QJsonObject &event : camera.camsim.events().find({"rtsp", "request", "P1"}))
+            count += event.value("method").toString() == "PLAY";
+        return count;
+    };
+    const int sessions = plays();
+    page->hide();
+    QCOMPARE(player()->state(), VlcMediaPlayer::Idle);
+    page->show();
+    QTRY_VERIFY_WITH_TIMEOUT(player()->state() == VlcMediaPlayer::Playing, kPlayBoundMs);
+    QTRY_VERIFY_WITH_TIMEOUT(plays() > sessions, kPlayBoundMs);
     const QPointer<VlcMediaPlayer> playing = player();
     page.reset();
     QVERIFY(!playing);

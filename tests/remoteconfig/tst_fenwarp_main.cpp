@@ -12,7 +12,9 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -154,8 +156,24 @@ void TestFenwarpMain::failedLoginEndsWith13()
     QSettings().remove(QStringLiteral("LoginDialog"));
     int shown = 0;
     QList<int> ports;
+    QStringList boxes;
+    QString boxTitle;
     ModalAnswerer answerer;
-    answerer.answerEach<LoginDialog>([&](LoginDialog *dialog) {
+    answerer.answerEach<QDialog>([&](QDialog *modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            boxes.append(box->text());
+            boxTitle = box->windowTitle();
+            const QString folder = qEnvironmentVariable("KORVANE_GRAB_DIR");
+            if (!folder.isEmpty())
+                box->grab().save(folder + QStringLiteral("/fenwarp-login-failed.png"));
+            // Logged only once the box is closed.
+            QVERIFY(!g_log.contains(QStringLiteral("Login %1 failed!").arg(CamsimProcess::loopbackAddress(1))));
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        auto *dialog = qobject_cast<LoginDialog *>(modal);
+        if (!dialog)
+            return;
         ++shown;
         ports.append(dialog->sessionPort());
         if (cancel) {
@@ -183,6 +201,12 @@ void TestFenwarpMain::failedLoginEndsWith13()
         QVERIFY2(!line.contains(kPassword), qPrintable(line));
     QVERIFY(g_log.contains(QStringLiteral("Try Opening %1 ...").arg(CamsimProcess::loopbackAddress(1))));
     QCOMPARE(g_log.contains(QStringLiteral("登录IPC出现错误!")), !cancel);
+    // Told on screen, then logged, before the exit code.
+    QCOMPARE(boxes, QStringList{QStringLiteral("登录IPC %1 失败，请检查设备是否连接正常，用户名和密码是否正确")
+                                    .arg(CamsimProcess::loopbackAddress(1))});
+    QVERIFY2(boxTitle.startsWith(QStringLiteral("远程配置 @%1").arg(CamsimProcess::loopbackAddress(1))),
+             qPrintable(boxTitle));
+    QVERIFY(g_log.contains(QStringLiteral("Login %1 failed!").arg(CamsimProcess::loopbackAddress(1))));
     QSettings settings;
     settings.beginGroup(QStringLiteral("LoginDialog"));
     QCOMPARE(settings.value("userName").toString(), cancel ? QString() : QStringLiteral("operator"));

@@ -7,6 +7,7 @@
 #include "WaitFor.h"
 #include "json_page_session.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -108,6 +109,7 @@ private slots:
     void largeValues();
     void fullLengthWait();
     void picture();
+    void plateColorListShowsWholeEntries();
 };
 
 void TestJT808Widget::initTestCase()
@@ -317,6 +319,32 @@ void TestJT808Widget::picture()
     f.page->resize(900, 780);
     const QString folder = qEnvironmentVariable("KORVANE_GRAB_DIR", QDir::currentPath());
     QVERIFY(f.page->grab().save(QDir(folder).filePath("remoteconfig-jt808-page.png")));
+}
+
+void TestJT808Widget::plateColorListShowsWholeEntries()
+{
+    JT808Widget page(nullptr);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    auto *colors = page.findChild<QComboBox *>("plateColorComboBox");
+    colors->showPopup();
+    // The widest entry ("渐变绿牌" and its code) is drawn whole: ink after the name, none at the list's edge.
+    QAbstractItemView *list = colors->view();
+    QTRY_VERIFY(list->isVisible());
+    const QImage image = list->viewport()->grab().toImage();
+    const QRect row = list->visualRect(list->model()->index(8, 0));
+    const int base = qGray(list->palette().color(QPalette::Base).rgb());
+    int rightmostInk = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = row.top(); y <= row.bottom() && y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) < base - 100)
+                rightmostInk = x;
+    QVERIFY(rightmostInk > list->fontMetrics().horizontalAdvance(QStringLiteral("渐变绿牌")) + 10);
+    QVERIFY2(rightmostInk < image.width() - 3, qPrintable(QString::number(rightmostInk)));
+    QVERIFY(list->width() > colors->width());
+    const QString folder = qEnvironmentVariable("KORVANE_GRAB_DIR", QDir::currentPath());
+    QVERIFY(list->window()->grab().save(QDir(folder).filePath("remoteconfig-jt808-plate-colours.png")));
+    colors->hidePopup();
 }
 
 QTEST_MAIN(TestJT808Widget)

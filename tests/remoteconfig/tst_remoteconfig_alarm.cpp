@@ -8,7 +8,9 @@
 #include "TrackerWidgetVideo.h"
 #include "VideoShow.h"
 #include "WaitFor.h"
+#include "XvSDKInstance.h"
 #include "modal_answerer.h"
+#include "overlay_events.h"
 #include "page_fixture.h"
 #include "settings_home.h"
 
@@ -153,6 +155,7 @@ private slots:
     void armingLoadCompactsRegions();
     void armingSaveRoundTrip();
     void armingAddAndClear();
+    void armingRegionIntoTheBars();
     void failedReadBlocksSave_data();
     void failedReadBlocksSave();
     void firstWriteFailureStopsTheRest();
@@ -180,7 +183,8 @@ void TestRemoteConfigAlarm::initTestCase()
         item(25, 3096, 21600), QJsonObject{{"command", 43}, {"offset", 8}, {"word", 1}},
     };
     QJsonArray lightOdd = light;
-    append(&lightOdd, {item(25, 148, 3, 0), item(25, 296, 23, 23), item(25, 444, 1, 0), item(25, 592, 64, 0)});
+    append(&lightOdd, {item(25, 148, 3, 0), item(25, 296, 23, 23), item(25, 444, 1, 0), item(25, 592, 64, 0),
+                       item(25, 0, 5), item(25, 1692, 7)});
 
     // Regions: slot 0 disabled, 1 enabled (triangle), 2 disabled, 3 enabled (square); tasks name regions 1 and 3,
     // the disabled region 0 and the region 9 that cannot exist. Humanoid detection at 100, the linkage's first item
@@ -248,7 +252,8 @@ void TestRemoteConfigAlarm::lightLoad()
     QCOMPARE(comboTexts(child<QComboBox>(*dialog, "cbxLightDeviceLightMode")), modes);
     QCOMPARE(child<QComboBox>(*dialog, "cbxLightDeviceLightMode")->currentIndex(), mode);
     QCOMPARE(child<QComboBox>(*dialog, "cbxLightDeviceImageMode")->currentIndex(), imageMode);
-    QCOMPARE(child<QComboBox>(*dialog, "cbxLightDeviceType")->currentIndex(), 1);
+    // The odd camera's sensor type 5 has an entry of its own after the form's two.
+    QCOMPARE(child<QComboBox>(*dialog, "cbxLightDeviceType")->currentIndex(), camera == Light ? 1 : 2);
     QCOMPARE(child<QSlider>(*dialog, "sldLightDeviceLightTurnOnSens")->value(), turnOn);
     QCOMPARE(child<QSlider>(*dialog, "sldLightDeviceLightAutoAdjSens")->value(), autoAdjust);
     QCOMPARE(child<QComboBox>(*dialog, "iRCUTComboBox")->currentIndex(), ircut);
@@ -362,8 +367,13 @@ void TestRemoteConfigAlarm::lightOddValuesKept()
     // Values without an entry of their own go back as the camera gave them; the unread IR-cut is not written.
     auto dialog = m_cameras.open(LightOdd, kLightPage);
     QVERIFY(dialog);
+    // Shown as their numbers: the sensor type and the infrared lamp's control mode.
+    QCOMPARE(child<QComboBox>(*dialog, "cbxLightDeviceType")->currentText(), QStringLiteral("5"));
+    QCOMPARE(child<QComboBox>(*dialog, "cbxLightDeviceOptType")->currentText(), QStringLiteral("7"));
     child<QPushButton>(*dialog, "btnSaveLightDeviceConfig")->click();
     const Record body = m_cameras.written(LightOdd, kLight);
+    QCOMPARE(body.current(0), 5);
+    QCOMPARE(body.current(1692), 7);
     QCOMPARE(body.current(148), 3);
     QCOMPARE(body.current(296), 23);
     QCOMPARE(body.current(444), 1);
@@ -379,7 +389,8 @@ void TestRemoteConfigAlarm::lightRestoreDefaults_data()
     QTest::addColumn<int>("autoAdjust");
     QTest::addColumn<int>("ircut");
     QTest::newRow("camera defaults, default mode unlisted") << int(Light) << 0 << 0 << 1 << 0;
-    QTest::newRow("defaults below 2, IR-cut unread") << int(LightOdd) << -1 << 0 << 0 << -1;
+    // An image mode default without an entry shows as an entry of its own, after the four of the form.
+    QTest::newRow("defaults below 2, IR-cut unread") << int(LightOdd) << 4 << 0 << 0 << -1;
 }
 
 void TestRemoteConfigAlarm::lightRestoreDefaults()
@@ -398,6 +409,8 @@ void TestRemoteConfigAlarm::lightRestoreDefaults()
     child<QSlider>(*dialog, "sldLightDeviceLightAutoAdjSens")->setValue(2);
     child<QPushButton>(*dialog, "btnRestoreDefaultLightDeviceConfig")->click();
     QCOMPARE(child<QComboBox>(*dialog, "cbxLightDeviceImageMode")->currentIndex(), imageMode);
+    if (imageMode == 4)
+        QCOMPARE(child<QComboBox>(*dialog, "cbxLightDeviceImageMode")->currentText(), QStringLiteral("0"));
     QCOMPARE(child<QSlider>(*dialog, "sldLightDeviceLightTurnOnSens")->value(), turnOn);
     QCOMPARE(child<QSlider>(*dialog, "sldLightDeviceLightAutoAdjSens")->value(), autoAdjust);
     QCOMPARE(child<QComboBox>(*dialog, "iRCUTComboBox")->currentIndex(), ircut);
@@ -517,6 +530,29 @@ void TestRemoteConfigAlarm::armingAddAndClear()
         QCOMPARE(regions.current(regionAt(slot)), 0);
         QCOMPARE(tasks.current(taskAt(slot, Enabled)), 0);
     }
+}
+
+void TestRemoteConfigAlarm::armingRegionIntoTheBars()
+{
+    using namespace overlay_events;
+    auto dialog = m_cameras.open(Arming, kHumanoidPage);
+    QVERIFY(dialog);
+    child<QPushButton>(*dialog, "resetROIPushButton")->click();
+    VideoShow *view = dialog->view(child<QWidget>(*dialog, "frameHumanoidRecognition"));
+    QWidget *video = view->videoWidget();
+    // The picture fills the height: bars left and right. Drawn from the left bar into the picture.
+    const QPoint inside = XvSDKInstance::percentToWidget(video, view->videoSize, QPointF(30, 40));
+    windowDrag(video, QPoint(2, inside.y() - 40), inside);
+    QCOMPARE(view->roiRegions().size(), 1);
+    const QRectF drawn = view->roiRegions().at(0)->polygon.boundingRect();
+    QVERIFY(drawn.left() < 0);
+    child<QPushButton>(*dialog, "btnSaveHumanoidRecognitionConfig")->click();
+    const Record regions = m_cameras.written(Arming, kRoi);
+    QCOMPARE(regions.current(regionAt(0)), 1);
+    // Written as far as the picture goes: 0, not the bar's negative percent; the corner inside as drawn.
+    QCOMPARE(regions.number(regionAt(0, 3) + 8), 0.0f);
+    QCOMPARE(regions.number(regionAt(0, 5) + 8), float(drawn.right()));
+    QCOMPARE(regions.number(regionAt(0, 4) + 8), float(drawn.top()));
 }
 
 void TestRemoteConfigAlarm::failedReadBlocksSave_data()

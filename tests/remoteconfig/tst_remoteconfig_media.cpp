@@ -41,9 +41,12 @@ const QString kPassword = QStringLiteral("Media-2231");
 const int kOsd = 5, kEncoder = 3, kAudioCapture = 1, kAudioEncoder = 2, kAudioDecoder = 23, kMasks = 4;
 // Pages of the stack.
 const int kOsdPage = 5, kEncoderPage = 6, kCapturePage = 7, kCodecPage = 8, kMaskPage = 10;
+// The masks of camera 5, in slots 1 and 3.
+const QRectF kCameraMasks[] = {QRectF(10, 20, 30, 15), QRectF(60.5, 50, 20, 25)};
 
-// Cameras: 1 healthy, 2 fails chosen writes, 3 fails chosen reads, 4 lists resolutions without the current ones.
-const char *const kIds[] = {"", "M1", "M2", "M3", "M4"};
+// Cameras: 1 healthy, 2 fails chosen writes, 3 fails chosen reads, 4 lists resolutions without the current ones,
+// 5 holds two privacy masks, 6 changes its sub stream's size, 7 holds values the pages have no entry for.
+const char *const kIds[] = {"", "M1", "M2", "M3", "M4", "M5", "M6", "M7"};
 
 double floatWord(float value)
 {
@@ -67,6 +70,36 @@ bool near(double a, double b)
     return qAbs(a - b) < 0.006;
 }
 
+// Mask slot 0 to 3 as the camera holds it: enabled, colour and the rectangle in percent.
+QJsonArray maskSeed(int slot, bool enabled, int color, const QRectF &rect)
+{
+    const int at = 796 * slot;
+    QJsonArray seeds{item(30, at, enabled ? 1 : 0), item(30, at + 16, color)};
+    const double values[] = {rect.x(), rect.y(), rect.width(), rect.height()};
+    for (int k = 0; k < 4; ++k)
+        seeds.append(QJsonObject{{"command", 30}, {"offset", at + 172 + 156 * k}, {"float", values[k]}});
+    return seeds;
+}
+
+struct WrittenMask {
+    quint32 enabled;
+    quint32 color;
+    QRectF rect;
+};
+
+WrittenMask writtenMask(const Record &body, int slot)
+{
+    const int at = 796 * slot;
+    return {body.word(at + 8), body.word(at + 24),
+            QRectF(body.number(at + 180), body.number(at + 336), body.number(at + 492), body.number(at + 648))};
+}
+
+// A mask's percent rectangle as the view converts its pixel rectangle, narrowed to what the record holds.
+QRectF floats(const QRectF &rect)
+{
+    return QRectF(float(rect.x()), float(rect.y()), float(rect.width()), float(rect.height()));
+}
+
 // The dialog's picture, to be looked at (KORVANE_GRAB_DIR, or the working folder).
 void keepPicture(QWidget *dialog, const QString &name)
 {
@@ -88,12 +121,17 @@ private slots:
     void osdTitleCut_data();
     void osdTitleCut();
     void osdDragChangesOnlyTheBoxes();
+    void osdLabelsKeepTheirValues();
+    void unnamedValuesShownAndKept();
     void encoderSavesBothStreams();
     void encoderKeepsUnlistedResolutions();
     void encoderMainFailureSkipsSub();
     void audioCaptureKeepsTheRate();
     void audioCodecRoundTrip();
     void maskDrawnAndSaved();
+    void maskGesturesDrawOnlyWhatIsDrawn();
+    void maskPageShowsTheCameraMasks();
+    void maskAfterASubStreamSizeChange();
     void maskSecondWriteFailureIsShown();
     void saveNeedsALoad_data();
     void saveNeedsALoad();
@@ -149,6 +187,10 @@ void TestRemoteConfigMedia::initTestCase()
     };
     auto camera = [&](int n, const QJsonArray &faults, const QJsonArray &own = {}) {
         QJsonArray params = binary;
+        // No privacy masks unless the camera's own seeds give some.
+        for (int slot = 0; slot < 4; ++slot)
+            for (const QJsonValue &entry : maskSeed(slot, false, 0, QRectF()))
+                params.append(entry);
         for (const QJsonValue &entry : own)
             params.append(entry);
         return m_cameras.camera(n, kIds[n], params, faults);
@@ -168,7 +210,22 @@ void TestRemoteConfigMedia::initTestCase()
         QJsonObject{{"command", 32}, {"stream", 0}, {"offset", 296}, {"list", QJsonArray()}},
         QJsonObject{{"command", 32}, {"stream", 1}, {"offset", 296}, {"list", QJsonArray{7040576, 3520288}}},
     };
-    const QJsonArray cameras{camera(1, {}), camera(2, writeFaults), camera(3, readFaults), camera(4, {}, unlisted)};
+    QJsonArray masks = maskSeed(0, true, 2, kCameraMasks[0]);
+    for (const QJsonValue &entry : maskSeed(2, true, 5, kCameraMasks[1]))
+        masks.append(entry);
+    const QJsonArray resized{
+        QJsonObject{{"command", 32}, {"stream", 1}, {"offset", 296}, {"list", QJsonArray{6400360, 7040576}}}};
+    // Language, hour format, date format, audio input mode and payloads without an entry; the title at 18.5 %.
+    const QJsonArray unnamed{item(31, 5044, 5, 7),
+                             item(31, 5060, 6, 0),
+                             item(31, 5076, 9, 0),
+                             item(34, 624, 5),
+                             item(35, 16, 4, 0),
+                             item(36, 16, 7, 1),
+                             QJsonObject{{"command", 31}, {"offset", 164}, {"float", 18.5}}};
+    const QJsonArray cameras{camera(1, {}),           camera(2, writeFaults), camera(3, readFaults),
+                             camera(4, {}, unlisted), camera(5, {}, masks),   camera(6, {}, resized),
+                             camera(7, {}, unnamed)};
     QString error;
     QVERIFY2(m_cameras.start(cameras, &error), qPrintable(error));
 }
@@ -294,8 +351,12 @@ void TestRemoteConfigMedia::osdTitleCut()
     auto dialog = m_cameras.open(1, kOsdPage);
     QVERIFY(dialog);
     auto *title = child<QLineEdit>(*dialog, "edtTitleText");
+    // Typed, pasted or set, the field holds only what the camera's record can: nothing is cut at the save.
+    title->clear();
+    title->insert(typed);
+    QCOMPARE(title->text(), kept);
     title->setText(typed);
-    QCOMPARE(title->text(), typed); // the field takes what the camera's record can hold
+    QCOMPARE(title->text(), kept);
     child<QPushButton>(*dialog, "btnSaveVideoOSDConfig")->click();
     QCOMPARE(m_cameras.written(1, kOsd).text(812), field(kept.toUtf8()));
     QCOMPARE(title->text(), kept);
@@ -330,6 +391,80 @@ void TestRemoteConfigMedia::osdDragChangesOnlyTheBoxes()
         QVERIFY(near(child<QDoubleSpinBox>(*dialog, label.y)->value(), percent.y()));
     }
     QCOMPARE(m_cameras.requests(1).size(), before);
+    dialog->logout();
+}
+
+void TestRemoteConfigMedia::osdLabelsKeepTheirValues()
+{
+    using namespace overlay_events;
+    auto dialog = m_cameras.open(7, kOsdPage);
+    QVERIFY(dialog);
+    VideoShow *view = dialog->view(child<QWidget>(*dialog, "frameOSDSetting"));
+    QPushButton *title = view->titleOverlay();
+    auto *titleX = child<QDoubleSpinBox>(*dialog, "dspbOSDTitlePosX");
+    QCOMPARE(titleX->value(), 18.5);
+    const auto pixel = [view](const QPointF &percent) {
+        return XvSDKInstance::percentToWidget(view->videoWidget(), view->videoSize, percent);
+    };
+    // A click changes nothing, and the save writes the camera's value back.
+    const QPoint start = title->pos();
+    windowDrag(title, QPoint(5, 5), QPoint(5, 5));
+    QCOMPARE(title->pos(), start);
+    QCOMPARE(titleX->value(), 18.5);
+    child<QPushButton>(*dialog, "btnSaveVideoOSDConfig")->click();
+    QCOMPARE(m_cameras.written(7, kOsd).number(164 + 8), 18.5f);
+
+    // Dragged, the label keeps its place on the picture when the window is resized: its value now.
+    windowDrag(title, QPoint(5, 5), QPoint(45, 35));
+    const QPointF dragged(titleX->value(), child<QDoubleSpinBox>(*dialog, "dspbOSDTitlePosY")->value());
+    QVERIFY(!near(dragged.x(), 18.5));
+    dialog->resize(pagetest::kFormSize - QSize(0, 120));
+    QTRY_VERIFY((title->pos() - pixel(dragged)).manhattanLength() <= 2);
+    // The defaults move it too.
+    child<QPushButton>(*dialog, "btnRestoreDefaultVideoOSDConfig")->click();
+    QCOMPARE(title->pos(),
+             pixel(QPointF(titleX->value(), child<QDoubleSpinBox>(*dialog, "dspbOSDTitlePosY")->value())));
+    dialog->logout();
+}
+
+void TestRemoteConfigMedia::unnamedValuesShownAndKept()
+{
+    auto dialog = m_cameras.open(7, kOsdPage);
+    QVERIFY(dialog);
+    auto *language = child<QComboBox>(*dialog, "cbxDisplayChinese");
+    auto *hours = child<QComboBox>(*dialog, "cbxTimeFormt12HRs");
+    auto *dates = child<QComboBox>(*dialog, "cbxOSDDateFormat");
+    QCOMPARE(language->currentText(), QStringLiteral("5"));
+    QCOMPARE(hours->currentText(), QStringLiteral("6"));
+    QCOMPARE(dates->currentText(), QStringLiteral("9"));
+    child<QPushButton>(*dialog, "btnSaveVideoOSDConfig")->click();
+    Record osd = m_cameras.written(7, kOsd);
+    QCOMPARE(osd.word(5044 + 8), 5u);
+    QCOMPARE(osd.word(5060 + 8), 6u);
+    QCOMPARE(osd.word(5076 + 8), 9u);
+    // The default has an entry of its own too; a listed entry chosen is written as its index.
+    child<QPushButton>(*dialog, "btnRestoreDefaultVideoOSDConfig")->click();
+    QCOMPARE(language->currentText(), QStringLiteral("7"));
+    hours->setCurrentIndex(1);
+    child<QPushButton>(*dialog, "btnSaveVideoOSDConfig")->click();
+    osd = m_cameras.written(7, kOsd);
+    QCOMPARE(osd.word(5044 + 8), 7u);
+    QCOMPARE(osd.word(5060 + 8), 1u);
+    // Read again, the entries added for the earlier values are gone.
+    reload(*dialog, kOsdPage);
+    QCOMPARE(language->count(), 3);
+    QCOMPARE(hours->count(), 2);
+
+    reload(*dialog, kCodecPage);
+    QCOMPARE(child<QComboBox>(*dialog, "cbxAudioEncoderPayload")->currentText(), QStringLiteral("4"));
+    QCOMPARE(child<QComboBox>(*dialog, "cbxAudioDecoderPayload")->currentText(), QStringLiteral("7"));
+    child<QPushButton>(*dialog, "btnSaveAudioEncoderConfig")->click();
+    QCOMPARE(m_cameras.written(7, kAudioEncoder).word(24), 4u);
+    QCOMPARE(m_cameras.written(7, kAudioDecoder).word(24), 7u);
+    reload(*dialog, kCapturePage);
+    QCOMPARE(child<QComboBox>(*dialog, "cbxAudioInputMode")->currentText(), QStringLiteral("5"));
+    child<QPushButton>(*dialog, "btnSaveAudioAiaoConfig")->click();
+    QCOMPARE(m_cameras.written(7, kAudioCapture).word(632), 5u);
     dialog->logout();
 }
 
@@ -380,16 +515,20 @@ void TestRemoteConfigMedia::encoderKeepsUnlistedResolutions()
 {
     auto dialog = m_cameras.open(4, kEncoderPage);
     QVERIFY(dialog);
-    QCOMPARE(child<QComboBox>(*dialog, "cbxMainStreamResolution")->count(), 0);
-    QCOMPARE(child<QComboBox>(*dialog, "cbxSubStreamResolution")->currentText(), QStringLiteral("704 x 576"));
+    // A resolution missing from the camera's own list is shown as an entry of its own after the listed ones.
+    auto *main = child<QComboBox>(*dialog, "cbxMainStreamResolution");
+    auto *sub = child<QComboBox>(*dialog, "cbxSubStreamResolution");
+    QCOMPARE(main->count(), 1);
+    QCOMPARE(main->currentText(), QStringLiteral("1920 x 1080"));
+    QCOMPARE(sub->count(), 3);
+    QCOMPARE(sub->currentText(), QStringLiteral("640 x 360"));
     child<QPushButton>(*dialog, "btnSaveVideoEncoder")->click();
     QCOMPARE(m_cameras.written(4, kEncoder, 0).word(304), 19201080u);
     QCOMPARE(m_cameras.written(4, kEncoder, 1).word(304), 6400360u);
-    // Chosen by the user, a listed resolution is written.
-    auto *sub = child<QComboBox>(*dialog, "cbxSubStreamResolution");
-    sub->setCurrentIndex(1);
+    // The first listed resolution can be chosen and is written.
+    sub->setCurrentIndex(0);
     child<QPushButton>(*dialog, "btnSaveVideoEncoder")->click();
-    QCOMPARE(m_cameras.written(4, kEncoder, 1).word(304), 3520288u);
+    QCOMPARE(m_cameras.written(4, kEncoder, 1).word(304), 7040576u);
     dialog->logout();
 }
 
@@ -515,13 +654,159 @@ void TestRemoteConfigMedia::maskDrawnAndSaved()
         QCOMPARE(body.number(at + 492), float(rects[k].width()));
         QCOMPARE(body.number(at + 648), float(rects[k].height()));
     }
-    QCOMPARE(body.bytes.mid(2 * 796), QByteArray(2 * 796, '\0'));
+    // The slots left alone go back as the camera held them: disabled, empty.
+    for (int k = 2; k < 4; ++k) {
+        const WrittenMask mask = writtenMask(body, k);
+        QCOMPARE(mask.enabled, 0u);
+        QCOMPARE(mask.color, 0u);
+        QCOMPARE(mask.rect, QRectF());
+    }
 
     // Clearing empties the preview and the slots; drawing starts again at mask 1.
     child<QPushButton>(*dialog, "btnCleanVideoMaskConfig")->click();
     QVERIFY(view->videoMasks().isEmpty());
     QCOMPARE(slot->itemData(0).value<VIDEO_MASK_INFO>().rect, QRectF());
     QCOMPARE(m_cameras.requests(1, "PUT", kMasks).size(), 2);
+    dialog->logout();
+}
+
+void TestRemoteConfigMedia::maskGesturesDrawOnlyWhatIsDrawn()
+{
+    using namespace overlay_events;
+    auto dialog = m_cameras.open(1, kMaskPage);
+    QVERIFY(dialog);
+    VideoShow *view = dialog->view(child<QWidget>(*dialog, "frameVideoMask"));
+    QWidget *video = view->videoWidget();
+    const auto geometries = [view] {
+        QList<QRect> list;
+        for (const VideoMaskWidget *mask : view->videoMasks())
+            list.append(mask->geometry());
+        return list;
+    };
+    // Whatever an earlier test left on the camera is cleared from the page (not from the camera).
+    child<QPushButton>(*dialog, "btnCleanVideoMaskConfig")->click();
+    QVERIFY(view->videoMasks().isEmpty());
+    // Real mouse events through the dialog's window, after each gesture the masks there are.
+    windowDrag(video, QPoint(100, 60), QPoint(219, 139));
+    windowDrag(video, QPoint(300, 150), QPoint(379, 219));
+    QCOMPARE(geometries(), (QList<QRect>{QRect(100, 60, 120, 80), QRect(300, 150, 80, 70)}));
+    VideoMaskWidget *first = view->videoMasks().at(0);
+    VideoMaskWidget *second = view->videoMasks().at(1);
+    windowDrag(first, QPoint(60, 40), QPoint(80, 50)); // moved
+    QCOMPARE(geometries(), (QList<QRect>{QRect(120, 70, 120, 80), QRect(300, 150, 80, 70)}));
+    const struct {
+        QPoint handle;
+        QPoint offset;
+        QRect expected;
+    } corners[] = {{QPoint(2, 2), QPoint(-10, -10), QRect(110, 60, 130, 90)},
+                   {QPoint(127, 2), QPoint(10, -10), QRect(110, 50, 140, 100)},
+                   {QPoint(2, 97), QPoint(-10, 10), QRect(100, 50, 150, 110)},
+                   {QPoint(147, 107), QPoint(20, 20), QRect(100, 50, 170, 130)}};
+    for (const auto &corner : corners) {
+        windowDrag(first, corner.handle, corner.handle + corner.offset);
+        QCOMPARE(geometries(), (QList<QRect>{corner.expected, QRect(300, 150, 80, 70)}));
+    }
+    // Pulled out by its right edge, the release lands on the mask's new edge.
+    windowDrag(second, QPoint(77, 30), QPoint(137, 30));
+    QCOMPARE(geometries(), (QList<QRect>{QRect(100, 50, 170, 130), QRect(300, 150, 140, 70)}));
+    // Drawn past the video's bottom-right corner, released outside it.
+    windowDrag(video, QPoint(video->width() - 100, video->height() - 60),
+               QPoint(video->width() + 3, video->height() + 3));
+    QCOMPARE(view->videoMasks().size(), 3);
+    keepPicture(dialog.get(), "remoteconfig-mask-gestures.png");
+
+    child<QPushButton>(*dialog, "btnSaveVideoMaskConfig")->click();
+    const Record body = m_cameras.written(1, kMasks);
+    for (int k = 0; k < 3; ++k) {
+        const WrittenMask mask = writtenMask(body, k);
+        QCOMPARE(mask.enabled, 1u);
+        QCOMPARE(mask.color, 2u);
+        const QRectF percent = view->videoMasks().at(k)->maskInfo()->rect;
+        QCOMPARE(mask.rect,
+                 floats(QRectF(QPointF(qBound(0.0, percent.left(), 100.0), qBound(0.0, percent.top(), 100.0)),
+                               QPointF(qBound(0.0, percent.right(), 100.0), qBound(0.0, percent.bottom(), 100.0)))));
+    }
+    // The third reaches past the picture: written as far as the picture goes.
+    const WrittenMask third = writtenMask(body, 2);
+    QVERIFY(view->videoMasks().at(2)->maskInfo()->rect.bottom() > 100);
+    QVERIFY(qAbs(third.rect.y() + third.rect.height() - 100) < 1e-4);
+    QCOMPARE(writtenMask(body, 3).enabled, 0u);
+    dialog->logout();
+}
+
+void TestRemoteConfigMedia::maskPageShowsTheCameraMasks()
+{
+    using namespace overlay_events;
+    auto dialog = m_cameras.open(5, kMaskPage);
+    QVERIFY(dialog);
+    VideoShow *view = dialog->view(child<QWidget>(*dialog, "frameVideoMask"));
+    auto *slot = child<QComboBox>(*dialog, "cbxVideoMaskChannel");
+    // Shown on open: as slots 1 and 3, and as masks 1 and 3 on the picture.
+    QCOMPARE(view->videoMasks().size(), 2);
+    QCOMPARE(view->videoMasks().at(0)->id(), 1);
+    QCOMPARE(view->videoMasks().at(1)->id(), 3);
+    const auto pixels = [view](const QRectF &percent) {
+        return QRect(XvSDKInstance::percentToWidget(view->videoWidget(), view->videoSize, percent.topLeft()),
+                     XvSDKInstance::percentToWidget(view->videoWidget(), view->videoSize, percent.bottomRight()));
+    };
+    QCOMPARE(view->videoMasks().at(0)->geometry(), pixels(kCameraMasks[0]));
+    QCOMPARE(view->videoMasks().at(1)->geometry(), pixels(kCameraMasks[1]));
+    QCOMPARE(slot->currentIndex(), 0);
+    QVERIFY(child<QCheckBox>(*dialog, "ckbVideoMaskEnable")->isChecked());
+    QCOMPARE(child<QDoubleSpinBox>(*dialog, "spbVideoMaskPosY")->value(), 20.0);
+    const VIDEO_MASK_INFO third = slot->itemData(2).value<VIDEO_MASK_INFO>();
+    QCOMPARE(third.color, 5);
+    QCOMPARE(third.rect, kCameraMasks[1]);
+    QVERIFY(!slot->itemData(1).value<VIDEO_MASK_INFO>().enable);
+    keepPicture(dialog.get(), "remoteconfig-masks-camera.png");
+
+    // A click on a mask changes nothing; saved untouched, the camera gets its two masks back.
+    VideoMaskWidget *first = view->videoMasks().at(0);
+    windowDrag(first, QPoint(first->width() / 2, first->height() / 2), QPoint(first->width() / 2, first->height() / 2));
+    child<QPushButton>(*dialog, "btnSaveVideoMaskConfig")->click();
+    const Record untouched = m_cameras.written(5, kMasks);
+    QCOMPARE(writtenMask(untouched, 0).enabled, 1u);
+    QCOMPARE(writtenMask(untouched, 0).color, 2u);
+    QCOMPARE(writtenMask(untouched, 0).rect, kCameraMasks[0]);
+    QCOMPARE(writtenMask(untouched, 1).enabled, 0u);
+    QCOMPARE(writtenMask(untouched, 2).enabled, 1u);
+    QCOMPARE(writtenMask(untouched, 2).color, 5u);
+    QCOMPARE(writtenMask(untouched, 2).rect, kCameraMasks[1]);
+    QCOMPARE(writtenMask(untouched, 3).enabled, 0u);
+
+    // One added takes the free slot 2: three masks at the camera, shown again on the next visit.
+    windowDrag(view->videoWidget(), QPoint(50, 250), QPoint(120, 300));
+    QCOMPARE(view->videoMasks().size(), 3);
+    QCOMPARE(view->videoMasks().at(2)->id(), 2);
+    QCOMPARE(slot->currentIndex(), 1);
+    child<QPushButton>(*dialog, "btnSaveVideoMaskConfig")->click();
+    const Record added = m_cameras.written(5, kMasks);
+    QCOMPARE(writtenMask(added, 1).enabled, 1u);
+    QCOMPARE(writtenMask(added, 1).rect, floats(view->videoMasks().at(2)->maskInfo()->rect));
+    QCOMPARE(writtenMask(added, 2).rect, kCameraMasks[1]);
+    reload(*dialog, kMaskPage);
+    QCOMPARE(view->videoMasks().size(), 3);
+    dialog->logout();
+}
+
+void TestRemoteConfigMedia::maskAfterASubStreamSizeChange()
+{
+    using namespace overlay_events;
+    auto dialog = m_cameras.open(6, kEncoderPage);
+    QVERIFY(dialog);
+    auto *sub = child<QComboBox>(*dialog, "cbxSubStreamResolution");
+    sub->setCurrentIndex(sub->findData(7040576u));
+    child<QPushButton>(*dialog, "btnSaveVideoEncoder")->click();
+    QCOMPARE(m_cameras.written(6, kEncoder, 1).word(304), 7040576u);
+    // Without a picture shown, the masks are placed on the new size's letter-box.
+    child<QStackedWidget>(*dialog, "stackedWidget")->setCurrentIndex(kMaskPage);
+    VideoShow *view = dialog->view(child<QWidget>(*dialog, "frameVideoMask"));
+    QCOMPARE(view->videoSize, QSize(704, 576));
+    QWidget *video = view->videoWidget();
+    windowDrag(video, QPoint(200, 100), QPoint(299, 199));
+    QCOMPARE(view->videoMasks().at(0)->maskInfo()->rect,
+             QRectF(XvSDKInstance::widgetToPercent(video, QSize(704, 576), QPoint(200, 100)),
+                    XvSDKInstance::widgetToPercent(video, QSize(704, 576), QPoint(299, 199))));
     dialog->logout();
 }
 

@@ -127,6 +127,7 @@ private slots:
     void timeRoundTrip();
     void timeFromThisComputer();
     void maintenanceRoundTrip();
+    void unnamedValuesShownAndKept();
     void restartClosesTheDialog_data();
     void restartClosesTheDialog();
     void restartRefusedKeepsTheDialog_data();
@@ -178,7 +179,12 @@ void TestRemoteConfigNetwork::initTestCase()
                   {"hardwareVersion", "HW-NET-2"},
                   {"params", QJsonObject{{"binary", netBinary}, {"productTest", QJsonObject{{"120", capabilities}}}}}}),
         identity("MOVE", Move, {{"params", QJsonObject{{"productTest", QJsonObject{{"120", ""}}}}}}),
-        identity("BOOT", Boot),
+        // Values the pages have no entry for: stream index, sync type, a reboot weekday mask of no day.
+        identity("BOOT", Boot,
+                 {{"params",
+                   QJsonObject{{"binary", QJsonArray{QJsonObject{{"command", 39}, {"offset", 228}, {"word", 5}},
+                                                     QJsonObject{{"command", 21}, {"offset", 0}, {"current", 7}},
+                                                     QJsonObject{{"command", 22}, {"offset", 16}, {"current", 0}}}}}}}),
         identity("RESET", Reset),
         identity("DHCP", Dhcp),
         identity("FAIL", Fail, {{"faults", QJsonObject{{"http", QJsonObject{{"statusFaults", failing}}}}}}),
@@ -195,6 +201,7 @@ std::unique_ptr<RemoteConfigDialog> TestRemoteConfigNetwork::open(Host host, int
     auto dialog = std::make_unique<RemoteConfigDialog>(hostOf(host));
     if (!dialog->login(QStringLiteral("admin"), kPassword, kHttpPort, 1680))
         return nullptr;
+    dialog->resize(pagetest::kFormSize);
     dialog->show();
     auto *stack = dialog->findChild<QStackedWidget *>("stackedWidget");
     // The queued first page load, before the test picks its page.
@@ -784,6 +791,28 @@ void TestRemoteConfigNetwork::maintenanceRoundTrip()
     QCOMPARE(day->currentText(), QStringLiteral("每天"));
     QCOMPARE(time->time(), QTime(23, 59, 59));
     QVERIFY(!child<QGroupBox>(d, "gbxSystemMaintainEnable")->isChecked());
+}
+
+void TestRemoteConfigNetwork::unnamedValuesShownAndKept()
+{
+    auto dialog = open(Boot, 4);
+    QVERIFY(dialog);
+    QWidget *d = dialog.get();
+    auto *stack = d->findChild<QStackedWidget *>("stackedWidget");
+    QCOMPARE(child<QComboBox>(d, "cbxStreamIdx")->currentText(), QStringLiteral("5"));
+    int from = eventCount();
+    QVERIFY(clickAnswering(d, "btnSaveGB28181Config").isEmpty());
+    QCOMPARE(wordAt(writes("BOOT", kGb28181Property, from).value(0), 228), 5u);
+    stack->setCurrentIndex(13);
+    QCOMPARE(child<QComboBox>(d, "cbxSystemTimeSyncType")->currentText(), QStringLiteral("7"));
+    from = eventCount();
+    QVERIFY(clickAnswering(d, "btnSaveSystemTimeConfig").isEmpty());
+    QCOMPARE(wordAt(writes("BOOT", kTimeProperty, from).value(0), 8), 7u);
+    stack->setCurrentIndex(14);
+    QCOMPARE(child<QComboBox>(d, "cbxSystemMaintainWeekDay")->currentText(), QStringLiteral("0"));
+    from = eventCount();
+    QVERIFY(clickAnswering(d, "btnSaveSystemMaintainConfig").isEmpty());
+    QCOMPARE(wordAt(writes("BOOT", kMaintainProperty, from).value(0), 24), 0u);
 }
 
 void TestRemoteConfigNetwork::restartClosesTheDialog_data()

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -284,9 +285,12 @@ void TestRemoteConfigDialog::fillVideoEncoder_data()
     QTest::addColumn<int>("restoredResolution");
     const QStringList three = {"1920 x 1080", "1280 x 720", "704 x 576"};
     QTest::newRow("three codes") << 3 << 2 << code(1280, 720) << code(704, 576) << three << 1 << 1 << 2;
-    QTest::newRow("count 0") << 0 << 1 << code(1280, 720) << code(704, 576) << QStringList() << -1 << 0 << -1;
+    // A current resolution or encoder without an entry is shown as one of its own (the encoder as its number), so
+    // that every listed resolution can be chosen and a save writes the camera's value back.
+    QTest::newRow("count 0") << 0 << 1 << code(1280, 720) << code(704, 576) << QStringList{"1280 x 720"} << 0 << 0
+                             << -1;
     QTest::newRow("encoder 0, current missing")
-        << 3 << 0 << code(640, 360) << code(1920, 1080) << three << 0 << -1 << 0;
+        << 3 << 0 << code(640, 360) << code(1920, 1080) << (three + QStringList{"640 x 360"}) << 3 << 2 << 0;
     QTest::newRow("default missing") << 3 << 1 << code(704, 576) << code(640, 360) << three << 2 << 0 << 2;
     // Only the record's slotCount are read, whatever the camera claims.
     QTest::newRow("count over the slots")
@@ -336,9 +340,11 @@ void TestRemoteConfigDialog::fillVideoEncoder()
         QStringList shown;
         for (int i = 0; i < res->count(); ++i) {
             shown.append(res->itemText(i));
-            QCOMPARE(res->itemData(i).toUInt(), uint(codes[i]));
+            const QStringList sides = res->itemText(i).split(" x ");
+            QCOMPARE(res->itemData(i).toUInt(), sides.value(0).toUInt() * 10000 + sides.value(1).toUInt());
         }
         QCOMPARE(shown, texts);
+        QCOMPARE(res->currentData().toUInt(), uint(current));
     } else {
         QCOMPARE(res->count(), slotCount);
     }
@@ -359,6 +365,8 @@ void TestRemoteConfigDialog::fillVideoEncoder()
     QCOMPARE(keyFrames->value(), 50);
     if (restoredResolution >= 0)
         QCOMPARE(res->currentIndex(), restoredResolution);
+    if (encoder == 0)
+        QCOMPARE(enc->itemText(encoderIndex), QStringLiteral("0"));
     QCOMPARE(dialog.defaultGroup(dialog.findChild<QPushButton *>("btnRestoreDefaultVideoEncoder")),
              dialog.defaultGroup(dialog.findChild<QPushButton *>("btnRestoreDefaultVideoEncoder")));
 }
@@ -368,11 +376,13 @@ void TestRemoteConfigDialog::grabShowsTheDialog()
     RemoteConfigDialog dialog(QStringLiteral("127.0.0.1"));
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // Within the screen (the offscreen one is 800 x 600); the pages scroll where they need more.
+    QVERIFY(dialog.screen()->availableGeometry().contains(dialog.frameGeometry()));
     const QString folder = qEnvironmentVariable("KORVANE_GRAB_DIR");
     for (const int index : {0, 6, 7, 12}) {
         dialog.findChild<QStackedWidget *>("stackedWidget")->setCurrentIndex(index);
         const QImage image = dialog.grab().toImage();
-        QCOMPARE(image.size(), QSize(1214, 827));
+        QCOMPARE(image.size(), dialog.size());
         if (!folder.isEmpty())
             QVERIFY(image.save(QStringLiteral("%1/remoteconfig-page%2.png").arg(folder).arg(index)));
     }

@@ -253,13 +253,18 @@ void TestVideoISPConfig::refusedWriteKeepsTheValues()
     QScopedPointer<VideoISPConfigWidget> page;
     QVERIFY(loadPage(camera, page, kCaptureProperty));
     child<QSpinBox>(page.data(), "spbBrightness")->setValue(77);
-    QCOMPARE(valueAt(saveAndRead(camera, page.data(), kCaptureProperty), current(Brightness)), 77);
-    QCOMPARE(camera.requests("PUT", kCaptureProperty).last().value("status").toInt(), 500);
+    // The refusal is told, where a success would only wait.
+    QCOMPARE(saveRefused(camera, page.data(), kCaptureProperty), QStringLiteral("设置视频采集参数失败！"));
+    QCOMPARE(valueAt(camera.lastWrite(kCaptureProperty), current(Brightness)), 77);
     // The edit stays on the page, and "保存" tries again.
     QCOMPARE(child<QSpinBox>(page.data(), "spbBrightness")->value(), 77);
     QVERIFY(child<QPushButton>(page.data(), "savePushButton")->isEnabled());
-    QVERIFY(!saveAndRead(camera, page.data(), kCaptureProperty).isEmpty());
+    QVERIFY(!saveRefused(camera, page.data(), kCaptureProperty).isEmpty());
     QCOMPARE(camera.requests("PUT", kCaptureProperty).size(), 2);
+    // Read again, the page shows what the camera holds, not what it refused.
+    QCOMPARE(camera.session.videoCapture()->brightness.item.current, 11);
+    QVERIFY(loadPage(camera, page, kCaptureProperty));
+    QCOMPARE(child<QSpinBox>(page.data(), "spbBrightness")->value(), 11);
 }
 
 QTEST_MAIN(TestVideoISPConfig)

@@ -165,6 +165,10 @@ void TestVideoOverlays::overlayMaskShape()
     QVERIFY(mask.contains(QPoint(1, 40)));
     QVERIFY(mask.contains(QPoint(50, 1)));
     QCOMPARE(mask.contains(QPoint(50, 40)), filled);
+    // The whole border width lies inside the widget, so all of it shows and takes the mouse.
+    QVERIFY(mask.contains(QPoint(7, 40)) && mask.contains(QPoint(92, 40)) && mask.contains(QPoint(50, 72)));
+    QCOMPARE(mask.contains(QPoint(8, 40)), filled);
+    QCOMPARE(mask.contains(QPoint(91, 40)), filled);
     const QImage picture = parent.grab().toImage();
     QCOMPARE(picture.pixel(21, 60), QColor(Qt::blue).rgb());
     QCOMPARE(picture.pixel(70, 60) == QColor(Qt::blue).rgb(), filled);

@@ -63,7 +63,9 @@ class TestVideoShow : public QObject
 private slots:
     void initTestCase();
     void masksDrawnAndLimited();
+    void maskMovedAndResized_data();
     void maskMovedAndResized();
+    void maskDrawnPastTheVideo();
     void regionsDrawnAndLimited();
     void regionsFromManager();
     void regionIntoTheBars();
@@ -119,24 +121,73 @@ void TestVideoShow::masksDrawnAndLimited()
     QCOMPARE(changed.last().at(0).toInt(), 1);
 }
 
+void TestVideoShow::maskMovedAndResized_data()
+{
+    // A mask drawn at (100, 100), 100 x 80 on the video widget; the press in its own coordinates (its handles are the
+    // 8-pixel border strips), the cursor's offset at the release, the mask's geometry afterwards.
+    QTest::addColumn<QPoint>("pressAt");
+    QTest::addColumn<QPoint>("offset");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("inside moves") << QPoint(50, 40) << QPoint(30, 20) << QRect(130, 120, 100, 80);
+    QTest::newRow("top-left corner") << QPoint(2, 2) << QPoint(-10, -10) << QRect(90, 90, 110, 90);
+    QTest::newRow("top-right corner") << QPoint(97, 2) << QPoint(10, -10) << QRect(100, 90, 110, 90);
+    QTest::newRow("bottom-left corner") << QPoint(2, 77) << QPoint(-10, 10) << QRect(90, 100, 110, 90);
+    QTest::newRow("bottom-right corner") << QPoint(97, 77) << QPoint(10, 10) << QRect(100, 100, 110, 90);
+    // The cursor ends on the mask's new edge, where a push button lets clicks through.
+    QTest::newRow("right edge pulled out") << QPoint(97, 40) << QPoint(60, 0) << QRect(100, 100, 160, 80);
+    QTest::newRow("bottom edge pulled out") << QPoint(50, 77) << QPoint(0, 40) << QRect(100, 100, 100, 120);
+    // The handle cannot make it smaller than may be drawn; the release lies far outside the mask.
+    QTest::newRow("right edge pushed past the left")
+        << QPoint(97, 40) << QPoint(-200, 0) << QRect(100, 100, VideoShow::kMinMaskSide, 80);
+}
+
 void TestVideoShow::maskMovedAndResized()
 {
+    QFETCH(QPoint, pressAt);
+    QFETCH(QPoint, offset);
+    QFETCH(QRect, expected);
     View view(VideoShow::Masks);
-    view.draw(QPoint(100, 100), QPoint(199, 179));
-    VideoMaskWidget *mask = view.show->videoMasks().value(0);
-    QVERIFY(mask);
+    QVERIFY(QTest::qWaitForWindowExposed(&view.host));
+    windowDrag(view.video(), QPoint(100, 100), QPoint(199, 179));
+    QCOMPARE(view.show->videoMasks().size(), 1);
+    VideoMaskWidget *mask = view.show->videoMasks().at(0);
+    QCOMPARE(mask->geometry(), QRect(100, 100, 100, 80));
     QSignalSpy changed(view.show, &VideoShow::videoMaskValueChanged);
 
-    drag(mask, QPoint(50, 40), QPoint(80, 60)); // moves by (30, 20)
-    QCOMPARE(mask->geometry(), QRect(130, 120, 100, 80));
+    // Through the window: the mask takes every press, move and release of the gesture, the video widget none.
+    windowDrag(mask, pressAt, pressAt + offset);
+    QCOMPARE(view.show->videoMasks().size(), 1);
+    QCOMPARE(mask->geometry(), expected);
     QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toInt(), 1);
     QCOMPARE(changed.at(0).at(1).value<VIDEO_MASK_INFO>().rect,
-             QRectF(view.percent(QPoint(130, 120)), view.percent(QPoint(229, 199))));
+             QRectF(view.percent(expected.topLeft()), view.percent(expected.bottomRight())));
+    QCOMPARE(mask->maskInfo()->rect, changed.at(0).at(1).value<VIDEO_MASK_INFO>().rect);
 
-    drag(mask, QPoint(97, 40), QPoint(-200, 40)); // the right handle cannot make it smaller than drawable
-    QCOMPARE(mask->size(), QSize(VideoShow::kMinMaskSide, 80));
-    const QRectF rect = changed.last().at(1).value<VIDEO_MASK_INFO>().rect;
-    QVERIFY(rect.width() > 0 && rect.height() > 0);
+    // A click on the mask reports it unchanged; a click on the picture draws nothing.
+    const QPoint middle(mask->width() / 2, mask->height() / 2);
+    windowDrag(mask, middle, middle);
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.at(1).at(1).value<VIDEO_MASK_INFO>().rect, mask->maskInfo()->rect);
+    windowDrag(view.video(), QPoint(400, 300), QPoint(400, 300));
+    QCOMPARE(view.show->videoMasks().size(), 1);
+}
+
+void TestVideoShow::maskDrawnPastTheVideo()
+{
+    View view(VideoShow::Masks);
+    QVERIFY(QTest::qWaitForWindowExposed(&view.host));
+    // Released in the host's margin, beyond the video widget's bottom-right corner.
+    const QPoint beyond(view.video()->width() + 3, view.video()->height() + 3);
+    windowDrag(view.video(), QPoint(500, 300), beyond);
+    QCOMPARE(view.show->videoMasks().size(), 1);
+    QCOMPARE(view.show->videoMasks().at(0)->geometry(), QRect(QPoint(500, 300), beyond));
+    // A second mask takes number 2; the first one pulled past the video by its corner stays one mask.
+    windowDrag(view.video(), QPoint(100, 100), QPoint(150, 150));
+    VideoMaskWidget *first = view.show->videoMasks().at(0);
+    windowDrag(first, QPoint(first->width() - 2, first->height() - 2), QPoint(first->width() + 1, first->height() + 1));
+    QCOMPARE(view.show->videoMasks().size(), 2);
+    QCOMPARE(view.show->videoMasks().at(1)->id(), 2);
 }
 
 void TestVideoShow::regionsDrawnAndLimited()
@@ -264,9 +315,17 @@ void TestVideoShow::osdLabels()
     QCOMPARE(dateTimeMoved.count(), 0);
     QCOMPARE(titleMoved.at(0).at(0).toPointF(), view.percent(start + QPoint(-40, -30)));
 
-    view.host.resize(900, 500); // labels go back to the stored percent places, still shown
-    QCOMPARE(title->pos(), view.pixel(QPointF(60, 80)));
+    // A resize keeps the dragged label where it was dropped on the picture (its value now), the other where it was.
+    view.host.resize(900, 500);
+    QCOMPARE(title->pos(), view.pixel(titleMoved.at(0).at(0).toPointF()));
+    QCOMPARE(dateTime->pos(), view.pixel(QPointF(5, 5)));
     QVERIFY(title->isVisible() && dateTime->isVisible());
+
+    // A click without movement changes nothing.
+    drag(title, QPoint(5, 5), QPoint(5, 5));
+    drag(dateTime, QPoint(5, 5), QPoint(5, 5));
+    QCOMPARE(titleMoved.count(), 1);
+    QCOMPARE(dateTimeMoved.count(), 0);
 }
 
 void TestVideoShow::nothingPlacedWithoutVideoSize()
