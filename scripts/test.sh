@@ -33,7 +33,7 @@ count_ctest() {
 }
 
 # Prints how long the step since the last call took.
-step_start=$SECONDS
+step_start=0
 step_done() {
     echo "=== $1: $((SECONDS - step_start)) s"
     step_start=$SECONDS
