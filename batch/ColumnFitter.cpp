@@ -57,10 +57,16 @@ ColumnFitter::ColumnFitter(QTableView *table, int cappedColumn, QObject *parent)
                     fitHeaderHeight();
                 }
             });
+    // The column the sort arrow leaves gives back the room it took.
     connect(header, &QHeaderView::sortIndicatorChanged, this, [this](int column) {
+        const int left = m_sorted;
+        m_sorted = column;
+        if (left != column && left >= 0 && left < m_table->model()->columnCount())
+            fitColumn(left);
         grow(0, -1, column, column);
         fitHeaderHeight();
     });
+    m_sorted = header->isSortIndicatorShown() ? header->sortIndicatorSection() : -1;
 }
 
 void ColumnFitter::setCapText(const QString &text)
@@ -97,9 +103,10 @@ int ColumnFitter::headerWidth(int column) const
     const QHeaderView *header = m_table->horizontalHeader();
     const QString text = m_table->model()->headerData(column, Qt::Horizontal).toString();
     const QFontMetricsF metrics(headerFont(header));
+    // As wide as the lines of the text laid out for drawing, which may be a fraction wider than the advance.
     qreal widest = 0;
     for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        widest = std::max(widest, metrics.horizontalAdvance(word));
+        widest = std::max(widest, metrics.boundingRect(QRectF(0, 0, kProbeWidth, kProbeWidth), 0, word).width());
     const int wordWidth = int(std::ceil(widest));
     // The sort arrow takes the more room the taller the header is: as tall as this text broken at its widest word,
     // or as the other headers have made it.
@@ -146,11 +153,15 @@ int ColumnFitter::capWidth() const
 
 void ColumnFitter::fit()
 {
+    for (int column = 0; column < m_table->model()->columnCount(); ++column)
+        fitColumn(column);
+}
+
+void ColumnFitter::fitColumn(int column)
+{
     const QAbstractItemView *view = m_table;
-    for (int column = 0; column < m_table->model()->columnCount(); ++column) {
-        const int contents = column == m_capped ? capWidth() : view->sizeHintForColumn(column);
-        setWidth(column, std::max(headerWidth(column), contents));
-    }
+    const int contents = column == m_capped ? capWidth() : view->sizeHintForColumn(column);
+    setWidth(column, std::max(headerWidth(column), contents));
 }
 
 void ColumnFitter::grow(int firstRow, int lastRow, int firstColumn, int lastColumn)

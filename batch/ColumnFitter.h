@@ -34,6 +34,7 @@ private:
     // The header's height when its texts take this many more lines than one.
     int headerHeight(int extraTextHeight) const;
     void fitHeaderHeight();
+    void fitColumn(int column);
     void grow(int firstRow, int lastRow, int firstColumn, int lastColumn);
     void setWidth(int column, int width);
     void restoreWidths(int firstColumn, int lastColumn);
@@ -42,4 +43,5 @@ private:
     const int m_capped;
     QString m_capText;
     QVector<int> m_widths; // last widths set, per column
+    int m_sorted = -1;     // the column with the sort arrow
 };

@@ -277,9 +277,10 @@ void TestMainWindowLayout::columnsFitTheirTexts()
 
 void TestMainWindowLayout::sortArrowGetsRoom()
 {
-    // The arrow moves to the header clicked last, which then needs room for it beside its text.
+    // The arrow moves to the header clicked last, which then needs room for it beside its text; clicked one after
+    // the other, the headers still leave the columns room without scrolling.
     QHeaderView *header = m_table->horizontalHeader();
-    for (int column : {int(DeviceTableModel::HardwareVersionColumn), int(DeviceTableModel::IPAddressColumn)}) {
+    for (int column = DeviceTableModel::DeviceIdColumn; column >= DeviceTableModel::IPAddressColumn; --column) {
         QTest::mouseClick(
             header->viewport(), Qt::LeftButton, {},
             QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
@@ -339,8 +340,8 @@ void TestMainWindowLayout::fillsTheScreen()
     const QRect available = m_window->screen()->availableGeometry();
     m_window->setGeometry(available);
     QTRY_COMPARE(m_window->frameGeometry().size(), available.size());
-    const QStringList faults = layoutFaults(m_window.get(), m_table);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    QTRY_VERIFY2(layoutFaults(m_window.get(), m_table).isEmpty(),
+                 qPrintable(layoutFaults(m_window.get(), m_table).join(QStringLiteral("; "))));
     savePicture(m_window.get(), QStringLiteral("whole_screen"));
 }
 
