@@ -7,10 +7,38 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Wider than any header: the style's label rectangle in a section this wide tells what the section keeps around it.
+const int kProbeWidth = 10000;
+
+// The header draws its texts bold while rows are selected, so they are measured bold.
+QFont headerFont(const QHeaderView *header)
+{
+    QFont font = header->font();
+    font.setBold(true);
+    return font;
+}
+
+// How much taller text becomes when broken at width, compared with one line.
+int extraTextHeight(const QFontMetrics &metrics, const QString &text, int width)
+{
+    const int wrapped = metrics.boundingRect(QRect(0, 0, width, kProbeWidth), Qt::TextWordWrap, text).height();
+    return std::max(0, wrapped - metrics.boundingRect(QRect(0, 0, kProbeWidth, kProbeWidth), 0, text).height());
+}
+
+} // namespace
 
 ColumnFitter::ColumnFitter(QTableView *table, int cappedColumn, QObject *parent)
     : QObject(parent), m_table(table), m_capped(cappedColumn)
 {
+    // Long headers break at spaces rather than widen a column beyond its cells.
+    QHeaderView *header = table->horizontalHeader();
+    header->setDefaultAlignment(Qt::Alignment(int(Qt::AlignCenter) | int(Qt::TextWordWrap)));
+    header->setTextElideMode(Qt::ElideNone);
+
     QAbstractItemModel *model = table->model();
     connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
         grow(first, last, 0, m_table->model()->columnCount() - 1);
@@ -24,11 +52,21 @@ ColumnFitter::ColumnFitter(QTableView *table, int cappedColumn, QObject *parent)
             [this](const QModelIndex &, int first, int last) { restoreWidths(first, last); });
     connect(model, &QAbstractItemModel::headerDataChanged, this,
             [this](Qt::Orientation orientation, int first, int last) {
-                if (orientation == Qt::Horizontal)
+                if (orientation == Qt::Horizontal) {
                     grow(0, -1, first, last);
+                    fitHeaderHeight();
+                }
             });
-    connect(table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
-            [this](int column) { grow(0, -1, column, column); });
+    // The column the sort arrow leaves gives back the room it took.
+    connect(header, &QHeaderView::sortIndicatorChanged, this, [this](int column) {
+        const int left = m_sorted;
+        m_sorted = column;
+        if (left != column && left >= 0 && left < m_table->model()->columnCount())
+            fitColumn(left);
+        grow(0, -1, column, column);
+        fitHeaderHeight();
+    });
+    m_sorted = header->isSortIndicatorShown() ? header->sortIndicatorSection() : -1;
 }
 
 void ColumnFitter::setCapText(const QString &text)
@@ -38,18 +76,65 @@ void ColumnFitter::setCapText(const QString &text)
         setWidth(m_capped, std::max(headerWidth(m_capped), capWidth()));
 }
 
-int ColumnFitter::headerWidth(int column) const
+QStyleOptionHeader ColumnFitter::headerOption(int column, const QRect &rect) const
 {
     const QHeaderView *header = m_table->horizontalHeader();
     QStyleOptionHeader option;
     option.initFrom(header);
+    option.state |= QStyle::State_Horizontal;
+    option.orientation = Qt::Horizontal;
+    option.rect = rect;
     option.section = column;
     option.text = m_table->model()->headerData(column, Qt::Horizontal).toString();
-    QSize size = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header);
-    // The header would keep room for the sort arrow in every section; it is drawn in one only.
+    option.textAlignment = header->defaultAlignment();
     if (header->isSortIndicatorShown() && header->sortIndicatorSection() == column)
-        size.rwidth() += size.height() + header->style()->pixelMetric(QStyle::PM_HeaderMargin, &option, header);
-    return size.width();
+        option.sortIndicator = header->sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                                  : QStyleOptionHeader::SortUp;
+    return option;
+}
+
+int ColumnFitter::headerHeight(int extraTextHeight) const
+{
+    return m_table->horizontalHeader()->sizeHint().height() + extraTextHeight;
+}
+
+int ColumnFitter::headerWidth(int column) const
+{
+    const QHeaderView *header = m_table->horizontalHeader();
+    const QString text = m_table->model()->headerData(column, Qt::Horizontal).toString();
+    const QFontMetricsF metrics(headerFont(header));
+    // As wide as the lines of the text laid out for drawing, which may be a fraction wider than the advance.
+    qreal widest = 0;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.boundingRect(QRectF(0, 0, kProbeWidth, kProbeWidth), 0, word).width());
+    const int wordWidth = int(std::ceil(widest));
+    // The sort arrow takes the more room the taller the header is: as tall as this text broken at its widest word,
+    // or as the other headers have made it.
+    const int height = std::max(headerHeight(extraTextHeight(QFontMetrics(headerFont(header)), text, wordWidth)),
+                                header->minimumHeight());
+    const QStyleOptionHeader option = headerOption(column, QRect(0, 0, kProbeWidth, height));
+    return wordWidth + kProbeWidth - header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header).width();
+}
+
+void ColumnFitter::fitHeaderHeight()
+{
+    QHeaderView *header = m_table->horizontalHeader();
+    const int before = header->minimumHeight();
+    const QFontMetrics metrics(headerFont(header));
+    int extra = 0;
+    for (int column = 0; column < m_table->model()->columnCount(); ++column) {
+        const QStyleOptionHeader option =
+            headerOption(column, QRect(0, 0, header->sectionSize(column), std::max(before, headerHeight(0))));
+        const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+        extra = std::max(extra, extraTextHeight(metrics, option.text, label.width()));
+    }
+    const int height = extra > 0 ? headerHeight(extra) : 0;
+    if (height == before)
+        return;
+    header->setMinimumHeight(height);
+    // A taller header leaves the sort arrow's column less room for its text.
+    if (height > before && header->isSortIndicatorShown())
+        grow(0, -1, header->sortIndicatorSection(), header->sortIndicatorSection());
 }
 
 int ColumnFitter::capWidth() const
@@ -68,11 +153,15 @@ int ColumnFitter::capWidth() const
 
 void ColumnFitter::fit()
 {
+    for (int column = 0; column < m_table->model()->columnCount(); ++column)
+        fitColumn(column);
+}
+
+void ColumnFitter::fitColumn(int column)
+{
     const QAbstractItemView *view = m_table;
-    for (int column = 0; column < m_table->model()->columnCount(); ++column) {
-        const int contents = column == m_capped ? capWidth() : view->sizeHintForColumn(column);
-        setWidth(column, std::max(headerWidth(column), contents));
-    }
+    const int contents = column == m_capped ? capWidth() : view->sizeHintForColumn(column);
+    setWidth(column, std::max(headerWidth(column), contents));
 }
 
 void ColumnFitter::grow(int firstRow, int lastRow, int firstColumn, int lastColumn)
@@ -95,6 +184,7 @@ void ColumnFitter::setWidth(int column, int width)
         m_widths.resize(column + 1);
     m_widths[column] = width;
     m_table->setColumnWidth(column, width);
+    fitHeaderHeight();
 }
 
 void ColumnFitter::restoreWidths(int firstColumn, int lastColumn)
@@ -107,4 +197,5 @@ void ColumnFitter::restoreWidths(int firstColumn, int lastColumn)
         setWidth(column, std::max(headerWidth(column), column == m_capped ? capWidth() : 0));
         grow(0, m_table->model()->rowCount() - 1, column, column);
     }
+    fitHeaderHeight();
 }

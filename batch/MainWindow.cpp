@@ -516,8 +516,9 @@ void MainWindow::upgradeFirmware()
 void MainWindow::modelThreadFinished()
 {
     // The model counts its tasks down as their last reports arrive, whether or not their threads are back in
-    // the pool yet, and holds the count while an operation is still starting its tasks.
-    if (!model->tasksIdle())
+    // the pool yet, and holds the count while an operation is still starting its tasks. A late check that falls
+    // into a search would fit the columns to the rows found so far; the search fits them when it ends.
+    if (!model->tasksIdle() || searching)
         return;
     keptWait.reset();
     decoder.reset();

@@ -13,6 +13,14 @@ ProxyModel *TableViewSetup::apply(QTableView *table, QAbstractItemModel *model, 
     proxy->setSourceModel(model);
     table->setModel(proxy);
 
+    // Eleven columns beside the operation panel: the table's text is a point smaller than the window's, so that
+    // they fit the window's default width.
+    QFont font = table->font();
+    if (font.pointSizeF() > 1) {
+        font.setPointSizeF(font.pointSizeF() - 1);
+        table->setFont(font);
+    }
+
     table->verticalHeader()->hide();
     table->horizontalHeader()->setSortIndicatorShown(true);
     table->setAlternatingRowColors(true);

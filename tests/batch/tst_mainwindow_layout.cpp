@@ -1,21 +1,27 @@
 // The batch program's window as a technician first meets it, on a 1366 x 768 screen (a virtual X display of the
 // test's own, tests/xvfb.sh) with six cameras of camsim inside the namespace pair of tests/netns/run.sh (the window
 // searches as soon as it runs): it opens within the screen, also from a stored geometry that does not fit, and at
-// its default width every column of the device table shows its header and its texts whole, before, while and after
-// a refresh, except a long status, which is elided with the whole text as its tooltip. Pictures of the window are
-// saved to look at (bastlane_layout_*.png in the working folder).
+// its default width, in English and in Chinese, the device table shows all its columns without scrolling, each with
+// its header and its texts whole, before, while and after a refresh, except a long status, which is elided with the
+// whole text as its tooltip; the controls of the panels beside and below it show their texts whole. Pictures of the
+// window are saved to look at (bastlane_layout_*.png in the working folder).
 #include "AppSettings.h"
 #include "DeviceTableModel.h"
 #include "MainWindow.h"
 #include "camsim_process.h"
 #include "settings_home.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -53,7 +59,8 @@ bool cellFits(const QTableView *table, const QModelIndex &index)
 }
 
 // A section's text is drawn into the style's label rectangle, which leaves room for the sort arrow where it is
-// shown; a wider text is clipped.
+// shown, broken into lines where the header's alignment asks for it, and bold while a row is selected; a wider or
+// taller text is clipped.
 bool headerFits(const QHeaderView *header, int section)
 {
     QStyleOptionHeader option;
@@ -66,8 +73,11 @@ bool headerFits(const QHeaderView *header, int section)
     if (header->isSortIndicatorShown() && header->sortIndicatorSection() == section)
         option.sortIndicator = header->sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
                                                                                   : QStyleOptionHeader::SortUp;
-    const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
-    return header->fontMetrics().horizontalAdvance(option.text) <= label.width();
+    const QRectF label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+    QFont bold = header->font();
+    bold.setBold(true);
+    const QRectF text = QFontMetricsF(bold).boundingRect(label, int(header->defaultAlignment()), option.text);
+    return label.contains(text);
 }
 
 // What does not fit its column, as "column: text"; the status column's texts are left out when statusMayElide.
@@ -89,6 +99,48 @@ QStringList cutTexts(const QTableView *table, bool statusMayElide = false)
         }
     }
     return cut;
+}
+
+// The columns need no horizontal scrolling: together they are no wider than the table's viewport.
+QString scrolling(const QTableView *table)
+{
+    const int columns = table->horizontalHeader()->length();
+    if (columns <= table->viewport()->width() && !table->horizontalScrollBar()->isVisible())
+        return QString();
+    return QStringLiteral("the columns need %1 pixels, the table shows %2")
+        .arg(columns)
+        .arg(table->viewport()->width());
+}
+
+// The controls of the window outside the table that are smaller than their texts need.
+QStringList cutControls(const QMainWindow *window)
+{
+    QStringList cut;
+    for (const QWidget *control : window->centralWidget()->findChildren<QWidget *>()) {
+        if (!control->isVisible() ||
+            !(qobject_cast<const QAbstractButton *>(control) || qobject_cast<const QComboBox *>(control) ||
+              qobject_cast<const QLabel *>(control)))
+            continue;
+        const QSize hint = control->sizeHint();
+        if (control->width() < hint.width() || control->height() < hint.height())
+            cut << QStringLiteral("%1 %2x%3 < %4x%5")
+                       .arg(control->objectName())
+                       .arg(control->width())
+                       .arg(control->height())
+                       .arg(hint.width())
+                       .arg(hint.height());
+    }
+    return cut;
+}
+
+// Everything that a technician would find cut or out of sight at the window's present size.
+QStringList layoutFaults(QMainWindow *window, QTableView *table, bool statusMayElide = false)
+{
+    QStringList faults = cutTexts(table, statusMayElide) + cutControls(window);
+    const QString scroll = scrolling(table);
+    if (!scroll.isEmpty())
+        faults << scroll;
+    return faults;
 }
 
 QList<int> widths(const QTableView *table)
@@ -120,9 +172,12 @@ private slots:
     void longStatusIsElided();
     void refreshKeepsTheWidths();
     void sortArrowGetsRoom();
+    void fillsTheScreen();
+    void columnsFitInChinese();
     void storedGeometryIsFitted();
 
 private:
+    void openWindow();
     bool settled(MainWindow *window) const;
     void savePicture(MainWindow *window, const QString &name) const;
 
@@ -140,19 +195,21 @@ void TestMainWindowLayout::initTestCase()
         QSKIP("needs the 1366 x 768 virtual display of tests/xvfb.sh");
     QVERIFY(m_home.isValid());
     isolateSettings(m_home.path());
+    QVERIFY2(QFileInfo::exists(QCoreApplication::applicationDirPath() + "/translations/Bastlane_zh_CN.qm"),
+             "the build links the translations folder beside this test");
     AppSettings::instance()->setSearchTimeout(1);
 
-    // Five cameras on the client's segment, one beyond it, as in the demo.
+    // Five cameras on the client's segment, one beyond it, as in the demo, with texts as long as a site has them.
     QJsonArray identities;
-    const QStringList names{"Front Door", QString::fromUtf8("前门摄像机"), "Warehouse", "Car Park", "Loading Bay"};
+    const QStringList names{"Front Door", QString::fromUtf8("前门摄像机"), "Warehouse", "Car Park", "Loading Bay 2"};
     for (int k = 0; k < 5; ++k)
         identities.append(QJsonObject{{"id", QStringLiteral("KV2301A000%1").arg(k + 1)},
                                       {"address", QStringLiteral("192.0.2.%1").arg(10 + k)},
                                       {"name", names.at(k)},
                                       {"uuid", k == 3 ? QString() : QStringLiteral("KVCLOUD000%1").arg(k + 1)},
                                       {"uid", QStringLiteral("SN23010000%1").arg(k + 1)},
-                                      {"hardwareVersion", "HW-K2"},
-                                      {"firmwareVersion", "2.3.1_B0412"}});
+                                      {"hardwareVersion", k == 2 ? "HW-K2-V1.20" : "HW-K2"},
+                                      {"firmwareVersion", k == 2 ? "2.3.12_B1130" : "2.3.1_B0412"}});
     identities.append(QJsonObject{{"id", "KV2301A0006"},
                                   {"address", "198.51.100.7"},
                                   {"name", "Office"},
@@ -162,18 +219,24 @@ void TestMainWindowLayout::initTestCase()
     QString error;
     QVERIFY2(m_camsim.startInCameraNamespace(QJsonObject{{"identities", identities}}, &error), qPrintable(error));
 
-    m_window = std::make_unique<MainWindow>();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_table = m_window->findChild<QTableView *>(QStringLiteral("tableView"));
-    QVERIFY(m_table);
-    QTRY_VERIFY_WITH_TIMEOUT(settled(m_window.get()), 60000);
+    openWindow();
 }
 
 void TestMainWindowLayout::cleanupTestCase()
 {
     m_window.reset();
     m_camsim.stop();
+    qDeleteAll(qApp->findChildren<QTranslator *>());
+}
+
+void TestMainWindowLayout::openWindow()
+{
+    m_window = std::make_unique<MainWindow>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_table = m_window->findChild<QTableView *>(QStringLiteral("tableView"));
+    QVERIFY(m_table);
+    QTRY_VERIFY_WITH_TIMEOUT(settled(m_window.get()), 60000);
 }
 
 bool TestMainWindowLayout::settled(MainWindow *window) const
@@ -183,7 +246,7 @@ bool TestMainWindowLayout::settled(MainWindow *window) const
     if (model->rowCount() != 6 || window->isBusy())
         return false;
     for (int row = 0; row < 6; ++row) {
-        if (model->item(row, DeviceTableModel::StatusColumn)->text() == QLatin1String("Unknown Accessibility"))
+        if (model->item(row, DeviceTableModel::StatusColumn)->text() == DeviceTableModel::tr("Unknown Accessibility"))
             return false;
     }
     return true;
@@ -207,20 +270,23 @@ void TestMainWindowLayout::windowOpensWithinTheScreen()
 
 void TestMainWindowLayout::columnsFitTheirTexts()
 {
-    QVERIFY2(cutTexts(m_table).isEmpty(), qPrintable(cutTexts(m_table).join(QStringLiteral("; "))));
     savePicture(m_window.get(), QStringLiteral("default_size"));
+    const QStringList faults = layoutFaults(m_window.get(), m_table);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
 void TestMainWindowLayout::sortArrowGetsRoom()
 {
-    // The arrow moves to the header clicked last, which then needs room for it beside its text.
+    // The arrow moves to the header clicked last, which then needs room for it beside its text; clicked one after
+    // the other, the headers still leave the columns room without scrolling.
     QHeaderView *header = m_table->horizontalHeader();
-    for (int column : {int(DeviceTableModel::HardwareVersionColumn), int(DeviceTableModel::IPAddressColumn)}) {
+    for (int column = DeviceTableModel::DeviceIdColumn; column >= DeviceTableModel::IPAddressColumn; --column) {
         QTest::mouseClick(
             header->viewport(), Qt::LeftButton, {},
             QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
         QCOMPARE(header->sortIndicatorSection(), column);
-        QVERIFY2(cutTexts(m_table).isEmpty(), qPrintable(cutTexts(m_table).join(QStringLiteral("; "))));
+        const QStringList faults = layoutFaults(m_window.get(), m_table);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 }
 
@@ -233,7 +299,8 @@ void TestMainWindowLayout::longStatusIsElided()
 
     // The others stay where they were; the text is elided, and whole in the tooltip.
     QCOMPARE(widths(m_table), before);
-    QVERIFY2(cutTexts(m_table, true).isEmpty(), qPrintable(cutTexts(m_table, true).join(QStringLiteral("; "))));
+    const QStringList faults = layoutFaults(m_window.get(), m_table, true);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     const auto *proxy = qobject_cast<QSortFilterProxyModel *>(m_table->model());
     const QModelIndex cell = proxy->mapFromSource(model->index(row, DeviceTableModel::StatusColumn));
     QVERIFY(!cellFits(m_table, cell));
@@ -261,9 +328,42 @@ void TestMainWindowLayout::refreshKeepsTheWidths()
     QVERIFY(!narrowerWhileRefreshing);
 
     QTRY_VERIFY_WITH_TIMEOUT(settled(m_window.get()), 60000);
-    QVERIFY2(cutTexts(m_table).isEmpty(), qPrintable(cutTexts(m_table).join(QStringLiteral("; "))));
+    const QStringList faults = layoutFaults(m_window.get(), m_table);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     QCOMPARE(widths(m_table), before);
     savePicture(m_window.get(), QStringLiteral("after_refresh"));
+}
+
+void TestMainWindowLayout::fillsTheScreen()
+{
+    // Enlarged to the whole screen, the table takes the room; nothing is cut.
+    const QRect available = m_window->screen()->availableGeometry();
+    m_window->setGeometry(available);
+    QTRY_COMPARE(m_window->frameGeometry().size(), available.size());
+    QTRY_VERIFY2(layoutFaults(m_window.get(), m_table).isEmpty(),
+                 qPrintable(layoutFaults(m_window.get(), m_table).join(QStringLiteral("; "))));
+    savePicture(m_window.get(), QStringLiteral("whole_screen"));
+}
+
+void TestMainWindowLayout::columnsFitInChinese()
+{
+    // The program's first language, installed as at its start.
+    m_window.reset();
+    AppSettings::instance()->setLanguage(QLocale(QLocale::Chinese, QLocale::AnyCountry));
+    qDeleteAll(qApp->findChildren<QTranslator *>());
+    AppSettings::instance()->installTranslators();
+    openWindow();
+    QCOMPARE(m_window->width(), 1280);
+    QCOMPARE(m_window->deviceModel()->horizontalHeaderItem(DeviceTableModel::DeviceIdColumn)->text(),
+             QString::fromUtf8("设备 ID"));
+    savePicture(m_window.get(), QStringLiteral("default_size_zh_CN"));
+    QStringList faults = layoutFaults(m_window.get(), m_table);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+
+    m_window->findChild<QPushButton *>(QStringLiteral("searchPushButton"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(settled(m_window.get()), 60000);
+    faults = layoutFaults(m_window.get(), m_table);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
 void TestMainWindowLayout::storedGeometryIsFitted()
