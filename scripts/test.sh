@@ -56,8 +56,9 @@ run_config() {
 step_done "set-up"
 # Line tables are all the debug information a failing test's backtrace needs; full information takes a third of
 # the compile time (the code is the same).
+# The fuzz targets run once, under libFuzzer in the sanitizer build, not also with the normal build's standalone runner.
 run_config build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DKORVANE_FUZZ_STANDALONE=OFF
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
