@@ -2,6 +2,7 @@
 #include "ui_AccountManager.h"
 
 #include "InputUserDialog.h"
+#include "PageRecord.h"
 #include "XvSDKInstance.h"
 
 #include <QMessageBox>
@@ -62,7 +63,7 @@ void AccountManager::addUser()
         }
     }
     if (!m_session->addUser(user)) {
-        QMessageBox::critical(this, windowTitle(), tr("添加用户 %1 失败！").arg(user.name), QMessageBox::Ok);
+        remoteconfig::tellRefusal(this, tr("添加用户 %1 失败！").arg(user.name));
         return;
     }
     appendRow(user);
@@ -83,7 +84,7 @@ void AccountManager::removeUser()
                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     if (!m_session->deleteUser(user)) {
-        QMessageBox::critical(this, windowTitle(), tr("删除用户 %1 失败！").arg(user.name), QMessageBox::Ok);
+        remoteconfig::tellRefusal(this, tr("删除用户 %1 失败！").arg(user.name));
         return;
     }
     m_ui->tableWidget->removeRow(row);
@@ -101,7 +102,7 @@ void AccountManager::modifyUser()
     if (!accepted || !m_session)
         return;
     if (!m_session->modifyUser(user)) {
-        QMessageBox::critical(this, windowTitle(), tr("修改用户 %1 失败！").arg(user.name), QMessageBox::Ok);
+        remoteconfig::tellRefusal(this, tr("修改用户 %1 失败！").arg(user.name));
         return;
     }
     setRow(row, user);

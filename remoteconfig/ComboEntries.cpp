@@ -1,6 +1,9 @@
 #include "ComboEntries.h"
 
+#include "ControlAssignmentGroup.h"
+
 #include <QComboBox>
+#include <QSpinBox>
 
 namespace remoteconfig {
 
@@ -59,6 +62,17 @@ int codeOf(const QComboBox *combo, int fallback, int offset)
     if (carriedValue(combo, &value))
         return value;
     return combo->currentIndex() < 0 ? fallback : combo->currentIndex() + offset;
+}
+
+void fillCode(ControlAssignmentGroup *group, QComboBox *combo, int current, int defaultValue, int offset)
+{
+    const int currentEntry = codeEntry(combo, current, offset);
+    group->fill(combo, currentEntry, codeEntry(combo, defaultValue, offset));
+}
+
+int spinValue(const QSpinBox *box, int loaded)
+{
+    return box->value() == qBound(box->minimum(), loaded, box->maximum()) ? loaded : box->value();
 }
 
 } // namespace remoteconfig

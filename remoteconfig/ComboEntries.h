@@ -1,9 +1,11 @@
-// Combo boxes that show a camera value: where the form has no entry for the value, an entry of its own (the number
-// as text) carries it, so that the user sees what the camera holds and a save writes it back unchanged. Such entries
-// follow the form's own entries.
+// Controls that show a camera value and give it back unchanged when the user left them alone. Combo boxes: where the
+// form has no entry for the value, an entry of its own (the number as text) carries it, so that the user sees what
+// the camera holds and a save writes it back unchanged. Such entries follow the form's own entries.
 #pragma once
 
+class ControlAssignmentGroup;
 class QComboBox;
+class QSpinBox;
 
 namespace remoteconfig {
 
@@ -19,5 +21,12 @@ void dropCarriedValues(QComboBox *combo);
 int codeEntry(QComboBox *combo, int value, int offset = 0);
 // The value of the current entry; fallback when there is none.
 int codeOf(const QComboBox *combo, int fallback, int offset = 0);
+// A loader's line for such a combo: shows the entry of current and records the entry of defaultValue in group (an
+// entry that either needs is added, current's first).
+void fillCode(ControlAssignmentGroup *group, QComboBox *combo, int current, int defaultValue, int offset = 0);
+
+// A spin box still showing what the load put into it gives the camera's own value back, also when that lay outside
+// the box's range and shows clamped.
+int spinValue(const QSpinBox *box, int loaded);
 
 } // namespace remoteconfig

@@ -71,6 +71,48 @@ void ControlAssignmentGroup::assignRadio(QAbstractButton *button, bool checked)
     m_exclusiveButtons.insert(button, checked);
 }
 
+void ControlAssignmentGroup::fill(QSpinBox *spinBox, int current, int defaultValue)
+{
+    spinBox->setValue(current);
+    assign(spinBox, defaultValue);
+}
+
+void ControlAssignmentGroup::fill(QComboBox *comboBox, int currentIndex, int defaultIndex)
+{
+    comboBox->setCurrentIndex(currentIndex);
+    assign(comboBox, defaultIndex);
+}
+
+void ControlAssignmentGroup::fill(QDoubleSpinBox *spinBox, double current, double defaultValue)
+{
+    spinBox->setValue(current);
+    assign(spinBox, defaultValue);
+}
+
+void ControlAssignmentGroup::fill(QAbstractButton *button, bool checked, bool defaultChecked)
+{
+    button->setChecked(checked);
+    assign(button, defaultChecked);
+}
+
+void ControlAssignmentGroup::fill(QGroupBox *groupBox, bool checked, bool defaultChecked)
+{
+    groupBox->setChecked(checked);
+    assign(groupBox, defaultChecked);
+}
+
+void ControlAssignmentGroup::fill(QAbstractSlider *slider, int current, int defaultValue)
+{
+    slider->setValue(current);
+    assign(slider, defaultValue);
+}
+
+void ControlAssignmentGroup::fill(QDateTimeEdit *edit, const QTime &current, const QTime &defaultTime)
+{
+    edit->setTime(current);
+    assign(edit, defaultTime);
+}
+
 void ControlAssignmentGroup::addButton(QAbstractButton *button)
 {
     connect(button, SIGNAL(clicked(bool)), this, SLOT(onButtonClicked(bool)), Qt::UniqueConnection);

@@ -36,6 +36,15 @@ public:
     // A button of an exclusive choice: applied after the other buttons.
     void assignRadio(QAbstractButton *button, bool checked);
 
+    // A loader's line: shows current through the control's ordinary setter and records defaultValue.
+    void fill(QSpinBox *spinBox, int current, int defaultValue);
+    void fill(QComboBox *comboBox, int currentIndex, int defaultIndex);
+    void fill(QDoubleSpinBox *spinBox, double current, double defaultValue);
+    void fill(QAbstractButton *button, bool checked, bool defaultChecked);
+    void fill(QGroupBox *groupBox, bool checked, bool defaultChecked);
+    void fill(QAbstractSlider *slider, int current, int defaultValue);
+    void fill(QDateTimeEdit *edit, const QTime &current, const QTime &defaultTime);
+
     // Connects the button's clicked signal once, however often a page adds it again while it loads.
     void addButton(QAbstractButton *button);
 

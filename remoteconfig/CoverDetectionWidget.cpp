@@ -6,12 +6,12 @@
 #include "DragWidget.h"
 #include "Overlay.h"
 #include "PageFields.h"
+#include "PageRecord.h"
 #include "ShieldTaskManager.h"
 #include "XvSDKInstance.h"
 
 #include "VlcWidgetVideo.h"
 
-#include <QMessageBox>
 #include <QTimer>
 
 #include <cstring>
@@ -72,16 +72,11 @@ void CoverDetectionWidget::load()
     m_regionTopLeft = QPointF(percentOf(block->left), percentOf(block->top));
     m_regionBottomRight = QPointF(percentOf(block->right), percentOf(block->bottom));
     ControlAssignmentGroup *defaults = defaultGroup();
-    m_ui->coverDetectionGroupBox->setChecked(block->enabled.current != 0);
-    defaults->assign(m_ui->coverDetectionGroupBox, block->enabled.defaultValue != 0);
-    m_ui->sensLevelSlider->setValue(block->sensitivity.item.current);
-    defaults->assign(m_ui->sensLevelSlider, block->sensitivity.item.defaultValue);
-    m_ui->thresholdSlider->setValue(block->threshold.item.current);
-    defaults->assign(m_ui->thresholdSlider, block->threshold.item.defaultValue);
-    m_ui->alarmLightsCheckBox->setChecked(block->warningLight.current != 0);
-    defaults->assign(m_ui->alarmLightsCheckBox, block->warningLight.defaultValue != 0);
-    m_ui->toneBroadcastCheckBox->setChecked(block->promptTone.current != 0);
-    defaults->assign(m_ui->toneBroadcastCheckBox, block->promptTone.defaultValue != 0);
+    defaults->fill(m_ui->coverDetectionGroupBox, block->enabled.current != 0, block->enabled.defaultValue != 0);
+    defaults->fill(m_ui->sensLevelSlider, block->sensitivity.item.current, block->sensitivity.item.defaultValue);
+    defaults->fill(m_ui->thresholdSlider, block->threshold.item.current, block->threshold.item.defaultValue);
+    defaults->fill(m_ui->alarmLightsCheckBox, block->warningLight.current != 0, block->warningLight.defaultValue != 0);
+    defaults->fill(m_ui->toneBroadcastCheckBox, block->promptTone.current != 0, block->promptTone.defaultValue != 0);
 
     m_region = new Overlay(videoWidget());
     m_region->hide();
@@ -136,7 +131,7 @@ void CoverDetectionWidget::save()
     }
     // A refusal leaves the controls as the user set them, to be sent again.
     if (!m_session->saveCoverDetection())
-        QMessageBox::critical(this, windowTitle(), tr("设置遮挡侦测参数失败！"), QMessageBox::Ok);
+        remoteconfig::tellRefusal(this, tr("设置遮挡侦测参数失败！"));
 }
 
 void CoverDetectionWidget::updateUi()

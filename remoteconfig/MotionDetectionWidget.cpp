@@ -4,9 +4,9 @@
 #include "ControlAssignmentGroup.h"
 #include "GridVideoWidget.h"
 #include "PageFields.h"
+#include "PageRecord.h"
 #include "XvSDKInstance.h"
 
-#include <QMessageBox>
 #include <QStyledItemDelegate>
 #include <QTimeEdit>
 
@@ -139,26 +139,21 @@ void MotionDetectionWidget::load()
     if (!block)
         return;
     ControlAssignmentGroup *defaults = m_defaultGroup;
-    m_ui->motionDetectionGroupBox->setChecked(block->enabled.current != 0);
-    defaults->assign(m_ui->motionDetectionGroupBox, block->enabled.defaultValue != 0);
-    m_ui->daySensitivitySpinBox->setValue(block->daySensitivity.item.current);
-    defaults->assign(m_ui->daySensitivitySpinBox, block->daySensitivity.item.defaultValue);
-    m_ui->dayThresholdSpinBox->setValue(block->dayThreshold.item.current);
-    defaults->assign(m_ui->dayThresholdSpinBox, block->dayThreshold.item.defaultValue);
-    m_ui->alarmLightsCheckBox->setChecked(block->warningLight.current != 0);
-    defaults->assign(m_ui->alarmLightsCheckBox, block->warningLight.defaultValue != 0);
-    m_ui->toneBroadcastCheckBox->setChecked(block->promptTone.current != 0);
-    defaults->assign(m_ui->toneBroadcastCheckBox, block->promptTone.defaultValue != 0);
-    m_ui->nightGroupBox->setChecked(block->nightEnabled.current != 0);
-    defaults->assign(m_ui->nightGroupBox, block->nightEnabled.defaultValue != 0);
-    m_ui->nightSensitivitySpinBox->setValue(block->nightSensitivity.item.current);
-    defaults->assign(m_ui->nightSensitivitySpinBox, block->nightSensitivity.item.defaultValue);
-    m_ui->nightThresholdSpinBox->setValue(block->nightThreshold.item.current);
-    defaults->assign(m_ui->nightThresholdSpinBox, block->nightThreshold.item.defaultValue);
-    m_ui->nightStartTimeEdit->setTime(timeOfDay(block->night.begin.item.current));
-    defaults->assign(m_ui->nightStartTimeEdit, timeOfDay(block->night.begin.item.defaultValue));
-    m_ui->nightEndTimeEdit->setTime(timeOfDay(block->night.end.item.current));
-    defaults->assign(m_ui->nightEndTimeEdit, timeOfDay(block->night.end.item.defaultValue));
+    defaults->fill(m_ui->motionDetectionGroupBox, block->enabled.current != 0, block->enabled.defaultValue != 0);
+    defaults->fill(m_ui->daySensitivitySpinBox, block->daySensitivity.item.current,
+                   block->daySensitivity.item.defaultValue);
+    defaults->fill(m_ui->dayThresholdSpinBox, block->dayThreshold.item.current, block->dayThreshold.item.defaultValue);
+    defaults->fill(m_ui->alarmLightsCheckBox, block->warningLight.current != 0, block->warningLight.defaultValue != 0);
+    defaults->fill(m_ui->toneBroadcastCheckBox, block->promptTone.current != 0, block->promptTone.defaultValue != 0);
+    defaults->fill(m_ui->nightGroupBox, block->nightEnabled.current != 0, block->nightEnabled.defaultValue != 0);
+    defaults->fill(m_ui->nightSensitivitySpinBox, block->nightSensitivity.item.current,
+                   block->nightSensitivity.item.defaultValue);
+    defaults->fill(m_ui->nightThresholdSpinBox, block->nightThreshold.item.current,
+                   block->nightThreshold.item.defaultValue);
+    defaults->fill(m_ui->nightStartTimeEdit, timeOfDay(block->night.begin.item.current),
+                   timeOfDay(block->night.begin.item.defaultValue));
+    defaults->fill(m_ui->nightEndTimeEdit, timeOfDay(block->night.end.item.current),
+                   timeOfDay(block->night.end.item.defaultValue));
 
     // The cell array holds 24 rows of 32 cells; a camera reporting more (or a negative size) is read within it.
     const int rows = std::clamp<int>(block->gridRows, 0, GridVideoWidget::kMaxRows);
@@ -236,7 +231,7 @@ void MotionDetectionWidget::save()
     }
     // A refusal leaves the controls as the user set them, to be sent again.
     if (!m_session->saveMotionDetection())
-        QMessageBox::critical(this, windowTitle(), tr("设置移动侦测参数失败！"), QMessageBox::Ok);
+        remoteconfig::tellRefusal(this, tr("设置移动侦测参数失败！"));
 }
 
 void MotionDetectionWidget::updateUi()

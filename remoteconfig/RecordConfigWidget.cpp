@@ -2,12 +2,12 @@
 #include "ui_RecordConfigWidget.h"
 
 #include "ControlAssignmentGroup.h"
+#include "PageRecord.h"
 #include "PageReplies.h"
 #include "XvSDKInstance.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMessageBox>
 
 using remoteconfig::RecordConfig;
 
@@ -137,7 +137,7 @@ void RecordConfigWidget::save()
     config.insert("video_stream", indexValue(m_ui->streamTypeComboBox));
     config.insert("with_audio", m_ui->recordAudioCheckBox->isChecked());
     if (!session->setRecordConfig(QJsonDocument(config)))
-        QMessageBox::critical(this, windowTitle(), tr("录像配置保存失败！"), QMessageBox::Ok);
+        remoteconfig::tellRefusal(this, tr("录像配置保存失败！"));
 }
 
 void RecordConfigWidget::showStatus(const QString &text)

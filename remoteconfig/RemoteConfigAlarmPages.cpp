@@ -5,10 +5,10 @@
 #include "ComboEntries.h"
 #include "ControlAssignmentGroup.h"
 #include "PageFields.h"
+#include "PageRecord.h"
 #include "ShieldTaskManager.h"
 #include "TrackerWidgetVideo.h"
 #include "VideoShow.h"
-#include "WaitFor.h"
 #include "XvSDKInstance.h"
 #include "ui_RemoteConfigDialog.h"
 
@@ -114,13 +114,9 @@ void RemoteConfigDialog::loadLightDevice()
     m_lightRecord.reset();
     m_ircutLoaded = false;
     m_ui->btnSaveLightDeviceConfig->setEnabled(false);
-    if (!m_loginHandle)
+    auto config = remoteconfig::readRecord<LightDeviceConfig>(recordPath(), PARAM_LIGHT, "获取灯源配置失败");
+    if (!config)
         return;
-    auto config = std::make_unique<LightDeviceConfig>();
-    if (NETSDK_GetParam(m_loginHandle, &m_selector, PARAM_LIGHT, config.get(), sizeof *config) != 0) {
-        qDebug("获取灯源配置失败");
-        return;
-    }
     ControlAssignmentGroup *group = defaultGroup(m_ui->btnRestoreDefaultLightDeviceConfig);
     group->addButton(m_ui->btnRestoreDefaultLightDeviceConfig);
     for (QComboBox *combo :
@@ -132,8 +128,10 @@ void RemoteConfigDialog::loadLightDevice()
     const int ircutMode = m_session->ircut(&ircutDefault);
     m_ircutLoaded = ircutMode >= 0;
     // Without a read direction there is no default either: restoring then leaves the combo empty, and unwritten.
-    ircut->setCurrentIndex(m_ircutLoaded ? codeEntry(ircut, ircutMode) : -1);
-    group->assign(ircut, m_ircutLoaded ? codeEntry(ircut, ircutDefault) : -1);
+    if (m_ircutLoaded)
+        remoteconfig::fillCode(group, ircut, ircutMode, ircutDefault);
+    else
+        group->fill(ircut, -1, -1);
 
     QComboBox *lightType = m_ui->cbxLightDeviceLightType;
     lightType->clear();
@@ -165,17 +163,17 @@ void RemoteConfigDialog::loadLightDevice()
     group->assign(lightMode, defaultMode >= 0 ? defaultMode : lightMode->currentIndex());
 
     QComboBox *imageMode = m_ui->cbxLightDeviceImageMode;
-    imageMode->setCurrentIndex(imageModeEntry(imageMode, config->imageMode.item.current));
-    group->assign(imageMode, imageModeEntry(imageMode, config->imageMode.item.defaultValue));
+    const int imageModeShown = imageModeEntry(imageMode, config->imageMode.item.current);
+    group->fill(imageMode, imageModeShown, imageModeEntry(imageMode, config->imageMode.item.defaultValue));
     m_ui->cbxLightDeviceType->setCurrentIndex(
         codeEntry(m_ui->cbxLightDeviceType, config->photosensitiveType.item.current));
 
     QSlider *turnOn = m_ui->sldLightDeviceLightTurnOnSens;
     QSlider *autoAdjust = m_ui->sldLightDeviceLightAutoAdjSens;
-    turnOn->setValue(sliderIndex(turnOn, config->lightOnSensitivity.item.current));
-    group->assign(turnOn, sliderIndex(turnOn, config->lightOnSensitivity.item.defaultValue));
-    autoAdjust->setValue(sliderIndex(autoAdjust, config->lightAdjustSensitivity.item.current));
-    group->assign(autoAdjust, sliderIndex(autoAdjust, config->lightAdjustSensitivity.item.defaultValue));
+    group->fill(turnOn, sliderIndex(turnOn, config->lightOnSensitivity.item.current),
+                sliderIndex(turnOn, config->lightOnSensitivity.item.defaultValue));
+    group->fill(autoAdjust, sliderIndex(autoAdjust, config->lightAdjustSensitivity.item.current),
+                sliderIndex(autoAdjust, config->lightAdjustSensitivity.item.defaultValue));
 
     m_ui->tmLightDeviceNightStartTime->setTime(timeOfDay(config->nightStart.item.current));
     m_ui->tmLightDeviceNightStopTime->setTime(timeOfDay(config->nightStop.item.current));
@@ -270,7 +268,7 @@ void RemoteConfigDialog::on_btnSaveLightDeviceConfig_clicked()
         return;
     const int ircut = codeOf(m_ui->iRCUTComboBox, -1);
     if (m_ircutLoaded && m_ui->iRCUTComboBox->currentIndex() >= 0 && !m_session->setIrcut(ircut))
-        reportWriteFailure(QT_TR_NOOP("设置IRCUT配置失败"));
+        remoteconfig::tellRefusal(this, tr("设置IRCUT配置失败"));
 
     // Fields the page does not show keep what the camera gave.
     auto config = std::make_unique<LightDeviceConfig>(*m_lightRecord);
@@ -308,12 +306,8 @@ void RemoteConfigDialog::on_btnSaveLightDeviceConfig_clicked()
     config->nightStart.item.current = secondsOfDay(m_ui->tmLightDeviceNightStartTime->time());
     config->nightStop.item.current = secondsOfDay(m_ui->tmLightDeviceNightStopTime->time());
 
-    if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_LIGHT, config.get(), sizeof *config) != 0) {
-        reportWriteFailure(QT_TR_NOOP("设置灯源配置失败"));
-        return;
-    }
-    m_lightRecord = std::move(config);
-    WaitFor(tr("正在提交灯光设置，请稍后..."), this).wait(5000);
+    if (write(PARAM_LIGHT, *config, QT_TR_NOOP("设置灯源配置失败"), tr("正在提交灯光设置，请稍后..."), 5000))
+        m_lightRecord = std::move(config);
 }
 
 void RemoteConfigDialog::updateAddShield()
@@ -372,22 +366,16 @@ void RemoteConfigDialog::loadHumanoidRecognition()
     m_ui->btnSaveHumanoidRecognitionConfig->setEnabled(false);
     // However far the load gets, "+" follows the tasks it left.
     const auto addShield = qScopeGuard([this] { updateAddShield(); });
-    if (!m_loginHandle)
-        return;
     auto records = std::make_unique<HumanoidRecords>();
-    if (NETSDK_GetParam(m_loginHandle, &m_selector, PARAM_HUMANOID, &records->humanoid, sizeof records->humanoid) !=
-        0) {
-        qDebug("获取人形侦测配置失败");
+    if (!remoteconfig::readRecord(recordPath(), PARAM_HUMANOID, &records->humanoid, sizeof records->humanoid,
+                                  "获取人形侦测配置失败"))
         return;
-    }
     m_ui->gbxHumanoidRecognition->setChecked(records->humanoid.enabled.current != 0);
     m_ui->spbHRSensitivity->setValue(records->humanoid.sensitivity.item.current);
 
-    if (NETSDK_GetParam(m_loginHandle, &m_selector, PARAM_ALARM_LINKAGE, &records->linkage, sizeof records->linkage) !=
-        0) {
-        qDebug("获取告警联动配置失败");
+    if (!remoteconfig::readRecord(recordPath(), PARAM_ALARM_LINKAGE, &records->linkage, sizeof records->linkage,
+                                  "获取告警联动配置失败"))
         return;
-    }
     m_ui->ckbHRAlarmLights->setCheckState(records->linkage.warningLight.current != 0 ? Qt::Checked : Qt::Unchecked);
     m_ui->ckbHRToneBroadcast->setCheckState(records->linkage.promptTone.current != 0 ? Qt::Checked : Qt::Unchecked);
 
@@ -398,21 +386,18 @@ void RemoteConfigDialog::loadHumanoidRecognition()
     if (preview)
         preview->clearRoiRegions();
 
-    auto regions = std::make_unique<RoiConfig>();
-    if (NETSDK_GetParam(m_loginHandle, &m_selector, PARAM_ROI, regions.get(), sizeof *regions) != 0) {
-        qDebug("获取ROI配置失败");
+    const auto regions = remoteconfig::readRecord<RoiConfig>(recordPath(), PARAM_ROI, "获取ROI配置失败");
+    if (!regions)
         return;
-    }
     int slotToArea[MaxRegions];
     fillRegions(*regions, slotToArea);
     if (preview)
         preview->setRoiRegions(*m_taskManager);
 
-    auto schedule = std::make_unique<ArmingScheduleConfig>();
-    if (NETSDK_GetParam(m_loginHandle, &m_selector, PARAM_ARMING_SCHEDULE, schedule.get(), sizeof *schedule) != 0) {
-        qDebug("获取布防信息失败");
+    const auto schedule =
+        remoteconfig::readRecord<ArmingScheduleConfig>(recordPath(), PARAM_ARMING_SCHEDULE, "获取布防信息失败");
+    if (!schedule)
         return;
-    }
     fillTasks(*schedule, slotToArea);
     m_humanoidRecords = std::move(records);
     m_ui->btnSaveHumanoidRecognitionConfig->setEnabled(true);
@@ -449,11 +434,8 @@ void RemoteConfigDialog::on_btnSaveHumanoidRecognitionConfig_clicked()
     auto records = std::make_unique<HumanoidRecords>(*m_humanoidRecords);
     records->linkage.warningLight.current = m_ui->ckbHRAlarmLights->isChecked() ? 1 : 0;
     records->linkage.promptTone.current = m_ui->ckbHRToneBroadcast->isChecked() ? 1 : 0;
-    if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_ALARM_LINKAGE, &records->linkage, sizeof records->linkage) !=
-        0) {
-        reportWriteFailure(QT_TR_NOOP("设置告警联动配置失败"));
+    if (!write(PARAM_ALARM_LINKAGE, records->linkage, QT_TR_NOOP("设置告警联动配置失败")))
         return;
-    }
 
     auto regions = std::make_unique<RoiConfig>();
     const int areaCount = std::min(int(m_taskManager->areas.size()), MaxRegions);
@@ -471,10 +453,8 @@ void RemoteConfigDialog::on_btnSaveHumanoidRecognitionConfig_clicked()
             region.points[j].y.item.current = wordOf(float(remoteconfig::clampPercent(area.polygon.at(j).y())));
         }
     }
-    if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_ROI, regions.get(), sizeof *regions) != 0) {
-        reportWriteFailure(QT_TR_NOOP("设置ROI配置失败"));
+    if (!write(PARAM_ROI, *regions, QT_TR_NOOP("设置ROI配置失败")))
         return;
-    }
 
     auto schedule = std::make_unique<ArmingScheduleConfig>();
     const int taskCount = std::min(m_taskManager->taskCount(), MaxTasks);
@@ -491,18 +471,12 @@ void RemoteConfigDialog::on_btnSaveHumanoidRecognitionConfig_clicked()
         entry.period.repeat.item.current = task.weekdays;
         entry.period.further.item.current = 1;
     }
-    if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_ARMING_SCHEDULE, schedule.get(), sizeof *schedule) != 0) {
-        reportWriteFailure(QT_TR_NOOP("建立防区失败"));
+    if (!write(PARAM_ARMING_SCHEDULE, *schedule, QT_TR_NOOP("建立防区失败")))
         return;
-    }
 
     records->humanoid.enabled.current = m_ui->gbxHumanoidRecognition->isChecked() ? 1 : 0;
     records->humanoid.sensitivity.item.current = m_ui->spbHRSensitivity->value();
-    if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_HUMANOID, &records->humanoid, sizeof records->humanoid) !=
-        0) {
-        reportWriteFailure(QT_TR_NOOP("设置人形侦测配置失败"));
-        return;
-    }
-    m_humanoidRecords = std::move(records);
-    WaitFor(tr("正在设置布防区域，请等待..."), this).wait(15000);
+    if (write(PARAM_HUMANOID, records->humanoid, QT_TR_NOOP("设置人形侦测配置失败"), tr("正在设置布防区域，请等待..."),
+              15000))
+        m_humanoidRecords = std::move(records);
 }

@@ -238,12 +238,6 @@ QString RemoteConfigDialog::rtspCredentials() const
              QString::fromLatin1(QUrl::toPercentEncoding(m_session->authenticator().password())), m_ip);
 }
 
-void RemoteConfigDialog::reportWriteFailure(const char *failure)
-{
-    qDebug("%s", failure);
-    QMessageBox::warning(this, tr("设置失败"), tr(failure), QMessageBox::Ok);
-}
-
 ControlAssignmentGroup *RemoteConfigDialog::defaultGroup(QAbstractButton *button)
 {
     ControlAssignmentGroup *&group = m_defaultGroups[button];
@@ -351,23 +345,19 @@ void RemoteConfigDialog::loadVideoEncoder()
     // The page saves only what a complete load showed.
     m_videoEncoderRecords.reset();
     m_ui->btnSaveVideoEncoder->setEnabled(false);
-    // Pages change before the login too; the camera is asked only once logged in.
-    if (!m_loginHandle)
-        return;
     auto records = std::make_unique<VideoEncoderRecords>();
-    StreamSelector selector{0, 0};
-    if (NETSDK_GetParam(m_loginHandle, &selector, 32, &records->main, sizeof records->main) != 0) {
-        qDebug("获取主码流视频编码信息失败");
+    // Pages change before the login too; the camera is asked only once logged in.
+    StreamSelector main{0, 0};
+    if (!remoteconfig::readRecord({m_loginHandle, &main}, PARAM_VIDEO_ENCODER, &records->main, sizeof records->main,
+                                  "获取主码流视频编码信息失败"))
         return;
-    }
     fillVideoEncoder(records->main, m_ui->cbxMainStreamEncoder, m_ui->cbxMainStreamResolution,
                      m_ui->cbxMainStreamBitRateCtrlMode, m_ui->spbMainStreamBitRate, m_ui->spbMainStreamFrameRate,
                      m_ui->spbMainStreamKeyFrameInterval);
-    selector.stream = 1;
-    if (NETSDK_GetParam(m_loginHandle, &selector, 32, &records->sub, sizeof records->sub) != 0) {
-        qDebug("获取子码流视频编码信息失败");
+    StreamSelector sub{0, 1};
+    if (!remoteconfig::readRecord({m_loginHandle, &sub}, PARAM_VIDEO_ENCODER, &records->sub, sizeof records->sub,
+                                  "获取子码流视频编码信息失败"))
         return;
-    }
     fillVideoEncoder(records->sub, m_ui->cbxSubStreamEncoder, m_ui->cbxSubStreamResolution,
                      m_ui->cbxSubStreamBitRateCtrlMode, m_ui->spbSubStreamBitRate, m_ui->spbSubStreamFrameRate,
                      m_ui->spbSubStreamKeyFrameInterval);
@@ -385,8 +375,7 @@ void RemoteConfigDialog::fillVideoEncoder(const VideoEncoderConfig &config, QCom
     using remoteconfig::codeEntry;
     for (QComboBox *combo : {encoder, rateControl})
         remoteconfig::dropCarriedValues(combo);
-    encoder->setCurrentIndex(codeEntry(encoder, config.encoder.item.current, 1));
-    group->assign(encoder, codeEntry(encoder, config.encoder.item.defaultValue, 1));
+    remoteconfig::fillCode(group, encoder, config.encoder.item.current, config.encoder.item.defaultValue, 1);
 
     resolution->clear();
     // A count from the camera is never trusted past the record's slots.
@@ -412,27 +401,19 @@ void RemoteConfigDialog::fillVideoEncoder(const VideoEncoderConfig &config, QCom
     }
     resolution->setCurrentIndex(currentIndex);
 
-    rateControl->setCurrentIndex(codeEntry(rateControl, config.rateControl.item.current));
-    group->assign(rateControl, codeEntry(rateControl, config.rateControl.item.defaultValue));
-    bitRate->setValue(config.bitRate.item.current);
-    group->assign(bitRate, config.bitRate.item.defaultValue);
-    frameRate->setValue(config.frameRate.item.current);
-    group->assign(frameRate, config.frameRate.item.defaultValue);
-    keyFrameInterval->setValue(config.keyFrameInterval.item.current);
-    group->assign(keyFrameInterval, config.keyFrameInterval.item.defaultValue);
+    remoteconfig::fillCode(group, rateControl, config.rateControl.item.current, config.rateControl.item.defaultValue);
+    group->fill(bitRate, config.bitRate.item.current, config.bitRate.item.defaultValue);
+    group->fill(frameRate, config.frameRate.item.current, config.frameRate.item.defaultValue);
+    group->fill(keyFrameInterval, config.keyFrameInterval.item.current, config.keyFrameInterval.item.defaultValue);
 }
 
 void RemoteConfigDialog::loadAudioCapture()
 {
     m_audioCaptureRecord.reset();
     m_ui->btnSaveAudioAiaoConfig->setEnabled(false);
-    if (!m_loginHandle)
+    auto config = remoteconfig::readRecord<AudioCaptureConfig>(recordPath(), PARAM_AUDIO_CAPTURE, "获取音频采集失败");
+    if (!config)
         return;
-    auto config = std::make_unique<AudioCaptureConfig>();
-    if (NETSDK_GetParam(m_loginHandle, &m_selector, 34, config.get(), sizeof *config) != 0) {
-        qDebug("获取音频采集失败");
-        return;
-    }
     selectValue(m_ui->cbxAudioSampleRate, config->sampleRate.item.current);
     selectValue(m_ui->cbxAudioSampleBitWidth, config->bitWidth.item.current);
     m_ui->spbAudioInputVolume->setValue(config->inputVolume.item.current);

@@ -1,6 +1,7 @@
 // The configuration dialog of one camera: logs in, then shows the camera's settings page by page.
 #pragma once
 
+#include "PageRecord.h"
 #include "VideoMaskInfo.h"
 #include "netsdk.h"
 #include "netsdk_records.h"
@@ -113,9 +114,6 @@ private:
     QWidget *widgetPage(const QString &name);
     // The widget page of a tree leaf, made with its parent and session; null for a name that has none.
     QWidget *createWidgetPage(const QString &name);
-    // A write the camera refused: logged and shown in the words of failure (a translatable text), so the user
-    // never takes an unsaved page for saved.
-    void reportWriteFailure(const char *failure);
     // Starts the live picture of a page's preview frame.
     void playPreview(QWidget *frame);
     void loadVideoEncoder();
@@ -155,10 +153,15 @@ private:
     std::unique_ptr<GB28181Config> m_gb28181;
     std::unique_ptr<SystemTimeConfig> m_systemTime;
     std::unique_ptr<SystemMaintainConfig> m_systemMaintain;
-    // Writes one record; a failure is logged and shown with the words of failure (a translatable text). After a
-    // success, waitMs (when positive) is waited out behind a progress dialog with waitText.
-    bool writeParam(int command, void *record, int size, const char *failure, const QString &waitText = QString(),
-                    int waitMs = 0);
+    remoteconfig::RecordPath recordPath() { return {m_loginHandle, &m_selector}; }
+    // A page's write: the refusal logged as failure and told in the dialog's words; after a success, waitMs (when
+    // positive) is waited out behind a progress dialog with waitText.
+    template <class Record>
+    bool write(int command, const Record &record, const char *failure, const QString &waitText = QString(),
+               int waitMs = 0)
+    {
+        return remoteconfig::writeRecord(this, recordPath(), command, record, failure, tr(failure), waitText, waitMs);
+    }
     // Selects the zone of this offset in the time page's zone combo, adding an entry for an offset it lacks.
     void selectTimeZone(int seconds);
     // Reboot (3) or factory reset (2); on success the camera is gone and the dialog closes after telling so.

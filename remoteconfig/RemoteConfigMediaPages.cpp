@@ -8,7 +8,6 @@
 #include "PageFields.h"
 #include "TrackerWidgetVideo.h"
 #include "VideoShow.h"
-#include "WaitFor.h"
 #include "XvSDKInstance.h"
 #include "ui_RemoteConfigDialog.h"
 
@@ -36,11 +35,6 @@ int32_t positionWord(const QDoubleSpinBox *box, int32_t read)
     return clampPercent(loaded) == loaded ? read : wordOf(float(clampPercent(loaded)));
 }
 
-int32_t spinWord(const QSpinBox *box, int32_t read)
-{
-    return box->value() == qBound(box->minimum(), int(read), box->maximum()) ? read : box->value();
-}
-
 void fillEncoderRecord(VideoEncoderConfig &config, const QComboBox *encoder, const QComboBox *resolution,
                        const QComboBox *rateControl, const QSpinBox *bitRate, const QSpinBox *frameRate,
                        const QSpinBox *keyFrameInterval)
@@ -52,9 +46,9 @@ void fillEncoderRecord(VideoEncoderConfig &config, const QComboBox *encoder, con
     if (ok)
         config.resolution.item.current = int32_t(code);
     config.rateControl.item.current = codeOf(rateControl, config.rateControl.item.current);
-    config.bitRate.item.current = spinWord(bitRate, config.bitRate.item.current);
-    config.frameRate.item.current = spinWord(frameRate, config.frameRate.item.current);
-    config.keyFrameInterval.item.current = spinWord(keyFrameInterval, config.keyFrameInterval.item.current);
+    config.bitRate.item.current = spinValue(bitRate, config.bitRate.item.current);
+    config.frameRate.item.current = spinValue(frameRate, config.frameRate.item.current);
+    config.keyFrameInterval.item.current = spinValue(keyFrameInterval, config.keyFrameInterval.item.current);
 }
 
 void setTextValue(int32_t &word, const QComboBox *combo)
@@ -71,32 +65,23 @@ void RemoteConfigDialog::loadVideoOSD()
 {
     m_osdRecord.reset();
     m_ui->btnSaveVideoOSDConfig->setEnabled(false);
-    if (!m_loginHandle)
+    auto config = readRecord<VideoOSDConfig>(recordPath(), PARAM_VIDEO_OSD, "获取OSD配置信息失败");
+    if (!config)
         return;
-    auto config = std::make_unique<VideoOSDConfig>();
-    if (NETSDK_GetParam(m_loginHandle, &m_selector, PARAM_VIDEO_OSD, config.get(), sizeof *config) != 0) {
-        qDebug("获取OSD配置信息失败");
-        return;
-    }
     ControlAssignmentGroup *group = defaultGroup(m_ui->btnRestoreDefaultVideoOSDConfig);
     group->addButton(m_ui->btnRestoreDefaultVideoOSDConfig);
     for (QComboBox *combo : {m_ui->cbxDisplayChinese, m_ui->cbxTimeFormt12HRs, m_ui->cbxOSDDateFormat})
         dropCarriedValues(combo);
 
-    m_ui->gbxOSDDateTime->setChecked(config->dateTimeEnabled.current != 0);
-    group->assign(m_ui->gbxOSDDateTime, config->dateTimeEnabled.defaultValue != 0);
-    m_ui->dspbOSDDateTimePosX->setValue(double(floatOf(config->dateTimeX.item.current)));
-    group->assign(m_ui->dspbOSDDateTimePosX, double(floatOf(config->dateTimeX.item.defaultValue)));
-    m_ui->dspbOSDDateTimePosY->setValue(double(floatOf(config->dateTimeY.item.current)));
-    group->assign(m_ui->dspbOSDDateTimePosY, double(floatOf(config->dateTimeY.item.defaultValue)));
-    m_ui->ckbDisplayWeekday->setCheckState(config->weekday.current != 0 ? Qt::Checked : Qt::Unchecked);
-    group->assign(m_ui->ckbDisplayWeekday, config->weekday.defaultValue != 0);
-    m_ui->cbxDisplayChinese->setCurrentIndex(codeEntry(m_ui->cbxDisplayChinese, config->language.current));
-    group->assign(m_ui->cbxDisplayChinese, codeEntry(m_ui->cbxDisplayChinese, config->language.defaultValue));
-    m_ui->cbxTimeFormt12HRs->setCurrentIndex(codeEntry(m_ui->cbxTimeFormt12HRs, config->hourFormat.current));
-    group->assign(m_ui->cbxTimeFormt12HRs, codeEntry(m_ui->cbxTimeFormt12HRs, config->hourFormat.defaultValue));
-    m_ui->cbxOSDDateFormat->setCurrentIndex(codeEntry(m_ui->cbxOSDDateFormat, config->dateFormat.item.current));
-    group->assign(m_ui->cbxOSDDateFormat, codeEntry(m_ui->cbxOSDDateFormat, config->dateFormat.item.defaultValue));
+    group->fill(m_ui->gbxOSDDateTime, config->dateTimeEnabled.current != 0, config->dateTimeEnabled.defaultValue != 0);
+    group->fill(m_ui->dspbOSDDateTimePosX, double(floatOf(config->dateTimeX.item.current)),
+                double(floatOf(config->dateTimeX.item.defaultValue)));
+    group->fill(m_ui->dspbOSDDateTimePosY, double(floatOf(config->dateTimeY.item.current)),
+                double(floatOf(config->dateTimeY.item.defaultValue)));
+    group->fill(m_ui->ckbDisplayWeekday, config->weekday.current != 0, config->weekday.defaultValue != 0);
+    fillCode(group, m_ui->cbxDisplayChinese, config->language.current, config->language.defaultValue);
+    fillCode(group, m_ui->cbxTimeFormt12HRs, config->hourFormat.current, config->hourFormat.defaultValue);
+    fillCode(group, m_ui->cbxOSDDateFormat, config->dateFormat.item.current, config->dateFormat.item.defaultValue);
 
     const OsdUnit &title = config->titles[0];
     showOsdTitle(title);
@@ -157,29 +142,22 @@ void RemoteConfigDialog::on_btnSaveVideoOSDConfig_clicked()
     // Cut on a character boundary, as the batch program does, so the camera never gets half a character.
     korvane::setFieldText(title.text, m_ui->edtTitleText->text(), korvane::FieldFit::Cut);
 
-    if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_VIDEO_OSD, config.get(), sizeof *config) != 0) {
-        reportWriteFailure(QT_TR_NOOP("设置OSD参数失败"));
+    if (!write(PARAM_VIDEO_OSD, *config, QT_TR_NOOP("设置OSD参数失败"), tr("正在设置OSD参数，请稍后..."), 3000))
         return;
-    }
     *m_osdRecord = *config;
     const QString stored = korvane::fieldText(title.text);
     if (m_ui->edtTitleText->text() != stored)
         m_ui->edtTitleText->setText(stored);
-    WaitFor waitFor(tr("正在设置OSD参数，请稍后..."), this);
-    waitFor.wait(3000);
     updateOsdPreview();
 }
 
 void RemoteConfigDialog::on_cbxTitleChannel_currentIndexChanged(int index)
 {
-    if (index < 0 || index >= OsdTitles || !m_loginHandle)
+    if (index < 0 || index >= OsdTitles)
         return;
-    auto config = std::make_unique<VideoOSDConfig>();
-    if (NETSDK_GetParam(m_loginHandle, &m_selector, PARAM_VIDEO_OSD, config.get(), sizeof *config) != 0) {
-        qDebug("获取OSD配置信息失败");
-        return;
-    }
-    showOsdTitle(config->titles[index]);
+    const auto config = readRecord<VideoOSDConfig>(recordPath(), PARAM_VIDEO_OSD, "获取OSD配置信息失败");
+    if (config)
+        showOsdTitle(config->titles[index]);
 }
 
 void RemoteConfigDialog::on_ckbTitleEnabled_stateChanged(int arg1)
@@ -227,20 +205,17 @@ void RemoteConfigDialog::on_btnSaveVideoEncoder_clicked()
     fillEncoderRecord(records->sub, m_ui->cbxSubStreamEncoder, m_ui->cbxSubStreamResolution,
                       m_ui->cbxSubStreamBitRateCtrlMode, m_ui->spbSubStreamBitRate, m_ui->spbSubStreamFrameRate,
                       m_ui->spbSubStreamKeyFrameInterval);
-    StreamSelector selector{0, 0};
-    if (NETSDK_SetParam(m_loginHandle, &selector, PARAM_VIDEO_ENCODER, &records->main, sizeof records->main) != 0) {
-        reportWriteFailure(QT_TR_NOOP("设置主码流视频编码信息失败"));
+    StreamSelector main{0, 0};
+    if (!writeRecord(this, {m_loginHandle, &main}, PARAM_VIDEO_ENCODER, records->main,
+                     QT_TR_NOOP("设置主码流视频编码信息失败"), tr("设置主码流视频编码信息失败")))
         return;
-    }
     m_videoEncoderRecords->main = records->main;
-    selector.stream = 1;
-    if (NETSDK_SetParam(m_loginHandle, &selector, PARAM_VIDEO_ENCODER, &records->sub, sizeof records->sub) != 0) {
-        reportWriteFailure(QT_TR_NOOP("设置子码流视频编码信息失败"));
+    StreamSelector sub{0, 1};
+    if (!writeRecord(this, {m_loginHandle, &sub}, PARAM_VIDEO_ENCODER, records->sub,
+                     QT_TR_NOOP("设置子码流视频编码信息失败"), tr("设置子码流视频编码信息失败"),
+                     tr("正在设置视频编码参数，请稍后..."), 15000))
         return;
-    }
     m_videoEncoderRecords->sub = records->sub;
-    WaitFor waitFor(tr("正在设置视频编码参数，请稍后..."), this);
-    waitFor.wait(15000);
     // The overlays of every preview are placed on the sub stream's picture, whose size may have changed.
     m_session->streamResolution(1, true);
 }
@@ -253,16 +228,12 @@ void RemoteConfigDialog::on_btnSaveAudioAiaoConfig_clicked()
     // An entry that the load added for a rate without an entry of its own carries the camera's number.
     setTextValue(config.sampleRate.item.current, m_ui->cbxAudioSampleRate);
     setTextValue(config.bitWidth.item.current, m_ui->cbxAudioSampleBitWidth);
-    config.inputVolume.item.current = spinWord(m_ui->spbAudioInputVolume, config.inputVolume.item.current);
-    config.outputVolume.item.current = spinWord(m_ui->spbAudioOutputVolume, config.outputVolume.item.current);
+    config.inputVolume.item.current = spinValue(m_ui->spbAudioInputVolume, config.inputVolume.item.current);
+    config.outputVolume.item.current = spinValue(m_ui->spbAudioOutputVolume, config.outputVolume.item.current);
     config.inputMode.item.current = codeOf(m_ui->cbxAudioInputMode, config.inputMode.item.current);
-    if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_AUDIO_CAPTURE, &config, sizeof config) != 0) {
-        reportWriteFailure(QT_TR_NOOP("设置音频采集参数失败"));
-        return;
-    }
-    *m_audioCaptureRecord = config;
-    WaitFor waitFor(tr("正在设置音频采集参数，请稍后..."), this);
-    waitFor.wait(3000);
+    if (write(PARAM_AUDIO_CAPTURE, config, QT_TR_NOOP("设置音频采集参数失败"), tr("正在设置音频采集参数，请稍后..."),
+              3000))
+        *m_audioCaptureRecord = config;
 }
 
 void RemoteConfigDialog::loadAudioEncoder()
@@ -270,36 +241,24 @@ void RemoteConfigDialog::loadAudioEncoder()
     m_audioEncoderRecord.reset();
     m_audioDecoderRecord.reset();
     m_ui->btnSaveAudioEncoderConfig->setEnabled(false);
-    if (!m_loginHandle)
+    auto encoder = readRecord<AudioEncoderConfig>(recordPath(), PARAM_AUDIO_ENCODER, "获取音频编码器配置失败");
+    if (!encoder)
         return;
-    auto encoder = std::make_unique<AudioEncoderConfig>();
-    if (NETSDK_GetParam(m_loginHandle, &m_selector, PARAM_AUDIO_ENCODER, encoder.get(), sizeof *encoder) != 0) {
-        qDebug("获取音频编码器配置失败");
-        return;
-    }
     ControlAssignmentGroup *group = defaultGroup(m_ui->btnRestoreDefaultAudioEncoderConfig);
     group->addButton(m_ui->btnRestoreDefaultAudioEncoderConfig);
-    m_ui->ckbAudioEncoderEnabled->setCheckState(encoder->enabled.current != 0 ? Qt::Checked : Qt::Unchecked);
-    group->assign(m_ui->ckbAudioEncoderEnabled, encoder->enabled.defaultValue != 0);
+    group->fill(m_ui->ckbAudioEncoderEnabled, encoder->enabled.current != 0, encoder->enabled.defaultValue != 0);
     for (QComboBox *combo : {m_ui->cbxAudioEncoderPayload, m_ui->cbxAudioDecoderPayload})
         dropCarriedValues(combo);
-    m_ui->cbxAudioEncoderPayload->setCurrentIndex(
-        codeEntry(m_ui->cbxAudioEncoderPayload, encoder->payloadType.item.current));
-    group->assign(m_ui->cbxAudioEncoderPayload,
-                  codeEntry(m_ui->cbxAudioEncoderPayload, encoder->payloadType.item.defaultValue));
+    fillCode(group, m_ui->cbxAudioEncoderPayload, encoder->payloadType.item.current,
+             encoder->payloadType.item.defaultValue);
     m_ui->cbxAudioDecoderPayload->hide();
 
-    auto decoder = std::make_unique<AudioDecoderConfig>();
-    if (NETSDK_GetParam(m_loginHandle, &m_selector, PARAM_AUDIO_DECODER, decoder.get(), sizeof *decoder) != 0) {
-        qDebug("获取音频解码器配置失败");
+    auto decoder = readRecord<AudioDecoderConfig>(recordPath(), PARAM_AUDIO_DECODER, "获取音频解码器配置失败");
+    if (!decoder)
         return;
-    }
-    m_ui->ckbAudioDecoderEnabled->setCheckState(decoder->enabled.current != 0 ? Qt::Checked : Qt::Unchecked);
-    group->assign(m_ui->ckbAudioDecoderEnabled, decoder->enabled.defaultValue != 0);
-    m_ui->cbxAudioDecoderPayload->setCurrentIndex(
-        codeEntry(m_ui->cbxAudioDecoderPayload, decoder->payloadType.item.current));
-    group->assign(m_ui->cbxAudioDecoderPayload,
-                  codeEntry(m_ui->cbxAudioDecoderPayload, decoder->payloadType.item.defaultValue));
+    group->fill(m_ui->ckbAudioDecoderEnabled, decoder->enabled.current != 0, decoder->enabled.defaultValue != 0);
+    fillCode(group, m_ui->cbxAudioDecoderPayload, decoder->payloadType.item.current,
+             decoder->payloadType.item.defaultValue);
     m_audioEncoderRecord = std::move(encoder);
     m_audioDecoderRecord = std::move(decoder);
     m_ui->btnSaveAudioEncoderConfig->setEnabled(true);
@@ -312,21 +271,15 @@ void RemoteConfigDialog::on_btnSaveAudioEncoderConfig_clicked()
     AudioEncoderConfig encoder = *m_audioEncoderRecord;
     encoder.enabled.current = m_ui->ckbAudioEncoderEnabled->isChecked() ? 1 : 0;
     encoder.payloadType.item.current = codeOf(m_ui->cbxAudioEncoderPayload, encoder.payloadType.item.current);
-    if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_AUDIO_ENCODER, &encoder, sizeof encoder) != 0) {
-        reportWriteFailure(QT_TR_NOOP("设置音频编码器配置失败"));
+    if (!write(PARAM_AUDIO_ENCODER, encoder, QT_TR_NOOP("设置音频编码器配置失败")))
         return;
-    }
     *m_audioEncoderRecord = encoder;
     AudioDecoderConfig decoder = *m_audioDecoderRecord;
     decoder.enabled.current = m_ui->ckbAudioDecoderEnabled->isChecked() ? 1 : 0;
     decoder.payloadType.item.current = codeOf(m_ui->cbxAudioDecoderPayload, decoder.payloadType.item.current);
-    if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_AUDIO_DECODER, &decoder, sizeof decoder) != 0) {
-        reportWriteFailure(QT_TR_NOOP("设置音频解码器配置失败"));
-        return;
-    }
-    *m_audioDecoderRecord = decoder;
-    WaitFor waitFor(tr("正在配置音频编解码器参数，请稍后..."), this);
-    waitFor.wait(3000);
+    if (write(PARAM_AUDIO_DECODER, decoder, QT_TR_NOOP("设置音频解码器配置失败"),
+              tr("正在配置音频编解码器参数，请稍后..."), 3000))
+        *m_audioDecoderRecord = decoder;
 }
 
 void RemoteConfigDialog::on_ckbAudioEncoderEnabled_stateChanged(int arg1)
@@ -355,13 +308,9 @@ void RemoteConfigDialog::loadVideoMask()
     VideoShow *view = m_views.value(m_ui->frameVideoMask);
     if (view)
         view->clearVideoMasks();
-    if (!m_loginHandle)
+    auto config = readRecord<VideoMaskConfig>(recordPath(), PARAM_VIDEO_MASK, "获取视频遮盖配置失败");
+    if (!config)
         return;
-    auto config = std::make_unique<VideoMaskConfig>();
-    if (NETSDK_GetParam(m_loginHandle, &m_selector, PARAM_VIDEO_MASK, config.get(), sizeof *config) != 0) {
-        qDebug("获取视频遮盖配置失败");
-        return;
-    }
     // The camera's masks: slot n is mask n on the picture.
     for (int i = 0; i < MaskSlots; ++i) {
         const MaskUnit &unit = config->masks[i];
@@ -431,12 +380,9 @@ void RemoteConfigDialog::on_btnSaveVideoMaskConfig_clicked()
     if (!m_loginHandle || !m_videoMaskRecord)
         return;
     // The camera takes the masks in two writes: all cleared, then the four slots.
-    auto config = std::make_unique<VideoMaskConfig>();
-    if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_VIDEO_MASK, config.get(), sizeof *config) != 0) {
-        reportWriteFailure(QT_TR_NOOP("清理视频遮盖配置失败"));
+    if (!write(PARAM_VIDEO_MASK, VideoMaskConfig{}, QT_TR_NOOP("清理视频遮盖配置失败")))
         return;
-    }
-    *config = *m_videoMaskRecord;
+    auto config = std::make_unique<VideoMaskConfig>(*m_videoMaskRecord);
     for (int i = 0; i < MaskSlots; ++i) {
         const VIDEO_MASK_INFO info = m_ui->cbxVideoMaskChannel->itemData(i, Qt::UserRole).value<VIDEO_MASK_INFO>();
         MaskUnit &unit = config->masks[i];
@@ -448,13 +394,9 @@ void RemoteConfigDialog::on_btnSaveVideoMaskConfig_clicked()
         unit.width.item.current = wordOf(float(rect.width()));
         unit.height.item.current = wordOf(float(rect.height()));
     }
-    if (NETSDK_SetParam(m_loginHandle, &m_selector, PARAM_VIDEO_MASK, config.get(), sizeof *config) != 0) {
-        qDebug("设置视频遮盖配置失败");
-        QMessageBox::warning(this, tr("隐私遮挡设置"),
-                             tr("摄像机上的隐私遮挡已被清除，但新的遮挡区域未能写入。请检查连接后重新保存。"));
+    if (!writeRecord(this, recordPath(), PARAM_VIDEO_MASK, *config, "设置视频遮盖配置失败",
+                     tr("摄像机上的隐私遮挡已被清除，但新的遮挡区域未能写入。请检查连接后重新保存。"),
+                     tr("正在提交隐私区域设置，请稍后..."), 3000))
         return;
-    }
     m_videoMaskRecord = std::move(config);
-    WaitFor waitFor(tr("正在提交隐私区域设置，请稍后..."), this);
-    waitFor.wait(3000);
 }

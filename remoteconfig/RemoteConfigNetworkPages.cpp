@@ -4,8 +4,8 @@
 #include "ComboEntries.h"
 #include "IPAddress.h"
 #include "PageFields.h"
+#include "PageRecord.h"
 #include "PageReplies.h"
-#include "WaitFor.h"
 #include "XvSDKInstance.h"
 #include "ui_RemoteConfigDialog.h"
 
@@ -18,37 +18,13 @@
 
 using namespace remoteconfig;
 
-namespace {
-
-// A spin box still showing what the load put into it gives the camera's own value back, also when that lay outside
-// the box's range and shows clamped.
-int spinValue(const QSpinBox *box, int loaded)
-{
-    return box->value() == qBound(box->minimum(), loaded, box->maximum()) ? loaded : box->value();
-}
-
-// Reads one record into a fresh zeroed one; null, with the failure logged, when the camera does not give it.
-template <class Record>
-std::unique_ptr<Record> readParam(LoginHandle *handle, StreamSelector *selector, int command, const char *failure)
-{
-    auto record = std::make_unique<Record>();
-    if (NETSDK_GetParam(handle, selector, command, record.get(), sizeof(Record)) == 0)
-        return record;
-    qDebug("%s", failure);
-    return nullptr;
-}
-
-} // namespace
-
 void RemoteConfigDialog::loadNetwork()
 {
     m_network.reset();
     m_dns.reset();
     m_ipAdaptive.reset();
     m_ui->btnSaveNetworkConfig->setEnabled(false);
-    if (!m_loginHandle)
-        return;
-    auto network = readParam<NetworkConfig>(m_loginHandle, &m_selector, PARAM_NETWORK, "获取网络配置信息失败");
+    auto network = readRecord<NetworkConfig>(recordPath(), PARAM_NETWORK, "获取网络配置信息失败");
     if (!network)
         return;
     m_ui->fixed_edtHwAddr->setText(macText(network->mac));
@@ -67,7 +43,7 @@ void RemoteConfigDialog::loadNetwork()
     m_ui->ckxDHCP->setChecked(dhcp);
     m_network = std::move(network);
 
-    auto dns = readParam<DnsConfig>(m_loginHandle, &m_selector, PARAM_DNS, "获取DNS配置信息失败");
+    auto dns = readRecord<DnsConfig>(recordPath(), PARAM_DNS, "获取DNS配置信息失败");
     if (!dns)
         return;
     m_ui->fixed_edtDNS1->setText(ipv4Text(dns->dns1.address));
@@ -76,7 +52,7 @@ void RemoteConfigDialog::loadNetwork()
     m_ui->edtDNS2->setIPText(ipv4Text(dns->dns2.address));
     m_dns = std::move(dns);
 
-    auto adaptive = readParam<IpAdaptiveConfig>(m_loginHandle, &m_selector, PARAM_IP_ADAPTIVE, "获取IP自适应信息失败");
+    auto adaptive = readRecord<IpAdaptiveConfig>(recordPath(), PARAM_IP_ADAPTIVE, "获取IP自适应信息失败");
     if (!adaptive)
         return;
     const bool adaptiveOn = adaptive->enabled.current != 0;
@@ -155,13 +131,13 @@ void RemoteConfigDialog::on_btnSaveNetworkConfig_clicked()
     network.dhcp.current = dhcp ? 1 : 0;
     adaptive.enabled.current = m_ui->ckxNetIpAdaption->checkState() == Qt::Checked ? 1 : 0;
 
-    if (!writeParam(PARAM_DNS, &dns, sizeof dns, QT_TR_NOOP("设置DNS失败")))
+    if (!write(PARAM_DNS, dns, QT_TR_NOOP("设置DNS失败")))
         return;
     *m_dns = dns;
-    if (!writeParam(PARAM_IP_ADAPTIVE, &adaptive, sizeof adaptive, QT_TR_NOOP("设置IP自适应失败")))
+    if (!write(PARAM_IP_ADAPTIVE, adaptive, QT_TR_NOOP("设置IP自适应失败")))
         return;
     *m_ipAdaptive = adaptive;
-    if (!writeParam(PARAM_NETWORK, &network, sizeof network, QT_TR_NOOP("设置网络配置失败")))
+    if (!write(PARAM_NETWORK, network, QT_TR_NOOP("设置网络配置失败")))
         return;
     QMessageBox::warning(this, tr("请重新登录"),
                          tr("远程IPC的地址已经设置成功，配置程序需要重新登录，本窗口将自动关闭！"), QMessageBox::Ok);
@@ -172,9 +148,7 @@ void RemoteConfigDialog::loadGB28181()
 {
     m_gb28181.reset();
     m_ui->btnSaveGB28181Config->setEnabled(false);
-    if (!m_loginHandle)
-        return;
-    auto config = readParam<GB28181Config>(m_loginHandle, &m_selector, PARAM_GB28181, "获取GB28181信息失败");
+    auto config = readRecord<GB28181Config>(recordPath(), PARAM_GB28181, "获取GB28181信息失败");
     if (!config)
         return;
     m_ui->gbxEnableGB28181->setChecked(config->enabled.current != 0);
@@ -245,8 +219,8 @@ void RemoteConfigDialog::on_btnSaveGB28181Config_clicked()
     config.keepAliveCount = spinValue(m_ui->spbKeepAliveNum, loaded.keepAliveCount);
     config.devicePort = spinValue(m_ui->spbDevPort, loaded.devicePort);
     config.streamIndex = codeOf(m_ui->cbxStreamIdx, config.streamIndex);
-    if (writeParam(PARAM_GB28181, &config, sizeof config, QT_TR_NOOP("设置GB28181信息失败"),
-                   tr("正在配置GB28181参数，请等待IPC重启..."), 15000))
+    if (write(PARAM_GB28181, config, QT_TR_NOOP("设置GB28181信息失败"), tr("正在配置GB28181参数，请等待IPC重启..."),
+              15000))
         *m_gb28181 = config;
 }
 
@@ -265,9 +239,7 @@ void RemoteConfigDialog::loadSystemTime()
 {
     m_systemTime.reset();
     m_ui->btnSaveSystemTimeConfig->setEnabled(false);
-    if (!m_loginHandle)
-        return;
-    auto config = readParam<SystemTimeConfig>(m_loginHandle, &m_selector, PARAM_SYSTEM_TIME, "获取设备时间配置失败");
+    auto config = readRecord<SystemTimeConfig>(recordPath(), PARAM_SYSTEM_TIME, "获取设备时间配置失败");
     if (!config)
         return;
     dropCarriedValues(m_ui->cbxSystemTimeSyncType);
@@ -346,8 +318,7 @@ void RemoteConfigDialog::on_btnSaveSystemTimeConfig_clicked()
             config.zoneOffset = zone.toInt();
         config.utcTime = int32_t(quint32(m_ui->dteManualUTC->dateTime().toSecsSinceEpoch()));
     }
-    if (writeParam(PARAM_SYSTEM_TIME, &config, sizeof config, QT_TR_NOOP("设置设备时间失败"),
-                   tr("正在设置IPC的时间，请稍后..."), 2000))
+    if (write(PARAM_SYSTEM_TIME, config, QT_TR_NOOP("设置设备时间失败"), tr("正在设置IPC的时间，请稍后..."), 2000))
         *m_systemTime = config;
 }
 
@@ -355,19 +326,15 @@ void RemoteConfigDialog::loadSystemMaintain()
 {
     m_systemMaintain.reset();
     m_ui->btnSaveSystemMaintainConfig->setEnabled(false);
-    if (!m_loginHandle)
-        return;
     // The identity is shown whether or not the schedule can be read.
-    if (const auto info =
-            readParam<DeviceInfoConfig>(m_loginHandle, &m_selector, PARAM_DEVICE_INFO, "获取设备信息失败")) {
+    if (const auto info = readRecord<DeviceInfoConfig>(recordPath(), PARAM_DEVICE_INFO, "获取设备信息失败")) {
         m_ui->hwVersionLineEdit->setText(korvane::fieldText(info->hardwareVersion));
         m_ui->deviceVersionLineEdit->setText(korvane::fieldText(info->softwareVersion));
         m_ui->fwCompileTimeLineEdit->setText(korvane::fieldText(info->compileTime));
         m_ui->productSNLineEdit->setText(korvane::fieldText(info->serialNumber));
         m_ui->pIDLineEdit->setText(korvane::fieldText(info->productId));
     }
-    auto config =
-        readParam<SystemMaintainConfig>(m_loginHandle, &m_selector, PARAM_SYSTEM_MAINTAIN, "获取定时维护配置失败");
+    auto config = readRecord<SystemMaintainConfig>(recordPath(), PARAM_SYSTEM_MAINTAIN, "获取定时维护配置失败");
     if (!config)
         return;
     m_ui->gbxSystemMaintainEnable->setChecked(config->enabled.current != 0);
@@ -394,8 +361,8 @@ void RemoteConfigDialog::on_btnSaveSystemMaintainConfig_clicked()
     const QTime time = m_ui->tmdSystemMaintainRebootTime->time();
     if (time != timeOfDay(config.rebootTime))
         config.rebootTime = secondsOfDay(time);
-    if (writeParam(PARAM_SYSTEM_MAINTAIN, &config, sizeof config, QT_TR_NOOP("设置定时维护配置失败"),
-                   tr("正在提交定期维护信息，请稍后..."), 2000))
+    if (write(PARAM_SYSTEM_MAINTAIN, config, QT_TR_NOOP("设置定时维护配置失败"), tr("正在提交定期维护信息，请稍后..."),
+              2000))
         *m_systemMaintain = config;
 }
 
@@ -417,26 +384,9 @@ void RemoteConfigDialog::on_recoveryPushButton_clicked()
 
 void RemoteConfigDialog::restartCamera(int command, const char *failure, const QString &done)
 {
-    if (!m_loginHandle)
-        return;
-    int32_t block = 1;
-    if (!writeParam(command, &block, sizeof block, failure))
+    const int32_t block = 1;
+    if (!write(command, block, failure))
         return;
     QMessageBox::warning(this, tr("请重新登录"), done, QMessageBox::Ok);
     close();
-}
-
-bool RemoteConfigDialog::writeParam(int command, void *record, int size, const char *failure, const QString &waitText,
-                                    int waitMs)
-{
-    bool written;
-    {
-        WaitFor busy(waitText, this);
-        written = NETSDK_SetParam(m_loginHandle, &m_selector, command, record, size) == 0;
-        if (written && waitMs > 0)
-            busy.wait(waitMs);
-    }
-    if (!written)
-        reportWriteFailure(failure);
-    return written;
 }

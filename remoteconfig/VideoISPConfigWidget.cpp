@@ -2,9 +2,8 @@
 #include "ui_VideoISPConfigWidget.h"
 
 #include "ControlAssignmentGroup.h"
+#include "PageRecord.h"
 #include "XvSDKInstance.h"
-
-#include <QMessageBox>
 
 namespace {
 
@@ -85,16 +84,15 @@ void VideoISPConfigWidget::load()
                      {m_ui->spbSharpness, block->sharpness},
                      {m_ui->spbBacklight, block->backlight}};
     for (const auto &row : spinBoxes) {
-        row.spinBox->setValue(row.field.item.current);
-        defaults->assign(row.spinBox, row.field.item.defaultValue);
+        defaults->fill(row.spinBox, row.field.item.current, row.field.item.defaultValue);
     }
 
     QComboBox *standard = m_ui->cbxVideoStandard;
     standard->clear();
     standard->addItem(tr("PAL"), kPal);
     standard->addItem(tr("NTSC"), kNtsc);
-    standard->setCurrentIndex(standardIndex(standard, block->videoStandard.item.current));
-    defaults->assign(standard, standardIndex(standard, block->videoStandard.item.defaultValue));
+    const int standardShown = standardIndex(standard, block->videoStandard.item.current);
+    defaults->fill(standard, standardShown, standardIndex(standard, block->videoStandard.item.defaultValue));
 
     const struct {
         QCheckBox *checkBox;
@@ -103,23 +101,17 @@ void VideoISPConfigWidget::load()
                       {m_ui->ckbVFlip, block->vFlip},
                       {m_ui->ckbPreventExposure, block->preventExposure}};
     for (const auto &row : checkBoxes) {
-        row.checkBox->setChecked(row.field.current != 0);
-        defaults->assign(row.checkBox, row.field.defaultValue != 0);
+        defaults->fill(row.checkBox, row.field.current != 0, row.field.defaultValue != 0);
     }
 
-    m_ui->spbAEStep->setValue(block->aeStep.item.current);
-    defaults->assign(m_ui->spbAEStep, block->aeStep.item.defaultValue);
-    m_ui->spbAETolerance->setValue(block->aeTolerance.item.current);
-    defaults->assign(m_ui->spbAETolerance, block->aeTolerance.item.defaultValue);
+    defaults->fill(m_ui->spbAEStep, block->aeStep.item.current, block->aeStep.item.defaultValue);
+    defaults->fill(m_ui->spbAETolerance, block->aeTolerance.item.current, block->aeTolerance.item.defaultValue);
 
-    m_ui->cbxAdvancedAttrImageWdr->setCurrentIndex(levelMode(block->imageWdr));
-    defaults->assign(m_ui->cbxAdvancedAttrImageWdr, Automatic);
-    m_ui->imageWdrSpinBox->setValue(block->imageWdr.level.item.current);
-    defaults->assign(m_ui->imageWdrSpinBox, block->imageWdr.level.item.defaultValue);
-    m_ui->threeDimDenoiseComboBox->setCurrentIndex(levelMode(block->threeDimDenoise));
-    defaults->assign(m_ui->threeDimDenoiseComboBox, Automatic);
-    m_ui->threeDimDenoiseSpinBox->setValue(block->threeDimDenoise.level.item.current);
-    defaults->assign(m_ui->threeDimDenoiseSpinBox, block->threeDimDenoise.level.item.defaultValue);
+    defaults->fill(m_ui->cbxAdvancedAttrImageWdr, levelMode(block->imageWdr), Automatic);
+    defaults->fill(m_ui->imageWdrSpinBox, block->imageWdr.level.item.current, block->imageWdr.level.item.defaultValue);
+    defaults->fill(m_ui->threeDimDenoiseComboBox, levelMode(block->threeDimDenoise), Automatic);
+    defaults->fill(m_ui->threeDimDenoiseSpinBox, block->threeDimDenoise.level.item.current,
+                   block->threeDimDenoise.level.item.defaultValue);
 
     play(m_ui->frameVideoISP);
     m_loaded = true;
@@ -148,7 +140,7 @@ void VideoISPConfigWidget::save()
                m_ui->threeDimDenoiseSpinBox->value());
     // A refusal leaves the controls as the user set them, to be sent again.
     if (!m_session->saveVideoCapture())
-        QMessageBox::critical(this, windowTitle(), tr("设置视频采集参数失败！"), QMessageBox::Ok);
+        remoteconfig::tellRefusal(this, tr("设置视频采集参数失败！"));
 }
 
 void VideoISPConfigWidget::onImageWdrIndexChanged(int index)

@@ -1,7 +1,7 @@
 #include "XvSDKInstance.h"
 
+#include "PageRecord.h"
 #include "Utf8.h"
-#include "WaitFor.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -76,11 +76,9 @@ Record *XvSDKInstance::cachedRead(Cached<Record> &cache, int command, bool refre
 {
     if (cache.edited && !refresh)
         return cache.edited.get();
-    std::unique_ptr<Record> fresh = zeroedRecord<Record>();
-    if (NETSDK_GetParam(m_handle, selector, command, fresh.get(), int(sizeof(Record))) != 0) {
-        qDebug() << failure;
+    std::unique_ptr<Record> fresh = remoteconfig::readRecord<Record>({m_handle, selector}, command, failure);
+    if (!fresh)
         return nullptr;
-    }
     if (cache.edited) {
         *cache.edited = *fresh;
         *cache.held = *fresh;
@@ -110,16 +108,15 @@ template <typename Record>
 bool XvSDKInstance::saveRecord(Cached<Record> &cache, int command, const char *failure, const QString &waitText,
                                int waitMs)
 {
-    if (NETSDK_SetParam(m_handle, m_selector, command, cache.edited.get(), int(sizeof(Record))) != 0) {
-        qDebug() << failure;
+    if (!cache.edited)
+        return false;
+    if (!remoteconfig::sendRecord(path(), command, cache.edited.get(), int(sizeof(Record)), failure,
+                                  {QApplication::activeWindow(), waitText, waitMs})) {
         // The refused values are not the camera's: later loads must not show them as such.
-        if (cache.edited)
-            *cache.edited = *cache.held;
+        *cache.edited = *cache.held;
         return false;
     }
     *cache.held = *cache.edited;
-    WaitFor waitFor(waitText, QApplication::activeWindow());
-    waitFor.wait(waitMs);
     return true;
 }
 
@@ -157,11 +154,9 @@ QSize XvSDKInstance::streamResolution(int stream, bool refresh)
 
 int XvSDKInstance::ircut(int *defaultMode)
 {
-    std::unique_ptr<IrcutConfig> fresh = zeroedRecord<IrcutConfig>();
-    if (NETSDK_GetParam(m_handle, m_selector, PARAM_IRCUT, fresh.get(), int(sizeof(IrcutConfig))) != 0) {
-        qDebug() << "获取IRCUT失败";
+    const auto fresh = remoteconfig::readRecord<IrcutConfig>(path(), PARAM_IRCUT, "获取IRCUT失败");
+    if (!fresh)
         return -1;
-    }
     *m_ircut = *fresh;
     if (defaultMode)
         *defaultMode = m_ircut->mode.defaultValue;
@@ -171,18 +166,14 @@ int XvSDKInstance::ircut(int *defaultMode)
 bool XvSDKInstance::setIrcut(int mode)
 {
     m_ircut->mode.current = mode;
-    if (NETSDK_SetParam(m_handle, m_selector, PARAM_IRCUT, m_ircut.get(), int(sizeof(IrcutConfig))) != 0) {
-        qDebug() << "设置IRCUT失败";
-        return false;
-    }
-    return true;
+    return remoteconfig::sendRecord(path(), PARAM_IRCUT, m_ircut.get(), int(sizeof(IrcutConfig)), "设置IRCUT失败");
 }
 
 UserList XvSDKInstance::users()
 {
     UserList list;
-    std::unique_ptr<UserTable> table = zeroedRecord<UserTable>();
-    if (NETSDK_GetParam(m_handle, m_selector, PARAM_USER_TABLE, table.get(), int(sizeof(UserTable))) != 0)
+    const auto table = remoteconfig::readRecord<UserTable>(path(), PARAM_USER_TABLE, nullptr);
+    if (!table)
         return list;
     for (const ::UserInfo &entry : table->users) {
         if (entry.userName[0] == '\0')
@@ -209,11 +200,7 @@ bool XvSDKInstance::writeUser(const Account &user, int operation, const char *fa
     }
     entry.enabled = user.enabled ? 1 : 0;
     entry.level = user.level;
-    if (NETSDK_SetParam(m_handle, m_selector, PARAM_USER_TABLE, table.get(), int(sizeof(UserTable))) != 0) {
-        qDebug() << failure;
-        return false;
-    }
-    return true;
+    return remoteconfig::sendRecord(path(), PARAM_USER_TABLE, table.get(), int(sizeof(UserTable)), failure);
 }
 
 bool XvSDKInstance::addUser(const Account &user)
@@ -233,9 +220,8 @@ bool XvSDKInstance::deleteUser(const Account &user)
 
 void XvSDKInstance::audition(int sound)
 {
-    AlarmToneConfig tone{sound};
-    if (NETSDK_SetParam(m_handle, m_selector, PARAM_ALARM_TONE, &tone, int(sizeof(tone))) != 0)
-        qDebug() << "试听失败";
+    const AlarmToneConfig tone{sound};
+    remoteconfig::sendRecord(path(), PARAM_ALARM_TONE, &tone, int(sizeof(tone)), "试听失败");
 }
 
 QPoint XvSDKInstance::percentToWidget(const QWidget *view, const QSize &videoSize, const QPointF &percent)

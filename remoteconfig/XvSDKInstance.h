@@ -10,6 +10,7 @@
 // One owner: the dialog holds it in a shared pointer (no QObject parent); pages keep guarded pointers.
 #pragma once
 
+#include "PageRecord.h"
 #include "UserInfo.h"
 
 #include "netsdk.h"
@@ -55,9 +56,9 @@ public:
     CoverDetectionConfig *coverDetection(bool refresh = false);
     MotionDetectionConfig *motionDetection(bool refresh = false);
     VideoCaptureConfig *videoCapture(bool refresh = false);
-    // Saves send the cached record; false without one or when the camera refuses, and then the cache holds again what
-    // the camera holds (the record as last read or accepted). A success waits behind WaitFor (1000, 1000 and 3000 ms)
-    // before returning.
+    // Saves send the cached record (the wait cursor up meanwhile); false without one or when the camera refuses, and
+    // then the cache holds again what the camera holds (the record as last read or accepted). A success waits behind
+    // WaitFor (1000, 1000 and 3000 ms) before returning. The page tells a refusal (remoteconfig::tellRefusal).
     bool saveCoverDetection();
     bool saveMotionDetection();
     bool saveVideoCapture();
@@ -107,6 +108,7 @@ public:
     static QPointF widgetToPercent(const QSize &viewSize, const QSize &videoSize, const QPoint &point);
 
 private:
+    remoteconfig::RecordPath path() const { return {m_handle, m_selector}; }
     // A cached record as the pages edit it, and as the camera holds it.
     template <typename Record> struct Cached {
         std::unique_ptr<Record> edited;
