@@ -94,6 +94,8 @@ public:
     const Record *operator->() const { return m_record.get(); }
     Record draft() const { return *m_record; }
     void commit(const Record &written) { *m_record = written; }
+    // Of a record kept in parts, one part the camera took.
+    template <class Part> void commit(Part Record::*part, const Part &written) { (*m_record).*part = written; }
 
 private:
     std::unique_ptr<Record> m_record;

@@ -3,6 +3,7 @@
 #include "ComboEntries.h"
 #include "ControlAssignmentGroup.h"
 #include "LoginDialog.h"
+#include "NetworkPages.h"
 #include "ShieldTaskManager.h"
 #include "TrackerWidgetVideo.h"
 #include "Utf8LimitValidator.h"
@@ -68,6 +69,7 @@ RemoteConfigDialog::RemoteConfigDialog(const QString &ip, QWidget *parent)
       m_taskManager(new ShieldTaskManager(this))
 {
     m_ui->setupUi(this);
+    m_networkPages.reset(new NetworkPages(*this, m_ui.get()));
     setWindowTitle(tr("%1 @%2 - V%3").arg(windowTitle(), ip, QCoreApplication::applicationVersion()));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     // The title field holds what the camera's record can (128 bytes of UTF-8), so nothing is cut at the save.
@@ -299,13 +301,13 @@ void RemoteConfigDialog::loadPage(int index)
     switch (index) {
     case 0:
     case 1:
-        loadNetwork();
+        m_networkPages->loadNetwork();
         break;
     case 2:
     case 3:
         break;
     case 4:
-        loadGB28181();
+        m_networkPages->loadGB28181();
         break;
     case 5:
         loadVideoOSD();
@@ -329,10 +331,10 @@ void RemoteConfigDialog::loadPage(int index)
         loadHumanoidRecognition();
         break;
     case 13:
-        loadSystemTime();
+        m_networkPages->loadSystemTime();
         break;
     case 14:
-        loadSystemMaintain();
+        m_networkPages->loadSystemMaintain();
         break;
     default:
         qDebug("没有加载对应页面的数据！");
@@ -428,4 +430,49 @@ void RemoteConfigDialog::loadAudioCapture()
 void RemoteConfigDialog::onROIValueChanged(int id, QPolygonF polygon, QColor default_color, QColor alarm_color)
 {
     m_taskManager->setArea(id, polygon, default_color, alarm_color);
+}
+
+void RemoteConfigDialog::on_ckxDHCP_stateChanged(int arg1)
+{
+    m_networkPages->dhcpChanged(arg1);
+}
+
+void RemoteConfigDialog::on_cbxSystemTimeSyncType_currentIndexChanged(int index)
+{
+    m_networkPages->syncTypeChanged(index);
+}
+
+void RemoteConfigDialog::on_btnSaveNetworkConfig_clicked()
+{
+    m_networkPages->saveNetwork();
+}
+
+void RemoteConfigDialog::on_btnSaveGB28181Config_clicked()
+{
+    m_networkPages->saveGB28181();
+}
+
+void RemoteConfigDialog::on_btnSaveSystemTimeConfig_clicked()
+{
+    m_networkPages->saveSystemTime();
+}
+
+void RemoteConfigDialog::on_ckbSyncByCompute_stateChanged(int arg1)
+{
+    m_networkPages->syncByComputerChanged(arg1);
+}
+
+void RemoteConfigDialog::on_btnSaveSystemMaintainConfig_clicked()
+{
+    m_networkPages->saveSystemMaintain();
+}
+
+void RemoteConfigDialog::on_rebootPushButton_clicked()
+{
+    m_networkPages->reboot();
+}
+
+void RemoteConfigDialog::on_recoveryPushButton_clicked()
+{
+    m_networkPages->factoryReset();
 }

@@ -1,7 +1,7 @@
 // The configuration dialog of one camera: logs in, then shows the camera's settings page by page.
 #pragma once
 
-#include "PageRecord.h"
+#include "PageHost.h"
 #include "VideoMaskInfo.h"
 #include "netsdk.h"
 #include "netsdk_records.h"
@@ -13,12 +13,14 @@
 #include <QPointF>
 #include <QPointer>
 #include <QPolygonF>
+#include <QScopedPointer>
 #include <QSharedPointer>
 #include <QString>
 
 #include <memory>
 
 class ControlAssignmentGroup;
+class NetworkPages;
 class QAbstractButton;
 class QComboBox;
 class QSpinBox;
@@ -35,7 +37,7 @@ namespace Ui {
 class RemoteConfigDialog;
 }
 
-class RemoteConfigDialog : public QDialog
+class RemoteConfigDialog : public QDialog, private PageHost
 {
     Q_OBJECT
 public:
@@ -50,13 +52,13 @@ public:
     void createVideoViews();
     // "user:password@address" for the previews, user and password percent-encoded.
     QString rtspCredentials() const;
-    ControlAssignmentGroup *defaultGroup(QAbstractButton *button);
+    ControlAssignmentGroup *defaultGroup(QAbstractButton *button) override;
     void fillVideoEncoder(const VideoEncoderConfig &config, QComboBox *encoder, QComboBox *resolution,
                           QComboBox *rateControl, QSpinBox *bitRate, QSpinBox *frameRate, QSpinBox *keyFrameInterval);
 
-    XvSDKInstance *session() const { return m_session.data(); }
+    XvSDKInstance *session() const override { return m_session.data(); }
     LoginHandle *loginHandle() const { return m_loginHandle; }
-    VideoShow *view(QWidget *frame) const { return m_views.value(frame); }
+    VideoShow *view(QWidget *frame) const override { return m_views.value(frame); }
 
 public slots:
     void loadPages();
@@ -114,20 +116,17 @@ private:
     QWidget *widgetPage(const QString &name);
     // The widget page of a tree leaf, made with its parent and session; null for a name that has none.
     QWidget *createWidgetPage(const QString &name);
-    // Starts the live picture of a page's preview frame.
-    void playPreview(QWidget *frame);
+    QWidget *pageWindow() override { return this; }
+    remoteconfig::RecordPath recordPath() override { return {m_loginHandle, &m_selector}; }
+    void playPreview(QWidget *frame) override;
+    ShieldTaskManager *taskManager() const override { return m_taskManager; }
     void loadVideoEncoder();
     void loadAudioCapture();
-    // Loaders of the fixed pages whose contents come later; each reads its page from the camera.
-    void loadNetwork();
-    void loadGB28181();
     void loadVideoOSD();
     void loadAudioEncoder();
     void loadLightDevice();
     void loadVideoMask();
     void loadHumanoidRecognition();
-    void loadSystemTime();
-    void loadSystemMaintain();
 
     std::unique_ptr<Ui::RemoteConfigDialog> m_ui;
     QSharedPointer<XvSDKInstance> m_session;
@@ -144,28 +143,14 @@ private:
     int m_streamPort = 0;
     const korvane::LoginEncoding *m_loginEncoding = nullptr; // of the log-in in force
 
-    // State of the network, GB28181, time and maintenance pages.
-    // Records as the last successful load read them (null before one): a save starts from its record, so fields that
-    // the page does not show keep the camera's values, and is refused without one.
-    std::unique_ptr<NetworkConfig> m_network;
-    std::unique_ptr<DnsConfig> m_dns;
-    std::unique_ptr<IpAdaptiveConfig> m_ipAdaptive;
-    std::unique_ptr<GB28181Config> m_gb28181;
-    std::unique_ptr<SystemTimeConfig> m_systemTime;
-    std::unique_ptr<SystemMaintainConfig> m_systemMaintain;
-    remoteconfig::RecordPath recordPath() { return {m_loginHandle, &m_selector}; }
-    // A page's write: the refusal logged as failure and told in the dialog's words; after a success, waitMs (when
-    // positive) is waited out behind a progress dialog with waitText.
+    QScopedPointer<NetworkPages> m_networkPages;
+
     template <class Record>
     bool write(int command, const Record &record, const char *failure, const QString &waitText = QString(),
                int waitMs = 0)
     {
         return remoteconfig::writeRecord(this, recordPath(), command, record, failure, tr(failure), waitText, waitMs);
     }
-    // Selects the zone of this offset in the time page's zone combo, adding an entry for an offset it lacks.
-    void selectTimeZone(int seconds);
-    // Reboot (3) or factory reset (2); on success the camera is gone and the dialog closes after telling so.
-    void restartCamera(int command, const char *failure, const QString &done);
 
     // State of the OSD, encoder, audio and privacy mask pages.
     // The records as read by each page's last load; a save starts from them, so that what the page does not show

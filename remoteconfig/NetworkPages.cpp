@@ -1,10 +1,8 @@
-// Network status, Ethernet, GB28181, system time and maintenance pages: their loaders and save slots.
-#include "RemoteConfigDialog.h"
+#include "NetworkPages.h"
 
 #include "ComboEntries.h"
 #include "IPAddress.h"
 #include "PageFields.h"
-#include "PageRecord.h"
 #include "PageReplies.h"
 #include "XvSDKInstance.h"
 #include "ui_RemoteConfigDialog.h"
@@ -18,50 +16,53 @@
 
 using namespace remoteconfig;
 
-void RemoteConfigDialog::loadNetwork()
+NetworkPages::NetworkPages(PageHost &host, Ui::RemoteConfigDialog *ui)
+    : PageFamily(host, ui), m_network(ui->btnSaveNetworkConfig), m_gb28181(ui->btnSaveGB28181Config),
+      m_systemTime(ui->btnSaveSystemTimeConfig), m_systemMaintain(ui->btnSaveSystemMaintainConfig)
+{}
+
+void NetworkPages::loadNetwork()
 {
-    m_network.reset();
-    m_dns.reset();
-    m_ipAdaptive.reset();
-    m_ui->btnSaveNetworkConfig->setEnabled(false);
-    auto network = readRecord<NetworkConfig>(recordPath(), PARAM_NETWORK, "获取网络配置信息失败");
-    if (!network)
+    m_network.drop();
+    auto records = std::make_unique<NetworkRecords>();
+    if (!read(PARAM_NETWORK, records->network, "获取网络配置信息失败"))
         return;
-    m_ui->fixed_edtHwAddr->setText(macText(network->mac));
-    m_ui->edtHwAddr->setText(macText(network->mac));
-    const QString address = ipv4Text(network->address.address);
-    const QString mask = ipv4Text(network->mask.address);
-    const QString gateway = ipv4Text(network->gateway.address);
+    const NetworkConfig &network = records->network;
+    m_ui->fixed_edtHwAddr->setText(macText(network.mac));
+    m_ui->edtHwAddr->setText(macText(network.mac));
+    const QString address = ipv4Text(network.address.address);
+    const QString mask = ipv4Text(network.mask.address);
+    const QString gateway = ipv4Text(network.gateway.address);
     m_ui->fixed_edtIPAddress->setText(address);
     m_ui->fixed_edtNetMask->setText(mask);
     m_ui->fixed_edtGateway->setText(gateway);
     m_ui->edtIPAddress->setIPText(address);
     m_ui->edtNetMask->setIPText(mask);
     m_ui->edtGateway->setIPText(gateway);
-    const bool dhcp = network->dhcp.current != 0;
+    const bool dhcp = network.dhcp.current != 0;
     m_ui->fixed_edtEnableDHCP->setText(dhcp ? tr("DHCP") : tr("Static IP"));
     m_ui->ckxDHCP->setChecked(dhcp);
-    m_network = std::move(network);
 
-    auto dns = readRecord<DnsConfig>(recordPath(), PARAM_DNS, "获取DNS配置信息失败");
-    if (!dns)
+    if (!read(PARAM_DNS, records->dns, "获取DNS配置信息失败"))
         return;
-    m_ui->fixed_edtDNS1->setText(ipv4Text(dns->dns1.address));
-    m_ui->edtDNS1->setIPText(ipv4Text(dns->dns1.address));
-    m_ui->fixed_edtDNS2->setText(ipv4Text(dns->dns2.address));
-    m_ui->edtDNS2->setIPText(ipv4Text(dns->dns2.address));
-    m_dns = std::move(dns);
+    const DnsConfig &dns = records->dns;
+    m_ui->fixed_edtDNS1->setText(ipv4Text(dns.dns1.address));
+    m_ui->edtDNS1->setIPText(ipv4Text(dns.dns1.address));
+    m_ui->fixed_edtDNS2->setText(ipv4Text(dns.dns2.address));
+    m_ui->edtDNS2->setIPText(ipv4Text(dns.dns2.address));
 
-    auto adaptive = readRecord<IpAdaptiveConfig>(recordPath(), PARAM_IP_ADAPTIVE, "获取IP自适应信息失败");
-    if (!adaptive)
+    if (!read(PARAM_IP_ADAPTIVE, records->adaptive, "获取IP自适应信息失败"))
         return;
-    const bool adaptiveOn = adaptive->enabled.current != 0;
+    const bool adaptiveOn = records->adaptive.enabled.current != 0;
     m_ui->fixed_edtNetIpAdaption->setText(adaptiveOn ? tr("Yes") : tr("No"));
     m_ui->ckxNetIpAdaption->setChecked(adaptiveOn);
-    m_ipAdaptive = std::move(adaptive);
-    m_ui->btnSaveNetworkConfig->setEnabled(true);
+    m_network.keep(std::move(records));
+    showCapabilities();
+}
 
-    const QJsonDocument capabilities = m_session->capabilities();
+void NetworkPages::showCapabilities()
+{
+    const QJsonDocument capabilities = m_host.session()->capabilities();
     if (capabilities.isEmpty()) {
         m_ui->capabilityGroupBox->hide();
         return;
@@ -71,16 +72,17 @@ void RemoteConfigDialog::loadNetwork()
     QList<remoteconfig::Capability> list;
     int notShown = 0;
     QString why;
+    const QStyle *style = m_host.pageWindow()->style();
     if (!remoteconfig::readCapabilities(capabilities, &list, &notShown, &why)) {
-        new QListWidgetItem(style()->standardIcon(QStyle::SP_MessageBoxWarning), tr("设备能力集无法读取：%1").arg(why),
+        new QListWidgetItem(style->standardIcon(QStyle::SP_MessageBoxWarning), tr("设备能力集无法读取：%1").arg(why),
                             m_ui->capabilityListWidget);
         return;
     }
-    const QIcon supported = style()->standardIcon(QStyle::SP_DialogApplyButton);
-    const QIcon unsupported = style()->standardIcon(QStyle::SP_DialogCancelButton);
+    const QIcon supported = style->standardIcon(QStyle::SP_DialogApplyButton);
+    const QIcon unsupported = style->standardIcon(QStyle::SP_DialogCancelButton);
     for (const remoteconfig::Capability &capability : qAsConst(list)) {
         // A key without a name in the table is shown as it is rather than as a blank entry.
-        QString name = m_session->capabilityName(capability.key);
+        QString name = m_host.session()->capabilityName(capability.key);
         if (name.isEmpty())
             name = remoteconfig::quoted(capability.key);
         new QListWidgetItem(capability.supported ? supported : unsupported, name, m_ui->capabilityListWidget);
@@ -89,22 +91,23 @@ void RemoteConfigDialog::loadNetwork()
         new QListWidgetItem(tr("另有%1项未显示").arg(notShown), m_ui->capabilityListWidget);
 }
 
-void RemoteConfigDialog::on_ckxDHCP_stateChanged(int arg1)
+void NetworkPages::dhcpChanged(int state)
 {
-    const bool manual = arg1 == Qt::Unchecked;
+    const bool manual = state == Qt::Unchecked;
     for (QWidget *widget : {static_cast<QWidget *>(m_ui->ckxNetIpAdaption), static_cast<QWidget *>(m_ui->edtIPAddress),
                             static_cast<QWidget *>(m_ui->edtNetMask), static_cast<QWidget *>(m_ui->edtGateway),
                             static_cast<QWidget *>(m_ui->edtDNS1), static_cast<QWidget *>(m_ui->edtDNS2)})
         widget->setEnabled(manual);
 }
 
-void RemoteConfigDialog::on_btnSaveNetworkConfig_clicked()
+void NetworkPages::saveNetwork()
 {
-    if (!m_loginHandle || !m_network || !m_dns || !m_ipAdaptive)
+    if (!m_network)
         return;
-    NetworkConfig network = *m_network;
-    DnsConfig dns = *m_dns;
-    IpAdaptiveConfig adaptive = *m_ipAdaptive;
+    NetworkRecords draft = m_network.draft();
+    NetworkConfig &network = draft.network;
+    DnsConfig &dns = draft.dns;
+    IpAdaptiveConfig &adaptive = draft.adaptive;
     const bool dhcp = m_ui->ckxDHCP->checkState() == Qt::Checked;
     const struct {
         IPAddress *edit;
@@ -122,8 +125,8 @@ void RemoteConfigDialog::on_btnSaveNetworkConfig_clicked()
     for (const auto &a : addresses) {
         if (parseIpv4(a.edit->getIP(), a.field) || dhcp)
             continue;
-        QMessageBox::warning(this, tr("地址错误"), tr("%1不是完整的IPv4地址，请重新输入！").arg(a.label->text()),
-                             QMessageBox::Ok);
+        QMessageBox::warning(m_host.pageWindow(), tr("地址错误"),
+                             tr("%1不是完整的IPv4地址，请重新输入！").arg(a.label->text()), QMessageBox::Ok);
         a.edit->focusLastOctet(Qt::OtherFocusReason);
         return;
     }
@@ -133,22 +136,21 @@ void RemoteConfigDialog::on_btnSaveNetworkConfig_clicked()
 
     if (!write(PARAM_DNS, dns, QT_TR_NOOP("设置DNS失败")))
         return;
-    *m_dns = dns;
+    m_network.commit(&NetworkRecords::dns, dns);
     if (!write(PARAM_IP_ADAPTIVE, adaptive, QT_TR_NOOP("设置IP自适应失败")))
         return;
-    *m_ipAdaptive = adaptive;
+    m_network.commit(&NetworkRecords::adaptive, adaptive);
     if (!write(PARAM_NETWORK, network, QT_TR_NOOP("设置网络配置失败")))
         return;
-    QMessageBox::warning(this, tr("请重新登录"),
+    QMessageBox::warning(m_host.pageWindow(), tr("请重新登录"),
                          tr("远程IPC的地址已经设置成功，配置程序需要重新登录，本窗口将自动关闭！"), QMessageBox::Ok);
-    close();
+    m_host.pageWindow()->close();
 }
 
-void RemoteConfigDialog::loadGB28181()
+void NetworkPages::loadGB28181()
 {
-    m_gb28181.reset();
-    m_ui->btnSaveGB28181Config->setEnabled(false);
-    auto config = readRecord<GB28181Config>(recordPath(), PARAM_GB28181, "获取GB28181信息失败");
+    m_gb28181.drop();
+    auto config = read<GB28181Config>(PARAM_GB28181, "获取GB28181信息失败");
     if (!config)
         return;
     m_ui->gbxEnableGB28181->setChecked(config->enabled.current != 0);
@@ -169,21 +171,20 @@ void RemoteConfigDialog::loadGB28181()
     m_ui->edtVideoID->setText(korvane::fieldText(config->videoChannelIds[0]));
     m_ui->edtAudioID->setText(korvane::fieldText(config->audioChannelIds[0]));
     m_ui->edtAlarmID->setText(korvane::fieldText(config->alarmChannelIds[0]));
-    m_gb28181 = std::move(config);
-    m_ui->btnSaveGB28181Config->setEnabled(true);
+    m_gb28181.keep(std::move(config));
 }
 
-void RemoteConfigDialog::on_btnSaveGB28181Config_clicked()
+void NetworkPages::saveGB28181()
 {
-    if (!m_loginHandle || !m_gb28181)
+    if (!m_gb28181)
         return;
     if (m_ui->edtPasswd->text() != m_ui->edtPasswdConfirm->text()) {
-        QMessageBox::information(this, tr("密码校验"), tr("两次密码输入不一致，请重新输入密码，确保一致！"),
-                                 QMessageBox::Ok);
+        QMessageBox::information(m_host.pageWindow(), tr("密码校验"),
+                                 tr("两次密码输入不一致，请重新输入密码，确保一致！"), QMessageBox::Ok);
         m_ui->edtPasswd->setFocus();
         return;
     }
-    GB28181Config config = *m_gb28181;
+    GB28181Config config = m_gb28181.draft();
     const struct {
         QLineEdit *edit;
         QLabel *label;
@@ -205,7 +206,7 @@ void RemoteConfigDialog::on_btnSaveGB28181Config_clicked()
     for (const auto &t : texts) {
         if (korvane::setFieldText(t.field, fieldSize, t.edit->text(), korvane::FieldFit::Refuse))
             continue;
-        QMessageBox::warning(this, tr("输入过长"),
+        QMessageBox::warning(m_host.pageWindow(), tr("输入过长"),
                              tr("%1最多%2个字节，请缩短后再保存！").arg(t.label->text()).arg(fieldSize - 1),
                              QMessageBox::Ok);
         t.edit->setFocus();
@@ -221,10 +222,10 @@ void RemoteConfigDialog::on_btnSaveGB28181Config_clicked()
     config.streamIndex = codeOf(m_ui->cbxStreamIdx, config.streamIndex);
     if (write(PARAM_GB28181, config, QT_TR_NOOP("设置GB28181信息失败"), tr("正在配置GB28181参数，请等待IPC重启..."),
               15000))
-        *m_gb28181 = config;
+        m_gb28181.commit(config);
 }
 
-void RemoteConfigDialog::selectTimeZone(int seconds)
+void NetworkPages::selectTimeZone(int seconds)
 {
     int index = m_ui->cbxManualTimeZone->findData(seconds);
     if (index < 0) {
@@ -235,17 +236,16 @@ void RemoteConfigDialog::selectTimeZone(int seconds)
     m_ui->cbxManualTimeZone->setCurrentIndex(index);
 }
 
-void RemoteConfigDialog::loadSystemTime()
+void NetworkPages::loadSystemTime()
 {
-    m_systemTime.reset();
-    m_ui->btnSaveSystemTimeConfig->setEnabled(false);
-    auto config = readRecord<SystemTimeConfig>(recordPath(), PARAM_SYSTEM_TIME, "获取设备时间配置失败");
+    m_systemTime.drop();
+    auto config = read<SystemTimeConfig>(PARAM_SYSTEM_TIME, "获取设备时间配置失败");
     if (!config)
         return;
     dropCarriedValues(m_ui->cbxSystemTimeSyncType);
     m_ui->cbxSystemTimeSyncType->setCurrentIndex(codeEntry(m_ui->cbxSystemTimeSyncType, config->syncType.current));
     // The rows follow the sync type also when the index did not change.
-    on_cbxSystemTimeSyncType_currentIndexChanged(m_ui->cbxSystemTimeSyncType->currentIndex());
+    syncTypeChanged(m_ui->cbxSystemTimeSyncType->currentIndex());
     m_ui->edtNTPDomain->setText(korvane::fieldText(config->ntpServer));
     m_ui->spbNTPPort->setValue(config->ntpPort.current);
     m_ui->spbNTPSyncCycle->setValue(config->ntpCycle.current);
@@ -254,11 +254,10 @@ void RemoteConfigDialog::loadSystemTime()
         m_ui->cbxManualTimeZone->addItem(QIcon(), zone.first, zone.second);
     selectTimeZone(config->zoneOffset);
     m_ui->dteManualUTC->setDateTime(QDateTime::fromSecsSinceEpoch(qint64(quint32(config->utcTime))));
-    m_systemTime = std::move(config);
-    m_ui->btnSaveSystemTimeConfig->setEnabled(true);
+    m_systemTime.keep(std::move(config));
 }
 
-void RemoteConfigDialog::on_cbxSystemTimeSyncType_currentIndexChanged(int index)
+void NetworkPages::syncTypeChanged(int index)
 {
     const bool ntp = index == 0;
     for (QWidget *widget :
@@ -275,9 +274,9 @@ void RemoteConfigDialog::on_cbxSystemTimeSyncType_currentIndexChanged(int index)
     m_ui->groupBox_21->updateGeometry();
 }
 
-void RemoteConfigDialog::on_ckbSyncByCompute_stateChanged(int arg1)
+void NetworkPages::syncByComputerChanged(int state)
 {
-    const bool checked = arg1 != Qt::Unchecked;
+    const bool checked = state != Qt::Unchecked;
     if (checked) {
         // The offset in force now, daylight saving included, so that the camera shows this computer's clock.
         const QDateTime now = QDateTime::currentDateTime();
@@ -290,14 +289,14 @@ void RemoteConfigDialog::on_ckbSyncByCompute_stateChanged(int arg1)
     m_ui->dteManualUTC->setEnabled(!checked);
 }
 
-void RemoteConfigDialog::on_btnSaveSystemTimeConfig_clicked()
+void NetworkPages::saveSystemTime()
 {
-    if (!m_loginHandle || !m_systemTime)
+    if (!m_systemTime)
         return;
-    SystemTimeConfig config = *m_systemTime;
+    SystemTimeConfig config = m_systemTime.draft();
     if (!korvane::setFieldText(config.ntpServer, m_ui->edtNTPDomain->text(), korvane::FieldFit::Refuse)) {
         QMessageBox::warning(
-            this, tr("输入过长"),
+            m_host.pageWindow(), tr("输入过长"),
             tr("%1最多%2个字节，请缩短后再保存！").arg(m_ui->lblNTPDomain->text()).arg(sizeof config.ntpServer - 1),
             QMessageBox::Ok);
         m_ui->edtNTPDomain->setFocus();
@@ -319,22 +318,21 @@ void RemoteConfigDialog::on_btnSaveSystemTimeConfig_clicked()
         config.utcTime = int32_t(quint32(m_ui->dteManualUTC->dateTime().toSecsSinceEpoch()));
     }
     if (write(PARAM_SYSTEM_TIME, config, QT_TR_NOOP("设置设备时间失败"), tr("正在设置IPC的时间，请稍后..."), 2000))
-        *m_systemTime = config;
+        m_systemTime.commit(config);
 }
 
-void RemoteConfigDialog::loadSystemMaintain()
+void NetworkPages::loadSystemMaintain()
 {
-    m_systemMaintain.reset();
-    m_ui->btnSaveSystemMaintainConfig->setEnabled(false);
+    m_systemMaintain.drop();
     // The identity is shown whether or not the schedule can be read.
-    if (const auto info = readRecord<DeviceInfoConfig>(recordPath(), PARAM_DEVICE_INFO, "获取设备信息失败")) {
+    if (const auto info = read<DeviceInfoConfig>(PARAM_DEVICE_INFO, "获取设备信息失败")) {
         m_ui->hwVersionLineEdit->setText(korvane::fieldText(info->hardwareVersion));
         m_ui->deviceVersionLineEdit->setText(korvane::fieldText(info->softwareVersion));
         m_ui->fwCompileTimeLineEdit->setText(korvane::fieldText(info->compileTime));
         m_ui->productSNLineEdit->setText(korvane::fieldText(info->serialNumber));
         m_ui->pIDLineEdit->setText(korvane::fieldText(info->productId));
     }
-    auto config = readRecord<SystemMaintainConfig>(recordPath(), PARAM_SYSTEM_MAINTAIN, "获取定时维护配置失败");
+    auto config = read<SystemMaintainConfig>(PARAM_SYSTEM_MAINTAIN, "获取定时维护配置失败");
     if (!config)
         return;
     m_ui->gbxSystemMaintainEnable->setChecked(config->enabled.current != 0);
@@ -342,15 +340,14 @@ void RemoteConfigDialog::loadSystemMaintain()
     m_ui->cbxSystemMaintainWeekDay->setCurrentIndex(valueEntry(
         m_ui->cbxSystemMaintainWeekDay, weekdayIndex(uint32_t(config->weekday.current)), config->weekday.current));
     m_ui->tmdSystemMaintainRebootTime->setTime(timeOfDay(config->rebootTime));
-    m_systemMaintain = std::move(config);
-    m_ui->btnSaveSystemMaintainConfig->setEnabled(true);
+    m_systemMaintain.keep(std::move(config));
 }
 
-void RemoteConfigDialog::on_btnSaveSystemMaintainConfig_clicked()
+void NetworkPages::saveSystemMaintain()
 {
-    if (!m_loginHandle || !m_systemMaintain)
+    if (!m_systemMaintain)
         return;
-    SystemMaintainConfig config = *m_systemMaintain;
+    SystemMaintainConfig config = m_systemMaintain.draft();
     config.enabled.current = m_ui->gbxSystemMaintainEnable->isChecked() ? 1 : 0;
     // A weekday or time left as loaded keeps the camera's value (a mask of several days shows one of them).
     const int day = m_ui->cbxSystemMaintainWeekDay->currentIndex();
@@ -363,30 +360,31 @@ void RemoteConfigDialog::on_btnSaveSystemMaintainConfig_clicked()
         config.rebootTime = secondsOfDay(time);
     if (write(PARAM_SYSTEM_MAINTAIN, config, QT_TR_NOOP("设置定时维护配置失败"), tr("正在提交定期维护信息，请稍后..."),
               2000))
-        *m_systemMaintain = config;
+        m_systemMaintain.commit(config);
 }
 
-void RemoteConfigDialog::on_rebootPushButton_clicked()
+void NetworkPages::reboot()
 {
     restartCamera(PARAM_REBOOT, QT_TR_NOOP("设置重启失败"),
                   tr("远程IPC已经重启，配置程序需要重新登录，本窗口将自动关闭！"));
 }
 
-void RemoteConfigDialog::on_recoveryPushButton_clicked()
+void NetworkPages::factoryReset()
 {
     // Everything the camera was set to is lost: asked first.
-    if (QMessageBox::question(this, tr("恢复出厂设置"), tr("IPC的全部配置将恢复为出厂值，确定要恢复出厂设置吗？"),
+    if (QMessageBox::question(m_host.pageWindow(), tr("恢复出厂设置"),
+                              tr("IPC的全部配置将恢复为出厂值，确定要恢复出厂设置吗？"),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     restartCamera(PARAM_FACTORY_DEFAULT, QT_TR_NOOP("恢复出厂设置失败"),
                   tr("远程IPC已经恢复出厂设置，配置程序需要重新登录，本窗口将自动关闭！"));
 }
 
-void RemoteConfigDialog::restartCamera(int command, const char *failure, const QString &done)
+void NetworkPages::restartCamera(int command, const char *failure, const QString &done)
 {
     const int32_t block = 1;
     if (!write(command, block, failure))
         return;
-    QMessageBox::warning(this, tr("请重新登录"), done, QMessageBox::Ok);
-    close();
+    QMessageBox::warning(m_host.pageWindow(), tr("请重新登录"), done, QMessageBox::Ok);
+    m_host.pageWindow()->close();
 }
