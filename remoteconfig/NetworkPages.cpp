@@ -23,8 +23,7 @@ NetworkPages::NetworkPages(PageHost &host, Ui::RemoteConfigDialog *ui)
 
 void NetworkPages::loadNetwork()
 {
-    m_network.drop();
-    auto records = std::make_unique<NetworkRecords>();
+    auto records = m_network.begin();
     if (!read(PARAM_NETWORK, records->network, "获取网络配置信息失败"))
         return;
     const NetworkConfig &network = records->network;
@@ -149,9 +148,8 @@ void NetworkPages::saveNetwork()
 
 void NetworkPages::loadGB28181()
 {
-    m_gb28181.drop();
-    auto config = read<GB28181Config>(PARAM_GB28181, "获取GB28181信息失败");
-    if (!config)
+    auto config = m_gb28181.begin();
+    if (!read(PARAM_GB28181, *config, "获取GB28181信息失败"))
         return;
     m_ui->gbxEnableGB28181->setChecked(config->enabled.current != 0);
     m_ui->edtServerHost->setText(korvane::fieldText(config->serverHost));
@@ -238,9 +236,8 @@ void NetworkPages::selectTimeZone(int seconds)
 
 void NetworkPages::loadSystemTime()
 {
-    m_systemTime.drop();
-    auto config = read<SystemTimeConfig>(PARAM_SYSTEM_TIME, "获取设备时间配置失败");
-    if (!config)
+    auto config = m_systemTime.begin();
+    if (!read(PARAM_SYSTEM_TIME, *config, "获取设备时间配置失败"))
         return;
     dropCarriedValues(m_ui->cbxSystemTimeSyncType);
     m_ui->cbxSystemTimeSyncType->setCurrentIndex(codeEntry(m_ui->cbxSystemTimeSyncType, config->syncType.current));
@@ -323,7 +320,7 @@ void NetworkPages::saveSystemTime()
 
 void NetworkPages::loadSystemMaintain()
 {
-    m_systemMaintain.drop();
+    auto config = m_systemMaintain.begin();
     // The identity is shown whether or not the schedule can be read.
     if (const auto info = read<DeviceInfoConfig>(PARAM_DEVICE_INFO, "获取设备信息失败")) {
         m_ui->hwVersionLineEdit->setText(korvane::fieldText(info->hardwareVersion));
@@ -332,8 +329,7 @@ void NetworkPages::loadSystemMaintain()
         m_ui->productSNLineEdit->setText(korvane::fieldText(info->serialNumber));
         m_ui->pIDLineEdit->setText(korvane::fieldText(info->productId));
     }
-    auto config = read<SystemMaintainConfig>(PARAM_SYSTEM_MAINTAIN, "获取定时维护配置失败");
-    if (!config)
+    if (!read(PARAM_SYSTEM_MAINTAIN, *config, "获取定时维护配置失败"))
         return;
     m_ui->gbxSystemMaintainEnable->setChecked(config->enabled.current != 0);
     dropCarriedValues(m_ui->cbxSystemMaintainWeekDay);

@@ -29,10 +29,15 @@ protected:
     {
         return remoteconfig::readRecord<Record>(path(), command, failure);
     }
-    // Into one part of a page's records.
+    // Into a page's record, or one part of its records.
+    template <class Record>
+    bool read(const remoteconfig::RecordPath &from, int command, Record &record, const char *failure) const
+    {
+        return remoteconfig::readRecord(from, command, &record, int(sizeof(Record)), failure);
+    }
     template <class Record> bool read(int command, Record &record, const char *failure) const
     {
-        return remoteconfig::readRecord(path(), command, &record, int(sizeof(Record)), failure);
+        return read(path(), command, record, failure);
     }
     // A page's write over the dialog: a refusal is logged as failure and told in its translation; after a success,
     // waitMs (when positive) is waited out behind a progress dialog with waitText.

@@ -82,6 +82,12 @@ public:
         if (m_save)
             m_save->setEnabled(false);
     }
+    // The same, with a zeroed record for the load to read into and then keep.
+    std::unique_ptr<Record> begin()
+    {
+        drop();
+        return std::make_unique<Record>();
+    }
     // The load completed.
     void keep(std::unique_ptr<Record> record)
     {

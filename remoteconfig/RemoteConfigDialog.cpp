@@ -3,6 +3,7 @@
 #include "ComboEntries.h"
 #include "ControlAssignmentGroup.h"
 #include "LoginDialog.h"
+#include "MediaPages.h"
 #include "NetworkPages.h"
 #include "ShieldTaskManager.h"
 #include "TrackerWidgetVideo.h"
@@ -54,14 +55,6 @@ const char *const WidgetPages[] = {
     QT_TRANSLATE_NOOP("RemoteConfigDialog", "定时录像"),
 };
 
-// Selects the entry whose text is value; a value without one gets an entry of its own, so that a save writes it
-// back unchanged. An entry added at an earlier load goes first, so that such entries do not pile up.
-void selectValue(QComboBox *combo, int value)
-{
-    remoteconfig::dropCarriedValues(combo);
-    combo->setCurrentIndex(remoteconfig::valueEntry(combo, combo->findText(QString::number(value)), value));
-}
-
 } // namespace
 
 RemoteConfigDialog::RemoteConfigDialog(const QString &ip, QWidget *parent)
@@ -70,15 +63,9 @@ RemoteConfigDialog::RemoteConfigDialog(const QString &ip, QWidget *parent)
 {
     m_ui->setupUi(this);
     m_networkPages.reset(new NetworkPages(*this, m_ui.get()));
+    m_mediaPages.reset(new MediaPages(*this, m_ui.get()));
     setWindowTitle(tr("%1 @%2 - V%3").arg(windowTitle(), ip, QCoreApplication::applicationVersion()));
     setWindowFlag(Qt::WindowStaysOnTopHint);
-    // The title field holds what the camera's record can (128 bytes of UTF-8), so nothing is cut at the save.
-    m_ui->edtTitleText->setValidator(new Utf8LimitValidator(int(sizeof(OsdUnit::text)) - 1, m_ui->edtTitleText));
-    // The preview's labels follow the positions shown, however these change (a drag, the defaults, a load).
-    for (QDoubleSpinBox *position :
-         {m_ui->dspbOSDDateTimePosX, m_ui->dspbOSDDateTimePosY, m_ui->dspbOSDTitlePosX, m_ui->dspbOSDTitlePosY})
-        connect(position, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-                &RemoteConfigDialog::updateOsdPreview);
     fitScreen();
 }
 
@@ -310,22 +297,22 @@ void RemoteConfigDialog::loadPage(int index)
         m_networkPages->loadGB28181();
         break;
     case 5:
-        loadVideoOSD();
+        m_mediaPages->loadVideoOSD();
         break;
     case 6:
-        loadVideoEncoder();
+        m_mediaPages->loadVideoEncoder();
         break;
     case 7:
-        loadAudioCapture();
+        m_mediaPages->loadAudioCapture();
         break;
     case 8:
-        loadAudioEncoder();
+        m_mediaPages->loadAudioCodec();
         break;
     case 9:
         loadLightDevice();
         break;
     case 10:
-        loadVideoMask();
+        m_mediaPages->loadVideoMask();
         break;
     case 12:
         loadHumanoidRecognition();
@@ -340,91 +327,6 @@ void RemoteConfigDialog::loadPage(int index)
         qDebug("没有加载对应页面的数据！");
         break;
     }
-}
-
-void RemoteConfigDialog::loadVideoEncoder()
-{
-    // The page saves only what a complete load showed.
-    m_videoEncoderRecords.reset();
-    m_ui->btnSaveVideoEncoder->setEnabled(false);
-    auto records = std::make_unique<VideoEncoderRecords>();
-    // Pages change before the login too; the camera is asked only once logged in.
-    StreamSelector main{0, 0};
-    if (!remoteconfig::readRecord({m_loginHandle, &main}, PARAM_VIDEO_ENCODER, &records->main, sizeof records->main,
-                                  "获取主码流视频编码信息失败"))
-        return;
-    fillVideoEncoder(records->main, m_ui->cbxMainStreamEncoder, m_ui->cbxMainStreamResolution,
-                     m_ui->cbxMainStreamBitRateCtrlMode, m_ui->spbMainStreamBitRate, m_ui->spbMainStreamFrameRate,
-                     m_ui->spbMainStreamKeyFrameInterval);
-    StreamSelector sub{0, 1};
-    if (!remoteconfig::readRecord({m_loginHandle, &sub}, PARAM_VIDEO_ENCODER, &records->sub, sizeof records->sub,
-                                  "获取子码流视频编码信息失败"))
-        return;
-    fillVideoEncoder(records->sub, m_ui->cbxSubStreamEncoder, m_ui->cbxSubStreamResolution,
-                     m_ui->cbxSubStreamBitRateCtrlMode, m_ui->spbSubStreamBitRate, m_ui->spbSubStreamFrameRate,
-                     m_ui->spbSubStreamKeyFrameInterval);
-    m_videoEncoderRecords = std::move(records);
-    m_ui->btnSaveVideoEncoder->setEnabled(true);
-}
-
-void RemoteConfigDialog::fillVideoEncoder(const VideoEncoderConfig &config, QComboBox *encoder, QComboBox *resolution,
-                                          QComboBox *rateControl, QSpinBox *bitRate, QSpinBox *frameRate,
-                                          QSpinBox *keyFrameInterval)
-{
-    ControlAssignmentGroup *group = defaultGroup(m_ui->btnRestoreDefaultVideoEncoder);
-    group->addButton(m_ui->btnRestoreDefaultVideoEncoder);
-
-    using remoteconfig::codeEntry;
-    for (QComboBox *combo : {encoder, rateControl})
-        remoteconfig::dropCarriedValues(combo);
-    remoteconfig::fillCode(group, encoder, config.encoder.item.current, config.encoder.item.defaultValue, 1);
-
-    resolution->clear();
-    // A count from the camera is never trusted past the record's slots.
-    const int count = std::clamp(config.resolution.values.count, 0, int(std::size(config.resolution.values.values)));
-    const auto addResolution = [resolution](quint32 code) {
-        resolution->addItem(QIcon(), QStringLiteral("%1 x %2").arg(code / 10000).arg(code % 10000), code);
-    };
-    const auto current = quint32(config.resolution.item.current);
-    int currentIndex = -1;
-    for (int i = 0; i < count; ++i) {
-        const quint32 code = quint32(config.resolution.values.values[i]);
-        addResolution(code);
-        if (code == current)
-            currentIndex = i;
-        if (code == quint32(config.resolution.item.defaultValue))
-            group->assign(resolution, i);
-    }
-    // A resolution that its own list lacks is shown all the same, so that it is written back as it is and every
-    // listed one can be chosen.
-    if (currentIndex < 0) {
-        addResolution(current);
-        currentIndex = resolution->count() - 1;
-    }
-    resolution->setCurrentIndex(currentIndex);
-
-    remoteconfig::fillCode(group, rateControl, config.rateControl.item.current, config.rateControl.item.defaultValue);
-    group->fill(bitRate, config.bitRate.item.current, config.bitRate.item.defaultValue);
-    group->fill(frameRate, config.frameRate.item.current, config.frameRate.item.defaultValue);
-    group->fill(keyFrameInterval, config.keyFrameInterval.item.current, config.keyFrameInterval.item.defaultValue);
-}
-
-void RemoteConfigDialog::loadAudioCapture()
-{
-    m_audioCaptureRecord.reset();
-    m_ui->btnSaveAudioAiaoConfig->setEnabled(false);
-    auto config = remoteconfig::readRecord<AudioCaptureConfig>(recordPath(), PARAM_AUDIO_CAPTURE, "获取音频采集失败");
-    if (!config)
-        return;
-    selectValue(m_ui->cbxAudioSampleRate, config->sampleRate.item.current);
-    selectValue(m_ui->cbxAudioSampleBitWidth, config->bitWidth.item.current);
-    m_ui->spbAudioInputVolume->setValue(config->inputVolume.item.current);
-    m_ui->spbAudioOutputVolume->setValue(config->outputVolume.item.current);
-    remoteconfig::dropCarriedValues(m_ui->cbxAudioInputMode);
-    m_ui->cbxAudioInputMode->setCurrentIndex(
-        remoteconfig::codeEntry(m_ui->cbxAudioInputMode, config->inputMode.item.current));
-    m_audioCaptureRecord = std::move(config);
-    m_ui->btnSaveAudioAiaoConfig->setEnabled(true);
 }
 
 void RemoteConfigDialog::onROIValueChanged(int id, QPolygonF polygon, QColor default_color, QColor alarm_color)
@@ -475,4 +377,93 @@ void RemoteConfigDialog::on_rebootPushButton_clicked()
 void RemoteConfigDialog::on_recoveryPushButton_clicked()
 {
     m_networkPages->factoryReset();
+}
+
+void RemoteConfigDialog::fillVideoEncoder(const VideoEncoderConfig &config, QComboBox *encoder, QComboBox *resolution,
+                                          QComboBox *rateControl, QSpinBox *bitRate, QSpinBox *frameRate,
+                                          QSpinBox *keyFrameInterval)
+{
+    m_mediaPages->fillVideoEncoder(config, encoder, resolution, rateControl, bitRate, frameRate, keyFrameInterval);
+}
+
+void RemoteConfigDialog::onVideoMaskValueChanged(int id, VIDEO_MASK_INFO info)
+{
+    m_mediaPages->maskChanged(id, info);
+}
+
+void RemoteConfigDialog::onVideoMaskCoordinateChanged(double) {}
+
+void RemoteConfigDialog::onOSDDateTimePosUpdate(QPointF p)
+{
+    m_mediaPages->dateTimeDropped(p);
+}
+
+void RemoteConfigDialog::onOSDTitlePosUpdate(QPointF p)
+{
+    m_mediaPages->titleDropped(p);
+}
+
+void RemoteConfigDialog::on_gbxOSDDateTime_toggled(bool on)
+{
+    m_mediaPages->dateTimeToggled(on);
+}
+
+void RemoteConfigDialog::on_cbxTitleChannel_currentIndexChanged(int index)
+{
+    m_mediaPages->titleChannelChanged(index);
+}
+
+void RemoteConfigDialog::on_ckbTitleEnabled_stateChanged(int arg1)
+{
+    m_mediaPages->titleEnabledChanged(arg1);
+}
+
+void RemoteConfigDialog::on_ckbAudioEncoderEnabled_stateChanged(int arg1)
+{
+    m_mediaPages->encoderEnabledChanged(arg1);
+}
+
+void RemoteConfigDialog::on_ckbAudioDecoderEnabled_stateChanged(int arg1)
+{
+    m_mediaPages->decoderEnabledChanged(arg1);
+}
+
+void RemoteConfigDialog::on_btnSaveVideoOSDConfig_clicked()
+{
+    m_mediaPages->saveVideoOSD();
+}
+
+void RemoteConfigDialog::on_btnSaveVideoEncoder_clicked()
+{
+    m_mediaPages->saveVideoEncoder();
+}
+
+void RemoteConfigDialog::on_btnSaveAudioAiaoConfig_clicked()
+{
+    m_mediaPages->saveAudioCapture();
+}
+
+void RemoteConfigDialog::on_btnSaveAudioEncoderConfig_clicked()
+{
+    m_mediaPages->saveAudioCodec();
+}
+
+void RemoteConfigDialog::on_cbxVideoMaskChannel_currentIndexChanged(int index)
+{
+    m_mediaPages->maskChannelChanged(index);
+}
+
+void RemoteConfigDialog::on_ckbVideoMaskEnable_stateChanged(int arg1)
+{
+    m_mediaPages->maskEnabledChanged(arg1);
+}
+
+void RemoteConfigDialog::on_btnCleanVideoMaskConfig_clicked()
+{
+    m_mediaPages->clearMasks();
+}
+
+void RemoteConfigDialog::on_btnSaveVideoMaskConfig_clicked()
+{
+    m_mediaPages->saveVideoMask();
 }

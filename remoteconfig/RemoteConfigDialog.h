@@ -20,6 +20,7 @@
 #include <memory>
 
 class ControlAssignmentGroup;
+class MediaPages;
 class NetworkPages;
 class QAbstractButton;
 class QComboBox;
@@ -120,12 +121,7 @@ private:
     remoteconfig::RecordPath recordPath() override { return {m_loginHandle, &m_selector}; }
     void playPreview(QWidget *frame) override;
     ShieldTaskManager *taskManager() const override { return m_taskManager; }
-    void loadVideoEncoder();
-    void loadAudioCapture();
-    void loadVideoOSD();
-    void loadAudioEncoder();
     void loadLightDevice();
-    void loadVideoMask();
     void loadHumanoidRecognition();
 
     std::unique_ptr<Ui::RemoteConfigDialog> m_ui;
@@ -144,6 +140,7 @@ private:
     const korvane::LoginEncoding *m_loginEncoding = nullptr; // of the log-in in force
 
     QScopedPointer<NetworkPages> m_networkPages;
+    QScopedPointer<MediaPages> m_mediaPages;
 
     template <class Record>
     bool write(int command, const Record &record, const char *failure, const QString &waitText = QString(),
@@ -151,23 +148,6 @@ private:
     {
         return remoteconfig::writeRecord(this, recordPath(), command, record, failure, tr(failure), waitText, waitMs);
     }
-
-    // State of the OSD, encoder, audio and privacy mask pages.
-    // The records as read by each page's last load; a save starts from them, so that what the page does not show
-    // keeps the camera's values. Null until a load succeeds, and then the page cannot be saved.
-    struct VideoEncoderRecords {
-        VideoEncoderConfig main;
-        VideoEncoderConfig sub;
-    };
-    std::unique_ptr<VideoOSDConfig> m_osdRecord;
-    std::unique_ptr<VideoEncoderRecords> m_videoEncoderRecords;
-    std::unique_ptr<AudioCaptureConfig> m_audioCaptureRecord;
-    std::unique_ptr<AudioEncoderConfig> m_audioEncoderRecord;
-    std::unique_ptr<AudioDecoderConfig> m_audioDecoderRecord;
-    std::unique_ptr<VideoMaskConfig> m_videoMaskRecord;
-    void showOsdTitle(const OsdUnit &title);
-    void updateOsdPreview();
-    void fillVideoMaskSlots();
 
     // State of the light and humanoid detection pages.
     // The records of each page's last complete load (null before one, and then the page cannot be saved); a save

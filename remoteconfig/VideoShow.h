@@ -9,6 +9,7 @@
 // position (a pixel place converted back would move it by rounding). GUI thread only.
 #pragma once
 
+#include "TrackerWidgetVideo.h"
 #include "VideoMaskInfo.h"
 
 #include <QColor>
@@ -27,7 +28,6 @@ class Overlay;
 class QMouseEvent;
 class QResizeEvent;
 class ShieldTaskManager;
-class TrackerWidgetVideo;
 class VideoMaskWidget;
 class VlcInstance;
 class VlcMedia;
