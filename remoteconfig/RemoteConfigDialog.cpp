@@ -1,13 +1,11 @@
 #include "RemoteConfigDialog.h"
 
-#include "ComboEntries.h"
+#include "AlarmPages.h"
 #include "ControlAssignmentGroup.h"
 #include "LoginDialog.h"
 #include "MediaPages.h"
 #include "NetworkPages.h"
 #include "ShieldTaskManager.h"
-#include "TrackerWidgetVideo.h"
-#include "Utf8LimitValidator.h"
 #include "VideoShow.h"
 #include "XvSDKInstance.h"
 #include "ui_RemoteConfigDialog.h"
@@ -23,7 +21,6 @@
 
 #include "LoginTexts.h"
 
-#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -64,6 +61,7 @@ RemoteConfigDialog::RemoteConfigDialog(const QString &ip, QWidget *parent)
     m_ui->setupUi(this);
     m_networkPages.reset(new NetworkPages(*this, m_ui.get()));
     m_mediaPages.reset(new MediaPages(*this, m_ui.get()));
+    m_alarmPages.reset(new AlarmPages(*this, m_ui.get()));
     setWindowTitle(tr("%1 @%2 - V%3").arg(windowTitle(), ip, QCoreApplication::applicationVersion()));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     fitScreen();
@@ -309,13 +307,13 @@ void RemoteConfigDialog::loadPage(int index)
         m_mediaPages->loadAudioCodec();
         break;
     case 9:
-        loadLightDevice();
+        m_alarmPages->loadLightDevice();
         break;
     case 10:
         m_mediaPages->loadVideoMask();
         break;
     case 12:
-        loadHumanoidRecognition();
+        m_alarmPages->loadHumanoidRecognition();
         break;
     case 13:
         m_networkPages->loadSystemTime();
@@ -331,7 +329,7 @@ void RemoteConfigDialog::loadPage(int index)
 
 void RemoteConfigDialog::onROIValueChanged(int id, QPolygonF polygon, QColor default_color, QColor alarm_color)
 {
-    m_taskManager->setArea(id, polygon, default_color, alarm_color);
+    m_alarmPages->regionChanged(id, polygon, default_color, alarm_color);
 }
 
 void RemoteConfigDialog::on_ckxDHCP_stateChanged(int arg1)
@@ -466,4 +464,54 @@ void RemoteConfigDialog::on_btnCleanVideoMaskConfig_clicked()
 void RemoteConfigDialog::on_btnSaveVideoMaskConfig_clicked()
 {
     m_mediaPages->saveVideoMask();
+}
+
+void RemoteConfigDialog::on_cbxLightDeviceLightMode_currentIndexChanged(int index)
+{
+    m_alarmPages->lightModeChanged(index);
+}
+
+void RemoteConfigDialog::on_cbxLightDeviceLightType_currentIndexChanged(int index)
+{
+    m_alarmPages->lightTypeChanged(index);
+}
+
+void RemoteConfigDialog::on_cbxLightDeviceOptType_currentIndexChanged(int index)
+{
+    m_alarmPages->operationTypeChanged(index);
+}
+
+void RemoteConfigDialog::on_sldLightDeviceDutyRatio_valueChanged(int value)
+{
+    m_alarmPages->dutyRatioChanged(value);
+}
+
+void RemoteConfigDialog::on_cbxLightDeviceImageMode_currentIndexChanged(int index)
+{
+    m_alarmPages->imageModeChanged(index);
+}
+
+void RemoteConfigDialog::on_btnSaveLightDeviceConfig_clicked()
+{
+    m_alarmPages->saveLightDevice();
+}
+
+void RemoteConfigDialog::on_btnAddShield_clicked()
+{
+    m_alarmPages->addShield();
+}
+
+void RemoteConfigDialog::on_btnRemoveShield_clicked()
+{
+    m_alarmPages->removeShield();
+}
+
+void RemoteConfigDialog::on_resetROIPushButton_clicked()
+{
+    m_alarmPages->resetRegions();
+}
+
+void RemoteConfigDialog::on_btnSaveHumanoidRecognitionConfig_clicked()
+{
+    m_alarmPages->saveHumanoidRecognition();
 }

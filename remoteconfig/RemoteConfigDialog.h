@@ -19,6 +19,7 @@
 
 #include <memory>
 
+class AlarmPages;
 class ControlAssignmentGroup;
 class MediaPages;
 class NetworkPages;
@@ -121,8 +122,6 @@ private:
     remoteconfig::RecordPath recordPath() override { return {m_loginHandle, &m_selector}; }
     void playPreview(QWidget *frame) override;
     ShieldTaskManager *taskManager() const override { return m_taskManager; }
-    void loadLightDevice();
-    void loadHumanoidRecognition();
 
     std::unique_ptr<Ui::RemoteConfigDialog> m_ui;
     QSharedPointer<XvSDKInstance> m_session;
@@ -141,30 +140,5 @@ private:
 
     QScopedPointer<NetworkPages> m_networkPages;
     QScopedPointer<MediaPages> m_mediaPages;
-
-    template <class Record>
-    bool write(int command, const Record &record, const char *failure, const QString &waitText = QString(),
-               int waitMs = 0)
-    {
-        return remoteconfig::writeRecord(this, recordPath(), command, record, failure, tr(failure), waitText, waitMs);
-    }
-
-    // State of the light and humanoid detection pages.
-    // The records of each page's last complete load (null before one, and then the page cannot be saved); a save
-    // starts from them, so that fields the page does not show keep the camera's values. Regions and tasks live in
-    // the task manager.
-    struct HumanoidRecords {
-        HumanoidRecognitionConfig humanoid;
-        AlarmLinkageConfig linkage;
-    };
-    std::unique_ptr<LightDeviceConfig> m_lightRecord;
-    bool m_ircutLoaded = false; // an IR-cut mode that was not read is not written back
-    std::unique_ptr<HumanoidRecords> m_humanoidRecords;
-    // Regions and tasks of the camera's records into the task manager. Enabled region slots become areas without
-    // gaps, the disabled slots are numbered after them; slotToArea (four entries) holds that numbering, and the
-    // tasks' area indexes are mapped through it, so that a save never points a task at another region.
-    void fillRegions(const RoiConfig &config, int *slotToArea);
-    void fillTasks(const ArmingScheduleConfig &config, const int *slotToArea);
-    // "+" is offered while fewer than four tasks exist.
-    void updateAddShield();
+    QScopedPointer<AlarmPages> m_alarmPages;
 };

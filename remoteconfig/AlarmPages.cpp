@@ -1,13 +1,10 @@
-// Light page and the humanoid detection, regions of interest and arming page: their loaders and save slots.
-#include "RemoteConfigDialog.h"
+#include "AlarmPages.h"
 
 #include "AddTaskDialog.h"
 #include "ComboEntries.h"
 #include "ControlAssignmentGroup.h"
 #include "PageFields.h"
-#include "PageRecord.h"
 #include "ShieldTaskManager.h"
-#include "TrackerWidgetVideo.h"
 #include "VideoShow.h"
 #include "XvSDKInstance.h"
 #include "ui_RemoteConfigDialog.h"
@@ -16,49 +13,42 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <iterator>
 #include <memory>
 
 using remoteconfig::codeEntry;
 using remoteconfig::codeOf;
 using remoteconfig::floatOf;
+using remoteconfig::secondsOfDay;
+using remoteconfig::timeOfDay;
 using remoteconfig::wordOf;
 
 namespace {
 
 // Names of the light modes by code; the codes between have none.
-const char *const LightModeNames[] = {
-    QT_TRANSLATE_NOOP("RemoteConfigDialog", "红外普通模式"),
-    QT_TRANSLATE_NOOP("RemoteConfigDialog", "白光（暖光）普通模式"),
-    QT_TRANSLATE_NOOP("RemoteConfigDialog", "双光源（红外、白光/暖光）普通模式"),
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    QT_TRANSLATE_NOOP("RemoteConfigDialog", "红外智能调光模式"),
-    QT_TRANSLATE_NOOP("RemoteConfigDialog", "白光/暖光智能调光模式"),
-    QT_TRANSLATE_NOOP("RemoteConfigDialog", "双光源（红外、白光/暖光）智能调光模式"),
+const struct {
+    int code;
+    const char *name;
+} kLightModes[] = {
+    {0, QT_TRANSLATE_NOOP("RemoteConfigDialog", "红外普通模式")},
+    {1, QT_TRANSLATE_NOOP("RemoteConfigDialog", "白光（暖光）普通模式")},
+    {2, QT_TRANSLATE_NOOP("RemoteConfigDialog", "双光源（红外、白光/暖光）普通模式")},
+    {16, QT_TRANSLATE_NOOP("RemoteConfigDialog", "红外智能调光模式")},
+    {17, QT_TRANSLATE_NOOP("RemoteConfigDialog", "白光/暖光智能调光模式")},
+    {18, QT_TRANSLATE_NOOP("RemoteConfigDialog", "双光源（红外、白光/暖光）智能调光模式")},
 };
 
-const int MaxRegions = 4;
-const int MaxRegionPoints = 8;
-const int MaxTasks = 4;
+const int kMaxRegions = 4;
+const int kMaxRegionPoints = 8;
+const int kMaxTasks = 4;
 
 // A mode code the table does not name shows as its number, so that it can still be told apart and kept.
 QString lightModeName(int code)
 {
-    if (code >= 0 && code < int(std::size(LightModeNames)) && LightModeNames[code])
-        return RemoteConfigDialog::tr(LightModeNames[code]);
+    for (const auto &mode : kLightModes) {
+        if (mode.code == code)
+            return AlarmPages::tr(mode.name);
+    }
     return QString::number(code);
 }
 
@@ -105,19 +95,17 @@ double percentOf(const int32_t &word)
 
 } // namespace
 
-using remoteconfig::secondsOfDay;
-using remoteconfig::timeOfDay;
+AlarmPages::AlarmPages(PageHost &host, Ui::RemoteConfigDialog *ui)
+    : PageFamily(host, ui), m_light(ui->btnSaveLightDeviceConfig), m_humanoid(ui->btnSaveHumanoidRecognitionConfig)
+{}
 
-void RemoteConfigDialog::loadLightDevice()
+void AlarmPages::loadLightDevice()
 {
-    // The page saves only what a complete load showed.
-    m_lightRecord.reset();
+    auto config = m_light.begin();
     m_ircutLoaded = false;
-    m_ui->btnSaveLightDeviceConfig->setEnabled(false);
-    auto config = remoteconfig::readRecord<LightDeviceConfig>(recordPath(), PARAM_LIGHT, "获取灯源配置失败");
-    if (!config)
+    if (!read(PARAM_LIGHT, *config, "获取灯源配置失败"))
         return;
-    ControlAssignmentGroup *group = defaultGroup(m_ui->btnRestoreDefaultLightDeviceConfig);
+    ControlAssignmentGroup *group = m_host.defaultGroup(m_ui->btnRestoreDefaultLightDeviceConfig);
     group->addButton(m_ui->btnRestoreDefaultLightDeviceConfig);
     for (QComboBox *combo :
          {m_ui->iRCUTComboBox, m_ui->cbxLightDeviceOptType, m_ui->cbxLightDeviceImageMode, m_ui->cbxLightDeviceType})
@@ -125,7 +113,7 @@ void RemoteConfigDialog::loadLightDevice()
 
     QComboBox *ircut = m_ui->iRCUTComboBox;
     int ircutDefault = 0;
-    const int ircutMode = m_session->ircut(&ircutDefault);
+    const int ircutMode = m_host.session()->ircut(&ircutDefault);
     m_ircutLoaded = ircutMode >= 0;
     // Without a read direction there is no default either: restoring then leaves the combo empty, and unwritten.
     if (m_ircutLoaded)
@@ -179,16 +167,15 @@ void RemoteConfigDialog::loadLightDevice()
     m_ui->tmLightDeviceNightStopTime->setTime(timeOfDay(config->nightStop.item.current));
 
     // The change handlers run only on a change; an unchanged index must still set what is shown and enabled.
-    on_cbxLightDeviceImageMode_currentIndexChanged(imageMode->currentIndex());
-    on_cbxLightDeviceOptType_currentIndexChanged(m_ui->cbxLightDeviceOptType->currentIndex());
-    on_sldLightDeviceDutyRatio_valueChanged(m_ui->sldLightDeviceDutyRatio->value());
+    imageModeChanged(imageMode->currentIndex());
+    operationTypeChanged(m_ui->cbxLightDeviceOptType->currentIndex());
+    dutyRatioChanged(m_ui->sldLightDeviceDutyRatio->value());
 
-    playPreview(m_ui->frameLightDevice);
-    m_lightRecord = std::move(config);
-    m_ui->btnSaveLightDeviceConfig->setEnabled(true);
+    m_host.playPreview(m_ui->frameLightDevice);
+    m_light.keep(std::move(config));
 }
 
-void RemoteConfigDialog::on_cbxLightDeviceLightMode_currentIndexChanged(int index)
+void AlarmPages::lightModeChanged(int index)
 {
     if (index < 0)
         return;
@@ -212,7 +199,7 @@ void RemoteConfigDialog::on_cbxLightDeviceLightMode_currentIndexChanged(int inde
     }
 }
 
-void RemoteConfigDialog::on_cbxLightDeviceLightType_currentIndexChanged(int index)
+void AlarmPages::lightTypeChanged(int index)
 {
     if (index < 0)
         return;
@@ -222,7 +209,7 @@ void RemoteConfigDialog::on_cbxLightDeviceLightType_currentIndexChanged(int inde
     m_ui->sldLightDeviceDutyRatio->setValue(lamp.height());
 }
 
-void RemoteConfigDialog::on_cbxLightDeviceOptType_currentIndexChanged(int index)
+void AlarmPages::operationTypeChanged(int index)
 {
     const bool manual = index == 1;
     m_ui->lblLightDeviceDutyRatio->setVisible(manual);
@@ -237,7 +224,7 @@ void RemoteConfigDialog::on_cbxLightDeviceOptType_currentIndexChanged(int index)
     lightType->setItemData(lamp, values);
 }
 
-void RemoteConfigDialog::on_sldLightDeviceDutyRatio_valueChanged(int value)
+void AlarmPages::dutyRatioChanged(int value)
 {
     QComboBox *lightType = m_ui->cbxLightDeviceLightType;
     const int lamp = lightType->currentIndex();
@@ -249,7 +236,7 @@ void RemoteConfigDialog::on_sldLightDeviceDutyRatio_valueChanged(int value)
     m_ui->lblLightDeviceDutyRatio->setText(tr("光照亮度(%1%)").arg(value));
 }
 
-void RemoteConfigDialog::on_cbxLightDeviceImageMode_currentIndexChanged(int index)
+void AlarmPages::imageModeChanged(int index)
 {
     const bool automatic = index == 0;
     m_ui->cbxLightDeviceType->setEnabled(automatic);
@@ -262,17 +249,17 @@ void RemoteConfigDialog::on_cbxLightDeviceImageMode_currentIndexChanged(int inde
     m_ui->lblLightDeviceNightStopTime->setVisible(timed);
 }
 
-void RemoteConfigDialog::on_btnSaveLightDeviceConfig_clicked()
+void AlarmPages::saveLightDevice()
 {
-    if (!m_lightRecord)
+    if (!m_light)
         return;
     const int ircut = codeOf(m_ui->iRCUTComboBox, -1);
-    if (m_ircutLoaded && m_ui->iRCUTComboBox->currentIndex() >= 0 && !m_session->setIrcut(ircut))
-        remoteconfig::tellRefusal(this, tr("设置IRCUT配置失败"));
+    if (m_ircutLoaded && m_ui->iRCUTComboBox->currentIndex() >= 0 && !m_host.session()->setIrcut(ircut))
+        remoteconfig::tellRefusal(m_host.pageWindow(), tr("设置IRCUT配置失败"));
 
     // Fields the page does not show keep what the camera gave.
-    auto config = std::make_unique<LightDeviceConfig>(*m_lightRecord);
-    const LightDeviceConfig &loaded = *m_lightRecord;
+    auto config = std::make_unique<LightDeviceConfig>(m_light.draft());
+    const LightDeviceConfig &loaded = *m_light;
     QComboBox *lightType = m_ui->cbxLightDeviceLightType;
     const QVariant infrared = lightType->itemData(0);
     const QVariant warm = lightType->itemData(1);
@@ -307,38 +294,39 @@ void RemoteConfigDialog::on_btnSaveLightDeviceConfig_clicked()
     config->nightStop.item.current = secondsOfDay(m_ui->tmLightDeviceNightStopTime->time());
 
     if (write(PARAM_LIGHT, *config, QT_TR_NOOP("设置灯源配置失败"), tr("正在提交灯光设置，请稍后..."), 5000))
-        m_lightRecord = std::move(config);
+        m_light.commit(*config);
 }
 
-void RemoteConfigDialog::updateAddShield()
+void AlarmPages::updateAddShield()
 {
-    m_ui->btnAddShield->setEnabled(m_taskManager->taskCount() < MaxTasks);
+    m_ui->btnAddShield->setEnabled(m_host.taskManager()->taskCount() < kMaxTasks);
 }
 
-void RemoteConfigDialog::fillRegions(const RoiConfig &config, int *slotToArea)
+void AlarmPages::fillRegions(const RoiConfig &config, int *slotToArea)
 {
     // Enabled slots become the manager's areas in slot order, without gaps; the disabled ones follow them, so that
     // a task naming one still names no region after the compaction.
     int next = 0;
-    for (int slot = 0; slot < MaxRegions; ++slot) {
+    for (int slot = 0; slot < kMaxRegions; ++slot) {
         const RoiRegion &region = config.regions[slot];
         if (region.enabled.current == 0)
             continue;
-        const int count = std::clamp(region.pointCount.item.current, 0, MaxRegionPoints);
+        const int count = std::clamp(region.pointCount.item.current, 0, kMaxRegionPoints);
         QPolygonF polygon;
         for (int j = 0; j < count; ++j)
             polygon.append(
                 QPointF(percentOf(region.points[j].x.item.current), percentOf(region.points[j].y.item.current)));
-        m_taskManager->setArea(m_taskManager->areas.size(), polygon, QColor(QRgb(region.defaultColor.item.current)),
-                               QColor(QRgb(region.alarmColor.item.current)));
+        m_host.taskManager()->setArea(m_host.taskManager()->areas.size(), polygon,
+                                      QColor(QRgb(region.defaultColor.item.current)),
+                                      QColor(QRgb(region.alarmColor.item.current)));
         slotToArea[slot] = next++;
     }
-    for (int slot = 0; slot < MaxRegions; ++slot)
+    for (int slot = 0; slot < kMaxRegions; ++slot)
         if (config.regions[slot].enabled.current == 0)
             slotToArea[slot] = next++;
 }
 
-void RemoteConfigDialog::fillTasks(const ArmingScheduleConfig &config, const int *slotToArea)
+void AlarmPages::fillTasks(const ArmingScheduleConfig &config, const int *slotToArea)
 {
     for (const ArmingEntry &entry : config.entries) {
         if (entry.area.enabled.current == 0)
@@ -346,13 +334,13 @@ void RemoteConfigDialog::fillTasks(const ArmingScheduleConfig &config, const int
         ShieldTask task;
         const int slot = entry.area.areaIndex.item.current;
         // An index past the record's regions names none; it is kept as it is and shown as its number.
-        task.area = slot >= 0 && slot < MaxRegions ? slotToArea[slot] : slot;
+        task.area = slot >= 0 && slot < kMaxRegions ? slotToArea[slot] : slot;
         task.repeatCount = entry.area.repeatCount.item.current;
         task.alarmTone = quint32(entry.area.alarmTone.item.current);
         task.armTime = timeOfDay(entry.period.begin.item.current);
         task.disarmTime = timeOfDay(entry.period.end.item.current);
         task.weekdays = entry.period.repeat.item.current;
-        m_taskManager->addTask(task);
+        m_host.taskManager()->addTask(task);
         if (ShieldTaskManager::areaName(task.area).isEmpty()) {
             QAbstractItemModel *model = m_ui->tbwHumanoidRecognition->model();
             model->setData(model->index(model->rowCount() - 1, 0), QString::number(task.area));
@@ -360,92 +348,91 @@ void RemoteConfigDialog::fillTasks(const ArmingScheduleConfig &config, const int
     }
 }
 
-void RemoteConfigDialog::loadHumanoidRecognition()
+void AlarmPages::loadHumanoidRecognition()
 {
-    m_humanoidRecords.reset();
-    m_ui->btnSaveHumanoidRecognitionConfig->setEnabled(false);
+    auto records = m_humanoid.begin();
     // However far the load gets, "+" follows the tasks it left.
     const auto addShield = qScopeGuard([this] { updateAddShield(); });
-    auto records = std::make_unique<HumanoidRecords>();
-    if (!remoteconfig::readRecord(recordPath(), PARAM_HUMANOID, &records->humanoid, sizeof records->humanoid,
-                                  "获取人形侦测配置失败"))
+    if (!read(PARAM_HUMANOID, records->humanoid, "获取人形侦测配置失败"))
         return;
     m_ui->gbxHumanoidRecognition->setChecked(records->humanoid.enabled.current != 0);
     m_ui->spbHRSensitivity->setValue(records->humanoid.sensitivity.item.current);
 
-    if (!remoteconfig::readRecord(recordPath(), PARAM_ALARM_LINKAGE, &records->linkage, sizeof records->linkage,
-                                  "获取告警联动配置失败"))
+    if (!read(PARAM_ALARM_LINKAGE, records->linkage, "获取告警联动配置失败"))
         return;
     m_ui->ckbHRAlarmLights->setCheckState(records->linkage.warningLight.current != 0 ? Qt::Checked : Qt::Unchecked);
     m_ui->ckbHRToneBroadcast->setCheckState(records->linkage.promptTone.current != 0 ? Qt::Checked : Qt::Unchecked);
 
-    playPreview(m_ui->frameHumanoidRecognition);
-    VideoShow *preview = view(m_ui->frameHumanoidRecognition);
-    m_taskManager->removeTasks();
+    m_host.playPreview(m_ui->frameHumanoidRecognition);
+    VideoShow *preview = m_host.view(m_ui->frameHumanoidRecognition);
+    m_host.taskManager()->removeTasks();
     // The overlays show the manager's regions, also when none could be read.
     if (preview)
         preview->clearRoiRegions();
 
-    const auto regions = remoteconfig::readRecord<RoiConfig>(recordPath(), PARAM_ROI, "获取ROI配置失败");
+    const auto regions = read<RoiConfig>(PARAM_ROI, "获取ROI配置失败");
     if (!regions)
         return;
-    int slotToArea[MaxRegions];
+    int slotToArea[kMaxRegions];
     fillRegions(*regions, slotToArea);
     if (preview)
-        preview->setRoiRegions(*m_taskManager);
+        preview->setRoiRegions(*m_host.taskManager());
 
-    const auto schedule =
-        remoteconfig::readRecord<ArmingScheduleConfig>(recordPath(), PARAM_ARMING_SCHEDULE, "获取布防信息失败");
+    const auto schedule = read<ArmingScheduleConfig>(PARAM_ARMING_SCHEDULE, "获取布防信息失败");
     if (!schedule)
         return;
     fillTasks(*schedule, slotToArea);
-    m_humanoidRecords = std::move(records);
-    m_ui->btnSaveHumanoidRecognitionConfig->setEnabled(true);
+    m_humanoid.keep(std::move(records));
 }
 
-void RemoteConfigDialog::on_btnAddShield_clicked()
+void AlarmPages::addShield()
 {
-    AddTaskDialog dialog(m_session.data(), this);
-    dialog.setTaskManager(m_taskManager);
+    AddTaskDialog dialog(m_host.session(), m_host.pageWindow());
+    dialog.setTaskManager(m_host.taskManager());
     if (dialog.exec() == QDialog::Accepted)
-        m_taskManager->addTask(dialog.task());
+        m_host.taskManager()->addTask(dialog.task());
     updateAddShield();
 }
 
-void RemoteConfigDialog::on_btnRemoveShield_clicked()
+void AlarmPages::removeShield()
 {
-    m_taskManager->removeSelectedTask();
+    m_host.taskManager()->removeSelectedTask();
     updateAddShield();
 }
 
-void RemoteConfigDialog::on_resetROIPushButton_clicked()
+void AlarmPages::regionChanged(int id, const QPolygonF &polygon, const QColor &defaultColor, const QColor &alarmColor)
 {
-    m_taskManager->removeTasks();
+    m_host.taskManager()->setArea(id, polygon, defaultColor, alarmColor);
+}
+
+void AlarmPages::resetRegions()
+{
+    m_host.taskManager()->removeTasks();
     updateAddShield();
-    if (VideoShow *preview = view(m_ui->frameHumanoidRecognition))
+    if (VideoShow *preview = m_host.view(m_ui->frameHumanoidRecognition))
         preview->clearRoiRegions();
 }
 
-void RemoteConfigDialog::on_btnSaveHumanoidRecognitionConfig_clicked()
+void AlarmPages::saveHumanoidRecognition()
 {
     // Without a complete load this would erase the camera's regions and tasks.
-    if (!m_humanoidRecords)
+    if (!m_humanoid)
         return;
-    auto records = std::make_unique<HumanoidRecords>(*m_humanoidRecords);
+    auto records = std::make_unique<HumanoidRecords>(m_humanoid.draft());
     records->linkage.warningLight.current = m_ui->ckbHRAlarmLights->isChecked() ? 1 : 0;
     records->linkage.promptTone.current = m_ui->ckbHRToneBroadcast->isChecked() ? 1 : 0;
     if (!write(PARAM_ALARM_LINKAGE, records->linkage, QT_TR_NOOP("设置告警联动配置失败")))
         return;
 
     auto regions = std::make_unique<RoiConfig>();
-    const int areaCount = std::min(int(m_taskManager->areas.size()), MaxRegions);
+    const int areaCount = std::min(int(m_host.taskManager()->areas.size()), kMaxRegions);
     for (int i = 0; i < areaCount; ++i) {
-        const ShieldArea &area = m_taskManager->areas.at(i);
+        const ShieldArea &area = m_host.taskManager()->areas.at(i);
         RoiRegion &region = regions->regions[i];
         region.enabled.current = 1;
         region.defaultColor.item.current = int32_t(area.defaultColor.rgb());
         region.alarmColor.item.current = int32_t(area.alarmColor.rgb());
-        const int count = std::min(int(area.polygon.size()), MaxRegionPoints);
+        const int count = std::min(int(area.polygon.size()), kMaxRegionPoints);
         region.pointCount.item.current = count;
         for (int j = 0; j < count; ++j) {
             // A region drawn into the bars beside the picture is written as far as the picture goes.
@@ -457,9 +444,9 @@ void RemoteConfigDialog::on_btnSaveHumanoidRecognitionConfig_clicked()
         return;
 
     auto schedule = std::make_unique<ArmingScheduleConfig>();
-    const int taskCount = std::min(m_taskManager->taskCount(), MaxTasks);
+    const int taskCount = std::min(m_host.taskManager()->taskCount(), kMaxTasks);
     for (int i = 0; i < taskCount; ++i) {
-        const ShieldTask &task = m_taskManager->tasks.at(i);
+        const ShieldTask &task = m_host.taskManager()->tasks.at(i);
         ArmingEntry &entry = schedule->entries[i];
         entry.area.enabled.current = 1;
         entry.area.repeatCount.item.current = task.repeatCount;
@@ -478,5 +465,5 @@ void RemoteConfigDialog::on_btnSaveHumanoidRecognitionConfig_clicked()
     records->humanoid.sensitivity.item.current = m_ui->spbHRSensitivity->value();
     if (write(PARAM_HUMANOID, records->humanoid, QT_TR_NOOP("设置人形侦测配置失败"), tr("正在设置布防区域，请等待..."),
               15000))
-        m_humanoidRecords = std::move(records);
+        m_humanoid.commit(*records);
 }
