@@ -40,7 +40,6 @@ const struct {
 
 const int kMaxRegions = 4;
 const int kMaxRegionPoints = 8;
-const int kMaxTasks = 4;
 
 // A mode code the table does not name shows as its number, so that it can still be told apart and kept.
 QString lightModeName(int code)
@@ -299,7 +298,7 @@ void AlarmPages::saveLightDevice()
 
 void AlarmPages::updateAddShield()
 {
-    m_ui->btnAddShield->setEnabled(m_host.taskManager()->taskCount() < kMaxTasks);
+    m_ui->btnAddShield->setEnabled(m_host.taskManager()->taskCount() < ShieldTaskManager::kMaxTasks);
 }
 
 void AlarmPages::fillRegions(const RoiConfig &config, int *slotToArea)
@@ -331,15 +330,12 @@ void AlarmPages::fillTasks(const ArmingScheduleConfig &config, const int *slotTo
     for (const ArmingEntry &entry : config.entries) {
         if (entry.area.enabled.current == 0)
             continue;
-        ShieldTask task;
+        ShieldTask task = ShieldTaskManager::taskOf(entry.period);
         const int slot = entry.area.areaIndex.item.current;
         // An index past the record's regions names none; it is kept as it is and shown as its number.
         task.area = slot >= 0 && slot < kMaxRegions ? slotToArea[slot] : slot;
         task.repeatCount = entry.area.repeatCount.item.current;
         task.alarmTone = quint32(entry.area.alarmTone.item.current);
-        task.armTime = timeOfDay(entry.period.begin.item.current);
-        task.disarmTime = timeOfDay(entry.period.end.item.current);
-        task.weekdays = entry.period.repeat.item.current;
         m_host.taskManager()->addTask(task);
         if (ShieldTaskManager::areaName(task.area).isEmpty()) {
             QAbstractItemModel *model = m_ui->tbwHumanoidRecognition->model();
@@ -444,7 +440,7 @@ void AlarmPages::saveHumanoidRecognition()
         return;
 
     auto schedule = std::make_unique<ArmingScheduleConfig>();
-    const int taskCount = std::min(m_host.taskManager()->taskCount(), kMaxTasks);
+    const int taskCount = std::min(m_host.taskManager()->taskCount(), ShieldTaskManager::kMaxTasks);
     for (int i = 0; i < taskCount; ++i) {
         const ShieldTask &task = m_host.taskManager()->tasks.at(i);
         ArmingEntry &entry = schedule->entries[i];
@@ -452,10 +448,7 @@ void AlarmPages::saveHumanoidRecognition()
         entry.area.repeatCount.item.current = task.repeatCount;
         entry.area.areaIndex.item.current = task.area;
         entry.area.alarmTone.item.current = int32_t(task.alarmTone);
-        entry.period.enabled.current = 1;
-        entry.period.begin.item.current = secondsOfDay(task.armTime);
-        entry.period.end.item.current = secondsOfDay(task.disarmTime);
-        entry.period.repeat.item.current = task.weekdays;
+        ShieldTaskManager::setPeriod(entry.period, task);
         entry.period.further.item.current = 1;
     }
     if (!write(PARAM_ARMING_SCHEDULE, *schedule, QT_TR_NOOP("建立防区失败")))

@@ -17,14 +17,10 @@
 #include <cstring>
 
 using remoteconfig::clampPercent;
-using remoteconfig::secondsOfDay;
-using remoteconfig::timeOfDay;
 
 namespace {
 
-const int kMaxTasks = 4;
 const int kPlaceDelayMs = 500;
-const quint32 kAlarmTone = 11;
 
 // The camera's corners may be anything a float holds; only 0..100 is used or written back.
 double percentOf(const ParamRange &range)
@@ -90,16 +86,8 @@ void CoverDetectionWidget::load()
     QTimer::singleShot(kPlaceDelayMs, this, SLOT(resizeDetectionRegion()));
 
     for (const ArmingPeriod &period : block->schedule) {
-        if (period.enabled.current <= 0)
-            continue;
-        ShieldTask task;
-        task.area = 0;
-        task.repeatCount = 1;
-        task.alarmTone = kAlarmTone;
-        task.armTime = timeOfDay(period.begin.item.current);
-        task.disarmTime = timeOfDay(period.end.item.current);
-        task.weekdays = period.repeat.item.current;
-        m_tasks->addTask(task);
+        if (period.enabled.current > 0)
+            m_tasks->addTask(ShieldTaskManager::taskOf(period));
     }
     m_loaded = true;
     m_ui->savePushButton->setEnabled(true);
@@ -121,14 +109,8 @@ void CoverDetectionWidget::save()
     setPercent(block->right, m_regionBottomRight.x());
     setPercent(block->bottom, m_regionBottomRight.y());
     std::memset(block->schedule, 0, sizeof block->schedule);
-    for (int k = 0; k < m_tasks->tasks.size() && k < kMaxTasks; ++k) {
-        const ShieldTask &task = m_tasks->tasks.at(k);
-        ArmingPeriod &period = block->schedule[k];
-        period.enabled.current = 1;
-        period.repeat.item.current = task.weekdays;
-        period.begin.item.current = secondsOfDay(task.armTime);
-        period.end.item.current = secondsOfDay(task.disarmTime);
-    }
+    for (int k = 0; k < m_tasks->tasks.size() && k < ShieldTaskManager::kMaxTasks; ++k)
+        ShieldTaskManager::setPeriod(block->schedule[k], m_tasks->tasks.at(k));
     // A refusal leaves the controls as the user set them, to be sent again.
     if (!m_session->saveCoverDetection())
         remoteconfig::tellRefusal(this, tr("设置遮挡侦测参数失败！"));
@@ -137,7 +119,7 @@ void CoverDetectionWidget::save()
 void CoverDetectionWidget::updateUi()
 {
     m_ui->removeToolButton->setEnabled(!m_ui->tableWidget->selectedItems().isEmpty());
-    m_ui->addToolButton->setEnabled(m_ui->tableWidget->rowCount() < kMaxTasks);
+    m_ui->addToolButton->setEnabled(m_ui->tableWidget->rowCount() < ShieldTaskManager::kMaxTasks);
 }
 
 void CoverDetectionWidget::addDetection()

@@ -5,6 +5,7 @@
 #include "GridVideoWidget.h"
 #include "PageFields.h"
 #include "PageRecord.h"
+#include "ShieldTaskManager.h"
 #include "XvSDKInstance.h"
 
 #include <QStyledItemDelegate>
@@ -32,7 +33,6 @@ const RepeatType kRepeatTypes[] = {{2, QT_TRANSLATE_NOOP("MotionDetectionWidget"
                                    {1, QT_TRANSLATE_NOOP("MotionDetectionWidget", "周日")},
                                    {127, QT_TRANSLATE_NOOP("MotionDetectionWidget", "每天")}};
 
-const int kMaxPeriods = 4;
 const int kRegionSizes = 12;
 const QString kTimeFormat = QStringLiteral("hh:mm:ss");
 
@@ -218,7 +218,7 @@ void MotionDetectionWidget::save()
     }
 
     std::memset(block->schedule, 0, sizeof block->schedule);
-    const int count = std::min(m_ui->tableWidget->rowCount(), kMaxPeriods);
+    const int count = std::min(m_ui->tableWidget->rowCount(), ShieldTaskManager::kMaxTasks);
     for (int row = 0; row < count; ++row) {
         ArmingPeriod &period = block->schedule[row];
         period.enabled.current = 1;
@@ -237,7 +237,7 @@ void MotionDetectionWidget::save()
 void MotionDetectionWidget::updateUi()
 {
     m_ui->removePushButton->setEnabled(!m_ui->tableWidget->selectedItems().isEmpty());
-    m_ui->addPushButton->setEnabled(m_ui->tableWidget->rowCount() < kMaxPeriods);
+    m_ui->addPushButton->setEnabled(m_ui->tableWidget->rowCount() < ShieldTaskManager::kMaxTasks);
 }
 
 void MotionDetectionWidget::regionSelected(int index)

@@ -1,11 +1,18 @@
 #include "RemoteConfigDialog.h"
 
+#include "AccountManager.h"
 #include "AlarmPages.h"
 #include "ControlAssignmentGroup.h"
+#include "CoverDetectionWidget.h"
+#include "JT808Widget.h"
 #include "LoginDialog.h"
 #include "MediaPages.h"
+#include "MotionDetectionWidget.h"
 #include "NetworkPages.h"
+#include "RecordConfigWidget.h"
+#include "RecordScheduleWidget.h"
 #include "ShieldTaskManager.h"
+#include "VideoISPConfigWidget.h"
 #include "VideoShow.h"
 #include "XvSDKInstance.h"
 #include "ui_RemoteConfigDialog.h"
@@ -22,6 +29,7 @@
 #include "LoginTexts.h"
 
 #include <iterator>
+#include <type_traits>
 
 namespace {
 
@@ -33,7 +41,7 @@ const korvane::LoginEncoding kFormLogin = {korvane::TextEncoding::Local8Bit, kor
                                            korvane::TextEncoding::Latin1};
 
 // Tree texts of the fixed pages by stack index.
-const char *const FixedPages[] = {
+const char *const kFixedPages[] = {
     QT_TRANSLATE_NOOP("RemoteConfigDialog", "网络状态"),     QT_TRANSLATE_NOOP("RemoteConfigDialog", "以太网设置"),
     QT_TRANSLATE_NOOP("RemoteConfigDialog", "云平台设置"),   QT_TRANSLATE_NOOP("RemoteConfigDialog", "流媒体设置"),
     QT_TRANSLATE_NOOP("RemoteConfigDialog", "28181设置"),    QT_TRANSLATE_NOOP("RemoteConfigDialog", "时间和标题"),
@@ -44,12 +52,26 @@ const char *const FixedPages[] = {
     QT_TRANSLATE_NOOP("RemoteConfigDialog", "系统维护"),
 };
 
-// Pages made on first use.
-const char *const WidgetPages[] = {
-    QT_TRANSLATE_NOOP("RemoteConfigDialog", "视频采集设置"), QT_TRANSLATE_NOOP("RemoteConfigDialog", "用户管理"),
-    QT_TRANSLATE_NOOP("RemoteConfigDialog", "移动侦测"),     QT_TRANSLATE_NOOP("RemoteConfigDialog", "遮挡侦测"),
-    QT_TRANSLATE_NOOP("RemoteConfigDialog", "JT808设置"),    QT_TRANSLATE_NOOP("RemoteConfigDialog", "基本配置"),
-    QT_TRANSLATE_NOOP("RemoteConfigDialog", "定时录像"),
+template <class Page> QWidget *makePage(const QSharedPointer<XvSDKInstance> &session, QWidget *parent)
+{
+    if constexpr (std::is_constructible_v<Page, QSharedPointer<XvSDKInstance>, QWidget *>)
+        return new Page(session, parent);
+    else
+        return new Page(session.data(), parent);
+}
+
+// The widget pages by tree text, made on first use; each reads the camera by itself.
+const struct {
+    const char *text;
+    QWidget *(*make)(const QSharedPointer<XvSDKInstance> &session, QWidget *parent);
+} kWidgetPages[] = {
+    {QT_TRANSLATE_NOOP("RemoteConfigDialog", "视频采集设置"), makePage<VideoISPConfigWidget>},
+    {QT_TRANSLATE_NOOP("RemoteConfigDialog", "用户管理"), makePage<AccountManager>},
+    {QT_TRANSLATE_NOOP("RemoteConfigDialog", "移动侦测"), makePage<MotionDetectionWidget>},
+    {QT_TRANSLATE_NOOP("RemoteConfigDialog", "遮挡侦测"), makePage<CoverDetectionWidget>},
+    {QT_TRANSLATE_NOOP("RemoteConfigDialog", "JT808设置"), makePage<JT808Widget>},
+    {QT_TRANSLATE_NOOP("RemoteConfigDialog", "基本配置"), makePage<RecordConfigWidget>},
+    {QT_TRANSLATE_NOOP("RemoteConfigDialog", "定时录像"), makePage<RecordScheduleWidget>},
 };
 
 } // namespace
@@ -237,32 +259,27 @@ void RemoteConfigDialog::on_treeWidget_itemClicked(QTreeWidgetItem *item, int co
 {
     const QString text = item->text(column);
     qDebug("打开页面 %s ", text.toUtf8().constData());
-    for (int index = 0; index < int(std::size(FixedPages)); ++index) {
-        if (text == tr(FixedPages[index])) {
+    for (int index = 0; index < int(std::size(kFixedPages)); ++index) {
+        if (text == tr(kFixedPages[index])) {
             m_ui->stackedWidget->setCurrentIndex(index);
             return;
         }
     }
-    for (const char *name : WidgetPages) {
-        if (text == tr(name)) {
-            if (QWidget *page = widgetPage(QString::fromUtf8(name)))
-                m_ui->stackedWidget->setCurrentWidget(page);
+    for (const auto &widgetPage : kWidgetPages) {
+        if (text == tr(widgetPage.text)) {
+            QPointer<QWidget> &page = m_widgetPages[QString::fromUtf8(widgetPage.text)];
+            if (!page) {
+                page = widgetPage.make(m_session, this);
+                if (auto *accounts = qobject_cast<AccountManager *>(page))
+                    connect(accounts, &AccountManager::sessionPasswordChanged, this,
+                            &RemoteConfigDialog::takeNewPassword);
+                m_ui->stackedWidget->addWidget(page);
+            }
+            m_ui->stackedWidget->setCurrentWidget(page);
             return;
         }
     }
     qDebug("没有对应的页面！");
-}
-
-QWidget *RemoteConfigDialog::widgetPage(const QString &name)
-{
-    QPointer<QWidget> &page = m_widgetPages[name];
-    if (!page) {
-        page = createWidgetPage(name);
-        if (!page)
-            return nullptr;
-        m_ui->stackedWidget->addWidget(page);
-    }
-    return page;
 }
 
 void RemoteConfigDialog::on_stackedWidget_currentChanged(int arg1)

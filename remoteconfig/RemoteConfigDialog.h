@@ -115,9 +115,6 @@ private:
     // The form is larger than a 1366 x 768 screen: the dialog opens within the screen's available area, and a page
     // that does not fit scrolls.
     void fitScreen();
-    QWidget *widgetPage(const QString &name);
-    // The widget page of a tree leaf, made with its parent and session; null for a name that has none.
-    QWidget *createWidgetPage(const QString &name);
     QWidget *pageWindow() override { return this; }
     remoteconfig::RecordPath recordPath() override { return {m_loginHandle, &m_selector}; }
     void playPreview(QWidget *frame) override;

@@ -1,5 +1,7 @@
 #include "ShieldTaskManager.h"
 
+#include "PageFields.h"
+
 #include <QAbstractItemModel>
 #include <QItemSelectionModel>
 
@@ -74,6 +76,26 @@ QStringList ShieldTaskManager::rowTexts(const ShieldTask &task) const
             repeatTypes.value(task.weekdays),
             QStringLiteral("%1").arg(task.repeatCount),
             tr("预留")};
+}
+
+ShieldTask ShieldTaskManager::taskOf(const ArmingPeriod &period)
+{
+    ShieldTask task;
+    task.area = 0;
+    task.repeatCount = 1;
+    task.alarmTone = kAlarmTone;
+    task.armTime = remoteconfig::timeOfDay(period.begin.item.current);
+    task.disarmTime = remoteconfig::timeOfDay(period.end.item.current);
+    task.weekdays = period.repeat.item.current;
+    return task;
+}
+
+void ShieldTaskManager::setPeriod(ArmingPeriod &period, const ShieldTask &task)
+{
+    period.enabled.current = 1;
+    period.begin.item.current = remoteconfig::secondsOfDay(task.armTime);
+    period.end.item.current = remoteconfig::secondsOfDay(task.disarmTime);
+    period.repeat.item.current = task.weekdays;
 }
 
 void ShieldTaskManager::addTask(const ShieldTask &task)

@@ -11,6 +11,8 @@
 #include <QPolygonF>
 #include <QTime>
 
+#include "netsdk_records.h"
+
 struct ShieldArea {
     QColor defaultColor;
     QColor alarmColor;
@@ -31,6 +33,8 @@ class ShieldTaskManager : public QObject
     Q_OBJECT
 public:
     static constexpr int kMaxAreas = 4;
+    // The most arming tasks (or periods) a page offers and a record holds.
+    static constexpr int kMaxTasks = 4;
 
     explicit ShieldTaskManager(QObject *parent = nullptr);
 
@@ -50,6 +54,11 @@ public:
     static QList<int> repeatTypeOrder();
     // The six texts of a task's table row.
     QStringList rowTexts(const ShieldTask &task) const;
+
+    // A task of an arming period: its times and weekdays, in area 0 with one repeat and the alarm tone.
+    static ShieldTask taskOf(const ArmingPeriod &period);
+    // The period of a task, in use: its times and weekdays (nothing else of the period changes).
+    static void setPeriod(ArmingPeriod &period, const ShieldTask &task);
 
     QPointer<QAbstractItemView> view;
     QList<ShieldArea> areas;
