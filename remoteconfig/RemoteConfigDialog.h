@@ -1,10 +1,10 @@
 // The configuration dialog of one camera: logs in, then shows the camera's settings page by page.
 #pragma once
 
-#include "PageHost.h"
-#include "VideoMaskInfo.h"
 #include "netsdk.h"
 #include "netsdk_records.h"
+#include "pages/PageHost.h"
+#include "video/VideoMaskInfo.h"
 
 #include <QColor>
 #include <QDialog>

@@ -1,13 +1,13 @@
 // The pages' one way to read, write and tell, against camsim on loopback: a read the camera refuses gives no record
 // and is logged, a refused write is told once with the page as parent (on every fixed page of the dialog and on a
 // widget page alike), and the wait cursor is up while the camera is asked and down when the refusal is told.
-#include "PageRecord.h"
 #include "RemoteConfigDialog.h"
-#include "VideoISPConfigWidget.h"
-#include "WaitFor.h"
 #include "camsim_process.h"
 #include "modal_answerer.h"
 #include "page_fixture.h"
+#include "pages/VideoISPConfigWidget.h"
+#include "session/PageRecord.h"
+#include "session/WaitFor.h"
 #include "settings_home.h"
 
 #include <QCursor>
