@@ -15,7 +15,7 @@ const int kTaskSeconds = 28799;
 } // namespace
 
 AddTaskDialog::AddTaskDialog(XvSDKInstance *session, QWidget *parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::AddTaskDialog>()), m_session(session)
+    : QDialog(parent), m_ui(new Ui::AddTaskDialog), m_session(session)
 {
     m_ui->setupUi(this);
     m_ui->tipLabel->setStyleSheet(QStringLiteral("font:bold; color:red"));

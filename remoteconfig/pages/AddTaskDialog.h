@@ -7,8 +7,7 @@
 
 #include <QDialog>
 #include <QPointer>
-
-#include <memory>
+#include <QScopedPointer>
 
 class XvSDKInstance;
 
@@ -35,7 +34,7 @@ public slots:
     void playAlarm();
 
 private:
-    std::unique_ptr<Ui::AddTaskDialog> m_ui;
+    const QScopedPointer<Ui::AddTaskDialog> m_ui;
     QPointer<XvSDKInstance> m_session;
     QPointer<ShieldTaskManager> m_taskManager;
 };
