@@ -1,6 +1,7 @@
 #include "RemoteConfigDialog.h"
 
 #include "LoginDialog.h"
+#include "common/LoginTexts.h"
 #include "pages/AccountManager.h"
 #include "pages/AlarmPages.h"
 #include "pages/CoverDetectionWidget.h"
@@ -25,8 +26,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QUrl>
-
-#include "LoginTexts.h"
 
 #include <iterator>
 #include <type_traits>
@@ -77,13 +76,13 @@ const struct {
 } // namespace
 
 RemoteConfigDialog::RemoteConfigDialog(const QString &ip, QWidget *parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::RemoteConfigDialog>()), m_session(new XvSDKInstance), m_ip(ip),
+    : QDialog(parent), m_ui(new Ui::RemoteConfigDialog), m_session(new XvSDKInstance), m_ip(ip),
       m_taskManager(new ShieldTaskManager(this))
 {
     m_ui->setupUi(this);
-    m_networkPages.reset(new NetworkPages(*this, m_ui.get()));
-    m_mediaPages.reset(new MediaPages(*this, m_ui.get()));
-    m_alarmPages.reset(new AlarmPages(*this, m_ui.get()));
+    m_networkPages.reset(new NetworkPages(*this, m_ui.data()));
+    m_mediaPages.reset(new MediaPages(*this, m_ui.data()));
+    m_alarmPages.reset(new AlarmPages(*this, m_ui.data()));
     setWindowTitle(tr("%1 @%2 - V%3").arg(windowTitle(), ip, QCoreApplication::applicationVersion()));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     fitScreen();

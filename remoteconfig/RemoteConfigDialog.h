@@ -1,9 +1,9 @@
 // The configuration dialog of one camera: logs in, then shows the camera's settings page by page.
 #pragma once
 
-#include "netsdk.h"
-#include "netsdk_records.h"
 #include "pages/PageHost.h"
+#include "sdk/netsdk.h"
+#include "sdk/netsdk_records.h"
 #include "video/VideoMaskInfo.h"
 
 #include <QColor>
@@ -16,8 +16,6 @@
 #include <QScopedPointer>
 #include <QSharedPointer>
 #include <QString>
-
-#include <memory>
 
 class AlarmPages;
 class ControlAssignmentGroup;
@@ -120,7 +118,7 @@ private:
     void playPreview(QWidget *frame) override;
     ShieldTaskManager *taskManager() const override { return m_taskManager; }
 
-    std::unique_ptr<Ui::RemoteConfigDialog> m_ui;
+    const QScopedPointer<Ui::RemoteConfigDialog> m_ui;
     QSharedPointer<XvSDKInstance> m_session;
     QString m_ip;
     LoginHandle *m_loginHandle = nullptr;

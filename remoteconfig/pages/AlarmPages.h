@@ -4,8 +4,7 @@
 #pragma once
 
 #include "pages/PageFamily.h"
-
-#include "netsdk_records.h"
+#include "sdk/netsdk_records.h"
 
 #include <QColor>
 #include <QCoreApplication>

@@ -1,6 +1,7 @@
 #include "pages/CoverDetectionWidget.h"
 #include "ui_CoverDetectionWidget.h"
 
+#include "media/VlcWidgetVideo.h"
 #include "pages/AddTaskDialog.h"
 #include "session/ControlAssignmentGroup.h"
 #include "session/PageFields.h"
@@ -9,8 +10,6 @@
 #include "session/XvSDKInstance.h"
 #include "video/DragWidget.h"
 #include "video/Overlay.h"
-
-#include "VlcWidgetVideo.h"
 
 #include <QTimer>
 

@@ -20,7 +20,7 @@ struct PlateColor {
 };
 
 // Not in code order: 9 ("other") comes last, and there is no 7.
-const PlateColor PlateColors[] = {
+const PlateColor kPlateColors[] = {
     {QT_TRANSLATE_NOOP("JT808Widget", "蓝牌\t【1】"), 1},
     {QT_TRANSLATE_NOOP("JT808Widget", "黄牌\t【2】"), 2},
     {QT_TRANSLATE_NOOP("JT808Widget", "黑牌\t【3】"), 3},
@@ -57,7 +57,7 @@ JT808Widget::~JT808Widget() = default;
 
 void JT808Widget::fillPlateColors()
 {
-    for (const PlateColor &color : PlateColors)
+    for (const PlateColor &color : kPlateColors)
         m_ui->plateColorComboBox->addItem(tr(color.text), color.code);
     // The list shows each entry whole: drawn as menu entries, the code after the tab went to the right edge and was
     // cut there; as plain view entries the tab leads to the code, and the list is as wide as its widest entry (the

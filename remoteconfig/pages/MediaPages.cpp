@@ -1,5 +1,6 @@
 #include "pages/MediaPages.h"
 
+#include "common/Utf8.h"
 #include "pages/ComboEntries.h"
 #include "pages/Utf8LimitValidator.h"
 #include "session/ControlAssignmentGroup.h"
@@ -8,8 +9,6 @@
 #include "session/XvSDKInstance.h"
 #include "ui_RemoteConfigDialog.h"
 #include "video/VideoShow.h"
-
-#include "Utf8.h"
 
 #include <QMessageBox>
 #include <QSignalBlocker>

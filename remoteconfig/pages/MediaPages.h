@@ -3,9 +3,8 @@
 #pragma once
 
 #include "pages/PageFamily.h"
+#include "sdk/netsdk_records.h"
 #include "video/VideoMaskInfo.h"
-
-#include "netsdk_records.h"
 
 #include <QCoreApplication>
 #include <QList>

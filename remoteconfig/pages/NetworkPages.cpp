@@ -1,13 +1,12 @@
 #include "pages/NetworkPages.h"
 
-#include "IPAddress.h"
+#include "common/IPAddress.h"
+#include "common/Utf8.h"
 #include "pages/ComboEntries.h"
 #include "session/PageFields.h"
 #include "session/PageReplies.h"
 #include "session/XvSDKInstance.h"
 #include "ui_RemoteConfigDialog.h"
-
-#include "Utf8.h"
 
 #include <QDateTime>
 #include <QJsonObject>

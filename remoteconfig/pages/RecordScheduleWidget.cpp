@@ -14,14 +14,14 @@ namespace {
 
 using remoteconfig::kScheduleDayKeys;
 
-const char *const DayNames[] = {
+const char *const kDayNames[] = {
     QT_TRANSLATE_NOOP("RecordScheduleWidget", "Sunday"),   QT_TRANSLATE_NOOP("RecordScheduleWidget", "Monday"),
     QT_TRANSLATE_NOOP("RecordScheduleWidget", "Tuesday"),  QT_TRANSLATE_NOOP("RecordScheduleWidget", "Wednesday"),
     QT_TRANSLATE_NOOP("RecordScheduleWidget", "Thursday"), QT_TRANSLATE_NOOP("RecordScheduleWidget", "Friday"),
     QT_TRANSLATE_NOOP("RecordScheduleWidget", "Saturday")};
-const int DayCount = 7;
+const int kDayCount = 7;
 // Ranges a note lists by their times; more are counted.
-const int ListedRanges = 10;
+const int kListedRanges = 10;
 
 // hh:mm, also for times outside the day (before 00:00 or from 24:00 on), as a camera may send them.
 QString clockText(qint64 seconds)
@@ -41,8 +41,8 @@ QString rangeText(qint64 start, qint64 end)
 // The first texts joined, "…" for the rest.
 QString listed(const QStringList &texts)
 {
-    QString text = texts.mid(0, ListedRanges).join(QStringLiteral(", "));
-    if (texts.size() > ListedRanges)
+    QString text = texts.mid(0, kListedRanges).join(QStringLiteral(", "));
+    if (texts.size() > kListedRanges)
         text += QStringLiteral(", ") + QChar(0x2026);
     return text;
 }
@@ -64,18 +64,18 @@ RecordScheduleWidget::~RecordScheduleWidget() = default;
 
 void RecordScheduleWidget::buildDayRows()
 {
-    for (int day = 0; day < DayCount; ++day) {
+    for (int day = 0; day < kDayCount; ++day) {
         auto *ruler = new TimePickerRulds(this);
         ruler->setIndex(day);
         ruler->setObjectName(QString::fromLatin1(kScheduleDayKeys[day]));
         m_rulers.insert(day, ruler);
-        m_ui->recordTimeFormLayout->addRow(tr(DayNames[day]), ruler);
+        m_ui->recordTimeFormLayout->addRow(tr(kDayNames[day]), ruler);
     }
 }
 
 void RecordScheduleWidget::connectControls()
 {
-    for (int day = 0; day < DayCount; ++day)
+    for (int day = 0; day < kDayCount; ++day)
         connect(m_rulers.value(day), SIGNAL(sliderChanged()), this, SLOT(onSliderChanged()));
     connect(m_ui->resetPushButton, SIGNAL(clicked()), this, SLOT(reset()));
     connect(m_ui->savePushButton, SIGNAL(clicked()), this, SLOT(save()));
@@ -148,7 +148,7 @@ void RecordScheduleWidget::read(bool defaults)
 QStringList RecordScheduleWidget::applySchedule(const remoteconfig::RecordSchedule &schedule)
 {
     QStringList notes;
-    for (int day = 0; day < DayCount; ++day) {
+    for (int day = 0; day < kDayCount; ++day) {
         QList<TimePickerRulds::WideRange> wide;
         QStringList cut;
         for (const TimePickerRulds::WideRange &range : schedule.days[day]) {
@@ -160,7 +160,7 @@ QStringList RecordScheduleWidget::applySchedule(const remoteconfig::RecordSchedu
             wide.append(range);
         }
         const QList<TimePickerRulds::Range> ranges = TimePickerRulds::normalizedRanges(wide);
-        const QString name = tr(DayNames[day]);
+        const QString name = tr(kDayNames[day]);
         if (schedule.notRead[day] > 0)
             notes.append(tr("%1: 有%2个时段，只读取了前%3个")
                              .arg(name)
@@ -186,7 +186,7 @@ QStringList RecordScheduleWidget::applySchedule(const remoteconfig::RecordSchedu
 
 void RecordScheduleWidget::collectSchedule(QVariantMap &schedule) const
 {
-    for (int day = 0; day < DayCount; ++day) {
+    for (int day = 0; day < kDayCount; ++day) {
         QVariantList list;
         if (TimePickerRulds *ruler = m_rulers.value(day)) {
             const QList<TimePickerRulds::Range> ranges = ruler->ranges();

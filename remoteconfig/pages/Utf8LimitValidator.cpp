@@ -1,6 +1,6 @@
 #include "pages/Utf8LimitValidator.h"
 
-#include "Utf8.h"
+#include "common/Utf8.h"
 
 Utf8LimitValidator::Utf8LimitValidator(int bytes, QObject *parent) : QValidator(parent), m_bytes(bytes) {}
 

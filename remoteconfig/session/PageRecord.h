@@ -8,7 +8,7 @@
 // GUI thread only: every call blocks until the camera answers or the SDK gives up.
 #pragma once
 
-#include "netsdk.h"
+#include "sdk/netsdk.h"
 
 #include <QAbstractButton>
 #include <QPointer>

@@ -11,7 +11,7 @@
 #include <QPolygonF>
 #include <QTime>
 
-#include "netsdk_records.h"
+#include "sdk/netsdk_records.h"
 
 struct ShieldArea {
     QColor defaultColor;

@@ -1,6 +1,7 @@
 #include "session/XvSDKInstance.h"
 
-#include "Utf8.h"
+#include "common/Utf8.h"
+#include "media/VlcWidgetVideo.h"
 #include "session/PageRecord.h"
 
 #include <QApplication>
@@ -34,15 +35,6 @@ int toPixel(double value)
     if (value <= double(std::numeric_limits<int>::min()))
         return std::numeric_limits<int>::min();
     return int(value);
-}
-
-// Picture aspect; the invalid size (-1 x -1) is treated as square. False when a side is zero.
-bool aspectOf(const QSize &view, const QSize &video, double *aspect)
-{
-    if (view.width() == 0 || view.height() == 0 || video.width() == 0 || video.height() == 0)
-        return false;
-    *aspect = double(video.width()) / double(video.height());
-    return true;
 }
 
 } // namespace
@@ -236,30 +228,18 @@ QPointF XvSDKInstance::widgetToPercent(const QWidget *view, const QSize &videoSi
 
 QPoint XvSDKInstance::percentToWidget(const QSize &viewSize, const QSize &videoSize, const QPointF &percent)
 {
-    double a = 0;
-    if (!aspectOf(viewSize, videoSize, &a))
+    const QRectF picture = VlcWidgetVideo::letterBox(viewSize, videoSize);
+    if (picture.isNull())
         return QPoint(0, 0);
-    const double w = viewSize.width();
-    const double h = viewSize.height();
-    if (w / h >= a) {
-        const double pw = h * a;
-        return QPoint(toPixel(percent.x() * pw / 100 + (w - pw) * 0.5), toPixel(percent.y() * h / 100));
-    }
-    const double ph = w / a;
-    return QPoint(toPixel(percent.x() * w / 100), toPixel(percent.y() * ph / 100 + (h - ph) * 0.5));
+    return QPoint(toPixel(percent.x() * picture.width() / 100 + picture.x()),
+                  toPixel(percent.y() * picture.height() / 100 + picture.y()));
 }
 
 QPointF XvSDKInstance::widgetToPercent(const QSize &viewSize, const QSize &videoSize, const QPoint &point)
 {
-    double a = 0;
-    if (!aspectOf(viewSize, videoSize, &a))
+    const QRectF picture = VlcWidgetVideo::letterBox(viewSize, videoSize);
+    if (picture.isNull())
         return QPointF(0, 0);
-    const double w = viewSize.width();
-    const double h = viewSize.height();
-    if (w / h >= a) {
-        const double pw = h * a;
-        return QPointF((point.x() - (w - pw) * 0.5) * 100 / pw, point.y() * 100 / h);
-    }
-    const double ph = w / a;
-    return QPointF(point.x() * 100 / w, (point.y() - (h - ph) * 0.5) * 100 / ph);
+    return QPointF((point.x() - picture.x()) * 100 / picture.width(),
+                   (point.y() - picture.y()) * 100 / picture.height());
 }

@@ -10,10 +10,9 @@
 // One owner: the dialog holds it in a shared pointer (no QObject parent); pages keep guarded pointers.
 #pragma once
 
+#include "sdk/netsdk.h"
 #include "session/PageRecord.h"
 #include "session/UserInfo.h"
-
-#include "netsdk.h"
 
 #include <QAuthenticator>
 #include <QHash>

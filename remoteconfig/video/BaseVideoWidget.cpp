@@ -1,9 +1,8 @@
 #include "video/BaseVideoWidget.h"
 
+#include "media/VlcWidgetVideo.h"
 #include "session/ControlAssignmentGroup.h"
 #include "session/XvSDKInstance.h"
-
-#include "VlcWidgetVideo.h"
 
 BaseVideoWidget::BaseVideoWidget(XvSDKInstance *session, QWidget *parent)
     : QWidget(parent), m_session(session), m_defaultGroup(new ControlAssignmentGroup(this))

@@ -3,8 +3,8 @@
 // order (column c, row r is cell c * rows + r), the order of every selection bit array.
 #pragma once
 
-#include "VlcMediaPlayer.h"
-#include "VlcWidgetVideo.h"
+#include "media/VlcMediaPlayer.h"
+#include "media/VlcWidgetVideo.h"
 
 #include <QBitArray>
 #include <QList>

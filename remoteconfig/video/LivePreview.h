@@ -3,10 +3,10 @@
 // before the widget goes, so no picture is handed to a widget that is being destroyed.
 #pragma once
 
-#include "VlcInstance.h"
-#include "VlcMedia.h"
-#include "VlcMediaPlayer.h"
-#include "VlcWidgetVideo.h"
+#include "media/VlcInstance.h"
+#include "media/VlcMedia.h"
+#include "media/VlcMediaPlayer.h"
+#include "media/VlcWidgetVideo.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "video/PlayerDialog.h"
 
-#include "VlcCommon.h"
-#include "VlcInstance.h"
-#include "VlcMedia.h"
-#include "VlcMediaPlayer.h"
-#include "VlcWidgetVideo.h"
+#include "media/VlcCommon.h"
+#include "media/VlcInstance.h"
+#include "media/VlcMedia.h"
+#include "media/VlcMediaPlayer.h"
+#include "media/VlcWidgetVideo.h"
 
 #include <QDebug>
 #include <QHBoxLayout>

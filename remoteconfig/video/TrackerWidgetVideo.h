@@ -3,8 +3,8 @@
 // mouse does nothing here.
 #pragma once
 
-#include "VlcMediaPlayer.h" // completes the base class's player pointer
-#include "VlcWidgetVideo.h"
+#include "media/VlcMediaPlayer.h" // completes the base class's player pointer
+#include "media/VlcWidgetVideo.h"
 
 #include <QPoint>
 #include <QSize>

@@ -9,10 +9,10 @@
 #include "video/TrackerWidgetVideo.h"
 #include "video/VideoMaskWidget.h"
 
-#include "VlcCommon.h"
-#include "VlcInstance.h"
-#include "VlcMedia.h"
-#include "VlcMediaPlayer.h"
+#include "media/VlcCommon.h"
+#include "media/VlcInstance.h"
+#include "media/VlcMedia.h"
+#include "media/VlcMediaPlayer.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
