@@ -23,23 +23,20 @@ QHostAddress parse(const QString &text)
 
 } // namespace
 
-ModifyIPDialog::ModifyIPDialog(QWidget *parent) : QDialog(parent), ui(new Ui::ModifyIPDialog)
+ModifyIPDialog::ModifyIPDialog(QWidget *parent) : QDialog(parent), m_ui(new Ui::ModifyIPDialog)
 {
-    ui->setupUi(this);
-    ui->errorLabel->hide();
+    m_ui->setupUi(this);
+    m_ui->errorLabel->hide();
 }
 
-ModifyIPDialog::~ModifyIPDialog()
-{
-    delete ui;
-}
+ModifyIPDialog::~ModifyIPDialog() = default;
 
 void ModifyIPDialog::setStartAddress(const QHostAddress &address)
 {
-    ui->ipLineEdit->setIPText(address.toString());
-    ui->subnetMaskLineEdit->setIPText(QStringLiteral("255.255.255.0"));
-    ui->gatewayLineEdit->setIPText(QHostAddress((address.toIPv4Address() & 0xFFFFFF00u) | 1u).toString());
-    ui->ipLineEdit->focusLastOctet(Qt::OtherFocusReason);
+    m_ui->ipLineEdit->setIPText(address.toString());
+    m_ui->subnetMaskLineEdit->setIPText(QStringLiteral("255.255.255.0"));
+    m_ui->gatewayLineEdit->setIPText(QHostAddress((address.toIPv4Address() & 0xFFFFFF00u) | 1u).toString());
+    m_ui->ipLineEdit->focusLastOctet(Qt::OtherFocusReason);
 }
 
 bool ModifyIPDialog::values(IP_SETTING *setting, QString *error) const
@@ -49,9 +46,9 @@ bool ModifyIPDialog::values(IP_SETTING *setting, QString *error) const
             *error = reason;
         return false;
     };
-    const QHostAddress address = parse(ui->ipLineEdit->getIP());
-    const QHostAddress mask = parse(ui->subnetMaskLineEdit->getIP());
-    const QHostAddress gateway = parse(ui->gatewayLineEdit->getIP());
+    const QHostAddress address = parse(m_ui->ipLineEdit->getIP());
+    const QHostAddress mask = parse(m_ui->subnetMaskLineEdit->getIP());
+    const QHostAddress gateway = parse(m_ui->gatewayLineEdit->getIP());
     if (address.isNull())
         return fail(tr("The IP address is incomplete or not valid."));
     if (mask.isNull() || !isNetmask(mask))
@@ -65,7 +62,7 @@ bool ModifyIPDialog::values(IP_SETTING *setting, QString *error) const
     setting->address = address;
     setting->mask = mask;
     setting->gateway = gateway;
-    setting->sameAddress = ui->sameIPRadioButton->isChecked();
+    setting->sameAddress = m_ui->sameIPRadioButton->isChecked();
     return true;
 }
 
@@ -74,8 +71,8 @@ void ModifyIPDialog::accept()
     IP_SETTING setting;
     QString error;
     if (!values(&setting, &error)) {
-        ui->errorLabel->setText(error);
-        ui->errorLabel->show();
+        m_ui->errorLabel->setText(error);
+        m_ui->errorLabel->show();
         return;
     }
     QDialog::accept();

@@ -3,6 +3,7 @@
 #include "IPSetting.h"
 
 #include <QDialog>
+#include <QScopedPointer>
 
 namespace Ui {
 class ModifyIPDialog;
@@ -28,5 +29,5 @@ public slots:
     void accept() override;
 
 private:
-    Ui::ModifyIPDialog *ui;
+    const QScopedPointer<Ui::ModifyIPDialog> m_ui;
 };

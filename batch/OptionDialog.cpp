@@ -2,32 +2,29 @@
 #include "AppSettings.h"
 #include "ui_OptionDialog.h"
 
-OptionDialog::OptionDialog(QWidget *parent) : QDialog(parent), ui(new Ui::OptionDialog)
+OptionDialog::OptionDialog(QWidget *parent) : QDialog(parent), m_ui(new Ui::OptionDialog)
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     AppSettings *settings = AppSettings::instance();
     const QLocale current = settings->language();
     for (const QLocale &locale : AppSettings::languages()) {
-        ui->languageComboBox->addItem(QLocale::languageToString(locale.language()), locale);
+        m_ui->languageComboBox->addItem(QLocale::languageToString(locale.language()), locale);
         if (locale == current)
-            ui->languageComboBox->setCurrentIndex(ui->languageComboBox->count() - 1);
+            m_ui->languageComboBox->setCurrentIndex(m_ui->languageComboBox->count() - 1);
     }
-    ui->searchTimeoutsSpinBox->setValue(settings->searchTimeout());
-    ui->sessionPortLabel->hide();
-    ui->sessionPortSpinBox->hide();
-    ui->streamPortLabel->hide();
-    ui->streamPortSpinBox->hide();
+    m_ui->searchTimeoutsSpinBox->setValue(settings->searchTimeout());
+    m_ui->sessionPortLabel->hide();
+    m_ui->sessionPortSpinBox->hide();
+    m_ui->streamPortLabel->hide();
+    m_ui->streamPortSpinBox->hide();
 }
 
-OptionDialog::~OptionDialog()
-{
-    delete ui;
-}
+OptionDialog::~OptionDialog() = default;
 
 void OptionDialog::accept()
 {
     AppSettings *settings = AppSettings::instance();
-    settings->setLanguage(ui->languageComboBox->currentData().toLocale());
-    settings->setSearchTimeout(ui->searchTimeoutsSpinBox->value());
+    settings->setLanguage(m_ui->languageComboBox->currentData().toLocale());
+    settings->setSearchTimeout(m_ui->searchTimeoutsSpinBox->value());
     QDialog::accept();
 }

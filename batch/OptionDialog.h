@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QScopedPointer>
 
 namespace Ui {
 class OptionDialog;
@@ -19,5 +20,5 @@ public slots:
     void accept() override;
 
 private:
-    Ui::OptionDialog *ui;
+    const QScopedPointer<Ui::OptionDialog> m_ui;
 };

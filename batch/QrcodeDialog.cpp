@@ -12,18 +12,15 @@ static void initResources()
 }
 
 QrcodeDialog::QrcodeDialog(const QString &text, QWidget *parent)
-    : QDialog(parent), ui(new Ui::QrcodeDialog), m_text(text), m_picture(makePicture(text))
+    : QDialog(parent), m_ui(new Ui::QrcodeDialog), m_text(text), m_picture(makePicture(text))
 {
     initResources();
-    ui->setupUi(this);
-    ui->qrLabel->setPixmap(QPixmap::fromImage(m_picture));
-    connect(ui->qrcodeSaveAsPushButton, &QPushButton::clicked, this, &QrcodeDialog::save);
+    m_ui->setupUi(this);
+    m_ui->qrLabel->setPixmap(QPixmap::fromImage(m_picture));
+    connect(m_ui->qrcodeSaveAsPushButton, &QPushButton::clicked, this, &QrcodeDialog::save);
 }
 
-QrcodeDialog::~QrcodeDialog()
-{
-    delete ui;
-}
+QrcodeDialog::~QrcodeDialog() = default;
 
 QImage QrcodeDialog::makePicture(const QString &text)
 {

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QScopedPointer>
 
 namespace Ui {
 class QrcodeDialog;
@@ -27,7 +28,7 @@ public slots:
     void save();
 
 private:
-    Ui::QrcodeDialog *ui;
+    const QScopedPointer<Ui::QrcodeDialog> m_ui;
     QString m_text;
     QImage m_picture;
 };

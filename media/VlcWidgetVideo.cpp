@@ -24,6 +24,11 @@ void VlcWidgetVideo::setMediaPlayer(VlcMediaPlayer *player)
         m_player->setVideoWidget(nullptr);
 }
 
+VlcMediaPlayer *VlcWidgetVideo::mediaPlayer() const
+{
+    return m_player;
+}
+
 QSize VlcWidgetVideo::pictureSize() const
 {
     return m_surface->picture().size();
@@ -34,6 +39,21 @@ quint64 VlcWidgetVideo::frameCount() const
     return m_surface->frameCount();
 }
 
+QRectF VlcWidgetVideo::letterBox(const QSize &widgetSize, const QSize &pictureSize)
+{
+    if (widgetSize.width() == 0 || widgetSize.height() == 0 || pictureSize.width() == 0 || pictureSize.height() == 0)
+        return QRectF();
+    const double w = widgetSize.width();
+    const double h = widgetSize.height();
+    const double aspect = double(pictureSize.width()) / double(pictureSize.height());
+    if (w / h >= aspect) {
+        const double width = h * aspect;
+        return QRectF((w - width) * 0.5, 0, width, h);
+    }
+    const double height = w / aspect;
+    return QRectF(0, (h - height) * 0.5, w, height);
+}
+
 void VlcWidgetVideo::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -41,15 +61,6 @@ void VlcWidgetVideo::paintEvent(QPaintEvent *)
     const QImage picture = m_surface->picture();
     if (picture.isNull())
         return;
-    const double aspect = double(picture.width()) / picture.height();
-    QRectF target(rect());
-    if (width() >= height() * aspect) {
-        target.setWidth(height() * aspect);
-        target.moveLeft((width() - target.width()) / 2);
-    } else {
-        target.setHeight(width() / aspect);
-        target.moveTop((height() - target.height()) / 2);
-    }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, picture);
+    painter.drawImage(letterBox(size(), picture.size()), picture);
 }

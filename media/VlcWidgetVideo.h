@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QRectF>
 #include <QSize>
 #include <QWidget>
 
@@ -21,12 +22,17 @@ public:
 
     // The same link as VlcMediaPlayer::setVideoWidget, from this side.
     void setMediaPlayer(VlcMediaPlayer *player);
-    VlcMediaPlayer *mediaPlayer() const { return m_player; }
+    VlcMediaPlayer *mediaPlayer() const;
 
     // Size of the picture shown now; empty while there is none.
     QSize pictureSize() const;
     // Pictures handed to this widget so far.
     quint64 frameCount() const;
+
+    // Where a picture of pictureSize lies in a widget of widgetSize: as large as fits with its aspect kept, centred
+    // between bars on two sides. The overlays of the remote configuration program are placed by the same rectangle.
+    // A null rectangle when a side of either is zero; the invalid size (-1 x -1) counts as square.
+    static QRectF letterBox(const QSize &widgetSize, const QSize &pictureSize);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -6,9 +6,9 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
-#include "Language.h"
-#include "SettingsFile.h"
-#include "VlcCommon.h"
+#include "common/Language.h"
+#include "common/SettingsFile.h"
+#include "media/VlcCommon.h"
 
 #include <qtsingleapplication.h>
 

@@ -6,11 +6,11 @@
 
 namespace {
 
-const char DefaultPassword[] = "407193";
+const char kDefaultPassword[] = "407193";
 
 } // namespace
 
-LoginDialog::LoginDialog(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::LoginDialog>())
+LoginDialog::LoginDialog(QWidget *parent) : QDialog(parent), m_ui(new Ui::LoginDialog)
 {
     m_ui->setupUi(this);
     QSettings settings;
@@ -18,7 +18,7 @@ LoginDialog::LoginDialog(QWidget *parent) : QDialog(parent), m_ui(std::make_uniq
     m_ui->userLineEdit->setText(settings.value(QStringLiteral("userName"), QStringLiteral("admin")).toString());
     // Only the default password is ever stored; a typed one stays in memory.
     m_ui->passwordLineEdit->setText(
-        settings.value(QStringLiteral("passWord"), QString::fromLatin1(DefaultPassword)).toString());
+        settings.value(QStringLiteral("passWord"), QString::fromLatin1(kDefaultPassword)).toString());
     m_ui->streamPortSpinBox->setValue(settings.value(QStringLiteral("streamPort"), 1680).toInt());
     m_ui->sessionPortSpinBox->setValue(settings.value(QStringLiteral("sessionPort"), 80).toInt());
     m_ui->streamPortSpinBox->hide();

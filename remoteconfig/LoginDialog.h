@@ -2,8 +2,7 @@
 #pragma once
 
 #include <QDialog>
-
-#include <memory>
+#include <QScopedPointer>
 
 namespace Ui {
 class LoginDialog;
@@ -27,5 +26,5 @@ public slots:
     void accept() override;
 
 private:
-    std::unique_ptr<Ui::LoginDialog> m_ui;
+    const QScopedPointer<Ui::LoginDialog> m_ui;
 };

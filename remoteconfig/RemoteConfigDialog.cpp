@@ -1,14 +1,22 @@
 #include "RemoteConfigDialog.h"
 
-#include "ComboEntries.h"
-#include "ControlAssignmentGroup.h"
 #include "LoginDialog.h"
-#include "ShieldTaskManager.h"
-#include "TrackerWidgetVideo.h"
-#include "Utf8LimitValidator.h"
-#include "VideoShow.h"
-#include "XvSDKInstance.h"
+#include "common/LoginTexts.h"
+#include "pages/AccountManager.h"
+#include "pages/AlarmPages.h"
+#include "pages/CoverDetectionWidget.h"
+#include "pages/JT808Widget.h"
+#include "pages/MediaPages.h"
+#include "pages/MotionDetectionWidget.h"
+#include "pages/NetworkPages.h"
+#include "pages/RecordConfigWidget.h"
+#include "pages/RecordScheduleWidget.h"
+#include "pages/VideoISPConfigWidget.h"
+#include "session/ControlAssignmentGroup.h"
+#include "session/ShieldTaskManager.h"
+#include "session/XvSDKInstance.h"
 #include "ui_RemoteConfigDialog.h"
+#include "video/VideoShow.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -19,10 +27,8 @@
 #include <QScrollArea>
 #include <QUrl>
 
-#include "LoginTexts.h"
-
-#include <algorithm>
 #include <iterator>
+#include <type_traits>
 
 namespace {
 
@@ -34,7 +40,7 @@ const korvane::LoginEncoding kFormLogin = {korvane::TextEncoding::Local8Bit, kor
                                            korvane::TextEncoding::Latin1};
 
 // Tree texts of the fixed pages by stack index.
-const char *const FixedPages[] = {
+const char *const kFixedPages[] = {
     QT_TRANSLATE_NOOP("RemoteConfigDialog", "网络状态"),     QT_TRANSLATE_NOOP("RemoteConfigDialog", "以太网设置"),
     QT_TRANSLATE_NOOP("RemoteConfigDialog", "云平台设置"),   QT_TRANSLATE_NOOP("RemoteConfigDialog", "流媒体设置"),
     QT_TRANSLATE_NOOP("RemoteConfigDialog", "28181设置"),    QT_TRANSLATE_NOOP("RemoteConfigDialog", "时间和标题"),
@@ -45,38 +51,40 @@ const char *const FixedPages[] = {
     QT_TRANSLATE_NOOP("RemoteConfigDialog", "系统维护"),
 };
 
-// Pages made on first use.
-const char *const WidgetPages[] = {
-    QT_TRANSLATE_NOOP("RemoteConfigDialog", "视频采集设置"), QT_TRANSLATE_NOOP("RemoteConfigDialog", "用户管理"),
-    QT_TRANSLATE_NOOP("RemoteConfigDialog", "移动侦测"),     QT_TRANSLATE_NOOP("RemoteConfigDialog", "遮挡侦测"),
-    QT_TRANSLATE_NOOP("RemoteConfigDialog", "JT808设置"),    QT_TRANSLATE_NOOP("RemoteConfigDialog", "基本配置"),
-    QT_TRANSLATE_NOOP("RemoteConfigDialog", "定时录像"),
-};
-
-// Selects the entry whose text is value; a value without one gets an entry of its own, so that a save writes it
-// back unchanged. An entry added at an earlier load goes first, so that such entries do not pile up.
-void selectValue(QComboBox *combo, int value)
+template <class Page> QWidget *makePage(const QSharedPointer<XvSDKInstance> &session, QWidget *parent)
 {
-    remoteconfig::dropCarriedValues(combo);
-    combo->setCurrentIndex(remoteconfig::valueEntry(combo, combo->findText(QString::number(value)), value));
+    if constexpr (std::is_constructible_v<Page, QSharedPointer<XvSDKInstance>, QWidget *>)
+        return new Page(session, parent);
+    else
+        return new Page(session.data(), parent);
 }
+
+// The widget pages by tree text, made on first use; each reads the camera by itself.
+const struct {
+    const char *text;
+    QWidget *(*make)(const QSharedPointer<XvSDKInstance> &session, QWidget *parent);
+} kWidgetPages[] = {
+    {QT_TRANSLATE_NOOP("RemoteConfigDialog", "视频采集设置"), makePage<VideoISPConfigWidget>},
+    {QT_TRANSLATE_NOOP("RemoteConfigDialog", "用户管理"), makePage<AccountManager>},
+    {QT_TRANSLATE_NOOP("RemoteConfigDialog", "移动侦测"), makePage<MotionDetectionWidget>},
+    {QT_TRANSLATE_NOOP("RemoteConfigDialog", "遮挡侦测"), makePage<CoverDetectionWidget>},
+    {QT_TRANSLATE_NOOP("RemoteConfigDialog", "JT808设置"), makePage<JT808Widget>},
+    {QT_TRANSLATE_NOOP("RemoteConfigDialog", "基本配置"), makePage<RecordConfigWidget>},
+    {QT_TRANSLATE_NOOP("RemoteConfigDialog", "定时录像"), makePage<RecordScheduleWidget>},
+};
 
 } // namespace
 
 RemoteConfigDialog::RemoteConfigDialog(const QString &ip, QWidget *parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::RemoteConfigDialog>()), m_session(new XvSDKInstance), m_ip(ip),
+    : QDialog(parent), m_ui(new Ui::RemoteConfigDialog), m_session(new XvSDKInstance), m_ip(ip),
       m_taskManager(new ShieldTaskManager(this))
 {
     m_ui->setupUi(this);
+    m_networkPages.reset(new NetworkPages(*this, m_ui.data()));
+    m_mediaPages.reset(new MediaPages(*this, m_ui.data()));
+    m_alarmPages.reset(new AlarmPages(*this, m_ui.data()));
     setWindowTitle(tr("%1 @%2 - V%3").arg(windowTitle(), ip, QCoreApplication::applicationVersion()));
     setWindowFlag(Qt::WindowStaysOnTopHint);
-    // The title field holds what the camera's record can (128 bytes of UTF-8), so nothing is cut at the save.
-    m_ui->edtTitleText->setValidator(new Utf8LimitValidator(int(sizeof(OsdUnit::text)) - 1, m_ui->edtTitleText));
-    // The preview's labels follow the positions shown, however these change (a drag, the defaults, a load).
-    for (QDoubleSpinBox *position :
-         {m_ui->dspbOSDDateTimePosX, m_ui->dspbOSDDateTimePosY, m_ui->dspbOSDTitlePosX, m_ui->dspbOSDTitlePosY})
-        connect(position, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-                &RemoteConfigDialog::updateOsdPreview);
     fitScreen();
 }
 
@@ -238,12 +246,6 @@ QString RemoteConfigDialog::rtspCredentials() const
              QString::fromLatin1(QUrl::toPercentEncoding(m_session->authenticator().password())), m_ip);
 }
 
-void RemoteConfigDialog::reportWriteFailure(const char *failure)
-{
-    qDebug("%s", failure);
-    QMessageBox::warning(this, tr("设置失败"), tr(failure), QMessageBox::Ok);
-}
-
 ControlAssignmentGroup *RemoteConfigDialog::defaultGroup(QAbstractButton *button)
 {
     ControlAssignmentGroup *&group = m_defaultGroups[button];
@@ -256,32 +258,27 @@ void RemoteConfigDialog::on_treeWidget_itemClicked(QTreeWidgetItem *item, int co
 {
     const QString text = item->text(column);
     qDebug("打开页面 %s ", text.toUtf8().constData());
-    for (int index = 0; index < int(std::size(FixedPages)); ++index) {
-        if (text == tr(FixedPages[index])) {
+    for (int index = 0; index < int(std::size(kFixedPages)); ++index) {
+        if (text == tr(kFixedPages[index])) {
             m_ui->stackedWidget->setCurrentIndex(index);
             return;
         }
     }
-    for (const char *name : WidgetPages) {
-        if (text == tr(name)) {
-            if (QWidget *page = widgetPage(QString::fromUtf8(name)))
-                m_ui->stackedWidget->setCurrentWidget(page);
+    for (const auto &widgetPage : kWidgetPages) {
+        if (text == tr(widgetPage.text)) {
+            QPointer<QWidget> &page = m_widgetPages[QString::fromUtf8(widgetPage.text)];
+            if (!page) {
+                page = widgetPage.make(m_session, this);
+                if (auto *accounts = qobject_cast<AccountManager *>(page))
+                    connect(accounts, &AccountManager::sessionPasswordChanged, this,
+                            &RemoteConfigDialog::takeNewPassword);
+                m_ui->stackedWidget->addWidget(page);
+            }
+            m_ui->stackedWidget->setCurrentWidget(page);
             return;
         }
     }
     qDebug("没有对应的页面！");
-}
-
-QWidget *RemoteConfigDialog::widgetPage(const QString &name)
-{
-    QPointer<QWidget> &page = m_widgetPages[name];
-    if (!page) {
-        page = createWidgetPage(name);
-        if (!page)
-            return nullptr;
-        m_ui->stackedWidget->addWidget(page);
-    }
-    return page;
 }
 
 void RemoteConfigDialog::on_stackedWidget_currentChanged(int arg1)
@@ -305,40 +302,40 @@ void RemoteConfigDialog::loadPage(int index)
     switch (index) {
     case 0:
     case 1:
-        loadNetwork();
+        m_networkPages->loadNetwork();
         break;
     case 2:
     case 3:
         break;
     case 4:
-        loadGB28181();
+        m_networkPages->loadGB28181();
         break;
     case 5:
-        loadVideoOSD();
+        m_mediaPages->loadVideoOSD();
         break;
     case 6:
-        loadVideoEncoder();
+        m_mediaPages->loadVideoEncoder();
         break;
     case 7:
-        loadAudioCapture();
+        m_mediaPages->loadAudioCapture();
         break;
     case 8:
-        loadAudioEncoder();
+        m_mediaPages->loadAudioCodec();
         break;
     case 9:
-        loadLightDevice();
+        m_alarmPages->loadLightDevice();
         break;
     case 10:
-        loadVideoMask();
+        m_mediaPages->loadVideoMask();
         break;
     case 12:
-        loadHumanoidRecognition();
+        m_alarmPages->loadHumanoidRecognition();
         break;
     case 13:
-        loadSystemTime();
+        m_networkPages->loadSystemTime();
         break;
     case 14:
-        loadSystemMaintain();
+        m_networkPages->loadSystemMaintain();
         break;
     default:
         qDebug("没有加载对应页面的数据！");
@@ -346,105 +343,191 @@ void RemoteConfigDialog::loadPage(int index)
     }
 }
 
-void RemoteConfigDialog::loadVideoEncoder()
+void RemoteConfigDialog::onROIValueChanged(int id, QPolygonF polygon, QColor default_color, QColor alarm_color)
 {
-    // The page saves only what a complete load showed.
-    m_videoEncoderRecords.reset();
-    m_ui->btnSaveVideoEncoder->setEnabled(false);
-    // Pages change before the login too; the camera is asked only once logged in.
-    if (!m_loginHandle)
-        return;
-    auto records = std::make_unique<VideoEncoderRecords>();
-    StreamSelector selector{0, 0};
-    if (NETSDK_GetParam(m_loginHandle, &selector, 32, &records->main, sizeof records->main) != 0) {
-        qDebug("获取主码流视频编码信息失败");
-        return;
-    }
-    fillVideoEncoder(records->main, m_ui->cbxMainStreamEncoder, m_ui->cbxMainStreamResolution,
-                     m_ui->cbxMainStreamBitRateCtrlMode, m_ui->spbMainStreamBitRate, m_ui->spbMainStreamFrameRate,
-                     m_ui->spbMainStreamKeyFrameInterval);
-    selector.stream = 1;
-    if (NETSDK_GetParam(m_loginHandle, &selector, 32, &records->sub, sizeof records->sub) != 0) {
-        qDebug("获取子码流视频编码信息失败");
-        return;
-    }
-    fillVideoEncoder(records->sub, m_ui->cbxSubStreamEncoder, m_ui->cbxSubStreamResolution,
-                     m_ui->cbxSubStreamBitRateCtrlMode, m_ui->spbSubStreamBitRate, m_ui->spbSubStreamFrameRate,
-                     m_ui->spbSubStreamKeyFrameInterval);
-    m_videoEncoderRecords = std::move(records);
-    m_ui->btnSaveVideoEncoder->setEnabled(true);
+    m_alarmPages->regionChanged(id, polygon, default_color, alarm_color);
+}
+
+void RemoteConfigDialog::on_ckxDHCP_stateChanged(int arg1)
+{
+    m_networkPages->dhcpChanged(arg1);
+}
+
+void RemoteConfigDialog::on_cbxSystemTimeSyncType_currentIndexChanged(int index)
+{
+    m_networkPages->syncTypeChanged(index);
+}
+
+void RemoteConfigDialog::on_btnSaveNetworkConfig_clicked()
+{
+    m_networkPages->saveNetwork();
+}
+
+void RemoteConfigDialog::on_btnSaveGB28181Config_clicked()
+{
+    m_networkPages->saveGB28181();
+}
+
+void RemoteConfigDialog::on_btnSaveSystemTimeConfig_clicked()
+{
+    m_networkPages->saveSystemTime();
+}
+
+void RemoteConfigDialog::on_ckbSyncByCompute_stateChanged(int arg1)
+{
+    m_networkPages->syncByComputerChanged(arg1);
+}
+
+void RemoteConfigDialog::on_btnSaveSystemMaintainConfig_clicked()
+{
+    m_networkPages->saveSystemMaintain();
+}
+
+void RemoteConfigDialog::on_rebootPushButton_clicked()
+{
+    m_networkPages->reboot();
+}
+
+void RemoteConfigDialog::on_recoveryPushButton_clicked()
+{
+    m_networkPages->factoryReset();
 }
 
 void RemoteConfigDialog::fillVideoEncoder(const VideoEncoderConfig &config, QComboBox *encoder, QComboBox *resolution,
                                           QComboBox *rateControl, QSpinBox *bitRate, QSpinBox *frameRate,
                                           QSpinBox *keyFrameInterval)
 {
-    ControlAssignmentGroup *group = defaultGroup(m_ui->btnRestoreDefaultVideoEncoder);
-    group->addButton(m_ui->btnRestoreDefaultVideoEncoder);
-
-    using remoteconfig::codeEntry;
-    for (QComboBox *combo : {encoder, rateControl})
-        remoteconfig::dropCarriedValues(combo);
-    encoder->setCurrentIndex(codeEntry(encoder, config.encoder.item.current, 1));
-    group->assign(encoder, codeEntry(encoder, config.encoder.item.defaultValue, 1));
-
-    resolution->clear();
-    // A count from the camera is never trusted past the record's slots.
-    const int count = std::clamp(config.resolution.values.count, 0, int(std::size(config.resolution.values.values)));
-    const auto addResolution = [resolution](quint32 code) {
-        resolution->addItem(QIcon(), QStringLiteral("%1 x %2").arg(code / 10000).arg(code % 10000), code);
-    };
-    const auto current = quint32(config.resolution.item.current);
-    int currentIndex = -1;
-    for (int i = 0; i < count; ++i) {
-        const quint32 code = quint32(config.resolution.values.values[i]);
-        addResolution(code);
-        if (code == current)
-            currentIndex = i;
-        if (code == quint32(config.resolution.item.defaultValue))
-            group->assign(resolution, i);
-    }
-    // A resolution that its own list lacks is shown all the same, so that it is written back as it is and every
-    // listed one can be chosen.
-    if (currentIndex < 0) {
-        addResolution(current);
-        currentIndex = resolution->count() - 1;
-    }
-    resolution->setCurrentIndex(currentIndex);
-
-    rateControl->setCurrentIndex(codeEntry(rateControl, config.rateControl.item.current));
-    group->assign(rateControl, codeEntry(rateControl, config.rateControl.item.defaultValue));
-    bitRate->setValue(config.bitRate.item.current);
-    group->assign(bitRate, config.bitRate.item.defaultValue);
-    frameRate->setValue(config.frameRate.item.current);
-    group->assign(frameRate, config.frameRate.item.defaultValue);
-    keyFrameInterval->setValue(config.keyFrameInterval.item.current);
-    group->assign(keyFrameInterval, config.keyFrameInterval.item.defaultValue);
+    m_mediaPages->fillVideoEncoder(config, encoder, resolution, rateControl, bitRate, frameRate, keyFrameInterval);
 }
 
-void RemoteConfigDialog::loadAudioCapture()
+void RemoteConfigDialog::onVideoMaskValueChanged(int id, VIDEO_MASK_INFO info)
 {
-    m_audioCaptureRecord.reset();
-    m_ui->btnSaveAudioAiaoConfig->setEnabled(false);
-    if (!m_loginHandle)
-        return;
-    auto config = std::make_unique<AudioCaptureConfig>();
-    if (NETSDK_GetParam(m_loginHandle, &m_selector, 34, config.get(), sizeof *config) != 0) {
-        qDebug("获取音频采集失败");
-        return;
-    }
-    selectValue(m_ui->cbxAudioSampleRate, config->sampleRate.item.current);
-    selectValue(m_ui->cbxAudioSampleBitWidth, config->bitWidth.item.current);
-    m_ui->spbAudioInputVolume->setValue(config->inputVolume.item.current);
-    m_ui->spbAudioOutputVolume->setValue(config->outputVolume.item.current);
-    remoteconfig::dropCarriedValues(m_ui->cbxAudioInputMode);
-    m_ui->cbxAudioInputMode->setCurrentIndex(
-        remoteconfig::codeEntry(m_ui->cbxAudioInputMode, config->inputMode.item.current));
-    m_audioCaptureRecord = std::move(config);
-    m_ui->btnSaveAudioAiaoConfig->setEnabled(true);
+    m_mediaPages->maskChanged(id, info);
 }
 
-void RemoteConfigDialog::onROIValueChanged(int id, QPolygonF polygon, QColor default_color, QColor alarm_color)
+void RemoteConfigDialog::onVideoMaskCoordinateChanged(double) {}
+
+void RemoteConfigDialog::onOSDDateTimePosUpdate(QPointF p)
 {
-    m_taskManager->setArea(id, polygon, default_color, alarm_color);
+    m_mediaPages->dateTimeDropped(p);
+}
+
+void RemoteConfigDialog::onOSDTitlePosUpdate(QPointF p)
+{
+    m_mediaPages->titleDropped(p);
+}
+
+void RemoteConfigDialog::on_gbxOSDDateTime_toggled(bool on)
+{
+    m_mediaPages->dateTimeToggled(on);
+}
+
+void RemoteConfigDialog::on_cbxTitleChannel_currentIndexChanged(int index)
+{
+    m_mediaPages->titleChannelChanged(index);
+}
+
+void RemoteConfigDialog::on_ckbTitleEnabled_stateChanged(int arg1)
+{
+    m_mediaPages->titleEnabledChanged(arg1);
+}
+
+void RemoteConfigDialog::on_ckbAudioEncoderEnabled_stateChanged(int arg1)
+{
+    m_mediaPages->encoderEnabledChanged(arg1);
+}
+
+void RemoteConfigDialog::on_ckbAudioDecoderEnabled_stateChanged(int arg1)
+{
+    m_mediaPages->decoderEnabledChanged(arg1);
+}
+
+void RemoteConfigDialog::on_btnSaveVideoOSDConfig_clicked()
+{
+    m_mediaPages->saveVideoOSD();
+}
+
+void RemoteConfigDialog::on_btnSaveVideoEncoder_clicked()
+{
+    m_mediaPages->saveVideoEncoder();
+}
+
+void RemoteConfigDialog::on_btnSaveAudioAiaoConfig_clicked()
+{
+    m_mediaPages->saveAudioCapture();
+}
+
+void RemoteConfigDialog::on_btnSaveAudioEncoderConfig_clicked()
+{
+    m_mediaPages->saveAudioCodec();
+}
+
+void RemoteConfigDialog::on_cbxVideoMaskChannel_currentIndexChanged(int index)
+{
+    m_mediaPages->maskChannelChanged(index);
+}
+
+void RemoteConfigDialog::on_ckbVideoMaskEnable_stateChanged(int arg1)
+{
+    m_mediaPages->maskEnabledChanged(arg1);
+}
+
+void RemoteConfigDialog::on_btnCleanVideoMaskConfig_clicked()
+{
+    m_mediaPages->clearMasks();
+}
+
+void RemoteConfigDialog::on_btnSaveVideoMaskConfig_clicked()
+{
+    m_mediaPages->saveVideoMask();
+}
+
+void RemoteConfigDialog::on_cbxLightDeviceLightMode_currentIndexChanged(int index)
+{
+    m_alarmPages->lightModeChanged(index);
+}
+
+void RemoteConfigDialog::on_cbxLightDeviceLightType_currentIndexChanged(int index)
+{
+    m_alarmPages->lightTypeChanged(index);
+}
+
+void RemoteConfigDialog::on_cbxLightDeviceOptType_currentIndexChanged(int index)
+{
+    m_alarmPages->operationTypeChanged(index);
+}
+
+void RemoteConfigDialog::on_sldLightDeviceDutyRatio_valueChanged(int value)
+{
+    m_alarmPages->dutyRatioChanged(value);
+}
+
+void RemoteConfigDialog::on_cbxLightDeviceImageMode_currentIndexChanged(int index)
+{
+    m_alarmPages->imageModeChanged(index);
+}
+
+void RemoteConfigDialog::on_btnSaveLightDeviceConfig_clicked()
+{
+    m_alarmPages->saveLightDevice();
+}
+
+void RemoteConfigDialog::on_btnAddShield_clicked()
+{
+    m_alarmPages->addShield();
+}
+
+void RemoteConfigDialog::on_btnRemoveShield_clicked()
+{
+    m_alarmPages->removeShield();
+}
+
+void RemoteConfigDialog::on_resetROIPushButton_clicked()
+{
+    m_alarmPages->resetRegions();
+}
+
+void RemoteConfigDialog::on_btnSaveHumanoidRecognitionConfig_clicked()
+{
+    m_alarmPages->saveHumanoidRecognition();
 }

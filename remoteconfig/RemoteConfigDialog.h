@@ -1,9 +1,10 @@
 // The configuration dialog of one camera: logs in, then shows the camera's settings page by page.
 #pragma once
 
-#include "VideoMaskInfo.h"
-#include "netsdk.h"
-#include "netsdk_records.h"
+#include "pages/PageHost.h"
+#include "sdk/netsdk.h"
+#include "sdk/netsdk_records.h"
+#include "video/VideoMaskInfo.h"
 
 #include <QColor>
 #include <QDialog>
@@ -12,12 +13,14 @@
 #include <QPointF>
 #include <QPointer>
 #include <QPolygonF>
+#include <QScopedPointer>
 #include <QSharedPointer>
 #include <QString>
 
-#include <memory>
-
+class AlarmPages;
 class ControlAssignmentGroup;
+class MediaPages;
+class NetworkPages;
 class QAbstractButton;
 class QComboBox;
 class QSpinBox;
@@ -34,7 +37,7 @@ namespace Ui {
 class RemoteConfigDialog;
 }
 
-class RemoteConfigDialog : public QDialog
+class RemoteConfigDialog : public QDialog, private PageHost
 {
     Q_OBJECT
 public:
@@ -49,13 +52,13 @@ public:
     void createVideoViews();
     // "user:password@address" for the previews, user and password percent-encoded.
     QString rtspCredentials() const;
-    ControlAssignmentGroup *defaultGroup(QAbstractButton *button);
+    ControlAssignmentGroup *defaultGroup(QAbstractButton *button) override;
     void fillVideoEncoder(const VideoEncoderConfig &config, QComboBox *encoder, QComboBox *resolution,
                           QComboBox *rateControl, QSpinBox *bitRate, QSpinBox *frameRate, QSpinBox *keyFrameInterval);
 
-    XvSDKInstance *session() const { return m_session.data(); }
+    XvSDKInstance *session() const override { return m_session.data(); }
     LoginHandle *loginHandle() const { return m_loginHandle; }
-    VideoShow *view(QWidget *frame) const { return m_views.value(frame); }
+    VideoShow *view(QWidget *frame) const override { return m_views.value(frame); }
 
 public slots:
     void loadPages();
@@ -110,28 +113,12 @@ private:
     // The form is larger than a 1366 x 768 screen: the dialog opens within the screen's available area, and a page
     // that does not fit scrolls.
     void fitScreen();
-    QWidget *widgetPage(const QString &name);
-    // The widget page of a tree leaf, made with its parent and session; null for a name that has none.
-    QWidget *createWidgetPage(const QString &name);
-    // A write the camera refused: logged and shown in the words of failure (a translatable text), so the user
-    // never takes an unsaved page for saved.
-    void reportWriteFailure(const char *failure);
-    // Starts the live picture of a page's preview frame.
-    void playPreview(QWidget *frame);
-    void loadVideoEncoder();
-    void loadAudioCapture();
-    // Loaders of the fixed pages whose contents come later; each reads its page from the camera.
-    void loadNetwork();
-    void loadGB28181();
-    void loadVideoOSD();
-    void loadAudioEncoder();
-    void loadLightDevice();
-    void loadVideoMask();
-    void loadHumanoidRecognition();
-    void loadSystemTime();
-    void loadSystemMaintain();
+    QWidget *pageWindow() override { return this; }
+    remoteconfig::RecordPath recordPath() override { return {m_loginHandle, &m_selector}; }
+    void playPreview(QWidget *frame) override;
+    ShieldTaskManager *taskManager() const override { return m_taskManager; }
 
-    std::unique_ptr<Ui::RemoteConfigDialog> m_ui;
+    const QScopedPointer<Ui::RemoteConfigDialog> m_ui;
     QSharedPointer<XvSDKInstance> m_session;
     QString m_ip;
     LoginHandle *m_loginHandle = nullptr;
@@ -146,57 +133,7 @@ private:
     int m_streamPort = 0;
     const korvane::LoginEncoding *m_loginEncoding = nullptr; // of the log-in in force
 
-    // State of the network, GB28181, time and maintenance pages.
-    // Records as the last successful load read them (null before one): a save starts from its record, so fields that
-    // the page does not show keep the camera's values, and is refused without one.
-    std::unique_ptr<NetworkConfig> m_network;
-    std::unique_ptr<DnsConfig> m_dns;
-    std::unique_ptr<IpAdaptiveConfig> m_ipAdaptive;
-    std::unique_ptr<GB28181Config> m_gb28181;
-    std::unique_ptr<SystemTimeConfig> m_systemTime;
-    std::unique_ptr<SystemMaintainConfig> m_systemMaintain;
-    // Writes one record; a failure is logged and shown with the words of failure (a translatable text). After a
-    // success, waitMs (when positive) is waited out behind a progress dialog with waitText.
-    bool writeParam(int command, void *record, int size, const char *failure, const QString &waitText = QString(),
-                    int waitMs = 0);
-    // Selects the zone of this offset in the time page's zone combo, adding an entry for an offset it lacks.
-    void selectTimeZone(int seconds);
-    // Reboot (3) or factory reset (2); on success the camera is gone and the dialog closes after telling so.
-    void restartCamera(int command, const char *failure, const QString &done);
-
-    // State of the OSD, encoder, audio and privacy mask pages.
-    // The records as read by each page's last load; a save starts from them, so that what the page does not show
-    // keeps the camera's values. Null until a load succeeds, and then the page cannot be saved.
-    struct VideoEncoderRecords {
-        VideoEncoderConfig main;
-        VideoEncoderConfig sub;
-    };
-    std::unique_ptr<VideoOSDConfig> m_osdRecord;
-    std::unique_ptr<VideoEncoderRecords> m_videoEncoderRecords;
-    std::unique_ptr<AudioCaptureConfig> m_audioCaptureRecord;
-    std::unique_ptr<AudioEncoderConfig> m_audioEncoderRecord;
-    std::unique_ptr<AudioDecoderConfig> m_audioDecoderRecord;
-    std::unique_ptr<VideoMaskConfig> m_videoMaskRecord;
-    void showOsdTitle(const OsdUnit &title);
-    void updateOsdPreview();
-    void fillVideoMaskSlots();
-
-    // State of the light and humanoid detection pages.
-    // The records of each page's last complete load (null before one, and then the page cannot be saved); a save
-    // starts from them, so that fields the page does not show keep the camera's values. Regions and tasks live in
-    // the task manager.
-    struct HumanoidRecords {
-        HumanoidRecognitionConfig humanoid;
-        AlarmLinkageConfig linkage;
-    };
-    std::unique_ptr<LightDeviceConfig> m_lightRecord;
-    bool m_ircutLoaded = false; // an IR-cut mode that was not read is not written back
-    std::unique_ptr<HumanoidRecords> m_humanoidRecords;
-    // Regions and tasks of the camera's records into the task manager. Enabled region slots become areas without
-    // gaps, the disabled slots are numbered after them; slotToArea (four entries) holds that numbering, and the
-    // tasks' area indexes are mapped through it, so that a save never points a task at another region.
-    void fillRegions(const RoiConfig &config, int *slotToArea);
-    void fillTasks(const ArmingScheduleConfig &config, const int *slotToArea);
-    // "+" is offered while fewer than four tasks exist.
-    void updateAddShield();
+    QScopedPointer<NetworkPages> m_networkPages;
+    QScopedPointer<MediaPages> m_mediaPages;
+    QScopedPointer<AlarmPages> m_alarmPages;
 };

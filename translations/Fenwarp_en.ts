@@ -566,6 +566,13 @@
     </message>
 </context>
 <context>
+    <name>PageRecord</name>
+    <message>
+        <source>设置失败</source>
+        <translation>Setting failed</translation>
+    </message>
+</context>
+<context>
     <name>PageReplies</name>
     <message>
         <source>缺少“%1”</source>
@@ -1823,10 +1830,6 @@
     <message>
         <source>远程IPC已经恢复出厂设置，配置程序需要重新登录，本窗口将自动关闭！</source>
         <translation>The remote IPC has been reset to factory settings. The configuration program must log in again; this window will close.</translation>
-    </message>
-    <message>
-        <source>设置失败</source>
-        <translation>Setting failed</translation>
     </message>
     <message>
         <source>设置IRCUT配置失败</source>

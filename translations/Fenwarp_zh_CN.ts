@@ -566,6 +566,13 @@
     </message>
 </context>
 <context>
+    <name>PageRecord</name>
+    <message>
+        <source>设置失败</source>
+        <translation>设置失败</translation>
+    </message>
+</context>
+<context>
     <name>PageReplies</name>
     <message>
         <source>缺少“%1”</source>
@@ -1719,10 +1726,6 @@
     <message>
         <source>%1 @%2 - V%3</source>
         <translation>%1 @%2 - V%3</translation>
-    </message>
-    <message>
-        <source>设置失败</source>
-        <translation>设置失败</translation>
     </message>
     <message>
         <source>设置OSD参数失败</source>

@@ -1,8 +1,8 @@
 // The readers of the JSON replies that the remote configuration pages show (storage, recording configuration,
 // JT/T 808, schedule, capability list), each on the input as a camera's reply; what they give keeps its bounds, and
 // the schedule's ranges go through the ruler's merge as the page does.
-#include "PageReplies.h"
-#include "TimePickerRulds.h"
+#include "pages/TimePickerRulds.h"
+#include "session/PageReplies.h"
 
 #include <QJsonDocument>
 

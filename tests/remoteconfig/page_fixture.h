@@ -4,9 +4,9 @@
 #pragma once
 
 #include "RemoteConfigDialog.h"
-#include "XvSDKInstance.h"
 #include "camsim_process.h"
 #include "modal_answerer.h"
+#include "session/XvSDKInstance.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

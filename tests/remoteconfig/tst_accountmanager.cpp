@@ -1,13 +1,13 @@
 // The accounts page and its account dialog against camsim on loopback: edits reach camsim's account table (a new
 // account then logs in), refusals are shown and the table changes only after the camera agreed, the dialog's
 // checks and its UTF-8 byte limits, and the page the configuration dialog makes for its tree item.
-#include "AccountManager.h"
-#include "InputUserDialog.h"
 #include "RemoteConfigDialog.h"
-#include "XvSDKInstance.h"
 #include "camsim_process.h"
 #include "modal_answerer.h"
 #include "page_fixture.h"
+#include "pages/AccountManager.h"
+#include "pages/InputUserDialog.h"
+#include "session/XvSDKInstance.h"
 #include "settings_home.h"
 
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 // The arming task dialog: what it offers from a task manager (areas, default times after the newest task of the
 // preselected area, repeat types in their fixed order, tones), the task it returns, and the tone it makes camsim
 // play on loopback.
-#include "AddTaskDialog.h"
-#include "XvSDKInstance.h"
 #include "camsim_process.h"
+#include "pages/AddTaskDialog.h"
+#include "session/XvSDKInstance.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

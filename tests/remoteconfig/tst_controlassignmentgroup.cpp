@@ -1,7 +1,7 @@
 // Restore-defaults groups: every kind of control gets its recorded value on a click, in the fixed order (a value
 // recorded by a change slot into a later table counts in the same click, into the running one from the next), a
 // button added at every load applies once per click, and a combo default of -1 leaves no current item.
-#include "ControlAssignmentGroup.h"
+#include "session/ControlAssignmentGroup.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,17 +3,17 @@
 // restored, arming periods, the 2 x 3 grid's bytes and bit order, grid sizes and region corners clamped, nothing
 // stored while the picture size is unusable, a failed read that leaves nothing to save, the dialog's tree making the
 // pages, a password with "@:/#" that still plays, and pages destroyed while they play.
-#include "AddTaskDialog.h"
-#include "CoverDetectionWidget.h"
-#include "GridVideoWidget.h"
-#include "MotionDetectionWidget.h"
 #include "RemoteConfigDialog.h"
-#include "ShieldTaskManager.h"
-#include "VideoISPConfigWidget.h"
-#include "WaitFor.h"
 #include "modal_answerer.h"
 #include "page_fixture.h"
+#include "pages/AddTaskDialog.h"
+#include "pages/CoverDetectionWidget.h"
+#include "pages/MotionDetectionWidget.h"
+#include "pages/VideoISPConfigWidget.h"
+#include "session/ShieldTaskManager.h"
+#include "session/WaitFor.h"
 #include "settings_home.h"
+#include "video/GridVideoWidget.h"
 
 #include <QCheckBox>
 #include <QComboBox>

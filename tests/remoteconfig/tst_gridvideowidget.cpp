@@ -1,7 +1,7 @@
 // The motion detection grid offscreen: cell geometry with its gaps, the column-major selection, sizes clamped to
 // the camera's cell array, toggling by clicks and the delayed re-layout after a resize.
-#include "GridVideoWidget.h"
-#include "Overlay.h"
+#include "video/GridVideoWidget.h"
+#include "video/Overlay.h"
 
 #include <QtTest>
 

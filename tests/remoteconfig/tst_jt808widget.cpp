@@ -3,9 +3,9 @@
 // refused, failed reads and writes told on the page (a failed write without the 15 s wait), replies the page cannot
 // read told and never saved, large values cut in the notes but kept for the save, the wait under WaitFor's test scale
 // and once at full length.
-#include "JT808Widget.h"
-#include "WaitFor.h"
 #include "json_page_session.h"
+#include "pages/JT808Widget.h"
+#include "session/WaitFor.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

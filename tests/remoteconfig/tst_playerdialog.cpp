@@ -1,8 +1,8 @@
 // The multi-stream player dialog's layouts for one to five addresses, and a second playUrl on the same players. The
 // addresses are loopback ones where nothing answers on 554: the players fail, which the layout does not care about.
-#include "PlayerDialog.h"
 #include "VlcMediaPlayer.h"
 #include "VlcWidgetVideo.h"
+#include "video/PlayerDialog.h"
 
 #include <QHBoxLayout>
 #include <QSplitter>

@@ -2,13 +2,13 @@
 // command 53 body byte for byte, values without an entry written back, restored defaults, a save blocked by a failed
 // load (and told), replies the page cannot read told and never saved back, large replies cut, and a refused save
 // reported; the storage usage table offscreen; the page the dialog makes for its tree item.
-#include "DeviceSizeTable.h"
-#include "RecordConfigWidget.h"
 #include "RemoteConfigDialog.h"
-#include "XvSDKInstance.h"
 #include "camsim_process.h"
 #include "modal_answerer.h"
 #include "page_fixture.h"
+#include "pages/DeviceSizeTable.h"
+#include "pages/RecordConfigWidget.h"
+#include "session/XvSDKInstance.h"
 #include "settings_home.h"
 
 #include <QCheckBox>

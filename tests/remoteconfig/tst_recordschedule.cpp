@@ -2,9 +2,9 @@
 // schedules read and written back (merged, cut to the day, more than five ranges a day told), the presets, the
 // camera's default schedule, failed reads and writes told on the page, replies the page cannot read told and never
 // saved, and a day of 116,502 ranges read within a bound.
-#include "RecordScheduleWidget.h"
-#include "TimePickerRulds.h"
 #include "json_page_session.h"
+#include "pages/RecordScheduleWidget.h"
+#include "pages/TimePickerRulds.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,18 +1,18 @@
 // The light page and the humanoid detection, region and arming page of the configuration dialog against camsim on
 // loopback: what each load shows (modes, lamps, regions compacted with their tasks), what each save writes and keeps,
 // and that a page whose load failed cannot be saved.
-#include "AddTaskDialog.h"
-#include "Overlay.h"
 #include "RemoteConfigDialog.h"
-#include "ShieldTaskManager.h"
-#include "TrackerWidgetVideo.h"
-#include "VideoShow.h"
-#include "WaitFor.h"
-#include "XvSDKInstance.h"
 #include "modal_answerer.h"
 #include "overlay_events.h"
 #include "page_fixture.h"
+#include "pages/AddTaskDialog.h"
+#include "session/ShieldTaskManager.h"
+#include "session/WaitFor.h"
+#include "session/XvSDKInstance.h"
 #include "settings_home.h"
+#include "video/Overlay.h"
+#include "video/TrackerWidgetVideo.h"
+#include "video/VideoShow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

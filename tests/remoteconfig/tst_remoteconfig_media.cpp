@@ -1,16 +1,16 @@
 // The OSD, encoder, audio capture, audio codec and privacy mask pages of the configuration dialog against camsim on
 // loopback (no RTSP: the overlays need only the stream's size): what each save writes, what it keeps, the failures.
-#include "OsdPreviewFormat.h"
 #include "RemoteConfigDialog.h"
-#include "TrackerWidgetVideo.h"
-#include "VideoMaskWidget.h"
-#include "VideoShow.h"
-#include "WaitFor.h"
-#include "XvSDKInstance.h"
 #include "modal_answerer.h"
 #include "overlay_events.h"
 #include "page_fixture.h"
+#include "session/OsdPreviewFormat.h"
+#include "session/WaitFor.h"
+#include "session/XvSDKInstance.h"
 #include "settings_home.h"
+#include "video/TrackerWidgetVideo.h"
+#include "video/VideoMaskWidget.h"
+#include "video/VideoShow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

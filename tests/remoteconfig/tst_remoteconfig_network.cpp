@@ -2,13 +2,13 @@
 // conversions, and the pages logged in to camsim on loopback (what they show, the exact words a save sends, and
 // what a save, reboot or factory reset does to the dialog).
 #include "IPAddress.h"
-#include "PageFields.h"
-#include "PageReplies.h"
 #include "RemoteConfigDialog.h"
-#include "WaitFor.h"
 #include "camsim_process.h"
 #include "modal_answerer.h"
 #include "page_fixture.h"
+#include "session/PageFields.h"
+#include "session/PageReplies.h"
+#include "session/WaitFor.h"
 #include "settings_home.h"
 
 #include <QCheckBox>

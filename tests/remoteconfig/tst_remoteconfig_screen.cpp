@@ -3,8 +3,8 @@
 // (where its widgets would overlap), with every button inside the screen. Pictures of the pages go beside the test
 // output (KORVANE_GRAB_DIR, or the working folder), the tallest one among them.
 #include "RemoteConfigDialog.h"
-#include "WaitFor.h"
 #include "camsim_process.h"
+#include "session/WaitFor.h"
 #include "settings_home.h"
 
 #include <QAbstractButton>

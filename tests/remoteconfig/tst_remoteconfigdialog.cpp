@@ -1,8 +1,8 @@
 // The configuration dialog offscreen, not logged in: its form, the tree's pages and the encoder page's filling.
-#include "AccountManager.h"
-#include "ControlAssignmentGroup.h"
 #include "LoginDialog.h"
 #include "RemoteConfigDialog.h"
+#include "pages/AccountManager.h"
+#include "session/ControlAssignmentGroup.h"
 #include "settings_home.h"
 
 #include <QComboBox>

@@ -2,19 +2,19 @@
 // page 0 after login, a page's preview showing the camera's picture, only the page in front playing, overlays placed
 // on the picture shown, and the session going on after the password of its own account changed. The dialog's picture
 // is kept to be looked at (KORVANE_GRAB_DIR, or the working folder).
-#include "AccountManager.h"
-#include "InputUserDialog.h"
 #include "RemoteConfigDialog.h"
-#include "TrackerWidgetVideo.h"
-#include "VideoMaskWidget.h"
-#include "VideoShow.h"
 #include "VlcMediaPlayer.h"
-#include "WaitFor.h"
-#include "XvSDKInstance.h"
 #include "camsim_process.h"
 #include "modal_answerer.h"
 #include "overlay_events.h"
+#include "pages/AccountManager.h"
+#include "pages/InputUserDialog.h"
+#include "session/WaitFor.h"
+#include "session/XvSDKInstance.h"
 #include "settings_home.h"
+#include "video/TrackerWidgetVideo.h"
+#include "video/VideoMaskWidget.h"
+#include "video/VideoShow.h"
 
 #include <QDialogButtonBox>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 // The arming task manager: areas by index (never a fifth), the task table's six texts, removing the current row and
 // resetting to the defaults, also for area indices outside 0..3 and without a view.
-#include "ShieldTaskManager.h"
+#include "session/ShieldTaskManager.h"
 
 #include <QStandardItemModel>
 #include <QTableView>

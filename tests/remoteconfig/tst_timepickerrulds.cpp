@@ -1,7 +1,7 @@
 // The time-range ruler on a 960-pixel width, offscreen: drawing on free space (clicks, drags, the five-range limit,
 // merging until nothing overlaps, locked rulers), moving and resizing bars through their filter (end clamps, removal
 // off the top), exact seconds across a width change, and the normalisation of ranges from a camera.
-#include "TimePickerRulds.h"
+#include "pages/TimePickerRulds.h"
 
 #include <QApplication>
 #include <QHoverEvent>

@@ -1,9 +1,9 @@
 // The image settings page against camsim on loopback: the capture record (command 33) shown and written back word
 // for word, the camera's defaults restored, the video standard (an unknown one kept), the wide dynamic range and 3D
 // noise reduction modes, a failed read that leaves nothing to save and a refused write that loses nothing.
-#include "VideoISPConfigWidget.h"
-#include "WaitFor.h"
 #include "page_fixture.h"
+#include "pages/VideoISPConfigWidget.h"
+#include "session/WaitFor.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 // The overlay widgets of the live views and the two drag filters: the rubber band of the video surface, mask buttons
 // and their record, the overlay's mask shape, DragWidget's eight handles and MoveWidget's 20-pixel rule.
-#include "DragWidget.h"
-#include "MoveWidget.h"
-#include "Overlay.h"
-#include "TrackerWidgetVideo.h"
-#include "VideoMaskWidget.h"
 #include "overlay_events.h"
+#include "video/DragWidget.h"
+#include "video/MoveWidget.h"
+#include "video/Overlay.h"
+#include "video/TrackerWidgetVideo.h"
+#include "video/VideoMaskWidget.h"
 
 #include <QBitmap>
 #include <QResizeEvent>

@@ -1,16 +1,16 @@
 // The live video view offscreen (no stream): masks and regions drawn, moved and re-placed in percent of the picture,
 // their limits, the two OSD labels, and a view without a video size. Pictures of the views go beside the test output
 // (VIDEOSHOW_PICTURES, or the working folder) to be looked at.
-#include "MoveWidget.h"
-#include "Overlay.h"
-#include "RegionColors.h"
-#include "ShieldTaskManager.h"
-#include "TrackerWidgetVideo.h"
-#include "VideoMaskWidget.h"
-#include "VideoShow.h"
 #include "VlcMediaPlayer.h"
-#include "XvSDKInstance.h"
 #include "overlay_events.h"
+#include "session/RegionColors.h"
+#include "session/ShieldTaskManager.h"
+#include "session/XvSDKInstance.h"
+#include "video/MoveWidget.h"
+#include "video/Overlay.h"
+#include "video/TrackerWidgetVideo.h"
+#include "video/VideoMaskWidget.h"
+#include "video/VideoShow.h"
 
 #include <QSignalSpy>
 #include <QtTest>

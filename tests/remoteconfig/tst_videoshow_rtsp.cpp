@@ -2,15 +2,15 @@
 // test's own): decoded pixels of the test pattern where the percent mapping puts the picture, overlays on top of it,
 // wrong credentials, closing while playing. The view's picture is kept beside the test output (VIDEOSHOW_PICTURES, or
 // the working folder) to be looked at.
-#include "Overlay.h"
-#include "PlayerDialog.h"
-#include "ShieldTaskManager.h"
-#include "TrackerWidgetVideo.h"
-#include "VideoShow.h"
 #include "VlcMediaPlayer.h"
 #include "VlcWidgetVideo.h"
-#include "XvSDKInstance.h"
 #include "camsim_process.h"
+#include "session/ShieldTaskManager.h"
+#include "session/XvSDKInstance.h"
+#include "video/Overlay.h"
+#include "video/PlayerDialog.h"
+#include "video/TrackerWidgetVideo.h"
+#include "video/VideoShow.h"
 
 #include <QJsonArray>
 #include <QTcpServer>

@@ -1,6 +1,6 @@
 // The waiting helper under a test time scale: the wait lasts at least its scaled time, short waits make no steps,
 // long ones show the window-modal progress dialog that cannot be cancelled, and the wait cursors stack.
-#include "WaitFor.h"
+#include "session/WaitFor.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

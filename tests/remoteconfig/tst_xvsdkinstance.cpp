@@ -1,9 +1,9 @@
 // The session object against camsim on loopback, logged in with NETSDK_Login as the dialog does: the record cache
 // (proven by camsim's request log), the account table with camsim's refusals, IR-cut and prompt tone, and the JSON
 // commands byte for byte with their replies (null on failure or an empty reply, never a stale one).
-#include "WaitFor.h"
-#include "XvSDKInstance.h"
 #include "camsim_process.h"
+#include "session/WaitFor.h"
+#include "session/XvSDKInstance.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

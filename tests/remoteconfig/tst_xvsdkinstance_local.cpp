@@ -1,6 +1,6 @@
 // The session object without a camera: the percent <-> pixel mapping of the letter-boxed picture (zero sizes stay
 // defined) and the capability names of the compiled-in table.
-#include "XvSDKInstance.h"
+#include "session/XvSDKInstance.h"
 
 #include <QtTest>
 

@@ -1,0 +1,78 @@
+#include "pages/ComboEntries.h"
+
+#include "session/ControlAssignmentGroup.h"
+
+#include <QComboBox>
+#include <QSpinBox>
+
+namespace remoteconfig {
+
+namespace {
+
+const int kCarriedRole = Qt::UserRole + 1;
+
+int formEntries(const QComboBox *combo)
+{
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemData(i, kCarriedRole).isValid())
+            return i;
+    }
+    return combo->count();
+}
+
+} // namespace
+
+int valueEntry(QComboBox *combo, int formIndex, int value)
+{
+    if (formIndex >= 0 && formIndex < formEntries(combo))
+        return formIndex;
+    const int carried = combo->findData(value, kCarriedRole);
+    if (carried >= 0)
+        return carried;
+    combo->addItem(QString::number(value));
+    combo->setItemData(combo->count() - 1, value, kCarriedRole);
+    return combo->count() - 1;
+}
+
+bool carriedValue(const QComboBox *combo, int *value)
+{
+    const QVariant carried =
+        combo->currentIndex() < 0 ? QVariant() : combo->itemData(combo->currentIndex(), kCarriedRole);
+    if (!carried.isValid())
+        return false;
+    *value = carried.toInt();
+    return true;
+}
+
+void dropCarriedValues(QComboBox *combo)
+{
+    for (int i = combo->count() - 1; i >= formEntries(combo); --i)
+        combo->removeItem(i);
+}
+
+int codeEntry(QComboBox *combo, int value, int offset)
+{
+    const qint64 index = qint64(value) - offset;
+    return valueEntry(combo, index >= 0 && index <= combo->count() ? int(index) : -1, value);
+}
+
+int codeOf(const QComboBox *combo, int fallback, int offset)
+{
+    int value = 0;
+    if (carriedValue(combo, &value))
+        return value;
+    return combo->currentIndex() < 0 ? fallback : combo->currentIndex() + offset;
+}
+
+void fillCode(ControlAssignmentGroup *group, QComboBox *combo, int current, int defaultValue, int offset)
+{
+    const int currentEntry = codeEntry(combo, current, offset);
+    group->fill(combo, currentEntry, codeEntry(combo, defaultValue, offset));
+}
+
+int spinValue(const QSpinBox *box, int loaded)
+{
+    return box->value() == qBound(box->minimum(), loaded, box->maximum()) ? loaded : box->value();
+}
+
+} // namespace remoteconfig

@@ -1,0 +1,269 @@
+#include "session/PageReplies.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QVariant>
+
+#include <climits>
+#include <cmath>
+
+namespace remoteconfig {
+
+const char *const kScheduleDayKeys[7] = {"sunday", "monday", "tuesday", "wednesday", "thursday", "friday", "saturday"};
+
+namespace {
+
+// Whole numbers beyond this are not exact in a JSON number.
+const qint64 kMaxExact = qint64(1) << 53;
+// MiB that still fit in 64-bit byte counts.
+const qint64 kMaxMiB = qint64(1) << 42;
+
+bool wholeNumber(const QJsonValue &value, qint64 min, qint64 max, qint64 *number)
+{
+    if (!value.isDouble())
+        return false;
+    const double d = value.toDouble();
+    if (!std::isfinite(d) || d != std::floor(d) || d < -double(kMaxExact) || d > double(kMaxExact))
+        return false;
+    // Integers keep their exact value beyond the precision of a double.
+    const QVariant variant = value.toVariant();
+    const qint64 n = variant.userType() == QMetaType::LongLong ? variant.toLongLong() : qint64(d);
+    if (n < min || n > max)
+        return false;
+    *number = n;
+    return true;
+}
+
+class Reader
+{
+public:
+    Reader(const QJsonObject &object, QString *error) : m_object(object), m_error(error) {}
+
+    bool ok() const { return m_ok; }
+
+    // A missing key leaves the value as it is unless it is required.
+    void boolean(const char *key, bool *value, bool required = false)
+    {
+        const QJsonValue v = m_object.value(QLatin1String(key));
+        if (v.isUndefined() && !required)
+            return;
+        if (!v.isBool())
+            return mismatch(v.isUndefined() ? QCoreApplication::translate("PageReplies", "缺少“%1”")
+                                            : QCoreApplication::translate("PageReplies", "“%1”不是true或false"),
+                            key);
+        *value = v.toBool();
+    }
+
+    void number(const char *key, qint64 min, qint64 max, qint64 *value, bool required = false, bool *present = nullptr)
+    {
+        const QJsonValue v = m_object.value(QLatin1String(key));
+        if (v.isUndefined() && !required)
+            return;
+        if (!wholeNumber(v, min, max, value)) {
+            if (v.isUndefined())
+                return mismatch(QCoreApplication::translate("PageReplies", "缺少“%1”"), key);
+            return mismatch(min < 0 ? QCoreApplication::translate("PageReplies", "“%1”不是整数")
+                                    : QCoreApplication::translate("PageReplies", "“%1”不是非负整数"),
+                            key);
+        }
+        if (present)
+            *present = true;
+    }
+
+    void integer(const char *key, int *value)
+    {
+        qint64 n = 0;
+        number(key, 0, INT_MAX, &n, true);
+        if (m_ok)
+            *value = int(n);
+    }
+
+    void text(const char *key, QString *value)
+    {
+        const QJsonValue v = m_object.value(QLatin1String(key));
+        if (v.isUndefined())
+            return;
+        if (!v.isString())
+            return mismatch(QCoreApplication::translate("PageReplies", "“%1”不是文本"), key);
+        *value = v.toString();
+    }
+
+private:
+    void mismatch(const QString &why, const char *key = nullptr)
+    {
+        if (m_ok)
+            *m_error = key ? why.arg(QLatin1String(key)) : why;
+        m_ok = false;
+    }
+
+    const QJsonObject m_object;
+    QString *const m_error;
+    bool m_ok = true;
+};
+
+bool isObject(const QJsonDocument &document, QString *error)
+{
+    if (document.isObject())
+        return true;
+    *error = QCoreApplication::translate("PageReplies", "回复不是JSON对象");
+    return false;
+}
+
+} // namespace
+
+QString quoted(const QString &text)
+{
+    if (text.size() <= kMaxQuotedChars)
+        return text;
+    int cut = kMaxQuotedChars;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QChar(0x2026);
+}
+
+bool readStorageInfo(const QJsonDocument &document, StorageInfo *info, QString *error)
+{
+    if (!isObject(document, error))
+        return false;
+    Reader reader(document.object(), error);
+    qint64 total = 0;
+    qint64 free = 0;
+    reader.number("total", 0, kMaxMiB, &total, true);
+    reader.number("free", 0, kMaxMiB, &free, true);
+    if (!reader.ok())
+        return false;
+    info->totalBytes = total * 1048576;
+    info->freeBytes = free * 1048576;
+    return true;
+}
+
+bool readRecordConfig(const QJsonDocument &document, RecordConfig *config, QString *error)
+{
+    if (!isObject(document, error))
+        return false;
+    const QJsonObject object = document.object();
+    Reader reader(object, error);
+    RecordConfig read;
+    reader.boolean("allow_overwrite", &read.allowOverwrite, true);
+    reader.integer("max_record_time", &read.maxRecordTime);
+    reader.integer("video_stream", &read.videoStream);
+    reader.integer("media_format", &read.mediaFormat);
+    reader.boolean("with_audio", &read.withAudio, true);
+    if (!reader.ok())
+        return false;
+    const QJsonValue offered = object.value(QLatin1String("max_record_time_enum"));
+    if (!offered.isUndefined() && !offered.isArray()) {
+        *error = QCoreApplication::translate("PageReplies", "“%1”不是列表").arg(QLatin1String("max_record_time_enum"));
+        return false;
+    }
+    const QJsonArray array = offered.toArray();
+    for (const QJsonValue &element : array) {
+        qint64 minutes = 0;
+        const bool isDuration =
+            wholeNumber(element, 0, INT_MAX, &minutes) ||
+            (element.isString() && wholeNumber(QJsonValue(element.toString().toDouble()), 0, INT_MAX, &minutes) &&
+             element.toString() == QString::number(minutes));
+        if (isDuration && read.durations.size() < kMaxDurations)
+            read.durations.append(QString::number(minutes));
+        else
+            ++read.durationsNotShown;
+    }
+    *config = read;
+    return true;
+}
+
+bool readJt808Config(const QJsonDocument &document, Jt808Config *config, QString *error)
+{
+    if (!isObject(document, error))
+        return false;
+    const QJsonObject object = document.object();
+    Reader reader(object, error);
+    Jt808Config read;
+    reader.boolean("enabled", &read.enabled);
+    reader.text("server_host", &read.serverHost);
+    reader.number("server_port", -kMaxExact, kMaxExact, &read.serverPort, false, &read.hasServerPort);
+    reader.text("plate_number", &read.plateNumber);
+    reader.text("terminal_id", &read.terminalId);
+    reader.text("terminal_model", &read.terminalModel);
+    reader.text("manufacturer_id", &read.manufacturerId);
+    reader.number("province_id", -kMaxExact, kMaxExact, &read.provinceId, false, &read.hasProvinceId);
+    reader.number("city_id", -kMaxExact, kMaxExact, &read.cityId, false, &read.hasCityId);
+    if (!reader.ok())
+        return false;
+    const QJsonValue color = object.value(QLatin1String("plate_color"));
+    qint64 code = 0;
+    if (color.isString()) {
+        read.plateColor = color.toString();
+    } else if (wholeNumber(color, -kMaxExact, kMaxExact, &code)) {
+        read.plateColor = QString::number(code);
+    } else if (!color.isUndefined()) {
+        *error = QCoreApplication::translate("PageReplies", "“%1”不是整数或文本").arg(QLatin1String("plate_color"));
+        return false;
+    }
+    *config = read;
+    return true;
+}
+
+bool readRecordSchedule(const QJsonDocument &document, RecordSchedule *schedule, QString *error)
+{
+    if (!isObject(document, error))
+        return false;
+    const QJsonObject object = document.object();
+    Reader reader(object, error);
+    RecordSchedule read;
+    reader.boolean("enabled", &read.enabled);
+    if (!reader.ok())
+        return false;
+    for (int day = 0; day < 7; ++day) {
+        const QString key = QLatin1String(kScheduleDayKeys[day]);
+        const QJsonValue value = object.value(key);
+        if (value.isUndefined())
+            continue;
+        if (!value.isArray()) {
+            *error = QCoreApplication::translate("PageReplies", "“%1”不是列表").arg(key);
+            return false;
+        }
+        const QJsonArray array = value.toArray();
+        for (const QJsonValue &element : array) {
+            if (read.days[day].size() == kMaxRangesPerDay) {
+                ++read.notRead[day];
+                continue;
+            }
+            if (!element.isObject()) {
+                *error = QCoreApplication::translate("PageReplies", "“%1”的时段不是对象").arg(key);
+                return false;
+            }
+            Reader range(element.toObject(), error);
+            qint64 start = 0;
+            qint64 duration = 0;
+            range.number("start_time", -kMaxExact, kMaxExact, &start);
+            range.number("duration", -kMaxExact, kMaxExact, &duration);
+            if (!range.ok()) {
+                *error = key + QStringLiteral(": ") + *error;
+                return false;
+            }
+            read.days[day].append({start, start + duration});
+        }
+    }
+    *schedule = read;
+    return true;
+}
+
+bool readCapabilities(const QJsonDocument &document, QList<Capability> *list, int *notShown, QString *error)
+{
+    const QJsonValue capabilities =
+        document.isObject() ? document.object().value(QLatin1String("capabilities")) : QJsonValue();
+    if (!capabilities.isObject()) {
+        *error = QCoreApplication::translate("PageReplies", "回复中没有“%1”对象").arg(QLatin1String("capabilities"));
+        return false;
+    }
+    const QJsonObject object = capabilities.toObject();
+    list->clear();
+    for (auto it = object.begin(); it != object.end() && list->size() < kMaxCapabilities; ++it)
+        list->append({it.key(), it.value().toBool(false)});
+    *notShown = object.size() - list->size();
+    return true;
+}
+
+} // namespace remoteconfig
