@@ -3,7 +3,7 @@
 #include <QMainWindow>
 #include <QProcess>
 #include <QSettings>
-#include <QtTest>
+#include <QTest>
 
 // Settings live under XDG_CONFIG_HOME of a temporary folder for the whole run (Qt reads it once); each case
 // starts from an empty store and its own data folder and program folder.

@@ -8,9 +8,10 @@
 #include "camsim_process.h"
 #include "settings_home.h"
 
+#include <QJsonArray>
 #include <QPushButton>
+#include <QTest>
 #include <QTranslator>
-#include <QtTest>
 
 #include <memory>
 

@@ -11,7 +11,7 @@
 
 #include <QPushButton>
 #include <QSettings>
-#include <QtTest>
+#include <QTest>
 
 #include <qtsingleapplication.h>
 

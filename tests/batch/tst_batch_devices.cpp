@@ -13,9 +13,9 @@
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThreadPool>
 #include <QtEndian>
-#include <QtTest>
 
 namespace {
 

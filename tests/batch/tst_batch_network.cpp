@@ -8,7 +8,7 @@
 
 #include <QJsonArray>
 #include <QSettings>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

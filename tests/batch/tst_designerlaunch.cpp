@@ -11,7 +11,8 @@
 #include <QJsonArray>
 #include <QProcess>
 #include <QPushButton>
-#include <QtTest>
+#include <QStandardPaths>
+#include <QTest>
 #include <memory>
 
 class TestDesignerLaunch : public QObject

@@ -4,7 +4,8 @@
 #include "fake_sdk.h"
 #include "firmware_image.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <cstring>
 

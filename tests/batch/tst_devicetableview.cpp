@@ -9,7 +9,7 @@
 #include <QStandardItemModel>
 #include <QStyleOptionProgressBar>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include "firmware_image.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtEndian>
-#include <QtTest>
 
 class TestFirmwareInfo : public QObject
 {

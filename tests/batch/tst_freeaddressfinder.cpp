@@ -2,7 +2,7 @@
 // arguments, so no packet is sent.
 #include "FreeAddressFinder.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestFreeAddressFinder : public QObject
 {

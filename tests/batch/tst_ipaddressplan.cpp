@@ -1,6 +1,6 @@
 #include "IPAddressPlan.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -2,7 +2,7 @@
 // window: each value is one argument, exactly as the device record holds it.
 #include "LaunchArguments.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestLaunchArguments : public QObject
 {

@@ -19,8 +19,8 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QTest>
 #include <QThreadPool>
-#include <QtTest>
 
 #include <functional>
 #include <memory>

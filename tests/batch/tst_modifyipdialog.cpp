@@ -3,7 +3,7 @@
 
 #include <QLabel>
 #include <QRadioButton>
-#include <QtTest>
+#include <QTest>
 
 class TestModifyIPDialog : public QObject
 {

@@ -3,9 +3,9 @@
 #include "NetSDKInstance.h"
 #include "PoolTasks.h"
 
+#include <QTest>
 #include <QThread>
 #include <QThreadPool>
-#include <QtTest>
 
 #include <atomic>
 

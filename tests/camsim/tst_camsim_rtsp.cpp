@@ -6,8 +6,8 @@
 #include <QJsonArray>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QtEndian>
-#include <QtTest>
 
 extern "C" {
 #include <libavcodec/avcodec.h>

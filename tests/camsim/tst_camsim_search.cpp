@@ -3,7 +3,7 @@
 #include "search_message.h"
 #include "search_service.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace camsim;
 

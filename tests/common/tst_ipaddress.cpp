@@ -1,8 +1,8 @@
 #include "IPAddress.h"
 
 #include <QLineEdit>
+#include <QTest>
 #include <QVBoxLayout>
-#include <QtTest>
 
 namespace {
 

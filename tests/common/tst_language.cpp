@@ -3,8 +3,8 @@
 
 #include <QProcess>
 #include <QSettings>
+#include <QTest>
 #include <QTranslator>
-#include <QtTest>
 
 // The store is the batch program's, in a settings folder of the test's own.
 class TestLanguage : public QObject

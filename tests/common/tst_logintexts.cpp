@@ -1,6 +1,6 @@
 #include "LoginTexts.h"
 
-#include <QtTest>
+#include <QTest>
 
 using korvane::TextEncoding;
 

@@ -1,7 +1,7 @@
 #include "QrSymbol.h"
 #include "qr_reader.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestQrSymbol : public QObject
 {

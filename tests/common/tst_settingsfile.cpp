@@ -3,10 +3,11 @@
 
 #include <QBitArray>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QTest>
 #include <QUrl>
 #include <QUuid>
-#include <QtTest>
 
 // Every case has an application name of its own, so its store is a file that no QSettings has read before.
 class TestSettingsFile : public QObject

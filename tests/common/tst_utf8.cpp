@@ -1,6 +1,6 @@
 #include "Utf8.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cstring>
 

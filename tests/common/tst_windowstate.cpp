@@ -1,7 +1,7 @@
 // The geometry that keeps a window with its frame inside the available area of its screen.
 #include "WindowState.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestWindowState : public QObject
 {

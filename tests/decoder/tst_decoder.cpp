@@ -5,7 +5,7 @@
 #include "stream_buffer.h"
 #include "stream_media.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <atomic>
 #include <thread>

@@ -13,8 +13,12 @@
 #include <QFile>
 #include <QGraphicsScene>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QRegularExpressionMatch>
+#include <QScopeGuard>
 #include <QSettings>
-#include <QtTest>
+#include <QStandardPaths>
+#include <QTest>
 
 #include <unistd.h>
 

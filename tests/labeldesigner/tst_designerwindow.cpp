@@ -26,10 +26,12 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProcess>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QSvgRenderer>
-#include <QtTest>
+#include <QTest>
 
 class TestMainWindow : public QObject
 {

@@ -2,8 +2,8 @@
 #include "GraphicsView.h"
 
 #include <QGraphicsScene>
+#include <QTest>
 #include <QWheelEvent>
-#include <QtTest>
 
 #include <cmath>
 

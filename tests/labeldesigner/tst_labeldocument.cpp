@@ -9,7 +9,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <sys/resource.h>

@@ -3,7 +3,7 @@
 
 #include <QMainWindow>
 #include <QSettings>
-#include <QtTest>
+#include <QTest>
 
 class TestLabelSettings : public QObject
 {

@@ -1,7 +1,7 @@
 #include "Placeholder.h"
 
 #include <QDate>
-#include <QtTest>
+#include <QTest>
 
 class TestPlaceholder : public QObject
 {

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
-#include <QtTest>
+#include <QTest>
 
 class TestPrinterSetting : public QObject
 {

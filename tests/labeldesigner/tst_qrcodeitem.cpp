@@ -7,7 +7,7 @@
 #include <QInputDialog>
 #include <QPainter>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 #include <qrencode.h>
 
 #include <memory>

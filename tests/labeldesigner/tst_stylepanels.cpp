@@ -8,7 +8,7 @@
 #include <QPixmapCache>
 #include <QSignalSpy>
 #include <QSpinBox>
-#include <QtTest>
+#include <QTest>
 
 class TestStylePanels : public QObject
 {

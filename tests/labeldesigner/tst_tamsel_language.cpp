@@ -12,9 +12,10 @@
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QTest>
 #include <QTranslator>
-#include <QtTest>
 
 class TestTamselLanguage : public QObject
 {

@@ -11,7 +11,7 @@
 #include "hostile_camera.h"
 
 #include <QElapsedTimer>
-#include <QtTest>
+#include <QTest>
 
 #include <mutex>
 

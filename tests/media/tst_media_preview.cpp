@@ -9,8 +9,8 @@
 
 #include <QJsonArray>
 #include <QTcpServer>
+#include <QTest>
 #include <QUrl>
-#include <QtTest>
 
 #include <memory>
 

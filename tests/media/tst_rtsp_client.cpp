@@ -5,7 +5,7 @@
 #include "RtspClient.h"
 
 #include <QCryptographicHash>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -3,7 +3,8 @@
 // thread takes nothing from it meanwhile.
 #include "AudioOutput.h"
 
-#include <QtTest>
+#include <QRegularExpression>
+#include <QTest>
 
 #include <SDL.h>
 

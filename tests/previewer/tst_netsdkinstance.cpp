@@ -4,7 +4,9 @@
 #include "NetSDKInstance.h"
 #include "camsim_process.h"
 
-#include <QtTest>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 

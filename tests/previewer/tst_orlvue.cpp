@@ -4,9 +4,10 @@
 #include "camsim_process.h"
 
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QProcess>
 #include <QScreen>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -8,9 +8,10 @@
 #include <QAction>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QTest>
 #include <QTranslator>
-#include <QtTest>
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <QAction>
 #include <QSettings>
 #include <QTcpServer>
+#include <QTest>
 #include <QTranslator>
-#include <QtTest>
 
 // As in the program: before main, so that it outlives the SDK wrapper.
 static SdlAudioInit sdlAudioInit;

@@ -8,7 +8,7 @@
 #include <QQuickView>
 #include <QQuickWidget>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 static void initPanelResources()
 {

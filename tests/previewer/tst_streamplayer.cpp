@@ -7,7 +7,9 @@
 #include "camsim_process.h"
 
 #include <QElapsedTimer>
-#include <QtTest>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <SDL.h>
 

@@ -4,7 +4,7 @@
 #include "VideoRenderer.h"
 #include "yuv_picture.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

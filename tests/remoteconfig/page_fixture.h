@@ -13,8 +13,8 @@
 #include <QPushButton>
 #include <QScopedPointer>
 #include <QStackedWidget>
+#include <QTest>
 #include <QtEndian>
-#include <QtTest>
 
 #include <cstring>
 #include <memory>

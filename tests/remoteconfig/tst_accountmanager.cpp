@@ -18,8 +18,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QTreeWidget>
-#include <QtTest>
 
 using Account = remoteconfig::UserInfo; // ::UserInfo is the SDK's entry
 

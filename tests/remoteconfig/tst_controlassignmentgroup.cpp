@@ -12,8 +12,8 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimeEdit>
-#include <QtTest>
 
 namespace {
 

@@ -10,11 +10,12 @@
 #include "single_instance_test.h"
 
 #include <QGroupBox>
+#include <QJsonArray>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTranslator>
 #include <QTreeWidget>
-#include <QtTest>
 
 #include <qtsingleapplication.h>
 

@@ -11,6 +11,7 @@
 #include "stdout_capture.h"
 
 #include <QComboBox>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -19,7 +20,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStackedWidget>
-#include <QtTest>
+#include <QTest>
 
 #include <qtsingleapplication.h>
 

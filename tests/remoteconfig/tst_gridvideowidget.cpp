@@ -3,7 +3,7 @@
 #include "video/GridVideoWidget.h"
 #include "video/Overlay.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

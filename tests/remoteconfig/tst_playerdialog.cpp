@@ -6,7 +6,7 @@
 
 #include <QHBoxLayout>
 #include <QSplitter>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

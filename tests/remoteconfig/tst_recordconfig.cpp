@@ -21,8 +21,8 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QStorageInfo>
+#include <QTest>
 #include <QTreeWidget>
-#include <QtTest>
 
 namespace {
 

@@ -24,9 +24,9 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
-#include <QtTest>
 
 #include <memory>
 

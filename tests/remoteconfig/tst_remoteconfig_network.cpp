@@ -22,7 +22,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStyle>
-#include <QtTest>
+#include <QTest>
 
 #include <cstdlib>
 #include <ctime>

@@ -7,7 +7,8 @@
 #include <QHoverEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using Range = TimePickerRulds::Range;
 using Ranges = QList<Range>;

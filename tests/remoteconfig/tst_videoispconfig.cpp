@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
-#include <QtTest>
+#include <QTest>
 
 using namespace pagetest;
 

@@ -11,7 +11,7 @@
 #include <QResizeEvent>
 #include <QRubberBand>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using namespace overlay_events;
 

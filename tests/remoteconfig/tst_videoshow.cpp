@@ -13,7 +13,7 @@
 #include "video/VideoShow.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using namespace overlay_events;
 

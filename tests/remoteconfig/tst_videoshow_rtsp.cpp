@@ -13,9 +13,10 @@
 #include "video/VideoShow.h"
 
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <QTcpServer>
+#include <QTest>
 #include <QUrl>
-#include <QtTest>
 
 namespace {
 

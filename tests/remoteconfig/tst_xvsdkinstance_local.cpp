@@ -2,7 +2,7 @@
 // defined) and the capability names of the compiled-in table.
 #include "session/XvSDKInstance.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <limits>
 

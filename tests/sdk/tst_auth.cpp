@@ -1,6 +1,6 @@
 #include "http_auth.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace netsdk;
 

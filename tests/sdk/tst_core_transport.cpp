@@ -2,7 +2,7 @@
 #include "scripted_peer.h"
 
 #include <QElapsedTimer>
-#include <QtTest>
+#include <QTest>
 
 #include <future>
 #include <sys/socket.h>

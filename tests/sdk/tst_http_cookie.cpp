@@ -1,6 +1,6 @@
 #include "http_cookie.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace netsdk;
 

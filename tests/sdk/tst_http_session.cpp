@@ -3,7 +3,7 @@
 #include "scripted_peer.h"
 
 #include <QElapsedTimer>
-#include <QtTest>
+#include <QTest>
 
 using namespace netsdk;
 

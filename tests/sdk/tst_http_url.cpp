@@ -1,6 +1,6 @@
 #include "http_url.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cstring>
 

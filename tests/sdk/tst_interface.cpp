@@ -1,7 +1,7 @@
 #include "netsdk.h"
 #include "stdout_capture.h"
 
-#include <QtTest>
+#include <QTest>
 
 using NoopOperation = int (*)(void *, void *, void *, void *);
 Q_DECLARE_METATYPE(NoopOperation)

@@ -1,7 +1,7 @@
 // JSON bodies of the LAN search: SEARCH_ACK into DeviceRecord, SETNET and COMMAND bodies, ack Status.
 #include "ipjson_search.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "param_codec.h"
 #include "stdout_capture.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cstddef>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include <QtTest>
+#include <QTest>
 
 #include <cstring>
 #include <vector>

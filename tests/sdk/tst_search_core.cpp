@@ -4,7 +4,7 @@
 #include "stdout_capture.h"
 
 #include <QElapsedTimer>
-#include <QtTest>
+#include <QTest>
 
 #include <atomic>
 #include <cstring>

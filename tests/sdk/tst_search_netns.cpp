@@ -7,7 +7,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 #include <arpa/inet.h>
 #include <cstring>

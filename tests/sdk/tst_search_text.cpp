@@ -1,7 +1,7 @@
 // Request bytes and the head/body readers of the LAN search messages.
 #include "search_text.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include "netsdk.h"
 
 #include <QTcpSocket>
-#include <QtTest>
+#include <QTest>
 
 #include <atomic>
 #include <mutex>

@@ -3,7 +3,7 @@
 #include "client_stream.h"
 #include "stream_wire.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <sys/socket.h>
 #include <thread>

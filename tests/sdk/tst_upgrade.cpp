@@ -5,7 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QJsonArray>
-#include <QtTest>
+#include <QTest>
 
 #include <cstring>
 

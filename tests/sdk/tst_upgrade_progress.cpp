@@ -1,6 +1,6 @@
 #include "upgrade_progress.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <vector>
 

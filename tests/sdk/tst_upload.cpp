@@ -7,7 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QJsonArray>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "settings_home.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <qtsingleapplication.h>
 
