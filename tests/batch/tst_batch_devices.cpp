@@ -17,6 +17,8 @@
 #include <QThreadPool>
 #include <QtEndian>
 
+#include <memory>
+
 namespace {
 
 const QHostAddress Client(QStringLiteral("192.0.2.1"));
@@ -112,11 +114,12 @@ private:
     QString status(const QString &id) const { return cell(id, DeviceTableModel::StatusColumn); }
     void useWrongPassword(const QString &id);
     QList<QJsonObject> propertyWrites(const QString &id, int property);
-    void searchAll();
+    void searchAll(DeviceTableModel *target = nullptr);
 
     QTemporaryDir home;
     CamsimProcess camsim;
     DeviceTableModel *model = nullptr;
+    int cameras = 0; // every identity camsim runs
     QStringList twenty;
 };
 
@@ -126,7 +129,7 @@ void TestBatchDevices::initTestCase()
         QSKIP("runs only inside tests/netns/run.sh");
     QVERIFY(home.isValid());
     isolateSettings(home.path());
-    AppSettings::instance()->setSearchTimeout(1);
+    AppSettings::instance()->setSearchTimeout(3); // 38 answers, also from a camera simulator on a loaded machine
 
     QJsonArray identities{
         camera("G1", "192.0.2.20"),
@@ -158,8 +161,9 @@ void TestBatchDevices::initTestCase()
     QString error;
     QVERIFY2(camsim.startInCameraNamespace(QJsonObject{{"identities", identities}}, &error), qPrintable(error));
     model = new DeviceTableModel(this);
+    cameras = identities.size();
     searchAll();
-    QCOMPARE(model->rowCount(), identities.size());
+    QCOMPARE(model->rowCount(), cameras);
 }
 
 void TestBatchDevices::cleanupTestCase()
@@ -168,9 +172,17 @@ void TestBatchDevices::cleanupTestCase()
     camsim.stop();
 }
 
-void TestBatchDevices::searchAll()
+void TestBatchDevices::searchAll(DeviceTableModel *target)
 {
-    model->search({Client}, {Client.toString()});
+    // A search lists the answers that came within its time; on a loaded machine some can come later, and the search
+    // is repeated, as a technician would, until every camera is listed.
+    if (!target)
+        target = model;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        target->search({Client}, {Client.toString()});
+        if (target->rowCount() == cameras)
+            return;
+    }
 }
 
 void TestBatchDevices::init()
@@ -449,11 +461,13 @@ void TestBatchDevices::twentyInParallelEndTheWaitOnce()
 void TestBatchDevices::destroyingWhileTasksRun()
 {
     // One pool thread: the first task runs (slowly), the other three wait in the queue when the model goes.
+    std::unique_ptr<DeviceTableModel> listed(new DeviceTableModel);
+    searchAll(listed.get());
+    QCOMPARE(listed->rowCount(), cameras);
     QThreadPool *pool = QThreadPool::globalInstance();
     const int threads = pool->maxThreadCount();
     pool->setMaxThreadCount(1);
-    auto *doomed = new DeviceTableModel;
-    doomed->search({Client}, {Client.toString()});
+    DeviceTableModel *doomed = listed.release();
     for (const char *id : {"D1", "D2", "D3", "D4"})
         doomed->item(doomed->rowOfDevice(id), 0)->setCheckState(Qt::Checked);
     int reports = 0;

@@ -26,12 +26,13 @@ private slots:
 
 private:
     // A top-level window of the designer (its X class names the program) on the virtual display.
-    static bool designerWindowShown();
+    bool designerWindowShown() const;
 
     QTemporaryDir m_home;
     CamsimProcess m_camsim;
     std::unique_ptr<MainWindow> m_window;
     QProcess m_display;
+    QString m_displayName; // ":<n>", the number Xvfb chose
 };
 
 void TestDesignerLaunch::initTestCase()
@@ -52,10 +53,14 @@ void TestDesignerLaunch::initTestCase()
     // The designer shows itself on a virtual display of its own when there is one to be had, for a screenshot.
     const QString xvfb = QStandardPaths::findExecutable("Xvfb");
     if (!xvfb.isEmpty()) {
-        m_display.start(xvfb, {":97", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        // Xvfb takes a free display number and writes it when it accepts connections: a fixed number could be
+        // taken, or its socket left over, when suites run side by side.
+        m_display.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
         if (m_display.waitForStarted()) {
-            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists("/tmp/.X11-unix/X97"), 30000);
-            qputenv("DISPLAY", ":97");
+            QTRY_VERIFY_WITH_TIMEOUT(m_display.canReadLine() || m_display.state() != QProcess::Running, 30000);
+            m_displayName = QLatin1Char(':') + QString::fromLatin1(m_display.readLine().trimmed());
+            QVERIFY2(m_displayName.size() > 1, m_display.readAllStandardError().constData());
+            qputenv("DISPLAY", m_displayName.toLatin1());
             qputenv("QT_QPA_PLATFORM", "xcb");
             // Qt's X platform plugin brings libraries the sanitizer runs cannot fix (as in tests/xvfb.sh).
             if (qEnvironmentVariableIsSet("ASAN_OPTIONS"))
@@ -81,10 +86,10 @@ void TestDesignerLaunch::cleanupTestCase()
     }
 }
 
-bool TestDesignerLaunch::designerWindowShown()
+bool TestDesignerLaunch::designerWindowShown() const
 {
     QProcess tree;
-    tree.start(QStringLiteral("xwininfo"), {"-display", ":97", "-root", "-tree"});
+    tree.start(QStringLiteral("xwininfo"), {"-display", m_displayName, "-root", "-tree"});
     return tree.waitForFinished(30000) && tree.readAllStandardOutput().contains("(\"Tamsel\" \"Tamsel\")");
 }
 
@@ -116,7 +121,7 @@ void TestDesignerLaunch::labelActionStartsTheDesigner()
     if (m_display.state() == QProcess::Running && !QStandardPaths::findExecutable("import").isEmpty()) {
         const QString shot = QDir(QDir::tempPath()).filePath("tamsel-from-batch.png");
         QProcess grab;
-        grab.start("import", {"-display", ":97", "-window", "root", shot});
+        grab.start("import", {"-display", m_displayName, "-window", "root", shot});
         QVERIFY(grab.waitForFinished(60000));
         qInfo("screenshot: %s", qPrintable(shot));
     }

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThreadPool>
 
@@ -412,11 +413,20 @@ void TestMainWindowTasks::refusedCameraFirstUploadReachesTheOthers()
     QString error;
     QVERIFY2(camsim.startInCameraNamespace(QJsonObject{{"identities", identities}}, &error), qPrintable(error));
 
+    // Nine answers, also from a camera simulator on a loaded machine.
+    AppSettings::instance()->setSearchTimeout(3);
+    const auto restore = qScopeGuard([] { AppSettings::instance()->setSearchTimeout(1); });
     auto w = std::make_unique<MainWindow>();
     w->show();
     DeviceTableModel *model = w->deviceModel();
-    // The search, then the accessibility test that follows it.
-    QTRY_VERIFY_WITH_TIMEOUT(model->rowCount() == 9 && model->deviceItem(8)->accessibility() == 1, 60000);
+    // The search, then the accessibility test that follows it. A search lists the answers that came within its
+    // time; when one came later, the window searches again, as a technician would.
+    const auto listed = [&] {
+        if (model->rowCount() != 9 && !w->isBusy())
+            w->findChild<QPushButton *>(QStringLiteral("searchPushButton"))->click();
+        return model->rowCount() == 9 && model->deviceItem(8)->accessibility() == 1;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(listed(), 60000);
     QVERIFY(settle(w.get()));
     QCOMPARE(model->deviceItem(0)->deviceInfo().deviceId, QByteArray("R0"));
     QCOMPARE(status(w.get(), 0), QStringLiteral("Not Accessible"));

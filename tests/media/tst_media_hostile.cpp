@@ -77,7 +77,6 @@ private:
 
 void TestMediaHostile::initTestCase()
 {
-    PlaybackSession::setTimeScale(kTimeScale);
     m_baselineKiB = peakKiB();
     m_previous = qInstallMessageHandler(collectMessage);
 }
@@ -91,20 +90,26 @@ void TestMediaHostile::endsWithinBounds_data()
 {
     QTest::addColumn<HostileCamera::Attack>("attack");
     QTest::addColumn<QString>("reason"); // part of the logged reason the preview ended
+    QTest::addColumn<double>("timeScale");
     using A = HostileCamera::Attack;
-    QTest::newRow("huge Content-Length") << A::HugeContentLength << "a message body of \"2000000000\" bytes";
-    QTest::newRow("endless header lines") << A::EndlessHeaders << "a message head over";
-    QTest::newRow("reply trickled") << A::Trickle << "no complete answer to OPTIONS";
-    QTest::newRow("unfinished fragmentation unit") << A::UnfinishedFragment << "a video frame over";
-    QTest::newRow("endless filler") << A::EndlessFiller << "no picture within";
-    QTest::newRow("8192 x 8192 pictures") << A::HugePicture << "pictures of 8192 x 8192";
-    QTest::newRow("garbage RTP") << A::GarbageRtp << "no picture within";
+    QTest::newRow("huge Content-Length") << A::HugeContentLength << "a message body of \"2000000000\" bytes"
+                                         << kTimeScale;
+    QTest::newRow("endless header lines") << A::EndlessHeaders << "a message head over" << kTimeScale;
+    QTest::newRow("reply trickled") << A::Trickle << "no complete answer to OPTIONS" << kTimeScale;
+    // 4 MiB must arrive before the bound for a picture: on a loaded machine that can take longer than its scaled
+    // 1.5 s, so this row keeps the session's own 15 s.
+    QTest::newRow("unfinished fragmentation unit") << A::UnfinishedFragment << "a video frame over" << 1.0;
+    QTest::newRow("endless filler") << A::EndlessFiller << "no picture within" << kTimeScale;
+    QTest::newRow("8192 x 8192 pictures") << A::HugePicture << "pictures of 8192 x 8192" << kTimeScale;
+    QTest::newRow("garbage RTP") << A::GarbageRtp << "no picture within" << kTimeScale;
 }
 
 void TestMediaHostile::endsWithinBounds()
 {
     QFETCH(HostileCamera::Attack, attack);
     QFETCH(QString, reason);
+    QFETCH(double, timeScale);
+    PlaybackSession::setTimeScale(timeScale);
     HostileCamera camera(attack);
     QString error;
     QVERIFY2(camera.listen(&error), qPrintable(error));

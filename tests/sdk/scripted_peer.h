@@ -29,7 +29,7 @@ public:
         Ending ending = Close;
         int pieceMs = 0;      // > 0: everything is sent kPieceBytes at a time, this many ms apart
         QByteArray endless{}; // sent again and again after the reply until the client closes
-        int readDelayMs = 0;  // the request is left unread this long before the peer reads it
+        int readDelayMs = 0;  // the request is left unread this long; then the reply goes first, the request is read
     };
 
     static constexpr int kPieceBytes = 3;
@@ -142,15 +142,17 @@ private:
             const Step &step = m_steps[index];
             for (int slept = 0; slept < step.readDelayMs && !m_stop; slept += 50)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (step.readDelayMs > 0) {
-                // The pause is over: read what waits as fast as the window allows, so that a busy machine's reading
-                // time stays far below the client's budget for the reply.
-                int size = 4 << 20;
-                setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-            }
-            readRequest(fd, index);
             const QByteArray reply = QByteArray(step.reply).replace("%PORT%", QByteArray::number(m_port));
-            bool open = sendAll(fd, reply, step.pieceMs);
+            bool open = true;
+            if (step.readDelayMs > 0) {
+                // The pause is over: the answer goes at once, before the request is read, so that the time a busy
+                // machine takes to read it is never part of what the client waits for once its send has ended.
+                open = sendAll(fd, reply, step.pieceMs);
+                readRequest(fd, index);
+            } else {
+                readRequest(fd, index);
+                open = sendAll(fd, reply, step.pieceMs);
+            }
             while (open && !step.endless.isEmpty())
                 open = sendAll(fd, step.endless, step.pieceMs);
             if (step.ending == Silent) {

@@ -363,8 +363,8 @@ void TestHttpSession::requestBudget_data()
     QTest::newRow("silent peer") << ScriptedPeer::Step{QByteArray(), ScriptedPeer::Silent} << 0 << -10060 << 0;
     // 3 bytes every 300 ms: each read is quick, the head as a whole (about 4 s) is not.
     QTest::newRow("trickled head") << ScriptedPeer::Step{ok, ScriptedPeer::Close, 300} << 0 << -10060 << 0;
-    // The peer leaves the request unread for three budgets: the send is not charged. Then it reads and answers at
-    // once, well within the budget (reading 8 MiB takes a small part of 2 s even under sanitizers on a busy machine).
+    // The peer leaves the request unread for three budgets: the send is not charged. Then it answers at once and
+    // reads the request, so no machine's reading time falls in the budget.
     QTest::newRow("slow send") << ScriptedPeer::Step{ok, ScriptedPeer::Close, 0, QByteArray(), 3 * kBudgetMs}
                                << (8 << 20) << 0 << 200;
 }
