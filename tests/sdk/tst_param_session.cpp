@@ -699,7 +699,8 @@ void TestParamSession::slowSendOutlastsBudget()
     QCOMPARE(NETSDK_Logout(handle), 0);
     QCOMPARE(result, 0);
     QVERIFY2(elapsed > netsdk::kParamRequestBudgetMs, qPrintable(QString::number(elapsed)));
-    QVERIFY(peer.requests().value(1).endsWith(body));
+    // The peer answers before it reads, so it may still be reading.
+    QTRY_VERIFY_WITH_TIMEOUT(peer.requests().value(1).endsWith(body), 30000);
 }
 
 QTEST_GUILESS_MAIN(TestParamSession)
