@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -55,7 +56,9 @@ void TestDesignerLaunch::initTestCase()
     if (!xvfb.isEmpty()) {
         // Xvfb takes a free display number and writes it when it accepts connections: a fixed number could be
         // taken, or its socket left over, when suites run side by side.
-        m_display.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        // Without -noreset the server resets when its last client leaves (the window check below is one), and a
+        // designer connecting just then is refused.
+        m_display.start(xvfb, {"-displayfd", "1", "-noreset", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
         if (m_display.waitForStarted()) {
             QTRY_VERIFY_WITH_TIMEOUT(m_display.canReadLine() || m_display.state() != QProcess::Running, 30000);
             m_displayName = QLatin1Char(':') + QString::fromLatin1(m_display.readLine().trimmed());
@@ -102,7 +105,8 @@ void TestDesignerLaunch::labelActionStartsTheDesigner()
     QTRY_VERIFY(button->isEnabled());
     button->click();
 
-    QProcess *designer = nullptr;
+    // The window deletes the process object once the designer has ended.
+    QPointer<QProcess> designer;
     QTRY_VERIFY_WITH_TIMEOUT((designer = m_window->findChild<QProcess *>()) != nullptr, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(designer->processId() > 0, 30000);
     QFile cmdline(QString("/proc/%1/cmdline").arg(designer->processId()));
@@ -112,11 +116,12 @@ void TestDesignerLaunch::labelActionStartsTheDesigner()
     QCOMPARE(arguments.mid(1, 4), (QList<QByteArray>{"--code", "cloud-L1", "--serial", "cloud-L1"}));
     // The real designer keeps running with its window; a refused start would have ended it.
     if (m_display.state() == QProcess::Running) {
-        QTRY_VERIFY_WITH_TIMEOUT(designerWindowShown() || designer->state() != QProcess::Running, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(designerWindowShown() || !designer || designer->state() != QProcess::Running, 60000);
         QVERIFY(designerWindowShown());
     } else {
-        QVERIFY(!designer->waitForFinished(3000)); // without a display only its end can be watched for
+        QVERIFY(designer && !designer->waitForFinished(3000)); // without a display only its end can be watched for
     }
+    QVERIFY(designer);
     QCOMPARE(designer->state(), QProcess::Running);
     if (m_display.state() == QProcess::Running && !QStandardPaths::findExecutable("import").isEmpty()) {
         const QString shot = QDir(QDir::tempPath()).filePath("tamsel-from-batch.png");
