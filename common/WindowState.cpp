@@ -1,5 +1,6 @@
 #include "WindowState.h"
 
+#include <QCryptographicHash>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
@@ -14,13 +15,22 @@ namespace {
 // Title bar on top, thin borders elsewhere: enough for the decorations of the usual window managers.
 const QMargins kFrameAllowance(4, 40, 4, 4);
 
+QByteArray stateCheck(const QByteArray &state)
+{
+    return QCryptographicHash::hash(state, QCryptographicHash::Sha256).toHex();
+}
+
 } // namespace
 
 void restoreWindowState(QSettings &store, QMainWindow *window)
 {
     store.beginGroup(window->objectName());
     window->restoreGeometry(store.value(QStringLiteral("geometry")).toByteArray());
-    window->restoreState(store.value(QStringLiteral("windowState")).toByteArray(), 0);
+    // Qt's reader trusts the counts in a state blob (a damaged one kept it looping for minutes), so only a state this
+    // code wrote, as its check shows, is given to it.
+    const QByteArray state = store.value(QStringLiteral("windowState")).toByteArray();
+    if (store.value(QStringLiteral("windowStateCheck")).toByteArray() == stateCheck(state))
+        window->restoreState(state, 0);
     store.endGroup();
     fitIntoScreen(window);
 }
@@ -29,7 +39,9 @@ void saveWindowState(QSettings &store, QMainWindow *window)
 {
     store.beginGroup(window->objectName());
     store.setValue(QStringLiteral("geometry"), window->saveGeometry());
-    store.setValue(QStringLiteral("windowState"), window->saveState(0));
+    const QByteArray state = window->saveState(0);
+    store.setValue(QStringLiteral("windowState"), state);
+    store.setValue(QStringLiteral("windowStateCheck"), stateCheck(state));
     store.endGroup();
     store.sync();
 }

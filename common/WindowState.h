@@ -11,9 +11,10 @@ class QWidget;
 
 namespace korvane {
 
-// Both use the group named after the window's object name, with the keys "geometry" and "windowState" (state
-// version 0). Restoring from an empty group leaves the geometry as it is; either way the window is then fitted into
-// its screen (fitIntoScreen).
+// Both use the group named after the window's object name, with the keys "geometry", "windowState" (state
+// version 0) and "windowStateCheck" (its SHA-256, so that a damaged state is never given to Qt's reader). Restoring
+// from an empty group leaves the geometry as it is; either way the window is then fitted into its screen
+// (fitIntoScreen).
 void restoreWindowState(QSettings &store, QMainWindow *window);
 // Writes both keys and syncs the store.
 void saveWindowState(QSettings &store, QMainWindow *window);

@@ -1,6 +1,7 @@
 #include "AppSettings.h"
 #include "settings_home.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QSettings>
 #include <QTest>
@@ -107,6 +108,19 @@ void TestLabelSettings::windowState()
     restored.setObjectName("MainWindow");
     settings.restoreWindowState(&restored);
     QCOMPARE(restored.size(), QSize(640, 480));
+
+    // A damaged state (a tool bar line count of 1.5 thousand million) is not given to Qt, which would loop on it.
+    store.setValue(
+        "MainWindow/windowState",
+        QByteArray::fromHex("000000ff00000000fd00000000000000000000000000000004000000040000000800000008fc5b30000000"));
+    store.sync();
+    QMainWindow damaged;
+    damaged.setObjectName("MainWindow");
+    QElapsedTimer timer;
+    timer.start();
+    settings.restoreWindowState(&damaged);
+    QVERIFY2(timer.elapsed() < 30000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(damaged.size(), QSize(640, 480));
 }
 
 void TestLabelSettings::damagedStoreMovedAside()
