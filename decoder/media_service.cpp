@@ -1,6 +1,7 @@
 #include "media_service.h"
 
 #include "byte_order.h"
+#include "stream_shape.h"
 #include "stream_wire.h"
 
 #include <cstdarg>
@@ -190,6 +191,14 @@ int MediaService::decodeVideo(int codecId, const uint8_t *payload, int size)
     const AVCodecID id = AVCodecID(codecId);
     if (m_video.context && m_video.codecId != codecId)
         close(&m_video);
+    // What the decoder will keep is read from the parameter sets before it sees them.
+    StreamShape shape = {};
+    const ShapeRead read =
+        readShape(id == AV_CODEC_ID_H264 ? VideoStandard::H264 : VideoStandard::H265, payload, size_t(size), &shape);
+    if (read == ShapeRead::Unreadable)
+        return SDR_ERR_DECODE;
+    if (read == ShapeRead::Found && !withinBound(shape))
+        return refuseVideo(shape);
     if (!m_video.context) {
         // Until a payload brings the parameter sets there is nothing a decoder could make of the slices.
         if (!hasSequenceParameterSet(payload, size, id))
@@ -198,8 +207,34 @@ int MediaService::decodeVideo(int codecId, const uint8_t *payload, int size)
         if (!m_video.context)
             return SDR_ERR_DECODE;
         m_video.codecId = codecId;
+        m_videoShape = StreamShape();
     }
-    return feed(m_video.context, payload, size, &MediaService::deliverVideo);
+    if (read == ShapeRead::Found && heldBytes(shape) > heldBytes(m_videoShape))
+        m_videoShape = shape;
+    const int result = feed(m_video.context, payload, size, &MediaService::deliverVideo);
+    // Pictures held for output order are the decoder's guess from the stream, not the parameter sets'.
+    if (m_alive && m_video.context) {
+        shape = m_videoShape;
+        shape.reordered = m_video.context->has_b_frames;
+        if (!withinBound(shape))
+            return refuseVideo(shape);
+    }
+    return result;
+}
+
+int MediaService::refuseVideo(const StreamShape &shape)
+{
+    close(&m_video);
+    m_refusedShape = shape;
+    m_refused = true;
+    return SDR_ERR_BOUND;
+}
+
+bool MediaService::refusedShape(StreamShape *shape) const
+{
+    if (m_refused)
+        *shape = m_refusedShape;
+    return m_refused;
 }
 
 int MediaService::decodeAudio(int codecId, int sampleRate, int channels, const uint8_t *payload, int size)

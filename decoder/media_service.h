@@ -38,6 +38,8 @@ public:
     void end();
     // An SDR_ result; see SDR_DecodeStream.
     int decode(const uint8_t *buffer, int length);
+    // The shape refused last with SDR_ERR_BOUND; false when none was.
+    bool refusedShape(StreamShape *shape) const;
 
 private:
     struct Decoder {
@@ -48,6 +50,8 @@ private:
     };
 
     int decodeVideo(int codecId, const uint8_t *payload, int size);
+    // Ends the video decoder and keeps the shape for refusedShape(); SDR_ERR_BOUND.
+    int refuseVideo(const StreamShape &shape);
     int decodeAudio(int codecId, int sampleRate, int channels, const uint8_t *payload, int size);
     // Sends the payload as one packet and hands every frame that comes out to deliver; SDR_OK or SDR_ERR_DECODE.
     int feed(AVCodecContext *context, const uint8_t *payload, int size, void (MediaService::*deliver)(AVFrame *));
@@ -65,6 +69,9 @@ private:
     void *m_user = nullptr;
 
     Decoder m_video;
+    StreamShape m_videoShape = {}; // the costliest parameter sets m_video was given
+    StreamShape m_refusedShape = {};
+    bool m_refused = false;
     Decoder m_audio;
     AVPacket *m_packet = nullptr;
     AVFrame *m_frame = nullptr;

@@ -78,6 +78,15 @@ int SDR_DecodeStream(int handle, const uint8_t *buffer, int length)
     });
 }
 
+int SDR_GetRefusedShape(int handle, StreamShape *shape)
+{
+    if (!shape)
+        return SDR_ERR_ARGUMENT;
+    return withService(handle, [=](sdr::MediaService &service) {
+        return service.refusedShape(shape) ? int(SDR_OK) : int(SDR_ERR_ARGUMENT);
+    });
+}
+
 int SDR_DestroyMediaServices(int handle)
 {
     std::shared_ptr<sdr::MediaService> service;

@@ -31,8 +31,20 @@ enum {
     SDR_ERR_ARGUMENT = -2, /* null buffer or callback, buffer shorter than the MediaHeader, lengths that disagree */
     SDR_ERR_CODEC = -3,    /* a codec id this library does not decode */
     SDR_ERR_DECODE = -4,   /* the payload was refused by the decoder, or a decoder could not be set up */
-    SDR_ERR_BUSY = -5      /* SDR_DecodeStream called from inside the service's own callback */
+    SDR_ERR_BUSY = -5,     /* SDR_DecodeStream called from inside the service's own callback */
+    SDR_ERR_BOUND = -6     /* video whose parameter sets ask the decoder to keep more than a 3840 x 2160 4:2:0 8-bit
+                              stream with 4 reference pictures: see SDR_GetRefusedShape */
 };
+
+/* What a video stream's sequence parameter set makes the decoder keep. */
+typedef struct StreamShape {
+    int32_t width; /* the pictures' size as shown */
+    int32_t height;
+    int32_t chromaFormat; /* 0 4:0:0, 1 4:2:0, 2 4:2:2, 3 4:4:4 */
+    int32_t bitDepth;     /* the larger of luma and chroma */
+    int32_t references;   /* reference pictures kept besides the one decoded */
+    int32_t reordered;    /* pictures held back for output order */
+} StreamShape;
 
 /*
  * One decoded picture or block of sound, valid only during the callback (the planes belong to the library).
@@ -69,9 +81,16 @@ int SDR_SetDecoderCallback(int handle, SDR_DecoderCallback callback, void *user)
  * converted to the output format. Video before the first parameter sets of a codec is skipped. Frames decoded
  * from the buffer reach the callback before the call returns; without a callback they are dropped.
  * SDR_OK (also when the payload completed no frame), or one of the errors above; a refused buffer changes nothing
- * and the next one is decoded as usual.
+ * and the next one is decoded as usual. Video whose sequence parameter sets cannot be read is refused with
+ * SDR_ERR_DECODE before the decoder sees it. Video whose parameter sets (read before anything is decoded with
+ * them), or whose decoder's reordering, ask for more than the bound of SDR_ERR_BOUND is refused and ends the video
+ * decoder as well: pictures come again with the next parameter sets within the bound.
  */
 int SDR_DecodeStream(int handle, const uint8_t *buffer, int length);
+
+/* The shape of the video the service refused last with SDR_ERR_BOUND: SDR_OK with *shape filled,
+ * SDR_ERR_ARGUMENT (null shape, or nothing refused yet) or SDR_ERR_HANDLE. */
+int SDR_GetRefusedShape(int handle, StreamShape *shape);
 
 /* Ends the service: waits while it is decoding on another thread, then frees it; its callback is not called
  * again. SDR_OK or SDR_ERR_HANDLE. */

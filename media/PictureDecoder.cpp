@@ -40,29 +40,43 @@ PictureDecoder::~PictureDecoder()
     sws_freeContext(m_scaler);
     av_frame_free(&m_frame);
     av_packet_free(&m_packet);
-    av_parser_close(m_parser);
-    avcodec_free_context(&m_parserContext);
     avcodec_free_context(&m_decoder);
 }
 
-bool PictureDecoder::open(VideoCodec codec, const QByteArray &parameterSets, QString *error)
+bool PictureDecoder::within(const StreamShape &shape, QString *error)
+{
+    if (sdr::withinBound(shape))
+        return true;
+    *error =
+        QString::fromUtf8(sdr::describeShape(shape).c_str()) + QStringLiteral(" are beyond what this viewer decodes");
+    return false;
+}
+
+bool PictureDecoder::open(VideoCodec codec, QByteArray parameterSets, QString *error)
 {
     const AVCodecID id = codec == VideoCodec::H264 ? AV_CODEC_ID_H264 : AV_CODEC_ID_HEVC;
+    m_standard = codec == VideoCodec::H264 ? sdr::VideoStandard::H264 : sdr::VideoStandard::H265;
     const AVCodec *decoder = avcodec_find_decoder(id);
     m_decoder = decoder ? avcodec_alloc_context3(decoder) : nullptr;
-    m_parserContext = decoder ? avcodec_alloc_context3(decoder) : nullptr;
-    m_parser = av_parser_init(id);
     m_packet = av_packet_alloc();
     m_frame = av_frame_alloc();
-    if (!m_decoder || !m_parserContext || !m_parser || !m_packet || !m_frame) {
+    if (!m_decoder || !m_packet || !m_frame) {
         *error = QStringLiteral("no %1 decoder").arg(codec == VideoCodec::H264 ? "H.264" : "H.265");
         return false;
     }
-    m_parser->flags |= PARSER_FLAG_COMPLETE_FRAMES;
+    // The description's parameter sets are checked like those of the stream; unreadable ones are left out (the
+    // stream brings its own).
+    const sdr::ShapeRead read = sdr::readShape(m_standard, reinterpret_cast<const uint8_t *>(parameterSets.constData()),
+                                               size_t(parameterSets.size()), &m_shape);
+    if (read == sdr::ShapeRead::Found && !within(m_shape, error))
+        return false;
+    if (read == sdr::ShapeRead::Unreadable) {
+        parameterSets.clear();
+        m_shape = StreamShape();
+    }
     // A camera's damaged stream must not flood the program's error output: libav's complaints about it become
     // debug lines.
     m_decoder->log_level_offset = AV_LOG_DEBUG - AV_LOG_ERROR;
-    m_parserContext->log_level_offset = AV_LOG_DEBUG - AV_LOG_ERROR;
     m_decoder->thread_count = 1;
     m_decoder->max_pixels = int64_t(kMaxSide) * kMaxSide;
     if (!parameterSets.isEmpty()) {
@@ -80,14 +94,6 @@ bool PictureDecoder::open(VideoCodec codec, const QByteArray &parameterSets, QSt
         *error = QString::fromLocal8Bit(text);
         return false;
     }
-    // The parser learns the parameter sets of the description too, so that their size is checked first.
-    if (!parameterSets.isEmpty()) {
-        uint8_t *out = nullptr;
-        int outSize = 0;
-        av_parser_parse2(m_parser, m_parserContext, &out, &outSize,
-                         reinterpret_cast<const uint8_t *>(parameterSets.constData()), parameterSets.size(),
-                         AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
-    }
     return true;
 }
 
@@ -95,21 +101,22 @@ bool PictureDecoder::decode(const AccessUnit &unit, const std::function<void(QIm
 {
     if (!m_decoder || unit.bytes.isEmpty())
         return true;
+    // What the decoder will keep is read from the unit's parameter sets before the decoder sees them.
+    StreamShape shape = {};
+    const sdr::ShapeRead read = sdr::readShape(m_standard, reinterpret_cast<const uint8_t *>(unit.bytes.constData()),
+                                               size_t(unit.bytes.size()), &shape);
+    if (read == sdr::ShapeRead::Unreadable)
+        return true;
+    if (read == sdr::ShapeRead::Found) {
+        if (!within(shape, error))
+            return false;
+        if (sdr::heldBytes(shape) > sdr::heldBytes(m_shape))
+            m_shape = shape;
+    }
     // The copy gives the unit the zeroed padding that libavcodec reads past the end.
     if (av_new_packet(m_packet, unit.bytes.size()) < 0)
         return true;
     std::memcpy(m_packet->data, unit.bytes.constData(), size_t(unit.bytes.size()));
-    uint8_t *out = nullptr;
-    int outSize = 0;
-    av_parser_parse2(m_parser, m_parserContext, &out, &outSize, m_packet->data, m_packet->size, AV_NOPTS_VALUE,
-                     AV_NOPTS_VALUE, 0);
-    const int width = std::max(m_parser->width, m_parser->coded_width);
-    const int height = std::max(m_parser->height, m_parser->coded_height);
-    if (width > kMaxSide || height > kMaxSide) {
-        av_packet_unref(m_packet);
-        *error = QStringLiteral("pictures of %1 x %2, over %3 x %3").arg(width).arg(height).arg(kMaxSide);
-        return false;
-    }
     if (avcodec_send_packet(m_decoder, m_packet) >= 0) {
         while (avcodec_receive_frame(m_decoder, m_frame) == 0) {
             const QImage picture = convert(m_frame);
@@ -119,7 +126,10 @@ bool PictureDecoder::decode(const AccessUnit &unit, const std::function<void(QIm
         }
     }
     av_packet_unref(m_packet);
-    return true;
+    // Pictures held for output order are the decoder's guess from the stream, not the parameter sets'.
+    shape = m_shape;
+    shape.reordered = m_decoder->has_b_frames;
+    return within(shape, error);
 }
 
 void PictureDecoder::recycle(QImage picture)

@@ -1,8 +1,10 @@
 // Decodes the access units of one H.264 or H.265 stream with libavcodec (one thread) and converts each picture with
 // libswscale to RGB32 at its own size. The pictures' lines are padded to 64 bytes, with slack after the last one:
 // libswscale writes whole SIMD blocks past the end of a line whose width is no multiple of 16 pixels, so a QImage of
-// exactly width * 4 bytes a line would be overrun. Pictures larger than kMaxSide on a side are refused (by the
-// parameter sets, before the decoder allocates for them).
+// exactly width * 4 bytes a line would be overrun. What the decoder keeps is bounded by the sequence parameter sets,
+// read before the decoder is given them: a stream whose picture size, chroma format, bit depth and reference
+// pictures cost more than a 3840 x 2160 4:2:0 8-bit stream with 4 references, or with a side over kMaxSide, is
+// refused; a unit whose parameter sets cannot be read is not decoded.
 #pragma once
 
 #include "RtpDepacketizer.h"
@@ -12,8 +14,9 @@
 
 #include <functional>
 
+#include "stream_shape.h"
+
 struct AVCodecContext;
-struct AVCodecParserContext;
 struct AVFrame;
 struct AVPacket;
 struct SwsContext;
@@ -21,7 +24,7 @@ struct SwsContext;
 class PictureDecoder
 {
 public:
-    static constexpr int kMaxSide = 4096;
+    static constexpr int kMaxSide = sdr::kMaxPictureSide;
 
     PictureDecoder() = default;
     ~PictureDecoder();
@@ -30,19 +33,21 @@ public:
 
     // parameterSets: Annex B, from the stream description (may be empty). False with the reason when the decoder
     // cannot be made.
-    bool open(VideoCodec codec, const QByteArray &parameterSets, QString *error);
-    // Decodes one access unit and calls show with each picture it completes. False with the reason when the stream's
-    // pictures are over the size bound (the stream cannot be shown); a unit that does not decode is skipped.
+    bool open(VideoCodec codec, QByteArray parameterSets, QString *error);
+    // Decodes one access unit and calls show with each picture it completes. False with the reason when the stream is
+    // over the bound (it cannot be shown); a unit that does not decode is skipped.
     bool decode(const AccessUnit &unit, const std::function<void(QImage)> &show, QString *error);
     // A picture handed out earlier that nobody else holds any more: the next one of its size is written into it.
     void recycle(QImage picture);
 
 private:
     QImage convert(const AVFrame *frame);
+    // False with the reason when the shape is over the bound.
+    static bool within(const StreamShape &shape, QString *error);
 
     AVCodecContext *m_decoder = nullptr;
-    AVCodecContext *m_parserContext = nullptr;
-    AVCodecParserContext *m_parser = nullptr;
+    sdr::VideoStandard m_standard = sdr::VideoStandard::H264;
+    StreamShape m_shape = {}; // the costliest parameter sets the decoder was given
     AVPacket *m_packet = nullptr;
     AVFrame *m_frame = nullptr;
     SwsContext *m_scaler = nullptr;

@@ -11,6 +11,8 @@ const QByteArray kUserAgent = "Korvane";
 // Keep-alives of a session that states no timeout, and never more often than this.
 constexpr qint64 kDefaultKeepAliveMs = 30000;
 constexpr qint64 kMinKeepAliveMs = 5000;
+// RTP is received only interleaved on the RTSP connection.
+const QLatin1String kNoTcp("the camera does not offer RTP over TCP");
 
 bool startsWithNoCase(const QByteArray &text, const char *prefix)
 {
@@ -429,6 +431,10 @@ void RtspClient::onReply(const Message &reply, qint64 nowMs)
         return;
     if (reply.status == 401 && retryWithAuthorization(request, reply, nowMs))
         return;
+    if (reply.status == 461 && m_phase == Phase::Setup) {
+        fail(QStringLiteral("%1: SETUP answered 461 %2").arg(kNoTcp, QString::fromLatin1(reply.reason.left(60))));
+        return;
+    }
     if (reply.status != 200) {
         fail(QStringLiteral("%1 answered %2 %3")
                  .arg(QString::fromLatin1(request.method))
@@ -564,6 +570,10 @@ bool RtspClient::readSetup(const Message &reply)
     }
     const QByteArray transport = reply.header("Transport");
     const int at = transport.indexOf("interleaved=");
+    // Without a channel the camera means RTP over UDP, which is not received here.
+    if (at < 0 && !transport.isEmpty())
+        return fail(QStringLiteral("%1: it answered with the transport \"%2\"")
+                        .arg(kNoTcp, QString::fromLatin1(transport.left(80))));
     if (at >= 0) {
         bool ok = false;
         const int channel = transport.mid(at + 12).split(';').first().split('-').first().toInt(&ok);

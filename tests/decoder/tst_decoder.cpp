@@ -1,5 +1,6 @@
 // The decoder library on the buffers the SDK delivers: camsim's H.264, H.265 and A-law fixtures frame for frame,
 // G.711 values, refused buffers and handles, and the callback's life against destroy.
+#include "parameter_sets.h"
 #include "sdr_decoder.h"
 #include "stdout_capture.h"
 #include "stream_buffer.h"
@@ -128,6 +129,8 @@ private slots:
     void fixtureVideo_data();
     void fixtureVideo();
     void codecSwitch();
+    void pictureBound_data();
+    void pictureBound();
     void g711Values_data();
     void g711Values();
     void fixtureAudio();
@@ -209,6 +212,54 @@ void TestDecoder::codecSwitch()
                      int(SDR_OK));
         QCOMPARE(r.pictures.size(), 10 * (codec + 1));
     }
+    QVERIFY2(r.faults.isEmpty(), qPrintable(r.faults.join(", ")));
+}
+
+void TestDecoder::pictureBound_data()
+{
+    QTest::addColumn<int>("codec");
+    QTest::addColumn<QByteArray>("parameterSets");
+    QTest::addColumn<QList<int>>("refused"); // width, height, chroma format, bit depth, references; empty: accepted
+    QTest::newRow("H.264 3840 x 2160 4:2:0 8-bit, 4 references") << 0 << parameter_sets::h264Camera4k() << QList<int>();
+    QTest::newRow("H.264 4096 x 4096 4:4:4 10-bit, 16 references")
+        << 0 << parameter_sets::h264Beyond() << QList<int>{4096, 4096, 3, 10, 16};
+    QTest::newRow("H.265 3840 x 2160 4:2:0 8-bit, 4 references") << 1 << parameter_sets::h265Camera4k() << QList<int>();
+    QTest::newRow("H.265 4096 x 4096 4:4:4 10-bit, 8 references")
+        << 1 << parameter_sets::h265Beyond() << QList<int>{4096, 4096, 3, 10, 8};
+}
+
+// What the parameter sets make the decoder keep is refused before any picture; the stream's next parameter sets
+// within the bound play again.
+void TestDecoder::pictureBound()
+{
+    QFETCH(int, codec);
+    QFETCH(QByteArray, parameterSets);
+    QFETCH(QList<int>, refused);
+    const auto media = fixtures();
+    QVERIFY(media);
+    Recorder r;
+    Service service(&r);
+    const int type = codec == 0 ? PAYLOAD_H264 : PAYLOAD_H265;
+    StreamShape shape = {};
+    // Parameter sets alone make libavcodec's H.264 decoder say "no frame": only the bound's answer counts here.
+    const int result = service.decode(streamBuffer(type, true, parameterSets));
+    QVERIFY2(refused.isEmpty() ? result != SDR_ERR_BOUND : result == SDR_ERR_BOUND,
+             qPrintable(QString::number(result)));
+    QCOMPARE(SDR_GetRefusedShape(service.handle(), &shape), refused.isEmpty() ? int(SDR_ERR_ARGUMENT) : int(SDR_OK));
+    if (!refused.isEmpty())
+        QCOMPARE((QList<int>{shape.width, shape.height, shape.chromaFormat, shape.bitDepth, shape.references}),
+                 refused);
+    const camsim::VideoTrack &track = media->video[codec][1];
+    if (!refused.isEmpty()) {
+        // A slice after refused parameter sets is not decoded with them.
+        const QByteArray key = bytes(track.frames[0].bytes);
+        QCOMPARE(service.decode(streamBuffer(type, false, key.mid(key.lastIndexOf(QByteArray("\0\0\1", 3))))),
+                 int(SDR_OK));
+        QCOMPARE(r.pictures.size(), 0);
+    }
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(service.decode(streamBuffer(type, track.frames[i].key, bytes(track.frames[i].bytes))), int(SDR_OK));
+    QCOMPARE(r.pictures.size(), 5);
     QVERIFY2(r.faults.isEmpty(), qPrintable(r.faults.join(", ")));
 }
 

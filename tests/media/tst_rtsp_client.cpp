@@ -208,6 +208,17 @@ void TestRtspClient::ends_data()
                             "m=video 0 RTP/AVP 96\r\na=rtpmap:96 H264/90000\r\n"
                             "a=control:x\rSETUP y\r\n")
         << qint64(-1) << "a stream description with an unusable control address";
+    const QByteArray described = reply(1) + reply(2, "Content-Base: rtsp://192.0.2.7/live/\r\n", kSdp);
+    QTest::newRow("SETUP answered with RTP over UDP")
+        << plain
+        << described +
+               reply(3, "Session: AB12\r\nTransport: RTP/AVP;unicast;client_port=5000-5001;server_port=6970-6971\r\n")
+        << qint64(-1)
+        << "the camera does not offer RTP over TCP: it answered with the transport "
+           "\"RTP/AVP;unicast;client_port=5000-5001;";
+    QTest::newRow("SETUP over TCP refused")
+        << plain << described + reply(3, QByteArray(), QByteArray(), "461 Unsupported transport") << qint64(-1)
+        << "the camera does not offer RTP over TCP: SETUP answered 461 Unsupported transport";
 }
 
 void TestRtspClient::ends()
