@@ -66,6 +66,13 @@ int CustomPlayer::decode(const uint8_t *data, int length)
     return SDR_DecodeStream(*m_decoder, data, length);
 }
 
+StreamShape CustomPlayer::refusedShape() const
+{
+    StreamShape shape = {};
+    SDR_GetRefusedShape(*m_decoder, &shape);
+    return shape;
+}
+
 void CustomPlayer::play()
 {
     endTask();

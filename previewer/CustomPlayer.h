@@ -40,6 +40,8 @@ public:
     void removeRenderer(VideoRenderer *renderer);
     // Task thread: one stream buffer to the decoder; its SDR_ result.
     int decode(const uint8_t *data, int length);
+    // Task thread: what the decoder refused last with SDR_ERR_BOUND (zeros when nothing was).
+    StreamShape refusedShape() const;
 
 public slots:
     // Ends a running task, then starts run() anew.

@@ -94,9 +94,20 @@ int StreamPlayer::onStreamStatus(int event, const QString &)
 
 int StreamPlayer::onStreamData(StreamHandle *, int, int, int type, const uint8_t *data, int length)
 {
-    if (type == 2)
-        decode(data, length);
+    if (type == 2 && decode(data, length) == SDR_ERR_BOUND) {
+        {
+            std::lock_guard<std::mutex> guard(m_beyondLock);
+            m_beyond = refusedShape();
+        }
+        setStatus(StreamBeyondBound);
+    }
     return 0;
+}
+
+StreamShape StreamPlayer::beyondShape() const
+{
+    std::lock_guard<std::mutex> guard(m_beyondLock);
+    return m_beyond;
 }
 
 void StreamPlayer::pictureDecoded()

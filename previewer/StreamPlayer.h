@@ -25,7 +25,8 @@ public:
         CameraUnreachable, // nothing answered at the address and HTTP port; the task has ended
         StreamUnreachable, // the stream port takes no connection; trying again
         StreamRefused,     // the camera refused the stream request; trying again
-        StreamInterrupted  // the stream's connection failed; reconnecting
+        StreamInterrupted, // the stream's connection failed; reconnecting
+        StreamBeyondBound  // the decoder refuses the stream's pictures (beyondShape); until pictures come again
     };
     Q_ENUM(Status)
 
@@ -34,6 +35,8 @@ public:
 
     const DEVICE_INFO &device() const { return m_device; }
     Status status() const { return m_status; }
+    // What made the decoder refuse the stream, for StreamBeyondBound.
+    StreamShape beyondShape() const;
 
     void onLogin(NetSDKInstance::LoginResult result) override;
     bool onStreamOpened(StreamHandle *handle) override;
@@ -65,4 +68,6 @@ private:
     std::mutex m_streamLock;
     StreamHandle *m_stream = nullptr;
     std::atomic<bool> m_looping{false};
+    mutable std::mutex m_beyondLock;
+    StreamShape m_beyond = {};
 };

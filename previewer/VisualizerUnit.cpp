@@ -5,6 +5,7 @@
 #include "StreamPlayer.h"
 #include "VideoRenderer.h"
 #include "WaitFor.h"
+#include "stream_shape.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -276,6 +277,14 @@ QString VisualizerUnit::statusText() const
         return tr("The camera at %1 refused the stream; asking again.").arg(address);
     case StreamPlayer::StreamInterrupted:
         return tr("The stream from %1 was interrupted; reconnecting.").arg(address);
+    case StreamPlayer::StreamBeyondBound: {
+        const StreamShape shape = m_player->beyondShape();
+        return tr("The camera at %1 sends pictures of %2 × %3 in %4 %5-bit with %6 reference pictures: beyond what "
+                  "this viewer decodes.")
+            .arg(address, QString::number(shape.width), QString::number(shape.height),
+                 QLatin1String(sdr::chromaName(shape.chromaFormat)), QString::number(shape.bitDepth),
+                 QString::number(shape.references));
+    }
     case StreamPlayer::Idle:
     case StreamPlayer::Playing:
         break;

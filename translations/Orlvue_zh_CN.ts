@@ -73,6 +73,10 @@
         <source>The stream from %1 was interrupted; reconnecting.</source>
         <translation>摄像机 %1 的码流已中断，正在重新连接。</translation>
     </message>
+    <message>
+        <source>The camera at %1 sends pictures of %2 × %3 in %4 %5-bit with %6 reference pictures: beyond what this viewer decodes.</source>
+        <translation>摄像机 %1 发送的画面为 %2 × %3、%4、%5 位、%6 个参考帧，超出本程序的解码范围。</translation>
+    </message>
 </context>
 <context>
     <name>main</name>

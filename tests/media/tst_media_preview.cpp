@@ -187,7 +187,8 @@ void TestMediaPreview::showsPicture()
     QString why;
     QVERIFY2(waitForTestPattern(&widget, &why), qPrintable(why));
     QCOMPARE(widget.pictureSize(), size);
-    QCOMPARE(player.state(), VlcMediaPlayer::Playing);
+    // The state comes through the event loop; the picture may be grabbed before it.
+    QTRY_COMPARE(player.state(), VlcMediaPlayer::Playing);
     QCOMPARE(widget.grab().toImage().pixel(210, 160), qRgb(255, 255, 255));
     const QString folder = qEnvironmentVariable("KORVANE_GRAB_DIR");
     if (!folder.isEmpty())
