@@ -39,14 +39,15 @@ const int kBoundMs = 30000;
 // Generous bound for a stream switch or a close, whatever the camera does.
 const int kQuickMs = 2000;
 
-// Cameras by the last byte of their address; nothing answers at kNobody.
-enum { kPlays = 1, kRefuses = 2, kStalls = 3, kTrickles = 4, kNobody = 5 };
+// Cameras by the last byte of their address; nothing answers at kNobody; kBeyond's main stream is beyond the
+// decoder's bound.
+enum { kPlays = 1, kRefuses = 2, kStalls = 3, kTrickles = 4, kNobody = 5, kBeyond = 6 };
 
-QJsonObject identity(int address, const QJsonObject &streamFaults = QJsonObject())
+QJsonObject identity(int address, const QJsonObject &streamFaults = QJsonObject(),
+                     const QString &fixtures = QStringLiteral("camsim-fixtures"))
 {
-    const QJsonObject stream{
-        {QStringLiteral("codec"), QStringLiteral("h264")},
-        {QStringLiteral("fixtures"), qEnvironmentVariable("KORVANE_BIN_DIR") + QStringLiteral("/camsim-fixtures")}};
+    const QJsonObject stream{{QStringLiteral("codec"), QStringLiteral("h264")},
+                             {QStringLiteral("fixtures"), qEnvironmentVariable("KORVANE_BIN_DIR") + '/' + fixtures}};
     return QJsonObject{{QStringLiteral("id"), QStringLiteral("V%1").arg(address)},
                        {QStringLiteral("address"), CamsimProcess::loopbackAddress(address)},
                        {QStringLiteral("ports"), QJsonObject{{QStringLiteral("http"), kHttpPort}}},
@@ -60,7 +61,8 @@ QJsonObject scenario()
     const QJsonArray identities{
         identity(kPlays), identity(kRefuses, {{QStringLiteral("refuse"), true}}),
         identity(kStalls, {{QStringLiteral("stall"), true}, {QStringLiteral("stallAfterFrames"), 5}}),
-        identity(kTrickles, {{QStringLiteral("trickleMs"), 2000}, {QStringLiteral("trickleAfterFrames"), 5}})};
+        identity(kTrickles, {{QStringLiteral("trickleMs"), 2000}, {QStringLiteral("trickleAfterFrames"), 5}}),
+        identity(kBeyond, QJsonObject(), QStringLiteral("beyond-fixtures"))};
     return QJsonObject{{QStringLiteral("identities"), identities}};
 }
 
@@ -388,6 +390,18 @@ void TestVisualizerUnit::failureTold_data()
     QTest::newRow("refused stream, Chinese")
         << QLocale::Chinese << int(kRefuses) << QStringLiteral("admin")
         << QStringLiteral("摄像机 %1 拒绝了码流请求，正在重新请求。").arg(refuses) << QString();
+    const QString beyond = CamsimProcess::loopbackAddress(kBeyond);
+    QTest::newRow("pictures beyond the bound, English")
+        << QLocale::English << int(kBeyond) << QStringLiteral("admin")
+        << QStringLiteral("The camera at %1 sends pictures of 4096 \u00d7 4096 in 4:4:4 10-bit with 16 reference "
+                          "pictures: beyond what this viewer decodes.")
+               .arg(beyond)
+        << QString();
+    QTest::newRow("pictures beyond the bound, Chinese")
+        << QLocale::Chinese << int(kBeyond) << QStringLiteral("admin")
+        << QStringLiteral("摄像机 %1 发送的画面为 4096 \u00d7 4096、4:4:4、10 位、16 个参考帧，超出本程序的解码范围。")
+               .arg(beyond)
+        << QString();
 }
 
 // What the video shows when there is no picture, and when a panel command cannot log in (pictures of the window
