@@ -1,11 +1,11 @@
 // One playback of one address on a thread of its own: our RTSP client (RtspClient, RTP interleaved over the one TCP
 // connection) reads the camera, PictureDecoder decodes and converts, each picture goes to a VideoSurface.
 //
-// No camera can make a session grow or hang: what the client holds is bounded (see RtspClient), pictures are at most
-// 4096 x 4096, and the session ends as Failed when the address cannot be reached within kConnectMs, a reply is not
-// complete within kReplyMs, the first picture does not come within kPictureMs of the start or no further picture
-// within kPictureMs of the last, or the camera refuses, closes or sends what is no RTSP. stop() ends it from outside
-// within a bound. Log lines never carry the address's user information.
+// No camera can make a session grow or hang: what the client holds is bounded (see RtspClient), what the decoder
+// keeps too (see PictureDecoder), and the session ends as Failed when the address cannot be reached within kConnectMs,
+// a reply is not complete within kReplyMs, the first picture does not come within kPictureMs of the start or no further
+// picture within kPictureMs of the last, or the camera refuses, closes or sends what is no RTSP. stop() ends it from
+// outside within a bound. Log lines never carry the address's user information.
 #pragma once
 
 #include <QString>

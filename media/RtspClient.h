@@ -5,8 +5,9 @@
 //
 // Whatever the camera sends, what the client holds stays bounded: a message head kMaxHeadBytes, a body
 // kMaxBodyBytes, an interleaved frame 64 KiB (its length field), a video frame in assembly
-// RtpDepacketizer::kMaxUnitBytes. Past a bound, on a reply that is not "200", on bytes that are no RTSP, or when a
-// reply is not complete replyTimeoutMs after its request, the conversation fails with a reason. Reasons and requests
+// RtpDepacketizer::kMaxUnitBytes. Past a bound, on a reply that is not "200", on bytes that are no RTSP, when a
+// reply is not complete replyTimeoutMs after its request, or when the camera does not offer RTP over TCP (a SETUP
+// answer without an interleaved channel, or 461), the conversation fails with a reason. Reasons and requests
 // never carry the user information of the address.
 #pragma once
 
