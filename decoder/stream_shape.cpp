@@ -288,7 +288,8 @@ int64_t heldBytes(const StreamShape &shape)
     static const int64_t kQuarters[4] = {4, 6, 8, 12};
     const int64_t quarters = kQuarters[std::min(std::max(shape.chromaFormat, 0), 3)];
     const int64_t sampleBytes = shape.bitDepth > 8 ? 2 : 1;
-    const int64_t pictures = int64_t(std::max(shape.references, 0)) + std::max(shape.reordered, 0) + 1;
+    // Pictures waiting for output are mostly references as well (those decoded ahead of the ones shown before them).
+    const int64_t pictures = int64_t(std::max({shape.references, shape.reordered, 0})) + 1;
     return alignedTo16(shape.width) * alignedTo16(shape.height) * quarters / 4 * sampleBytes * pictures;
 }
 

@@ -27,8 +27,8 @@ enum class ShapeRead {
 // the one that costs most. Reads at most a few kilobytes of each.
 ShapeRead readShape(VideoStandard standard, const uint8_t *data, size_t size, StreamShape *costliest);
 
-// Bytes of picture a decoder keeps for the shape: the reference pictures, those held for output order and the one
-// being decoded.
+// Bytes of picture a decoder keeps for the shape: the reference pictures (or those held for output order, when more)
+// and the one being decoded.
 int64_t heldBytes(const StreamShape &shape);
 // The shape costs at most what 3840 x 2160 4:2:0 8-bit with 4 reference pictures costs, and no side is over
 // kMaxPictureSide.
