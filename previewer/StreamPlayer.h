@@ -36,7 +36,7 @@ public:
     Q_ENUM(Status)
 
     // How long a stream may bring no new picture: the SDK's wait on a silent camera.
-    static const int kStallMs = 5000;
+    static constexpr int kStallMs = 5000;
 
     explicit StreamPlayer(const DEVICE_INFO &device, QObject *parent = nullptr);
     ~StreamPlayer() override;
