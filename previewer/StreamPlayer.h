@@ -31,7 +31,7 @@ public:
         CameraUnreachable, // no answer to the log-in at the address and HTTP port; the task has ended
         StreamUnreachable, // the stream port takes no connection; trying again
         StreamRefused,     // the camera refused the stream request; trying again
-        StreamInterrupted  // the stream's connection failed or its pictures stopped; reconnecting
+        StreamInterrupted  // the stream's connection failed; reconnecting
     };
     Q_ENUM(Status)
 
