@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -597,8 +596,19 @@ void MainWindow::webBrowser()
     QUrl url;
     url.setScheme(QStringLiteral("http"));
     url.setHost(device->text(), QUrl::TolerantMode);
-    if (!QDesktopServices::openUrl(url))
-        QMessageBox::warning(this, windowTitle(), tr("No web browser could be started for %1.").arg(url.toString()));
+    const QString address = url.toString();
+    QString error;
+    // The helper tells by its exit status whether a browser took the address, often after the call has returned.
+    const bool started = launcher->openUrl(url, &error, [this, address](int exitCode) {
+        if (exitCode != 0)
+            QMessageBox::warning(
+                this, windowTitle(),
+                tr("No web browser could open %1: xdg-open ended with exit status %2.").arg(address).arg(exitCode));
+    });
+    if (!started) {
+        qWarning("Cannot open %s: %s", qPrintable(address), qPrintable(error));
+        QMessageBox::warning(this, windowTitle(), tr("No web browser could be started for %1.").arg(address));
+    }
 }
 
 void MainWindow::deviceQRCode()

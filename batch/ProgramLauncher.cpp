@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace {
 
@@ -58,6 +59,20 @@ bool ProgramLauncher::start(const QString &program, const QStringList &arguments
     // The programs take nothing on their standard input; an open pipe would only keep a reader waiting.
     process->closeWriteChannel();
     return true;
+}
+
+bool ProgramLauncher::openUrl(const QUrl &url, QString *error, const ExitHandler &onExit)
+{
+    const QString helper = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (helper.isEmpty()) {
+        *error = tr("xdg-open was not found.");
+        return false;
+    }
+    // Ending the shell leaves its background job, the helper, running.
+    return start(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$1\" & wait $!"), helper, url.toString(QUrl::FullyEncoded)},
+        error, onExit);
 }
 
 int ProgramLauncher::running() const

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 
@@ -22,6 +23,10 @@ public:
     // False, with the reason, when the program is missing, not executable or could not be started.
     bool start(const QString &program, const QStringList &arguments, QString *error,
                const ExitHandler &onExit = ExitHandler());
+    // Opens url with the desktop's helper, xdg-open on PATH; false, with the reason, when there is none or it cannot
+    // be started. onExit as for start: a status other than 0 means nothing was opened. The helper may stay until
+    // the browser that it started ends: it runs behind a shell, which is all that the launcher's end ends.
+    bool openUrl(const QUrl &url, QString *error, const ExitHandler &onExit);
     // Programs started and not yet ended.
     int running() const;
 };

@@ -4,25 +4,12 @@
 #include "StreamSink.h"
 
 #include <QCoreApplication>
-#include <QTcpSocket>
 
 namespace {
-
-// A camera on the LAN answers a connection within milliseconds.
-const int kProbeMs = 500;
 
 // Address, user and password of a log-in, all in the local 8-bit encoding.
 const korvane::LoginEncoding kLoginEncoding = {korvane::TextEncoding::Local8Bit, korvane::TextEncoding::Local8Bit,
                                                korvane::TextEncoding::Local8Bit};
-
-bool answersAt(const DEVICE_INFO &device)
-{
-    if (device.address.isNull() || device.httpPort <= 0 || device.httpPort > 0xffff)
-        return false;
-    QTcpSocket probe;
-    probe.connectToHost(device.address, quint16(device.httpPort));
-    return probe.waitForConnected(kProbeMs);
-}
 
 } // namespace
 
@@ -57,10 +44,12 @@ LoginHandle *NetSDKInstance::login(const DEVICE_INFO &device, LoginResult *resul
             *result = LoginRefused;
         return nullptr;
     }
-    LoginHandle *handle = NETSDK_Login(texts.address.constData(), device.httpPort, device.streamPort,
-                                       texts.user.constData(), texts.password.constData(), nullptr);
+    int reason = 0;
+    LoginHandle *handle = NETSDK_LoginEx(texts.address.constData(), device.httpPort, device.streamPort,
+                                         texts.user.constData(), texts.password.constData(), nullptr, &reason);
+    // Only an HTTP status is the camera's own answer; a time-out or a failed connection is no answer.
     if (result)
-        *result = handle ? LoggedIn : answersAt(device) ? LoginRefused : LoginUnanswered;
+        *result = handle ? LoggedIn : reason > 0 ? LoginRefused : LoginUnanswered;
     return handle;
 }
 

@@ -20,14 +20,13 @@ public:
     // The process-wide instance, created on first use.
     static NetSDKInstance *instance();
 
-    // How a log-in went. The SDK gives no reason for a failure: a camera that takes a connection at its HTTP port
-    // has answered and refused (wrong user name or password, in practice); otherwise nothing answered there.
+    // How a log-in went, from the SDK's reason: the camera answered and refused (an HTTP status other than 200; a
+    // wrong user name or password, in practice), or no answer came (no connection, or none in time).
     enum LoginResult { LoggedIn, LoginRefused, LoginUnanswered };
     Q_ENUM(LoginResult)
 
-    // NETSDK_Login with the record's address, ports and credentials (8-bit local encoding); null on failure, with
-    // the reason in *result (a failed log-in costs up to half a second more to tell the two apart), and with a
-    // warning when a text does not fit the SDK's field or the encoding.
+    // NETSDK_LoginEx with the record's address, ports and credentials (8-bit local encoding); null on failure, with
+    // the reason in *result, and with a warning when a text does not fit the SDK's field or the encoding.
     LoginHandle *login(const DEVICE_INFO &device, LoginResult *result = nullptr);
     // Blocks for the life of the stream: logs in (telling the sink how that went), plays the live stream
     // {0, stream} with the receive loop on the calling thread, the sink answering its events and taking its frames,

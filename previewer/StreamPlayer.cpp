@@ -1,5 +1,6 @@
 #include "StreamPlayer.h"
 
+#include <QTimer>
 #include <QtGlobal>
 
 #include <chrono>
@@ -8,15 +9,25 @@ namespace {
 
 const int kFirstRetryMs = 1000;
 const int kLastRetryMs = 10000;
+const int kWatchdogMs = 250;
 
-// The SDK's receive loop events that send it back to connecting.
-enum { kConnectFailed = 18, kRequestFailed = 20, kAckRefused = 22, kConnectionLost = 23 };
+// The SDK's receive loop events: the camera accepted the stream, and those that send the loop back to connecting.
+enum { kConnectFailed = 18, kRequestFailed = 20, kAckAccepted = 21, kAckRefused = 22, kConnectionLost = 23 };
+
+int64_t nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 } // namespace
 
 StreamPlayer::StreamPlayer(const DEVICE_INFO &device, QObject *parent)
-    : CustomPlayer(parent), m_device(device), m_retryMs(kFirstRetryMs)
-{}
+    : CustomPlayer(parent), m_device(device), m_retryMs(kFirstRetryMs), m_watchdog(new QTimer(this))
+{
+    connect(m_watchdog, &QTimer::timeout, this, &StreamPlayer::checkPictures);
+    m_watchdog->start(kWatchdogMs);
+}
 
 StreamPlayer::~StreamPlayer()
 {
@@ -28,7 +39,10 @@ void StreamPlayer::run()
 {
     m_retryMs = kFirstRetryMs;
     setStatus(Connecting);
+    m_stalled = false;
     NetSDKInstance::instance()->realPlay(m_device, m_device.stream, this);
+    while (m_stalled.exchange(false) && backOff())
+        NetSDKInstance::instance()->realPlay(m_device, m_device.stream, this);
 }
 
 void StreamPlayer::interrupt()
@@ -37,6 +51,22 @@ void StreamPlayer::interrupt()
         std::lock_guard<std::mutex> guard(m_waitLock);
     }
     m_wake.notify_all();
+    shutStream();
+}
+
+void StreamPlayer::checkPictures()
+{
+    if (!m_watching || stopRequested() || nowMs() - m_lastPictureMs < kStallMs)
+        return;
+    m_watching = false;
+    m_stalled = true;
+    setStatus(StreamInterrupted);
+    // Ends a back-off as well, which would hold the loop (and this thread) meanwhile.
+    interrupt();
+}
+
+void StreamPlayer::shutStream()
+{
     std::lock_guard<std::mutex> guard(m_streamLock);
     // Shuts a read that waits on the camera down and waits for the loop to end, which takes a moment.
     if (m_stream && m_looping)
@@ -65,6 +95,7 @@ void StreamPlayer::onStreamClosed(StreamHandle *)
     std::lock_guard<std::mutex> guard(m_streamLock);
     m_stream = nullptr;
     m_looping = false;
+    m_watching = false;
 }
 
 int StreamPlayer::onStreamStatus(int event, const QString &)
@@ -75,6 +106,10 @@ int StreamPlayer::onStreamStatus(int event, const QString &)
     }
     if (stopRequested())
         return -1;
+    if (event == kAckAccepted) {
+        m_lastPictureMs = nowMs();
+        m_watching = true;
+    }
     switch (event) {
     case kConnectFailed:
         setStatus(StreamUnreachable);
@@ -89,6 +124,7 @@ int StreamPlayer::onStreamStatus(int event, const QString &)
     default:
         return 0;
     }
+    m_watching = false;
     return backOff() ? 0 : -1;
 }
 
@@ -99,6 +135,8 @@ int StreamPlayer::onStreamData(StreamHandle *, int, int, int type, const uint8_t
             std::lock_guard<std::mutex> guard(m_beyondLock);
             m_beyond = refusedShape();
         }
+        // The camera is sending; a new connection would bring the same pictures, so the notice stays.
+        m_lastPictureMs = nowMs();
         setStatus(StreamBeyondBound);
     }
     return 0;
@@ -112,6 +150,7 @@ StreamShape StreamPlayer::beyondShape() const
 
 void StreamPlayer::pictureDecoded()
 {
+    m_lastPictureMs = nowMs();
     m_retryMs = kFirstRetryMs;
     setStatus(Playing);
 }
@@ -127,5 +166,5 @@ bool StreamPlayer::backOff()
     const int ms = m_retryMs;
     m_retryMs = qMin(2 * ms, kLastRetryMs);
     std::unique_lock<std::mutex> guard(m_waitLock);
-    return !m_wake.wait_for(guard, std::chrono::milliseconds(ms), [this] { return stopRequested(); });
+    return !m_wake.wait_for(guard, std::chrono::milliseconds(ms), [this] { return stopRequested() || m_stalled; });
 }

@@ -1,7 +1,10 @@
 // The player of one camera's live stream: its task logs in with the device record and runs the SDK's receive loop,
 // each live frame going to the decoder unchanged. Stop shuts the stream's connection down, so it never waits on
 // the camera. A failed connection, request or stream is tried again after a pause that doubles from 1 s to 10 s
-// and starts over once a picture came. What the player is doing is its status, for the user.
+// and starts over once a picture came. A stream that brings no new picture for as long as the SDK waits on a
+// silent camera (a camera that trickles bytes keeps the SDK's reads going) is interrupted as well: it is shut
+// down and played anew, log-in included, after the same pause. What the player is doing is its status, for the
+// user.
 #pragma once
 
 #include "CustomPlayer.h"
@@ -10,7 +13,10 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
+
+class QTimer;
 
 class StreamPlayer : public CustomPlayer, public StreamSink
 {
@@ -22,13 +28,16 @@ public:
         Connecting,        // logging in, asking for the stream
         Playing,           // pictures arrive
         LoginRefused,      // the camera answered and refused the log-in; the task has ended
-        CameraUnreachable, // nothing answered at the address and HTTP port; the task has ended
+        CameraUnreachable, // no answer to the log-in at the address and HTTP port; the task has ended
         StreamUnreachable, // the stream port takes no connection; trying again
         StreamRefused,     // the camera refused the stream request; trying again
         StreamInterrupted, // the stream's connection failed; reconnecting
         StreamBeyondBound  // the decoder refuses the stream's pictures (beyondShape); until pictures come again
     };
     Q_ENUM(Status)
+
+    // How long a stream may bring no new picture: the SDK's wait on a silent camera.
+    static constexpr int kStallMs = 5000;
 
     explicit StreamPlayer(const DEVICE_INFO &device, QObject *parent = nullptr);
     ~StreamPlayer() override;
@@ -55,8 +64,12 @@ protected:
 
 private:
     void setStatus(Status status);
-    // Waits before the next attempt; false when stop came meanwhile.
+    // Waits before the next attempt; false when stop came meanwhile or the stream is being shut for a stall.
     bool backOff();
+    // GUI thread: ends a running receive loop, which waits a moment for it.
+    void shutStream();
+    // GUI thread, on a timer: interrupts a stream whose pictures stopped.
+    void checkPictures();
 
     const DEVICE_INFO m_device;
     std::atomic<Status> m_status{Idle};
@@ -70,4 +83,10 @@ private:
     std::atomic<bool> m_looping{false};
     mutable std::mutex m_beyondLock;
     StreamShape m_beyond = {};
+    // While the camera has accepted the stream: the steady clock's time (ms) of its acceptance or of the last
+    // picture since.
+    std::atomic<bool> m_watching{false};
+    std::atomic<int64_t> m_lastPictureMs{0};
+    std::atomic<bool> m_stalled{false}; // the stream was shut down for want of pictures
+    QTimer *m_watchdog;
 };

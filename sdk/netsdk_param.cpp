@@ -13,14 +13,12 @@ namespace {
 
 constexpr int kDeviceInfoBytes = 1552;
 
-} // namespace
-
-extern "C" {
-
-LoginHandle *NETSDK_Login(const char *address, int httpPort, int streamPort, const char *user, const char *password,
-                          void *extra)
+// The log-in of both exports; *reason as NETSDK_LoginEx tells it.
+LoginHandle *logIn(const char *address, int httpPort, int streamPort, const char *user, const char *password,
+                   void *extra, int *reason)
 {
     static const char *const name = "NETSDK_Login";
+    *reason = -1;
     if (!address || !user || !password) {
         NETSDK_LOG_NULL(name, 1);
         return nullptr;
@@ -39,10 +37,12 @@ LoginHandle *NETSDK_Login(const char *address, int httpPort, int streamPort, con
     session->extra = extra;
     // The log-in test: one device-information read that must come back whole and well-formed.
     auto *probe = static_cast<uint8_t *>(std::calloc(1, kDeviceInfoBytes));
-    int result = probe ? CORE_HTTP_GetParam(session, 0, 0, PARAM_DEVICE_INFO, probe, kDeviceInfoBytes) : -1;
+    const bool asked = probe != nullptr;
+    int result = asked ? CORE_HTTP_GetParam(session, 0, 0, PARAM_DEVICE_INFO, probe, kDeviceInfoBytes) : -1;
     std::free(probe);
     if (result != 0) {
         NETSDK_LOG_RESULT(name, 4, result);
+        *reason = asked ? param_session_failure(session) : -1;
         CORE_HTTP_Destory(session);
         std::free(handle);
         return nullptr;
@@ -54,6 +54,28 @@ LoginHandle *NETSDK_Login(const char *address, int httpPort, int streamPort, con
     handle->httpPort = httpPort;
     handle->streamPort = streamPort;
     handle->session = session;
+    *reason = 0;
+    return handle;
+}
+
+} // namespace
+
+extern "C" {
+
+LoginHandle *NETSDK_Login(const char *address, int httpPort, int streamPort, const char *user, const char *password,
+                          void *extra)
+{
+    int reason;
+    return logIn(address, httpPort, streamPort, user, password, extra, &reason);
+}
+
+LoginHandle *NETSDK_LoginEx(const char *address, int httpPort, int streamPort, const char *user, const char *password,
+                            void *extra, int *reason)
+{
+    int why;
+    LoginHandle *handle = logIn(address, httpPort, streamPort, user, password, extra, &why);
+    if (reason)
+        *reason = why;
     return handle;
 }
 

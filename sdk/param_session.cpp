@@ -34,6 +34,7 @@ void beginExchange(HttpParamSession *s)
 {
     std::lock_guard<std::mutex> lock(s->lock);
     s->replyStatus = 0;
+    s->replyError = 0;
     s->exchangeEnded = false;
 }
 
@@ -135,6 +136,10 @@ void onReply(void *user, int error, int status, int64_t contentLength)
     auto *s = static_cast<HttpParamSession *>(user);
     if (error != 0) {
         printError(s->onBody ? "http server reply error: %d\n" : "http server response error: %d\n", error);
+        {
+            std::lock_guard<std::mutex> lock(s->lock);
+            s->replyError = error;
+        }
         endExchange(s, 0);
         return;
     }
@@ -240,6 +245,14 @@ int param_session_request(HttpParamSession *session, const ParamRequest &request
         NETSDK_LOG_RESULT(name, site, result);
     // A 200 whose body was cut short, ran out of time, did not fit or did not convert is no success either.
     return result == 0 && session->readResult == 0 ? 0 : -1;
+}
+
+int param_session_failure(HttpParamSession *session)
+{
+    std::lock_guard<std::mutex> lock(session->lock);
+    if (session->replyStatus > 0 && session->replyStatus != 200)
+        return session->replyStatus;
+    return session->replyStatus == 0 && session->replyError < 0 ? session->replyError : -1;
 }
 
 HttpParamSession *CORE_HTTP_Create(const char *host, int port, const char *user, const char *password,

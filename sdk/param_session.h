@@ -50,8 +50,9 @@ struct HttpParamSession {
     int32_t command;
     int32_t kind;
     int32_t replyStatus; // HTTP status of the request in progress; 0 = none yet
+    int32_t replyError;  // the HTTP client's error when the request got no reply (-10060 ran out of time); 0 = none
     bool exchangeEnded;  // the HTTP client reported the reply or gave up
-    std::mutex lock;     // guards replyStatus and exchangeEnded
+    std::mutex lock;     // guards replyStatus, replyError and exchangeEnded
     http_body_cb onBody; // takes the reply body of the request in progress; null: the body is not read
     ParamOperations operations;
     uint8_t *body; // kParamBodyBufferSize + 1 bytes
@@ -115,6 +116,9 @@ struct ParamRequest {
 // its whole body (at most the body buffer) was taken; else -1. A reply other than 200 is logged as the failure of
 // name at site.
 int param_session_request(HttpParamSession *session, const ParamRequest &request, const char *name, int site);
+// Why the last request of the session failed: the HTTP status of a reply other than 200, the HTTP client's error
+// when no reply came (-10060 when a wait ran out, -errno for a socket failure), -1 otherwise.
+int param_session_failure(HttpParamSession *session);
 
 // Clears a kParamTextCapacity field and copies at most 63 characters of text into it (null text: left empty).
 void param_session_copy_text(char *field, const char *text);

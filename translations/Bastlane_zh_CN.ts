@@ -289,6 +289,10 @@
         <translation>无法启动网页浏览器打开 %1。</translation>
     </message>
     <message>
+        <source>No web browser could open %1: xdg-open ended with exit status %2.</source>
+        <translation>没有网页浏览器能打开 %1：xdg-open 以退出状态 %2 结束。</translation>
+    </message>
+    <message>
         <source>%1 did not answer the sign-in, so its video cannot be shown. Press Refresh to try again.</source>
         <translation>%1 没有响应登录，无法显示其视频。请点击“刷新”重试。</translation>
     </message>
@@ -511,6 +515,10 @@
     <message>
         <source>%1 could not be started: %2</source>
         <translation>无法启动 %1：%2</translation>
+    </message>
+    <message>
+        <source>xdg-open was not found.</source>
+        <translation>未找到 xdg-open。</translation>
     </message>
 </context>
 <context>

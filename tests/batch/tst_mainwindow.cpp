@@ -1,6 +1,7 @@
 // The batch program's main window against camsim, inside the namespace pair of tests/netns/run.sh: the window
 // searches as soon as it runs. Stand-ins for the other programs (launch_standin, installed beside this test as
-// Fenwarp, Orlvue and Tamsel) record the command lines the window passes.
+// Fenwarp, Orlvue and Tamsel, and a script as xdg-open in a folder put first on PATH) record the command lines the
+// window passes.
 #include "AppSettings.h"
 #include "DeviceItem.h"
 #include "DeviceTableModel.h"
@@ -12,12 +13,13 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDesktopServices>
+#include <QDir>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QTableView>
@@ -36,15 +38,6 @@ enum class Trigger { RemoteConfigAction, ViewAction, DoubleClick, ImageTest, Pla
 
 } // namespace
 Q_DECLARE_METATYPE(Trigger)
-
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls.append(url); }
-};
 
 class TestMainWindow : public QObject
 {
@@ -71,6 +64,7 @@ private slots:
     void contextActionsFollowTheDevice_data();
     void contextActionsFollowTheDevice();
     void browserOpensTheDeviceAddress();
+    void browserFailureIsTold_data();
     void browserFailureIsTold();
     void poolOperationKeepsThePanelsUntilTheLastReport();
     void missingProgramStartsNothing_data();
@@ -89,6 +83,10 @@ private:
     QPoint cellCentre(const QByteArray &id) const;
     QStringList standinLines();
     QStringList waitForLaunch(const QString &program);
+    // Puts a stand-in xdg-open into a folder of its own and that folder first on PATH (alone, for no helper: a
+    // negative exitCode); the stand-in logs its argument as the others do and ends with exitCode. The old PATH
+    // comes back with the guard.
+    QScopeGuard<std::function<void()>> browserHelper(int exitCode);
     QList<QProcess *> children() const;
     bool panelsEnabled() const;
     int factoryResets(const QByteArray &id);
@@ -584,27 +582,64 @@ void TestMainWindow::contextActionsFollowTheDevice()
         action->setEnabled(true);
 }
 
+QScopeGuard<std::function<void()>> TestMainWindow::browserHelper(int exitCode)
+{
+    const QString folder = home.filePath("helper");
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const QByteArray path = qgetenv("PATH");
+    if (exitCode >= 0) {
+        QFile script(folder + "/xdg-open");
+        script.open(QIODevice::WriteOnly);
+        script.write(
+            QStringLiteral("#!/bin/sh\nprintf 'xdg-open\\t%s\\n' \"$1\" >> \"$KORVANE_STANDIN_LOG\"\nexit %1\n")
+                .arg(exitCode)
+                .toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(folder) + ':' + path);
+    } else {
+        qputenv("PATH", QFile::encodeName(folder));
+    }
+    return qScopeGuard(std::function<void()>([path] { qputenv("PATH", path); }));
+}
+
 void TestMainWindow::browserOpensTheDeviceAddress()
 {
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+    const auto restore = browserHelper(0);
     selectRow("C1");
     window->findChild<QAction *>("openBrowserAction")->trigger();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-    QCOMPARE(catcher.urls, QList<QUrl>{QUrl(QStringLiteral("http://192.0.2.10"))});
+    QCOMPARE(waitForLaunch("xdg-open"), QStringList{"http://192.0.2.10"});
+    // The helper ended with status 0: nothing to tell.
+    QTRY_VERIFY_WITH_TIMEOUT(children().isEmpty(), 30000);
+    QCoreApplication::processEvents();
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestMainWindow::browserFailureIsTold_data()
+{
+    QTest::addColumn<int>("helper"); // its exit code; -1: none on PATH
+    QTest::addColumn<QString>("told");
+    QTest::newRow("no helper") << -1 << "No web browser could be started for http://192.0.2.10.";
+    // As on a desktop without a web browser.
+    QTest::newRow("helper fails") << 3
+                                  << "No web browser could open http://192.0.2.10: xdg-open ended with exit status 3.";
 }
 
 void TestMainWindow::browserFailureIsTold()
 {
-    // The offscreen platform opens no URL at all, as a desktop without a web browser.
-    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        QSKIP("needs a platform that cannot open URLs");
+    QFETCH(int, helper);
+    QFETCH(QString, told);
+    const auto restore = browserHelper(helper);
     selectRow("C1");
-    QString told;
-    answerer.pressNext(QMessageBox::Ok, &told);
+    QString shown;
+    answerer.pressNext(QMessageBox::Ok, &shown);
+    if (helper < 0)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cannot open http://192.0.2.10: "));
     window->findChild<QAction *>("openBrowserAction")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 30000);
     answerer.stop();
-    QCOMPARE(told, QStringLiteral("No web browser could be started for http://192.0.2.10."));
+    QCOMPARE(shown, told);
 }
 
 void TestMainWindow::poolOperationKeepsThePanelsUntilTheLastReport()

@@ -1,11 +1,36 @@
 // Starting the other programs: refusal of missing ones, exit reports only for normal exits, release of ended
-// process objects.
+// process objects. Opening an address with a stand-in xdg-open on PATH: its exit status is reported, a missing
+// helper is refused, and a helper still running outlives the launcher.
 #include "ProgramLauncher.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// Puts a shell script named xdg-open into dir and dir first on PATH, until the guard goes; without a script, dir
+// alone is the PATH, so that no helper is found.
+auto helperOnPath(const QTemporaryDir &dir, const QByteArray &script)
+{
+    const QByteArray path = qgetenv("PATH");
+    QByteArray searched = QFile::encodeName(dir.path());
+    if (!script.isEmpty()) {
+        QFile file(dir.filePath(QStringLiteral("xdg-open")));
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write("#!/bin/sh\n" + script);
+            file.close();
+            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        searched += ':' + path;
+    }
+    qputenv("PATH", searched);
+    return qScopeGuard([path] { qputenv("PATH", path); });
+}
+
+} // namespace
 
 class TestProgramLauncher : public QObject
 {
@@ -17,6 +42,10 @@ private slots:
     void reportsOnlyNormalExits_data();
     void reportsOnlyNormalExits();
     void endingChildrenAtDestruction();
+    void openUrlReportsTheHelper_data();
+    void openUrlReportsTheHelper();
+    void openUrlWithoutHelper();
+    void helperOutlivesTheLauncher();
 };
 
 void TestProgramLauncher::refusesWhatCannotRun_data()
@@ -117,6 +146,71 @@ void TestProgramLauncher::endingChildrenAtDestruction()
     }
     QVERIFY(!reported);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 10000);
+}
+
+void TestProgramLauncher::openUrlReportsTheHelper_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("browser opened") << 0;
+    QTest::newRow("no browser: status 3") << 3;
+}
+
+void TestProgramLauncher::openUrlReportsTheHelper()
+{
+    QFETCH(int, status);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString arguments = dir.filePath(QStringLiteral("arguments"));
+    const auto restore =
+        helperOnPath(dir, QStringLiteral("printf '%s|' \"$@\" > '%1'; exit %2\n").arg(arguments).arg(status).toUtf8());
+    ProgramLauncher launcher;
+    QString error;
+    QList<int> reports;
+    QVERIFY2(launcher.openUrl(QUrl(QStringLiteral("http://192.0.2.10")), &error,
+                              [&reports](int code) { reports.append(code); }),
+             qPrintable(error));
+    QTRY_COMPARE_WITH_TIMEOUT(reports, QList<int>{status}, 30000);
+    QFile file(arguments);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("http://192.0.2.10|"));
+}
+
+void TestProgramLauncher::openUrlWithoutHelper()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto restore = helperOnPath(dir, QByteArray());
+    ProgramLauncher launcher;
+    QString error;
+    bool reported = false;
+    QVERIFY(
+        !launcher.openUrl(QUrl(QStringLiteral("http://192.0.2.10")), &error, [&reported](int) { reported = true; }));
+    QVERIFY2(error.contains(QLatin1String("xdg-open")), qPrintable(error));
+    QCOMPARE(launcher.running(), 0);
+    QVERIFY(!reported);
+}
+
+// The helper may wait for the browser that it started; the launcher's end must not take the browser along.
+void TestProgramLauncher::helperOutlivesTheLauncher()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString started = dir.filePath(QStringLiteral("started"));
+    const QString go = dir.filePath(QStringLiteral("go"));
+    const QString ended = dir.filePath(QStringLiteral("ended"));
+    const auto restore = helperOnPath(dir, QStringLiteral("echo > '%1'; i=0; while [ ! -e '%2' ] && [ $i -lt 600 ]; "
+                                                          "do sleep 0.05; i=$((i+1)); done; echo > '%3'\n")
+                                               .arg(started, go, ended)
+                                               .toUtf8());
+    {
+        ProgramLauncher launcher;
+        QString error;
+        QVERIFY2(launcher.openUrl(QUrl(QStringLiteral("http://192.0.2.10")), &error, ProgramLauncher::ExitHandler()),
+                 qPrintable(error));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), 10000);
+    }
+    QFile(go).open(QIODevice::WriteOnly);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ended), 10000);
 }
 
 QTEST_GUILESS_MAIN(TestProgramLauncher)

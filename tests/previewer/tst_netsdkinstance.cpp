@@ -1,6 +1,7 @@
 // The previewer's SDK entry against camsim on loopback: a JSON command's outcome reaches testResult before
 // productTest returns (the reply, or -1 with the text sent), nothing when the log-in fails, which is told apart
-// from a camera that does not answer; the command and its text arrive as sent.
+// from a camera that does not answer (nothing at the address, or a camera that takes the connection and stays
+// silent); the command and its text arrive as sent.
 #include "NetSDKInstance.h"
 #include "camsim_process.h"
 
@@ -38,6 +39,7 @@ void TestNetSDKInstance::productTest_data()
         << "admin" << 84 << 1 << -1 << QString::fromLatin1(kSent) << 1 << NetSDKInstance::LoggedIn;
     QTest::newRow("log-in fails") << "wrong" << 83 << 0 << 0 << QString() << 1 << NetSDKInstance::LoginRefused;
     QTest::newRow("nobody answers") << "admin" << 83 << 0 << 0 << QString() << 2 << NetSDKInstance::LoginUnanswered;
+    QTest::newRow("camera silent") << "admin" << 83 << 0 << 0 << QString() << 3 << NetSDKInstance::LoginUnanswered;
 }
 
 void TestNetSDKInstance::productTest()
@@ -55,9 +57,13 @@ void TestNetSDKInstance::productTest()
                                {QStringLiteral("address"), CamsimProcess::loopbackAddress(1)},
                                {QStringLiteral("ports"), QJsonObject{{QStringLiteral("http"), kHttpPort}}},
                                {QStringLiteral("params"), QJsonObject{{QStringLiteral("productTest"), replies}}}};
+    QJsonObject silent = identity;
+    silent[QStringLiteral("id")] = QStringLiteral("N3");
+    silent[QStringLiteral("address")] = CamsimProcess::loopbackAddress(3);
+    silent[QStringLiteral("faults")] = QJsonObject{{QStringLiteral("http"), QJsonObject{{"silent", true}}}};
     CamsimProcess camsim;
     QString error;
-    QVERIFY2(camsim.start(QJsonObject{{QStringLiteral("identities"), QJsonArray{identity}}}, &error),
+    QVERIFY2(camsim.start(QJsonObject{{QStringLiteral("identities"), QJsonArray{identity, silent}}}, &error),
              qPrintable(error));
 
     DEVICE_INFO device;
@@ -72,7 +78,7 @@ void TestNetSDKInstance::productTest()
     QCOMPARE(sdk->productTest(device, command, QString::fromLatin1(kSent), &result), emitted == 1 && code == 0);
     QCOMPARE(result, login);
     QCOMPARE(spy.count(), emitted);
-    QCOMPARE(camsim.events().waitFor({QStringLiteral("http"), QString(), QString()}, 1000), address == 1);
+    QCOMPARE(camsim.events().waitFor({QStringLiteral("http"), QString(), QString()}, 1000), address != 2);
     int commands = 0;
     for (const QJsonObject &e : camsim.events().find({QStringLiteral("http"), QString(), QString()})) {
         if (e.value(QStringLiteral("path")).toString().endsWith(QLatin1String("/ProductTest"))) {

@@ -1,7 +1,8 @@
 // The stream player against camsim on loopback, on a virtual display: pictures of each codec and stream reach the
 // renderers (sound the audio output, on SDL's disk driver), stop ends the task at once also when the camera stalls
 // or trickles, a failed log-in gives no frames and says why, a dropped connection resumes after a pause that starts
-// over with every picture, play restarts a running task, and a renderer deleted while frames arrive is let go of.
+// over with every picture, a stream whose pictures stop is interrupted and asked for anew, play restarts a running
+// task, and a renderer deleted while frames arrive is let go of.
 #include "StreamPlayer.h"
 #include "VideoRenderer.h"
 #include "camsim_process.h"
@@ -13,6 +14,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -73,6 +75,7 @@ private slots:
     void loginFails_data();
     void loginFails();
     void droppedConnectionResumes();
+    void frozenPictureReconnects();
     void playRestarts();
     void rendererDeletedWhilePlaying();
 };
@@ -215,6 +218,39 @@ void TestStreamPlayer::droppedConnectionResumes()
     const double gap =
         requests.at(4).value(QStringLiteral("t")).toDouble() - requests.at(3).value(QStringLiteral("t")).toDouble();
     QVERIFY2(gap >= 900 && gap < 5000, qPrintable(QString::number(gap)));
+}
+
+// After 25 frames the camera sends a byte every 3 s, each within the SDK's read limit: the picture stands still
+// while the connection lives. Within about twice the stall time the player tells the interruption and asks for
+// the stream anew.
+void TestStreamPlayer::frozenPictureReconnects()
+{
+    CamsimProcess camsim;
+    START_CAMSIM(camsim, QStringLiteral("h264"),
+                 QJsonObject{{QStringLiteral("trickleMs"), 3000}, {QStringLiteral("trickleAfterFrames"), 25}});
+    VideoRenderer renderer;
+    StreamPlayer player(device(1));
+    std::atomic<bool> interrupted{false};
+    connect(
+        &player, &StreamPlayer::statusChanged, this,
+        [&] {
+            if (player.status() == StreamPlayer::StreamInterrupted)
+                interrupted = true;
+        },
+        Qt::DirectConnection);
+    player.addRenderer(&renderer);
+    player.play();
+    QTRY_VERIFY_WITH_TIMEOUT(renderer.frameCount() >= 1, kBoundMs);
+    QElapsedTimer timer;
+    timer.start();
+    QTRY_VERIFY_WITH_TIMEOUT(renderer.frameCount() >= 20, kBoundMs);
+    QVERIFY(!interrupted);
+    QTRY_VERIFY_WITH_TIMEOUT(interrupted && streamRequests(camsim) >= 2, 2 * StreamPlayer::kStallMs + 2000);
+    QVERIFY2(timer.elapsed() < 2 * StreamPlayer::kStallMs + 2000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(player.isRunning());
+    // The new stream brings pictures again.
+    const quint64 frames = renderer.frameCount();
+    QTRY_VERIFY_WITH_TIMEOUT(renderer.frameCount() > frames, kBoundMs);
 }
 
 // play on a running player ends its task and starts a new one, which asks the camera again.

@@ -2,7 +2,8 @@
 // the preset list loads, a press and release on the panel each cost a log-in and one command, "High Definition"
 // off switches to the sub stream, unmuting plays the camera's tone (SDL's disk driver writes it to a file), and the
 // window closes while playing. With a camera that stalls or trickles, stream switch and close still end at once; a
-// refused stream is asked for again only after growing pauses; a failed log-in, a camera that does not answer and a
+// picture that stops moving is told and the stream asked for anew; a refused stream is asked for again only after
+// growing pauses; a failed log-in, a camera that does not answer (nothing at the address, or a silent camera) and a
 // refused stream are told on the video in each language; preset lists keep only the numbers a preset can have.
 #include "Language.h"
 #include "MainWindow.h"
@@ -39,11 +40,12 @@ const int kBoundMs = 30000;
 // Generous bound for a stream switch or a close, whatever the camera does.
 const int kQuickMs = 2000;
 
-// Cameras by the last byte of their address; nothing answers at kNobody; kBeyond's main stream is beyond the
-// decoder's bound.
-enum { kPlays = 1, kRefuses = 2, kStalls = 3, kTrickles = 4, kNobody = 5, kBeyond = 6 };
+// Cameras by the last byte of their address; nothing answers at kNobody, kSilent takes the log-in's connection and
+// never answers; kBeyond's main stream is beyond the decoder's bound.
+enum { kPlays = 1, kRefuses = 2, kStalls = 3, kTrickles = 4, kNobody = 5, kSilent = 6, kBeyond = 7 };
 
 QJsonObject identity(int address, const QJsonObject &streamFaults = QJsonObject(),
+                     const QJsonObject &httpFaults = QJsonObject(),
                      const QString &fixtures = QStringLiteral("camsim-fixtures"))
 {
     const QJsonObject stream{{QStringLiteral("codec"), QStringLiteral("h264")},
@@ -53,7 +55,8 @@ QJsonObject identity(int address, const QJsonObject &streamFaults = QJsonObject(
                        {QStringLiteral("ports"), QJsonObject{{QStringLiteral("http"), kHttpPort}}},
                        {QStringLiteral("params"), QJsonObject{{QStringLiteral("stream"), stream},
                                                               {QStringLiteral("presets"), QJsonArray{1, 5, 9}}}},
-                       {QStringLiteral("faults"), QJsonObject{{QStringLiteral("stream"), streamFaults}}}};
+                       {QStringLiteral("faults"),
+                        QJsonObject{{QStringLiteral("stream"), streamFaults}, {QStringLiteral("http"), httpFaults}}}};
 }
 
 QJsonObject scenario()
@@ -62,7 +65,8 @@ QJsonObject scenario()
         identity(kPlays), identity(kRefuses, {{QStringLiteral("refuse"), true}}),
         identity(kStalls, {{QStringLiteral("stall"), true}, {QStringLiteral("stallAfterFrames"), 5}}),
         identity(kTrickles, {{QStringLiteral("trickleMs"), 2000}, {QStringLiteral("trickleAfterFrames"), 5}}),
-        identity(kBeyond, QJsonObject(), QStringLiteral("beyond-fixtures"))};
+        identity(kSilent, {}, {{QStringLiteral("silent"), true}}),
+        identity(kBeyond, QJsonObject(), QJsonObject(), QStringLiteral("beyond-fixtures"))};
     return QJsonObject{{QStringLiteral("identities"), identities}};
 }
 
@@ -130,6 +134,7 @@ private slots:
     void cameraKeepsPresets();
     void quietCamera_data();
     void quietCamera();
+    void frozenPictureTold();
     void refusedStreamBacksOff();
     void failureTold_data();
     void failureTold();
@@ -337,6 +342,32 @@ void TestVisualizerUnit::quietCamera()
     QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
 }
 
+// The trickling camera's picture stands still after a few frames while its connection lives: within about twice
+// the stall time the video says the stream was interrupted and the camera is asked for the stream again (a
+// picture of the window is saved to look at).
+void TestVisualizerUnit::frozenPictureTold()
+{
+    MainWindow window;
+    VisualizerUnit *unit = window.addUnit();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const int before = streamRequests(m_camsim, kTrickles).size();
+    unit->open(device(1, kTrickles));
+    QTRY_VERIFY_WITH_TIMEOUT(!unit->renderer()->pictureSize().isEmpty(), kBoundMs);
+    QElapsedTimer timer;
+    timer.start();
+    const QString interrupted = QStringLiteral("The stream from %1 was interrupted; reconnecting.")
+                                    .arg(CamsimProcess::loopbackAddress(kTrickles));
+    QTRY_COMPARE_WITH_TIMEOUT(unit->notice()->text(), interrupted, 2 * StreamPlayer::kStallMs + 2000);
+    QVERIFY(unit->notice()->isVisible());
+    QGuiApplication::primaryScreen()
+        ->grabWindow(0, window.x(), window.y(), window.width(), window.height())
+        .save(QStringLiteral("tst_visualizerunit-frozen picture.png"));
+    QTRY_VERIFY_WITH_TIMEOUT(streamRequests(m_camsim, kTrickles).size() >= before + 2,
+                             2 * StreamPlayer::kStallMs + 2000 - int(timer.elapsed()));
+    QVERIFY2(timer.elapsed() < 2 * StreamPlayer::kStallMs + 2000, qPrintable(QString::number(timer.elapsed())));
+}
+
 // The camera refuses every stream request: it is asked again after pauses of 1, 2 and 4 s (without them, the
 // four requests would come within a second), and the video says so.
 void TestVisualizerUnit::refusedStreamBacksOff()
@@ -386,6 +417,16 @@ void TestVisualizerUnit::failureTold_data()
     QTest::newRow("nobody answers, Chinese")
         << QLocale::Chinese << int(kNobody) << QStringLiteral("admin")
         << QStringLiteral("%1 的端口 %2 无应答：请检查地址以及摄像机是否已开机。").arg(nobody, port)
+        << QStringLiteral("云台命令未发送：摄像机无应答。");
+    const QString silent = CamsimProcess::loopbackAddress(kSilent);
+    QTest::newRow("camera silent, English")
+        << QLocale::English << int(kSilent) << QStringLiteral("admin")
+        << QStringLiteral("No answer from %1 at port %2: check the address and that the camera is on.")
+               .arg(silent, port)
+        << QStringLiteral("PTZ command not sent: the camera does not answer.");
+    QTest::newRow("camera silent, Chinese")
+        << QLocale::Chinese << int(kSilent) << QStringLiteral("admin")
+        << QStringLiteral("%1 的端口 %2 无应答：请检查地址以及摄像机是否已开机。").arg(silent, port)
         << QStringLiteral("云台命令未发送：摄像机无应答。");
     QTest::newRow("refused stream, Chinese")
         << QLocale::Chinese << int(kRefuses) << QStringLiteral("admin")

@@ -203,15 +203,15 @@ void TestParamSession::login_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<int>("port");
     QTest::addColumn<QString>("password");
-    QTest::addColumn<bool>("succeeds");
-    QTest::newRow("good credentials") << "127.0.5.1" << kPort << kPassword << true;
-    QTest::newRow("wrong password") << "127.0.5.1" << kPort << "wrong" << false;
-    QTest::newRow("closed port") << "127.0.5.12" << kPort << kPassword << false;
-    QTest::newRow("status 500") << "127.0.5.3" << kPort << kPassword << false;
-    QTest::newRow("not a camera: bad magic") << "127.0.5.4" << kPort << kPassword << false;
-    QTest::newRow("short body") << "127.0.5.5" << kPort << kPassword << false;
-    QTest::newRow("closed without answer") << "127.0.5.11" << kPort << kPassword << false;
-    QTest::newRow("port out of range") << "127.0.5.1" << 70000 << kPassword << false;
+    QTest::addColumn<int>("reason"); // 0: logged in
+    QTest::newRow("good credentials") << "127.0.5.1" << kPort << kPassword << 0;
+    QTest::newRow("wrong password") << "127.0.5.1" << kPort << "wrong" << 401;
+    QTest::newRow("closed port") << "127.0.5.12" << kPort << kPassword << -1;
+    QTest::newRow("status 500") << "127.0.5.3" << kPort << kPassword << 500;
+    QTest::newRow("not a camera: bad magic") << "127.0.5.4" << kPort << kPassword << -1;
+    QTest::newRow("short body") << "127.0.5.5" << kPort << kPassword << -1;
+    QTest::newRow("closed without answer") << "127.0.5.11" << kPort << kPassword << -1;
+    QTest::newRow("port out of range") << "127.0.5.1" << 70000 << kPassword << -1;
 }
 
 void TestParamSession::login()
@@ -219,14 +219,16 @@ void TestParamSession::login()
     QFETCH(QString, address);
     QFETCH(int, port);
     QFETCH(QString, password);
-    QFETCH(bool, succeeds);
+    QFETCH(int, reason);
     QElapsedTimer timer;
     timer.start();
     StdoutCapture capture;
-    LoginHandle *handle =
-        NETSDK_Login(address.toLatin1().constData(), port, 28681, kUser, password.toLatin1().constData(), nullptr);
+    int told = 1;
+    LoginHandle *handle = NETSDK_LoginEx(address.toLatin1().constData(), port, 28681, kUser,
+                                         password.toLatin1().constData(), nullptr, &told);
     const QByteArray log = capture.text();
-    QCOMPARE(handle != nullptr, succeeds);
+    QCOMPARE(handle != nullptr, reason == 0);
+    QCOMPARE(told, reason);
     QVERIFY2(timer.elapsed() < 5000, "a refused log-in must not wait for the budget");
     QVERIFY2(!log.contains(password.toLatin1()), "no password in the log");
     if (handle)
@@ -235,13 +237,16 @@ void TestParamSession::login()
         QVERIFY(log.contains("[NETSDK_Login]"));
 }
 
+// The camera takes the connection and never answers: the log-in gives up when its budget runs out, and says so.
 void TestParamSession::loginStalled()
 {
     QElapsedTimer timer;
     timer.start();
-    LoginHandle *handle = login("127.0.5.2");
+    int reason = 0;
+    LoginHandle *handle = NETSDK_LoginEx("127.0.5.2", kPort, 28681, kUser, kPassword, nullptr, &reason);
     const qint64 elapsed = timer.elapsed();
     QVERIFY(!handle);
+    QCOMPARE(reason, NETSDK_TIMEOUT);
     QVERIFY2(elapsed >= 9000, qPrintable(QString::number(elapsed))); // the budget ran out, not something else
     QVERIFY2(elapsed < 19000, qPrintable(QString::number(elapsed))); // one budget, not two
 }
@@ -255,6 +260,9 @@ void TestParamSession::loginKeepsWholeAddress()
     QVERIFY(!NETSDK_Login(nullptr, kPort, 1, kUser, kPassword, nullptr));
     QVERIFY(!NETSDK_Login("127.0.5.1", kPort, 1, nullptr, kPassword, nullptr));
     QVERIFY(!NETSDK_Login("127.0.5.1", kPort, 1, kUser, nullptr, nullptr));
+    int reason = 0;
+    QVERIFY(!NETSDK_LoginEx("127.0.5.1", kPort, 1, nullptr, kPassword, nullptr, &reason));
+    QCOMPARE(reason, -1);
     QVERIFY(capture.text().contains("[NETSDK_Login] The pointer is null!"));
     QCOMPARE(NETSDK_Logout(nullptr), -1);
     QCOMPARE(NETSDK_SetStatusEvent(nullptr, nullptr, nullptr), -1);
