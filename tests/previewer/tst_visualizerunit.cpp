@@ -62,7 +62,8 @@ QJsonObject identity(int address, const QJsonObject &streamFaults = QJsonObject(
 QJsonObject scenario()
 {
     const QJsonArray identities{
-        identity(kPlays), identity(kRefuses, {{QStringLiteral("refuse"), true}}),
+        identity(kPlays),
+        identity(kRefuses, {{QStringLiteral("refuse"), true}}),
         identity(kStalls, {{QStringLiteral("stall"), true}, {QStringLiteral("stallAfterFrames"), 5}}),
         identity(kTrickles, {{QStringLiteral("trickleMs"), 2000}, {QStringLiteral("trickleAfterFrames"), 5}}),
         identity(kSilent, {}, {{QStringLiteral("silent"), true}}),
