@@ -5,6 +5,7 @@
 #include "PoolTasks.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
 #include <QMap>
@@ -152,7 +153,8 @@ private:
     QMap<QByteArray, IP_SETTING> pendingIP;
     QMap<QByteArray, bool> pendingNetcom;
     QMap<QByteArray, QString> pendingUpgrade;
-    QSet<QByteArray> acknowledged; // devices that answered during the running SETNET call
+    QSet<QByteArray> acknowledged;  // devices that answered during the running SETNET call
+    QElapsedTimer eventsLetThrough; // since deviceFound last processed events
     // Last member: destroyed first, it waits for running tasks while everything they use is still intact.
     TaskSet tasks;
 };
