@@ -153,8 +153,9 @@ private:
     QMap<QByteArray, IP_SETTING> pendingIP;
     QMap<QByteArray, bool> pendingNetcom;
     QMap<QByteArray, QString> pendingUpgrade;
-    QSet<QByteArray> acknowledged;  // devices that answered during the running SETNET call
-    QElapsedTimer eventsLetThrough; // since deviceFound last processed events
+    QSet<QByteArray> acknowledged; // devices that answered during the running SETNET call
+    // Since deviceFound last processed events.
+    QElapsedTimer eventsLetThrough;
     // Last member: destroyed first, it waits for running tasks while everything they use is still intact.
     TaskSet tasks;
 };

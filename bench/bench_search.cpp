@@ -24,7 +24,6 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QJsonArray>
-#include <QProcess>
 #include <QSet>
 #include <QSettings>
 #include <QTableView>
@@ -141,24 +140,6 @@ bool parseArguments(const QStringList &args, int *cameras, quint32 *network, int
     return true;
 }
 
-// Gives the client namespace's veth the prefix's first address, with a broadcast address as a LAN has one.
-bool addClientAddress(const QHostAddress &client, int length, QString *error)
-{
-    QProcess ip;
-    ip.start(QStringLiteral("ip"),
-             {QStringLiteral("addr"), QStringLiteral("replace"),
-              QStringLiteral("%1/%2").arg(client.toString()).arg(length), QStringLiteral("brd"), QStringLiteral("+"),
-              QStringLiteral("dev"), qEnvironmentVariable("KORVANE_NETNS_CLIENT_IF")});
-    if (!ip.waitForFinished(10000) || ip.exitStatus() != QProcess::NormalExit || ip.exitCode() != 0) {
-        *error = QStringLiteral("cannot add %1/%2 to the client namespace: %3")
-                     .arg(client.toString())
-                     .arg(length)
-                     .arg(QString::fromLocal8Bit(ip.readAllStandardError()).trimmed());
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -186,19 +167,11 @@ int main(int argc, char **argv)
         return 2;
     }
     const QHostAddress client(network + 1);
-    const QString mask = QHostAddress(~((quint32(1) << (32 - length)) - 1)).toString();
-    if (!addClientAddress(client, length, &error)) {
+    if (!CamsimProcess::addClientAddress(client.toIPv4Address(), length, &error)) {
         std::fprintf(stderr, "bench_search: %s\n", qPrintable(error));
         return 2;
     }
-    QJsonArray identities;
-    for (int i = 0; i < cameras; ++i)
-        identities.append(QJsonObject{{"id", QString("BENCH%1").arg(i + 1, 4, 10, QLatin1Char('0'))},
-                                      {"address", QHostAddress(network + 2 + quint32(i)).toString()},
-                                      {"mask", mask},
-                                      {"name", QString("Camera %1").arg(i + 1)},
-                                      {"firmwareVersion", "V5.2.1"},
-                                      {"uuid", QString(31, QLatin1Char('C'))}});
+    const QJsonArray identities = CamsimProcess::segmentCameras(network, length, cameras, QStringLiteral("BENCH"));
     CamsimProcess camsim;
     if (!camsim.startInCameraNamespace(QJsonObject{{"identities", identities}}, &error, 120000)) {
         std::fprintf(stderr, "bench_search: %s\n", qPrintable(error));
