@@ -159,6 +159,7 @@ int ColumnFitter::capWidth() const
 
 void ColumnFitter::fit()
 {
+    m_firstNew = m_lastNew = -1; // the widths are set here for the rows there are now
     for (int column = 0; column < m_table->model()->columnCount(); ++column)
         fitColumn(column);
 }
