@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -40,9 +41,14 @@ ColumnFitter::ColumnFitter(QTableView *table, int cappedColumn, QObject *parent)
     header->setTextElideMode(Qt::ElideNone);
 
     QAbstractItemModel *model = table->model();
-    connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
-        grow(first, last, 0, m_table->model()->columnCount() - 1);
-    });
+    // New rows are measured together once events are let through again: a search adds them one at a time, and
+    // the headers' measures are then taken once for all of them.
+    connect(model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { noteNewRows(first, last); });
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { noteNewRows(0, -1); });
+    connect(model, &QAbstractItemModel::rowsMoved, this, [this] { noteNewRows(0, -1); });
+    connect(model, &QAbstractItemModel::layoutChanged, this, [this] { noteNewRows(0, -1); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { noteNewRows(0, -1); });
     connect(model, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
                 grow(topLeft.row(), bottomRight.row(), topLeft.column(), bottomRight.column());
@@ -153,6 +159,7 @@ int ColumnFitter::capWidth() const
 
 void ColumnFitter::fit()
 {
+    m_firstNew = m_lastNew = -1; // the widths are set here for the rows there are now
     for (int column = 0; column < m_table->model()->columnCount(); ++column)
         fitColumn(column);
 }
@@ -176,6 +183,36 @@ void ColumnFitter::grow(int firstRow, int lastRow, int firstColumn, int lastColu
         if (width > m_table->columnWidth(column))
             setWidth(column, width);
     }
+}
+
+void ColumnFitter::noteNewRows(int first, int last)
+{
+    if (m_firstNew < 0 && first > last)
+        return;
+    if (m_firstNew < 0) {
+        m_firstNew = first;
+        m_lastNew = last;
+        QMetaObject::invokeMethod(this, &ColumnFitter::growNewRows, Qt::QueuedConnection);
+    } else if (first > last) {
+        // Rows went or moved: where the new ones are now is not known.
+        m_firstNew = 0;
+        m_lastNew = std::numeric_limits<int>::max();
+    } else {
+        // Rows inserted at or before the last new one move it down.
+        if (first <= m_lastNew && m_lastNew != std::numeric_limits<int>::max())
+            m_lastNew += last - first + 1;
+        m_firstNew = std::min(m_firstNew, first);
+        m_lastNew = std::max(m_lastNew, last);
+    }
+}
+
+void ColumnFitter::growNewRows()
+{
+    const int first = m_firstNew;
+    const int last = m_lastNew;
+    m_firstNew = m_lastNew = -1;
+    if (first >= 0)
+        grow(first, last, 0, m_table->model()->columnCount() - 1);
 }
 
 void ColumnFitter::setWidth(int column, int width)

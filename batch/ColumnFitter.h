@@ -12,7 +12,7 @@ class QTableView;
 // whose width is fixed by a given text: longer texts there are elided instead of pushing the other columns away.
 // A header wider than its column's cells breaks its text at spaces onto more lines, and the header grows to hold
 // them. New and changed cells only widen their columns; fit() also narrows them. Widths survive the model being
-// cleared and refilled, so a refresh keeps them.
+// cleared and refilled, so a refresh keeps them. New rows are measured when events are next let through.
 class ColumnFitter : public QObject
 {
     Q_OBJECT
@@ -36,6 +36,9 @@ private:
     void fitHeaderHeight();
     void fitColumn(int column);
     void grow(int firstRow, int lastRow, int firstColumn, int lastColumn);
+    // Rows first..last are new (first > last: rows went or moved); growNewRows, queued once, measures them.
+    void noteNewRows(int first, int last);
+    void growNewRows();
     void setWidth(int column, int width);
     void restoreWidths(int firstColumn, int lastColumn);
 
@@ -44,4 +47,6 @@ private:
     QString m_capText;
     QVector<int> m_widths; // last widths set, per column
     int m_sorted = -1;     // the column with the sort arrow
+    int m_firstNew = -1;   // rows not measured yet, -1 when none
+    int m_lastNew = -1;
 };

@@ -7,6 +7,13 @@
 #include <QCoreApplication>
 #include <QtDebug>
 
+namespace {
+
+// How often a search lets events through while rows arrive.
+const qint64 kEventIntervalMs = 40;
+
+} // namespace
+
 DeviceTableModel::DeviceTableModel(QObject *parent)
     : QStandardItemModel(parent), netSdk(new NetSDKInstance(this)), tasks(this)
 {
@@ -133,7 +140,12 @@ void DeviceTableModel::deviceFound(const DEVICE_INFO &record)
             row.append(new DeviceItem(text));
         appendRow(row);
     }
-    QCoreApplication::processEvents();
+    // Letting events through (the window repaints) costs far more than a row: only every few tens of milliseconds,
+    // so that a whole segment answering at once is taken in time.
+    if (!eventsLetThrough.isValid() || eventsLetThrough.hasExpired(kEventIntervalMs)) {
+        QCoreApplication::processEvents();
+        eventsLetThrough.start();
+    }
 }
 
 void DeviceTableModel::upgradeProgress(const QByteArray &deviceId, int progressRate)

@@ -5,6 +5,7 @@
 #include "PoolTasks.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
 #include <QMap>
@@ -153,6 +154,8 @@ private:
     QMap<QByteArray, bool> pendingNetcom;
     QMap<QByteArray, QString> pendingUpgrade;
     QSet<QByteArray> acknowledged; // devices that answered during the running SETNET call
+    // Since deviceFound last processed events.
+    QElapsedTimer eventsLetThrough;
     // Last member: destroyed first, it waits for running tasks while everything they use is still intact.
     TaskSet tasks;
 };

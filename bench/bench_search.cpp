@@ -1,48 +1,90 @@
-// One LAN search answered by a whole subnet at once: camsim serves N cameras on a prefix of the benchmarking range
-// 198.18.0.0/15 in the camera namespace of tests/netns/run.sh; the search runs from the prefix's first address
-// (added to the client namespace's veth here) with the batch program's default wait. Prints the cameras found out
-// of N, the datagrams lost on the way (with the client's UDP drop counters and camsim's failed sends), and when
-// the last answer arrived against that wait. Run it through bench/run_bench_search.sh.
+// One LAN search answered by a whole subnet at once, through the batch program's table model: camsim serves N
+// cameras on a prefix of the benchmarking range 198.18.0.0/15 in the camera namespace of tests/netns/run.sh; the
+// table model searches from the prefix's first address (added to the client namespace's veth here) with the
+// program's default wait, its rows shown in a table view set up as the main window's (offscreen unless
+// QT_QPA_PLATFORM says otherwise). Prints the rows listed out of N, the datagrams lost on the way (with the client's
+// UDP drop counters and camsim's failed sends), when the last answer arrived against that wait, and how many answers
+// a second the model handles (the time spent handing each one to the model and the view, against 2000 a second).
+// Run it through bench/run_bench_search.sh.
 //
 //     bench_search [cameras] [prefix]      defaults: 1021 198.18.0.0/22 (every host address of the /22)
 //
-// Exit status 0 when every camera was found within the wait, 1 when not, 2 when it could not run.
-#include "netsdk.h"
-
+// Exit status 0 when every camera was listed once within the wait's bound and the model kept above 2000 answers a
+// second, 1 when not, 2 when it could not run.
+#include "AppSettings.h"
+#include "ColumnFitter.h"
+#include "DeviceItem.h"
+#include "DeviceTableModel.h"
+#include "NetSDKInstance.h"
+#include "TableViewSetup.h"
 #include "camsim_process.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QJsonArray>
-#include <QProcess>
 #include <QSet>
+#include <QSettings>
+#include <QTableView>
+#include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
 const int kDefaultCameras = 1021;
 const char kDefaultPrefix[] = "198.18.0.0/22";
 const char kBenchmarkRange[] = "198.18.0.0/15";
-const int kWaitSeconds = 2; // "Search/Timeout" default of the batch program
+const double kLeastRate = 2000; // answers a second the model must keep up with
 
-struct Tally {
-    QSet<QByteArray> ids;
-    int replies = 0;
+using Clock = std::chrono::steady_clock;
+
+// The program's search, timed: each answer goes to the model as NetSDKInstance::searchDevice hands it on.
+class TimedSdk : public NetSDKInstance
+{
+public:
+    explicit TimedSdk(DeviceTableModel *model) : NetSDKInstance(model) {}
+
+    void searchDevice(const QHostAddress &bindAddress) override
+    {
+        timeout = AppSettings::instance()->searchTimeout();
+        clock.start();
+        result = NETSDK_SearchDevice(&TimedSdk::onFound, this, timeout, bindAddress.toIPv4Address());
+        callMs = clock.elapsed();
+    }
+
+    int timeout = 0;
+    int result = -1;
+    int answers = 0;
+    double busySeconds = 0;    // handing answers to the model, all told
+    double longestSeconds = 0; // the longest single answer (the window's repaints fall into some)
     qint64 lastMs = 0;
+    qint64 callMs = 0;
     QElapsedTimer clock;
+
+private:
+    static int onFound(int, const DeviceRecord *record, void *user)
+    {
+        TimedSdk *self = static_cast<TimedSdk *>(user);
+        const Clock::time_point start = Clock::now();
+        self->buildDeviceInfo(*record);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        ++self->answers;
+        self->busySeconds += seconds;
+        self->longestSeconds = std::max(self->longestSeconds, seconds);
+        self->lastMs = self->clock.elapsed();
+        return 0;
+    }
 };
 
-int onFound(int, const DeviceRecord *record, void *user)
+// The program logs a line per camera found; the benchmark keeps its own output readable.
+void dropInfo(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
-    Tally *tally = static_cast<Tally *>(user);
-    ++tally->replies;
-    tally->ids.insert(QByteArray(record->DeviceID, int(strnlen(record->DeviceID, sizeof record->DeviceID))));
-    tally->lastMs = tally->clock.elapsed();
-    return 0;
+    if (type != QtInfoMsg && type != QtDebugMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
 // The "Udp:" counters of this namespace, by name; empty when unreadable.
@@ -98,29 +140,21 @@ bool parseArguments(const QStringList &args, int *cameras, quint32 *network, int
     return true;
 }
 
-// Gives the client namespace's veth the prefix's first address, with a broadcast address as a LAN has one.
-bool addClientAddress(const QHostAddress &client, int length, QString *error)
-{
-    QProcess ip;
-    ip.start(QStringLiteral("ip"),
-             {QStringLiteral("addr"), QStringLiteral("replace"),
-              QStringLiteral("%1/%2").arg(client.toString()).arg(length), QStringLiteral("brd"), QStringLiteral("+"),
-              QStringLiteral("dev"), qEnvironmentVariable("KORVANE_NETNS_CLIENT_IF")});
-    if (!ip.waitForFinished(10000) || ip.exitStatus() != QProcess::NormalExit || ip.exitCode() != 0) {
-        *error = QStringLiteral("cannot add %1/%2 to the client namespace: %3")
-                     .arg(client.toString())
-                     .arg(length)
-                     .arg(QString::fromLocal8Bit(ip.readAllStandardError()).trimmed());
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Settings of its own: the program's default search time.
+    QTemporaryDir home;
+    if (!home.isValid()) {
+        std::fprintf(stderr, "bench_search: no temporary folder\n");
+        return 2;
+    }
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toLocal8Bit());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.filePath("config"));
+    QApplication app(argc, argv);
     int cameras = 0, length = 0;
     quint32 network = 0;
     QString error;
@@ -133,47 +167,66 @@ int main(int argc, char **argv)
         return 2;
     }
     const QHostAddress client(network + 1);
-    const QString mask = QHostAddress(~((quint32(1) << (32 - length)) - 1)).toString();
-    if (!addClientAddress(client, length, &error)) {
+    if (!CamsimProcess::addClientAddress(client.toIPv4Address(), length, &error)) {
         std::fprintf(stderr, "bench_search: %s\n", qPrintable(error));
         return 2;
     }
-    QJsonArray identities;
-    for (int i = 0; i < cameras; ++i)
-        identities.append(QJsonObject{{"id", QString("BENCH%1").arg(i + 1, 4, 10, QLatin1Char('0'))},
-                                      {"address", QHostAddress(network + 2 + quint32(i)).toString()},
-                                      {"mask", mask},
-                                      {"name", QString("Camera %1").arg(i + 1)},
-                                      {"firmwareVersion", "V5.2.1"},
-                                      {"uuid", QString(31, QLatin1Char('C'))}});
+    const QJsonArray identities = CamsimProcess::segmentCameras(network, length, cameras, QStringLiteral("BENCH"));
     CamsimProcess camsim;
     if (!camsim.startInCameraNamespace(QJsonObject{{"identities", identities}}, &error, 120000)) {
         std::fprintf(stderr, "bench_search: %s\n", qPrintable(error));
         return 2;
     }
-    NETSDK_Init();
+
+    // The table as the main window shows it.
+    QTableView view;
+    DeviceTableModel model;
+    TableViewSetup::apply(&view, &model, &view);
+    ColumnFitter columns(&view, DeviceTableModel::StatusColumn);
+    columns.setCapText(DeviceTableModel::tr("Unknown Accessibility"));
+    view.resize(1280, 600);
+    view.show();
+    auto *sdk = new TimedSdk(&model);
+    model.setSdk(sdk);
+    qInstallMessageHandler(dropInfo);
+
     const QHash<QByteArray, qint64> before = udpCounters();
-    Tally tally;
-    tally.clock.start();
-    const int rc = NETSDK_SearchDevice(onFound, &tally, kWaitSeconds, client.toIPv4Address());
-    const qint64 callMs = tally.clock.elapsed();
+    model.search({client}, {client.toString()});
     const QHash<QByteArray, qint64> after = udpCounters();
-    NETSDK_Cleanup();
+    // What the rows left for the window to do (measuring and painting them) counts as handling them too.
+    const Clock::time_point caughtUp = Clock::now();
+    QCoreApplication::processEvents();
+    const double catchUpSeconds = std::chrono::duration<double>(Clock::now() - caughtUp).count();
+    qInstallMessageHandler(nullptr);
     const int failedSends = camsim.events().count({QStringLiteral("search"), QStringLiteral("sendFailed"), QString()});
     camsim.stop();
 
-    const int found = tally.ids.size();
-    const qint64 limitMs = kWaitSeconds * 1000;
+    const int rows = model.rowCount();
+    QSet<QByteArray> ids;
+    for (int row = 0; row < rows; ++row) {
+        if (const DeviceItem *cell = model.deviceItem(row))
+            ids.insert(cell->deviceInfo().deviceId);
+    }
+    const qint64 limitMs = sdk->timeout * 1000;
+    const double handlingSeconds = sdk->busySeconds + catchUpSeconds;
+    const double rate = handlingSeconds > 0 ? sdk->answers / handlingSeconds : 0;
     auto delta = [&](const char *name) { return after.value(name) - before.value(name); };
-    std::printf("search from %s over %d cameras on %s/%d: result %d, replies %d\n", qPrintable(client.toString()),
-                cameras, qPrintable(QHostAddress(network).toString()), length, rc, tally.replies);
-    std::printf("cameras found: %d/%d (%.1f %%)\n", found, cameras, 100.0 * found / cameras);
+    std::printf("table model search from %s over %d cameras on %s/%d: result %d, answers %d\n",
+                qPrintable(client.toString()), cameras, qPrintable(QHostAddress(network).toString()), length,
+                sdk->result, sdk->answers);
+    std::printf("rows listed: %d/%d (%.1f %%), distinct devices %d\n", rows, cameras, 100.0 * rows / cameras,
+                int(ids.size()));
     std::printf("datagrams lost: %d (client UDP receive-buffer drops %lld, receive errors %lld; camsim failed sends "
                 "%d)\n",
-                cameras - found, static_cast<long long>(delta("RcvbufErrors")),
+                cameras - sdk->answers, static_cast<long long>(delta("RcvbufErrors")),
                 static_cast<long long>(delta("InErrors")), failedSends);
-    std::printf("last answer after %lld ms of the %lld ms wait (ratio %.3f); call returned after %lld ms\n",
-                static_cast<long long>(tally.lastMs), static_cast<long long>(limitMs),
-                double(tally.lastMs) / double(limitMs), static_cast<long long>(callMs));
-    return rc == 0 && found == cameras && tally.lastMs <= limitMs ? 0 : 1;
+    std::printf("last answer handled after %lld ms of the %lld ms wait; call returned after %lld ms\n",
+                static_cast<long long>(sdk->lastMs), static_cast<long long>(limitMs),
+                static_cast<long long>(sdk->callMs));
+    std::printf("answers handled through the table model: %.0f a second (%.1f ms for %d, the longest %.2f ms, and "
+                "%.1f ms for the window to catch up after; ratio to %.0f a second %.2f)\n",
+                rate, sdk->busySeconds * 1000, sdk->answers, sdk->longestSeconds * 1000, catchUpSeconds * 1000,
+                kLeastRate, rate / kLeastRate);
+    const bool listed = sdk->result == 0 && rows == cameras && ids.size() == cameras;
+    return listed && rate > kLeastRate ? 0 : 1;
 }

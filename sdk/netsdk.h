@@ -224,7 +224,8 @@ NETSDK_API int NETSDK_StopRealPlay(StreamHandle *stream);
 NETSDK_API int NETSDK_SetPauseRealPlay(StreamHandle *stream);
 NETSDK_API int NETSDK_SetPlayRealPlay(StreamHandle *stream);
 
-/* LAN search by multicast on the local address (host order, 0 = any); blocks for up to "seconds".
+/* LAN search by multicast on the local address (host order, 0 = any); blocks for "seconds", and past them while it
+ * reports the answers that arrived within them and are still queued (a bounded number).
  * found is called once per answering device on the caller's thread; non-zero from it ends the wait. */
 NETSDK_API int NETSDK_SearchDevice(SearchFoundCallback found, void *user, int seconds, uint32_t localAddress);
 /* Network settings (SETNET) for each record; status is called once per acknowledgement. */

@@ -168,8 +168,13 @@ int CORE_SEARCH_Start(CoreSearch *core, int seconds)
     if (!core)
         return 0;
     auto deadline = Clock::now() + std::chrono::seconds(seconds > 0 ? seconds : 0);
-    // The deadline is checked before every datagram, so a stream of them cannot keep the wait going.
-    while (Clock::now() < deadline) {
+    // Answers that arrived in time may still be queued when it is up (the handler can be slower than they come):
+    // they are taken, but no more than the limit, so that a stream that never stops cannot keep the wait going.
+    int late = 0;
+    for (;;) {
+        const bool inTime = Clock::now() < deadline;
+        if (!inTime && late++ >= SEARCH_DRAIN_LIMIT)
+            break;
         int n = CORE_SEARCH_RecvDataPack(core);
         if (n > 0) {
             if (core->handler && core->handler(core->owner, core->receive, static_cast<size_t>(n)) > 0)
@@ -182,6 +187,8 @@ int CORE_SEARCH_Start(CoreSearch *core, int seconds)
             NETSDK_LOG_RESULT("_SEARCH_ReadMessage", 1, -n);
             break;
         }
+        if (!inTime)
+            break;
         int ready = socket_wait(core->socket.get(), POLLIN, remainingMs(deadline));
         if (ready != 0 && ready != SOCKET_TIMEOUT_CODE) {
             NETSDK_LOG_RESULT("_SEARCH_ReadMessage", 2, -ready);

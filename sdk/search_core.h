@@ -11,7 +11,9 @@
 namespace netsdk {
 
 #define NETSDK_SEARCH_GROUP "239.255.255.250"
-enum { SEARCH_PORT = 19128, SEARCH_SEND_WAIT_MS = 2000 };
+// SEARCH_DRAIN_LIMIT: datagrams still taken once the wait has ended, more answers than a full receive buffer holds
+// (each takes over 2 KiB of it); a flood that keeps coming ends there.
+enum { SEARCH_PORT = 19128, SEARCH_SEND_WAIT_MS = 2000, SEARCH_DRAIN_LIMIT = 4096 };
 
 // Writes the request of "kind" for "argument" into out; returns its length or -1.
 using SearchRequestMaker = int (*)(void *owner, int kind, const void *argument, char *out, size_t capacity);
@@ -43,7 +45,8 @@ int CORE_SEARCH_SendDataPack(CoreSearch *core, int kind, const void *argument);
 int CORE_SEARCH_RecvDataPack(CoreSearch *core);
 // Receives and hands datagrams to the handler until "seconds" have passed on the monotonic clock, the handler
 // returns above 0 or a receive error other than "nothing waiting" occurs. Waiting datagrams are drained
-// without sleeping; the deadline is checked before each one. Returns 0.
+// without sleeping. When the time is up, what is still queued is taken too, up to SEARCH_DRAIN_LIMIT datagrams:
+// every answer that arrived within the wait is reported, however long handling them takes. Returns 0.
 int CORE_SEARCH_Start(CoreSearch *core, int seconds);
 // Leaves the group, closes the socket and frees the object; null is accepted. Returns 0.
 int CORE_SEARCH_Exit(CoreSearch *core);

@@ -4,10 +4,14 @@
 #include "fake_sdk.h"
 #include "firmware_image.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -59,6 +63,28 @@ QStringList rowTexts(const QStandardItemModel &model, int row)
     return texts;
 }
 
+// Hands count devices to the model during a search, one every 200 microseconds, as a segment's answers come in.
+class TricklingSdk : public NetSDKInstance
+{
+public:
+    TricklingSdk(DeviceTableModel *model, int count) : NetSDKInstance(model), model(model), count(count) {}
+
+    void searchDevice(const QHostAddress &bindAddress) override
+    {
+        for (int k = 0; k < count; ++k) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            DEVICE_INFO device;
+            device.deviceId = "ID-" + QByteArray::number(k);
+            device.ipAddress = QHostAddress(bindAddress.toIPv4Address() + 1 + quint32(k));
+            model->deviceFound(device);
+        }
+    }
+
+private:
+    DeviceTableModel *const model;
+    const int count;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Device)
@@ -73,6 +99,7 @@ private slots:
     void recordKeepsPortsCredentialsAndBindAddress();
     void firstReportWins();
     void searchClearsAndSearchesEachBindAddress();
+    void searchLetsEventsThroughEveryFewTensOfMs();
     void clearKeepsHeaders();
     void setNetRecords();
     void setIPAddresses_data();
@@ -267,6 +294,26 @@ void TestDeviceTableModel::searchClearsAndSearchesEachBindAddress()
     // The device map went with the rows: the same device is listed again.
     model.deviceFound(NetSDKInstance::deviceInfoFromRecord(Device().record(), Bind1));
     QCOMPARE(model.rowCount(), 1);
+}
+
+void TestDeviceTableModel::searchLetsEventsThroughEveryFewTensOfMs()
+{
+    DeviceTableModel model;
+    model.setSdk(new TricklingSdk(&model, 1000));
+    int passes = 0; // of the event loop: a timer of no interval fires once in each
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, [&passes] { ++passes; });
+    tick.start(0);
+    QElapsedTimer clock;
+    clock.start();
+    model.search({Bind1}, {Bind1.toString()});
+    const qint64 elapsed = clock.elapsed();
+    tick.stop();
+    QCOMPARE(model.rowCount(), 1000);
+    // The window repaints while rows come in, but not after every one of them: once in 40 ms at most.
+    const QString passed = QStringLiteral("%1 passes in %2 ms").arg(passes).arg(elapsed);
+    QVERIFY2(passes >= 2, qPrintable(passed));
+    QVERIFY2(passes <= 2 + elapsed / 40, qPrintable(passed));
 }
 
 void TestDeviceTableModel::clearKeepsHeaders()

@@ -1,6 +1,7 @@
-// The main window's wait state and operation guards while batch operations run: windows over FakeSdk, whose
-// device operations answer at once, and one over camsim with a camera that refuses the log-in. Runs inside the
-// namespace pair of tests/netns/run.sh (client 192.0.2.1/24): the window searches as soon as it runs.
+// The main window's wait state and operation guards while batch operations run, and its counters over many rows:
+// windows over FakeSdk, whose device operations answer at once, and one over camsim with a camera that refuses the
+// log-in. Runs inside the namespace pair of tests/netns/run.sh (client 192.0.2.1/24): the window searches as soon
+// as it runs.
 #include "AppSettings.h"
 #include "DeviceItem.h"
 #include "DeviceTableModel.h"
@@ -20,6 +21,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSpinBox>
 #include <QTest>
 #include <QThreadPool>
 
@@ -34,7 +36,8 @@ DEVICE_INFO fakeDevice(int k)
 {
     DEVICE_INFO d;
     d.deviceId = QStringLiteral("T%1").arg(k, 2, 10, QLatin1Char('0')).toLatin1();
-    d.ipAddress = QHostAddress(QStringLiteral("192.0.2.%1").arg(100 + k));
+    // From 192.0.2.101 up; past 192.0.2.255 on other segments.
+    d.ipAddress = QHostAddress(QHostAddress(QStringLiteral("192.0.2.100")).toIPv4Address() + quint32(k));
     d.hardwareVersion = QStringLiteral("HW-A");
     d.version = QStringLiteral("1.0.0");
     d.user = QStringLiteral("admin");
@@ -104,6 +107,7 @@ private slots:
     void guiThreadOperationGuards_data();
     void guiThreadOperationGuards();
     void refusedCameraFirstUploadReachesTheOthers();
+    void countersHoldEveryRow();
 
 private:
     // A shown window over a FakeSdk that finds `devices` cameras, after its first search and accessibility test.
@@ -467,6 +471,20 @@ void TestMainWindowTasks::refusedCameraFirstUploadReachesTheOthers()
     }
     w.reset();
     camsim.stop();
+}
+
+void TestMainWindowTasks::countersHoldEveryRow()
+{
+    FakeSdk *sdk = nullptr;
+    std::unique_ptr<MainWindow> w = openFakeWindow(1500, &sdk);
+    QVERIFY(w);
+    const QSpinBox *total = w->findChild<QSpinBox *>("totalDeviceSpinBox");
+    const QSpinBox *selected = w->findChild<QSpinBox *>("checkedDeviceSpinBox");
+    QCOMPARE(total->text(), QStringLiteral("1500"));
+    QCOMPARE(selected->text(), QStringLiteral("0"));
+    checkAll(w.get());
+    QTRY_COMPARE(selected->text(), QStringLiteral("1500"));
+    QCOMPARE(total->text(), QStringLiteral("1500"));
 }
 
 QTEST_MAIN(TestMainWindowTasks)

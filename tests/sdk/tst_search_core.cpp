@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <sys/socket.h>
 #include <thread>
@@ -18,7 +19,8 @@ namespace {
 
 struct Received {
     QList<QByteArray> datagrams;
-    int stopAt = -1; // handler result 1 at this datagram
+    int stopAt = -1;    // handler result 1 at this datagram
+    int handlingUs = 0; // time the handler takes for each datagram
 };
 
 int record(void *owner, const char *data, size_t length)
@@ -26,6 +28,8 @@ int record(void *owner, const char *data, size_t length)
     Received *r = static_cast<Received *>(owner);
     if (data[length] != '\0')
         return 1; // the loop must terminate every datagram
+    if (r->handlingUs > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(r->handlingUs));
     r->datagrams << QByteArray(data, int(length));
     return r->datagrams.size() - 1 == r->stopAt ? 1 : (r->datagrams.size() % 2 ? -1 : 0);
 }
@@ -46,6 +50,20 @@ CoreSearch *localCore(int *peer)
     return core;
 }
 
+// Queues up to count numbered datagrams at fd, as many as its send buffer (made as large as allowed) takes.
+int putBurst(int fd, int count)
+{
+    int big = 8 << 20;
+    if (::setsockopt(fd, SOL_SOCKET, SO_SNDBUFFORCE, &big, sizeof big) != 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &big, sizeof big);
+    for (int i = 0; i < count; ++i) {
+        const QByteArray datagram = "answer " + QByteArray::number(i);
+        if (::send(fd, datagram.constData(), size_t(datagram.size()), MSG_NOSIGNAL | MSG_DONTWAIT) != datagram.size())
+            return i;
+    }
+    return count;
+}
+
 void put(int fd, const QByteArray &datagram)
 {
     QVERIFY(::send(fd, datagram.constData(), size_t(datagram.size()), MSG_NOSIGNAL) == datagram.size());
@@ -60,6 +78,8 @@ class TestSearchCore : public QObject
 private slots:
     void drainsAndSkipsOversized();
     void handlerEndsWait();
+    void queuedWhenTheWaitEndsAllTaken_data();
+    void queuedWhenTheWaitEndsAllTaken();
     void streamDoesNotStretchWait();
     void zeroSecondsReturnsAtOnce();
     void unsentRequestFailsOperation();
@@ -104,15 +124,47 @@ void TestSearchCore::handlerEndsWait()
     CORE_SEARCH_Exit(core);
 }
 
+void TestSearchCore::queuedWhenTheWaitEndsAllTaken_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<int>("handlingMs"); // for the whole burst
+
+    // Nothing is read before the wait is over.
+    QTest::newRow("no wait") << 0 << 0;
+    // Handling the answers takes longer than the wait: most are still queued when it ends.
+    QTest::newRow("slow handler") << 1 << 2500;
+}
+
+void TestSearchCore::queuedWhenTheWaitEndsAllTaken()
+{
+    QFETCH(int, seconds);
+    QFETCH(int, handlingMs);
+    int peer = -1;
+    CoreSearch *core = localCore(&peer);
+    QVERIFY(core);
+    // A segment's answers, as many as fit (a thousand when the buffer can be enlarged).
+    const int burst = putBurst(peer, 1000);
+    QVERIFY2(burst >= 200, qPrintable(QStringLiteral("only %1 datagrams could be queued").arg(burst)));
+    Received received;
+    received.handlingUs = handlingMs * 1000 / burst;
+    CORE_SEARCH_SetCallback(core, nullptr, record, &received);
+    QCOMPARE(CORE_SEARCH_Start(core, seconds), 0);
+    QCOMPARE(received.datagrams.size(), burst);
+    QCOMPARE(received.datagrams.last(), "answer " + QByteArray::number(burst - 1));
+    ::close(peer);
+    CORE_SEARCH_Exit(core);
+}
+
 void TestSearchCore::streamDoesNotStretchWait()
 {
     int peer = -1;
     CoreSearch *core = localCore(&peer);
     QVERIFY(core);
     Received received;
+    received.handlingUs = 100;
     CORE_SEARCH_SetCallback(core, nullptr, record, &received);
     std::atomic<bool> done{false};
-    // Datagrams arrive faster than they are taken, so one is always waiting.
+    // Datagrams arrive faster than they are taken, so one is always waiting, also once the wait is over.
     std::thread writer([&] {
         QElapsedTimer clock;
         clock.start();
@@ -125,7 +177,8 @@ void TestSearchCore::streamDoesNotStretchWait()
     const qint64 elapsed = clock.elapsed();
     done = true;
     writer.join();
-    // Well below the writer's 10 s, which an endless flood would reach; generous for a busy machine.
+    // Well below the writer's 10 s, which an endless flood would reach; generous for a busy machine (the datagrams
+    // still taken after the wait take under half a second here).
     QVERIFY2(elapsed < 5000, qPrintable(QString("a one-second wait took %1 ms").arg(elapsed)));
     QVERIFY(received.datagrams.size() > 1);
     ::close(peer);

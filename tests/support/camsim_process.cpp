@@ -120,6 +120,54 @@ bool CamsimProcess::inHarness()
     return !qEnvironmentVariable("KORVANE_NETNS_CAMERA").isEmpty();
 }
 
+namespace {
+
+QString dotted(quint32 address)
+{
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(address >> 24)
+        .arg(address >> 16 & 255)
+        .arg(address >> 8 & 255)
+        .arg(address & 255);
+}
+
+} // namespace
+
+bool CamsimProcess::addClientAddress(quint32 address, int prefixLength, QString *error)
+{
+    if (!inHarness()) {
+        *error = QStringLiteral("not inside the namespace harness (KORVANE_NETNS_CAMERA is not set)");
+        return false;
+    }
+    QProcess ip;
+    ip.start(QStringLiteral("ip"),
+             {QStringLiteral("addr"), QStringLiteral("replace"),
+              QStringLiteral("%1/%2").arg(dotted(address)).arg(prefixLength), QStringLiteral("brd"),
+              QStringLiteral("+"), QStringLiteral("dev"), qEnvironmentVariable("KORVANE_NETNS_CLIENT_IF")});
+    if (!ip.waitForFinished(10000) || ip.exitStatus() != QProcess::NormalExit || ip.exitCode() != 0) {
+        *error = QStringLiteral("cannot add %1/%2 to the client namespace: %3")
+                     .arg(dotted(address))
+                     .arg(prefixLength)
+                     .arg(QString::fromLocal8Bit(ip.readAllStandardError()).trimmed());
+        return false;
+    }
+    return true;
+}
+
+QJsonArray CamsimProcess::segmentCameras(quint32 network, int prefixLength, int count, const QString &idPrefix)
+{
+    const QString mask = dotted(~((quint32(1) << (32 - prefixLength)) - 1));
+    QJsonArray identities;
+    for (int i = 0; i < count; ++i)
+        identities.append(QJsonObject{{"id", QStringLiteral("%1%2").arg(idPrefix).arg(i + 1, 4, 10, QLatin1Char('0'))},
+                                      {"address", dotted(network + 2 + quint32(i))},
+                                      {"mask", mask},
+                                      {"name", QStringLiteral("Camera %1").arg(i + 1)},
+                                      {"firmwareVersion", "V5.2.1"},
+                                      {"uuid", QString(31, QLatin1Char('C'))}});
+    return identities;
+}
+
 QString CamsimProcess::loopbackAddress(int n)
 {
     const unsigned pid = static_cast<unsigned>(::getpid());

@@ -16,6 +16,7 @@
 // bin/camsim beside tests/bin.
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QProcess>
@@ -86,6 +87,13 @@ public:
     static QString program();
     // True inside tests/netns/run.sh.
     static bool inHarness();
+    // Inside the harness: gives the client namespace's veth one more address (host order) with the prefix length and
+    // a broadcast address, as a LAN has one (e.g. the first host address of a segment wider than the harness's /24).
+    // False with the reason otherwise.
+    static bool addClientAddress(quint32 address, int prefixLength, QString *error);
+    // Identities of count cameras on the segment network/prefixLength (host order), from its second host address
+    // up (the first is the client's), with ids idPrefix0001, idPrefix0002, ...
+    static QJsonArray segmentCameras(quint32 network, int prefixLength, int count, const QString &idPrefix);
 
 private:
     bool launch(const QString &program, QStringList arguments, const QJsonObject &scenario, QString *error,

@@ -1,0 +1,76 @@
+// The batch program's table model, shown as the main window shows it, searching a whole segment of camsim cameras
+// with the program's default search time, inside the namespace pair of tests/netns/run.sh.
+#include "AppSettings.h"
+#include "ColumnFitter.h"
+#include "DeviceItem.h"
+#include "DeviceTableModel.h"
+#include "TableViewSetup.h"
+#include "camsim_process.h"
+#include "settings_home.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QTableView>
+#include <QTest>
+
+class TestBatchSearch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void everyCameraOfASegmentListedOnce();
+
+private:
+    QTemporaryDir home;
+};
+
+void TestBatchSearch::initTestCase()
+{
+    if (!CamsimProcess::inHarness())
+        QSKIP("runs only inside tests/netns/run.sh");
+    QVERIFY(home.isValid());
+    isolateSettings(home.path());
+}
+
+void TestBatchSearch::everyCameraOfASegmentListedOnce()
+{
+    // Every host address of a /22 of the benchmarking range: the client on the first, a camera on each of the others.
+    const int cameras = 1021;
+    const quint32 network = QHostAddress(QStringLiteral("198.18.0.0")).toIPv4Address();
+    const QHostAddress client(network + 1);
+    QString error;
+    QVERIFY2(CamsimProcess::addClientAddress(client.toIPv4Address(), 22, &error), qPrintable(error));
+    CamsimProcess camsim;
+    const QJsonObject scenario{{"identities", CamsimProcess::segmentCameras(network, 22, cameras, "SEG")}};
+    QVERIFY2(camsim.startInCameraNamespace(scenario, &error, 180000), qPrintable(error));
+
+    QCOMPARE(AppSettings::instance()->searchTimeout(), 2); // the program's default
+    QTableView view;
+    DeviceTableModel model;
+    TableViewSetup::apply(&view, &model, &view);
+    ColumnFitter columns(&view, DeviceTableModel::StatusColumn);
+    view.resize(1280, 600);
+    view.show();
+    // One search: the whole segment answers at once, faster than rows are added and painted.
+    QElapsedTimer clock;
+    clock.start();
+    model.search({client}, {client.toString()});
+    const qint64 elapsed = clock.elapsed();
+
+    QHash<QByteArray, int> rowsOf;
+    for (int row = 0; row < model.rowCount(); ++row)
+        ++rowsOf[model.deviceItem(row)->deviceInfo().deviceId];
+    QCOMPARE(model.rowCount(), cameras);
+    for (int k = 1; k <= cameras; ++k) {
+        const QByteArray id = QStringLiteral("SEG%1").arg(k, 4, 10, QLatin1Char('0')).toLatin1();
+        QVERIFY2(rowsOf.value(id) == 1,
+                 qPrintable(QStringLiteral("%1 in %2 rows").arg(QString::fromLatin1(id)).arg(rowsOf.value(id))));
+    }
+    // Rows cost little, so the search ends soon after its time: at the 250 rows a second of a window that repaints
+    // after every row, 1021 would take four seconds.
+    QVERIFY2(elapsed < 6000, qPrintable(QStringLiteral("a two-second search took %1 ms").arg(elapsed)));
+}
+
+QTEST_MAIN(TestBatchSearch)
+#include "tst_batch_search.moc"
