@@ -1720,10 +1720,6 @@
         <translation>Setting the audio codec, please wait...</translation>
     </message>
     <message>
-        <source>摄像机上的隐私遮挡已被清除，但新的遮挡区域未能写入。请检查连接后重新保存。</source>
-        <translation>The privacy masks on the camera were cleared, but the new masks could not be written. Check the connection and save again.</translation>
-    </message>
-    <message>
         <source>正在提交隐私区域设置，请稍后...</source>
         <translation>Saving the privacy masks, please wait...</translation>
     </message>
@@ -1894,6 +1890,14 @@
     <message>
         <source>密码已修改，但用新密码重新登录IPC失败，请重新打开远程配置。</source>
         <translation>The password was changed, but logging in to the IPC again with the new password failed. Please open the remote configuration again.</translation>
+    </message>
+    <message>
+        <source>新的遮挡区域未能写入，摄像机保留保存前的隐私遮挡。请检查连接后重新保存。</source>
+        <translation>The new privacy masks could not be written; the camera keeps the masks it had before the save. Check the connection and save again.</translation>
+    </message>
+    <message>
+        <source>新的遮挡区域未能写入，恢复原有的隐私遮挡也失败了：摄像机上现在没有隐私遮挡。请检查连接后重新保存。</source>
+        <translation>The new privacy masks could not be written, and putting back the earlier masks failed too: the camera now has no privacy masks. Check the connection and save again.</translation>
     </message>
 </context>
 <context>

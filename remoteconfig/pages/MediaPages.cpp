@@ -475,9 +475,19 @@ void MediaPages::saveVideoMask()
         unit.width.item.current = wordOf(float(rect.width()));
         unit.height.item.current = wordOf(float(rect.height()));
     }
-    if (!writeRecord(m_host.pageWindow(), path(), PARAM_VIDEO_MASK, *config, "设置视频遮盖配置失败",
-                     tr("摄像机上的隐私遮挡已被清除，但新的遮挡区域未能写入。请检查连接后重新保存。"),
-                     tr("正在提交隐私区域设置，请稍后..."), 3000))
+    const remoteconfig::WriteWait wait{m_host.pageWindow(), tr("正在提交隐私区域设置，请稍后..."), 3000};
+    if (remoteconfig::sendRecord(path(), PARAM_VIDEO_MASK, config.get(), int(sizeof(VideoMaskConfig)),
+                                 "设置视频遮盖配置失败", wait)) {
+        m_masks.commit(*config);
         return;
-    m_masks.commit(*config);
+    }
+    // The camera was left without masks: it gets back those it held, and the box tells which it holds now. The page
+    // keeps the user's masks for another save.
+    const bool restored = remoteconfig::sendRecord(path(), PARAM_VIDEO_MASK, &*m_masks, int(sizeof(VideoMaskConfig)),
+                                                   "恢复视频遮盖配置失败", wait);
+    remoteconfig::tellRefusal(
+        m_host.pageWindow(),
+        restored
+            ? tr("新的遮挡区域未能写入，摄像机保留保存前的隐私遮挡。请检查连接后重新保存。")
+            : tr("新的遮挡区域未能写入，恢复原有的隐私遮挡也失败了：摄像机上现在没有隐私遮挡。请检查连接后重新保存。"));
 }

@@ -19,6 +19,7 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <cmath>
 
 VideoShow::VideoShow(QWidget *host, int mode)
     : QObject(host), m_mode(mode), m_instance(new VlcInstance(VlcCommon::args(), host)),
@@ -124,6 +125,31 @@ bool VideoShow::movedSincePlaced(const QWidget *overlay)
     return overlay->geometry() != overlay->property(kPlacedGeometry).toRect();
 }
 
+QRect VideoShow::pictureRect() const
+{
+    // Whole pixels inside the letter-box, so that none of them converts to a percentage past the picture.
+    const QRectF box = VlcWidgetVideo::letterBox(m_videoWidget->size(), shownSize());
+    return QRect(QPoint(int(std::ceil(box.left())), int(std::ceil(box.top()))),
+                 QPoint(int(std::floor(box.right())), int(std::floor(box.bottom()))));
+}
+
+void VideoShow::keepInPicture(QWidget *overlay) const
+{
+    const QRect box = pictureRect();
+    QRect geometry = overlay->geometry();
+    if (geometry.size() == overlay->property(kPlacedGeometry).toRect().size()) {
+        // Moved: it stops at the edges with its size; one wider or taller than the picture (a long title) at the
+        // left or top edge.
+        geometry.moveTo(qBound(box.left(), geometry.left(), qMax(box.left(), box.right() - geometry.width() + 1)),
+                        qBound(box.top(), geometry.top(), qMax(box.top(), box.bottom() - geometry.height() + 1)));
+    } else {
+        // Resized: the edges pulled past the picture stop at its edges.
+        geometry = geometry.intersected(box);
+    }
+    if (!geometry.isEmpty() && geometry != overlay->geometry())
+        overlay->setGeometry(geometry);
+}
+
 QRectF VideoShow::percentRect(const QRect &rect) const
 {
     return QRectF(toPercent(rect.topLeft()), toPercent(rect.bottomRight()));
@@ -144,7 +170,7 @@ void VideoShow::onMouseReleased(QRect rect)
     if (!canPlace())
         return;
     if (m_mode == Masks)
-        addMask(rect.normalized());
+        addMask(rect.normalized().intersected(pictureRect()));
     else if (m_mode == Regions)
         addRegion(rect.normalized());
 }
@@ -235,6 +261,9 @@ void VideoShow::onWidgetReleased(QWidget *widget, QMouseEvent *)
         return;
     // A click leaves the stored position as it is; a mask still reports itself, so that its slot is shown.
     const bool moved = movedSincePlaced(widget);
+    // What the overlay shows, the page's numbers and the saved record agree only inside the picture.
+    if (moved)
+        keepInPicture(widget);
     widget->setProperty(kPlacedGeometry, widget->geometry());
     const QRect r(widget->mapToParent(widget->rect().topLeft()), widget->mapToParent(widget->rect().bottomRight()));
     switch (m_mode) {

@@ -6,7 +6,8 @@
 // While a picture is shown, positions map onto its letter-box; before the first picture, onto that of videoSize (the
 // stream's resolution, set by the owner). Until either is known (and while the video widget has no area) nothing is
 // drawn or re-placed: a percent position has no pixel place then. An overlay that is only clicked keeps its stored
-// position (a pixel place converted back would move it by rounding). GUI thread only.
+// position (a pixel place converted back would move it by rounding). An overlay drawn, moved or resized past the
+// picture stops at its edges, so that the numbers a page shows are the ones it saves. GUI thread only.
 #pragma once
 
 #include "video/TrackerWidgetVideo.h"
@@ -93,6 +94,10 @@ private:
     static void place(QWidget *overlay, const QRect &geometry);
     static bool movedSincePlaced(const QWidget *overlay);
     bool canPlace() const;
+    // The picture's letter-box in the video widget's pixels; overlays are kept inside it.
+    QRect pictureRect() const;
+    // An overlay moved or resized past the picture, put back at its edges.
+    void keepInPicture(QWidget *overlay) const;
     QPointF toPercent(const QPoint &point) const;
     QPoint toWidget(const QPointF &percent) const;
     QRectF percentRect(const QRect &rect) const;
