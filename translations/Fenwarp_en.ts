@@ -1899,6 +1899,22 @@
         <source>新的遮挡区域未能写入，恢复原有的隐私遮挡也失败了：摄像机上现在没有隐私遮挡。请检查连接后重新保存。</source>
         <translation>The new privacy masks could not be written, and putting back the earlier masks failed too: the camera now has no privacy masks. Check the connection and save again.</translation>
     </message>
+    <message>
+        <source>正在登录 %1，请稍候...</source>
+        <translation>Logging in to %1, please wait...</translation>
+    </message>
+    <message>
+        <source>%1 拒绝了用户名或密码，请检查后重新输入。</source>
+        <translation>%1 refused the user name or password. Check them and enter them again.</translation>
+    </message>
+    <message>
+        <source>%1 拒绝了连接：端口 %2 上没有登录服务，请检查地址和设备。</source>
+        <translation>%1 refused the connection: no log-in service on port %2. Check the address and the device.</translation>
+    </message>
+    <message>
+        <source>%1 没有应答，请检查设备是否已连接、地址是否正确。</source>
+        <translation>%1 did not answer. Check that the device is connected and that the address is correct.</translation>
+    </message>
 </context>
 <context>
     <name>ShieldTaskManager</name>
