@@ -1915,6 +1915,18 @@
         <source>%1 没有应答，请检查设备是否已连接、地址是否正确。</source>
         <translation>%1 did not answer. Check that the device is connected and that the address is correct.</translation>
     </message>
+    <message>
+        <source>标题最多%1字节，超出的部分已截去</source>
+        <translation>The title holds at most %1 bytes; the rest was cut off</translation>
+    </message>
+    <message>
+        <source>回复不是JSON</source>
+        <translation>the reply is not JSON</translation>
+    </message>
+    <message>
+        <source>摄像机拒绝了请求，或回复不完整、过长</source>
+        <translation>the camera refused the request, or its reply was incomplete or too long</translation>
+    </message>
 </context>
 <context>
     <name>ShieldTaskManager</name>

@@ -1915,6 +1915,18 @@
         <source>%1 没有应答，请检查设备是否已连接、地址是否正确。</source>
         <translation>%1 没有应答，请检查设备是否已连接、地址是否正确。</translation>
     </message>
+    <message>
+        <source>标题最多%1字节，超出的部分已截去</source>
+        <translation>标题最多%1字节，超出的部分已截去</translation>
+    </message>
+    <message>
+        <source>回复不是JSON</source>
+        <translation>回复不是JSON</translation>
+    </message>
+    <message>
+        <source>摄像机拒绝了请求，或回复不完整、过长</source>
+        <translation>摄像机拒绝了请求，或回复不完整、过长</translation>
+    </message>
 </context>
 <context>
     <name>ShieldTaskManager</name>

@@ -40,7 +40,9 @@ DeviceSizeTable::DeviceSizeTable(QWidget *parent)
 
 QSize DeviceSizeTable::sizeHint() const
 {
-    return QSize(500, 300);
+    // No taller than its minimum: it grows into the room there is, and a page laid out by height for width (a
+    // wrapped status line below it) is not made taller than a 1366 x 768 screen by it.
+    return QSize(500, 150);
 }
 
 QSize DeviceSizeTable::minimumSizeHint() const

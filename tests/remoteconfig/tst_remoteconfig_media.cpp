@@ -17,6 +17,7 @@
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -374,6 +375,16 @@ void TestRemoteConfigMedia::osdTitleCut()
     title->clear();
     title->insert(typed);
     QCOMPARE(title->text(), kept);
+    // A cut is told beside the field, until an edit leaves room again.
+    auto *note = child<QLabel>(*dialog, "titleCutLabel");
+    QCOMPARE(note->isVisible(), typed != kept);
+    if (typed != kept) {
+        keepPicture(dialog.get(), "remoteconfig-osd-title-cut.png");
+        QVERIFY(note->text().contains("128"));
+        title->selectAll();
+        QTest::keyClicks(title, "short");
+        QVERIFY(!note->isVisible());
+    }
     title->setText(typed);
     QCOMPARE(title->text(), kept);
     child<QPushButton>(*dialog, "btnSaveVideoOSDConfig")->click();
