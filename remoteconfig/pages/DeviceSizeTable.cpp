@@ -40,9 +40,7 @@ DeviceSizeTable::DeviceSizeTable(QWidget *parent)
 
 QSize DeviceSizeTable::sizeHint() const
 {
-    // No taller than its minimum: it grows into the room there is, and a page laid out by height for width (a
-    // wrapped status line below it) is not made taller than a 1366 x 768 screen by it.
-    return QSize(500, 150);
+    return QSize(500, 300);
 }
 
 QSize DeviceSizeTable::minimumSizeHint() const

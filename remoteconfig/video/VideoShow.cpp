@@ -127,6 +127,8 @@ bool VideoShow::movedSincePlaced(const QWidget *overlay)
 
 QRect VideoShow::pictureRect() const
 {
+    if (!m_videoWidget)
+        return QRect();
     // Whole pixels inside the letter-box, so that none of them converts to a percentage past the picture.
     const QRectF box = VlcWidgetVideo::letterBox(m_videoWidget->size(), shownSize());
     return QRect(QPoint(int(std::ceil(box.left())), int(std::ceil(box.top()))),

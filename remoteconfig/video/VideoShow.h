@@ -74,6 +74,8 @@ public:
     QSize videoSize; // resolution of the played stream, set by the owner
     // The size whose letter-box the overlays map onto: the picture shown, else videoSize.
     QSize shownSize() const;
+    // Its letter-box in the video widget's whole pixels; overlays are kept inside it.
+    QRect pictureRect() const;
 
 signals:
     void OSDDateTimePosUpdate(QPointF pos);
@@ -94,8 +96,6 @@ private:
     static void place(QWidget *overlay, const QRect &geometry);
     static bool movedSincePlaced(const QWidget *overlay);
     bool canPlace() const;
-    // The picture's letter-box in the video widget's pixels; overlays are kept inside it.
-    QRect pictureRect() const;
     // An overlay moved or resized past the picture, put back at its edges.
     void keepInPicture(QWidget *overlay) const;
     QPointF toPercent(const QPoint &point) const;

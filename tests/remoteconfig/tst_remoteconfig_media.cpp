@@ -24,7 +24,6 @@
 #include <QStackedWidget>
 #include <QTest>
 
-#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -101,14 +100,6 @@ WrittenMask writtenMask(const Record &body, int slot)
 QRectF floats(const QRectF &rect)
 {
     return QRectF(float(rect.x()), float(rect.y()), float(rect.width()), float(rect.height()));
-}
-
-// The picture's letter-box in the video widget: whole pixels inside it.
-QRect pictureRect(const VideoShow *view)
-{
-    const QRectF box = VlcWidgetVideo::letterBox(view->videoWidget()->size(), view->videoSize);
-    return QRect(QPoint(int(std::ceil(box.left())), int(std::ceil(box.top()))),
-                 QPoint(int(std::floor(box.right())), int(std::floor(box.bottom()))));
 }
 
 // The dialog's picture, to be looked at (KORVANE_GRAB_DIR, or the working folder).
@@ -415,9 +406,9 @@ void TestRemoteConfigMedia::osdDragChangesOnlyTheBoxes()
         const QPoint start = label.button->pos();
         drag(label.button, QPoint(4, 4), QPoint(44, 34));
         // A title wider than the picture (an earlier test's long one) stays at its left edge.
-        const QPoint end = label.button->width() < pictureRect(view).width()
+        const QPoint end = label.button->width() < view->pictureRect().width()
                                ? start + QPoint(40, 30)
-                               : QPoint(pictureRect(view).left(), start.y() + 30);
+                               : QPoint(view->pictureRect().left(), start.y() + 30);
         QCOMPARE(label.button->pos(), end);
         const QPointF percent = XvSDKInstance::widgetToPercent(view->videoWidget(), view->videoSize, end);
         QVERIFY(near(child<QDoubleSpinBox>(*dialog, label.x)->value(), percent.x()));
@@ -746,7 +737,7 @@ void TestRemoteConfigMedia::maskGesturesDrawOnlyWhatIsDrawn()
     windowDrag(video, QPoint(video->width() - 100, video->height() - 60),
                QPoint(video->width() + 3, video->height() + 3));
     QCOMPARE(view->videoMasks().size(), 3);
-    QCOMPARE(view->videoMasks().at(2)->geometry().bottomRight(), pictureRect(view).bottomRight());
+    QCOMPARE(view->videoMasks().at(2)->geometry().bottomRight(), view->pictureRect().bottomRight());
     keepPicture(dialog.get(), "remoteconfig-mask-gestures.png");
 
     child<QPushButton>(*dialog, "btnSaveVideoMaskConfig")->click();
@@ -850,7 +841,7 @@ void TestRemoteConfigMedia::overlaysStopAtThePicture()
     VideoShow *view = dialog->view(child<QWidget>(*dialog, "frameVideoMask"));
     QWidget *video = view->videoWidget();
     child<QPushButton>(*dialog, "btnCleanVideoMaskConfig")->click();
-    const QRect picture = pictureRect(view);
+    const QRect picture = view->pictureRect();
     QVERIFY2(picture.left() > 20, "the view has bars beside the picture");
     windowDrag(video, picture.center(), picture.center() + QPoint(100, 80));
     VideoMaskWidget *mask = view->videoMasks().value(0);
@@ -877,7 +868,7 @@ void TestRemoteConfigMedia::overlaysStopAtThePicture()
     VideoShow *osd = dialog->view(child<QWidget>(*dialog, "frameOSDSetting"));
     QPushButton *label = osd->dateTimeOverlay();
     QVERIFY(label && label->isVisible());
-    const QRect osdPicture = pictureRect(osd);
+    const QRect osdPicture = osd->pictureRect();
     // Its left edge dropped in the bar right of the picture.
     drag(label, QPoint(4, 4), QPoint(4, 4) + QPoint(osdPicture.right() + 10 - label->x(), 0));
     QCOMPARE(label->geometry().right(), osdPicture.right());

@@ -177,11 +177,12 @@ void TestVideoShow::maskDrawnPastTheVideo()
 {
     View view(VideoShow::Masks);
     QVERIFY(QTest::qWaitForWindowExposed(&view.host));
-    // Released in the host's margin, beyond the video widget's bottom-right corner.
+    // Released in the host's margin, beyond the video widget's bottom-right corner: it ends at the picture's.
     const QPoint beyond(view.video()->width() + 3, view.video()->height() + 3);
     windowDrag(view.video(), QPoint(500, 300), beyond);
     QCOMPARE(view.show->videoMasks().size(), 1);
-    QCOMPARE(view.show->videoMasks().at(0)->geometry(), QRect(QPoint(500, 300), beyond));
+    QCOMPARE(view.show->videoMasks().at(0)->geometry(),
+             QRect(QPoint(500, 300), view.show->pictureRect().bottomRight()));
     // A second mask takes number 2; the first one pulled past the video by its corner stays one mask.
     windowDrag(view.video(), QPoint(100, 100), QPoint(150, 150));
     VideoMaskWidget *first = view.show->videoMasks().at(0);
@@ -254,8 +255,10 @@ void TestVideoShow::regionIntoTheBars()
     press(region, QPoint(30, 30));
     move(region, QPoint(-150, 30));
     release(region, QPoint(-150, 30));
+    // It stops at the picture's left edge: its value is the picture's edge, not a place in the bar.
     QCOMPARE(changed.count(), 1);
-    QVERIFY(changed.at(0).at(1).value<QPolygonF>().boundingRect().left() < 0);
+    QCOMPARE(region->x(), view.show->pictureRect().left());
+    QVERIFY(qAbs(changed.at(0).at(1).value<QPolygonF>().boundingRect().left()) < 0.2);
 }
 
 void TestVideoShow::overlaysKeepTheirPlaceOnResize_data()
