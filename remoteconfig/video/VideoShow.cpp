@@ -135,19 +135,17 @@ QRect VideoShow::pictureRect() const
                  QPoint(int(std::floor(box.right())), int(std::floor(box.bottom()))));
 }
 
+std::function<QRect()> VideoShow::pictureBounds()
+{
+    // Guarded: a label goes later than this object (deleteLater).
+    return [view = QPointer<VideoShow>(this)] { return view ? view->pictureRect() : QRect(); };
+}
+
 void VideoShow::keepInPicture(QWidget *overlay) const
 {
     const QRect box = pictureRect();
-    QRect geometry = overlay->geometry();
-    if (geometry.size() == overlay->property(kPlacedGeometry).toRect().size()) {
-        // Moved: it stops at the edges with its size; one wider or taller than the picture (a long title) at the
-        // left or top edge.
-        geometry.moveTo(qBound(box.left(), geometry.left(), qMax(box.left(), box.right() - geometry.width() + 1)),
-                        qBound(box.top(), geometry.top(), qMax(box.top(), box.bottom() - geometry.height() + 1)));
-    } else {
-        // Resized: the edges pulled past the picture stop at its edges.
-        geometry = geometry.intersected(box);
-    }
+    const bool resized = overlay->geometry().size() != overlay->property(kPlacedGeometry).toRect().size();
+    const QRect geometry = DragWidget::keptInside(overlay->geometry(), box, resized);
     if (!geometry.isEmpty() && geometry != overlay->geometry())
         overlay->setGeometry(geometry);
 }
@@ -193,6 +191,7 @@ VideoMaskWidget *VideoShow::createMask(int id, const VIDEO_MASK_INFO &info)
     // The resize handles cannot shrink a mask below what may be drawn.
     mask->setMinimumSize(kMinMaskSide, kMinMaskSide);
     auto *drag = new DragWidget(mask);
+    drag->setBounds(pictureBounds());
     connect(drag, &DragWidget::widgetReleased, this, &VideoShow::onWidgetReleased);
     mask->setMaskInfo(info);
     m_videoMasks.append(mask);
@@ -237,6 +236,7 @@ Overlay *VideoShow::createRegion(int id)
     // Owned by the overlay, so clearing the regions leaves no filter behind on the video widget.
     auto *move = new MoveWidget(region);
     move->setWidget(region);
+    move->setBounds(pictureBounds());
     connect(move, &MoveWidget::widgetReleased, this, &VideoShow::onWidgetReleased);
     region->color = QColor(RegionColors::color(id).rgb());
     region->alarmColor = QColor(QColor(Qt::red).rgb());
@@ -365,6 +365,7 @@ void VideoShow::prepareLabel(QPointer<QPushButton> &label, const QString &text, 
         label = new QPushButton(m_videoWidget);
         auto *move = new MoveWidget(label);
         move->setWidget(label);
+        move->setBounds(pictureBounds());
         connect(move, &MoveWidget::widgetReleased, this, &VideoShow::onWidgetReleased);
     }
     label->setFixedWidth(label->fontMetrics().horizontalAdvance(text) + 12);

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSize>
 
+#include <functional>
 #include <memory>
 
 class MoveWidget;
@@ -96,6 +97,8 @@ private:
     static void place(QWidget *overlay, const QRect &geometry);
     static bool movedSincePlaced(const QWidget *overlay);
     bool canPlace() const;
+    // pictureRect, for the drag filters of the overlays.
+    std::function<QRect()> pictureBounds();
     // An overlay moved or resized past the picture, put back at its edges.
     void keepInPicture(QWidget *overlay) const;
     QPointF toPercent(const QPoint &point) const;

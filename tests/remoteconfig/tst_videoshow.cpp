@@ -69,6 +69,7 @@ private slots:
     void regionsDrawnAndLimited();
     void regionsFromManager();
     void regionIntoTheBars();
+    void overlaysStopWhileDragged();
     void overlaysKeepTheirPlaceOnResize_data();
     void overlaysKeepTheirPlaceOnResize();
     void osdLabels();
@@ -259,6 +260,33 @@ void TestVideoShow::regionIntoTheBars()
     QCOMPARE(changed.count(), 1);
     QCOMPARE(region->x(), view.show->pictureRect().left());
     QVERIFY(qAbs(changed.at(0).at(1).value<QPolygonF>().boundingRect().left()) < 0.2);
+}
+
+void TestVideoShow::overlaysStopWhileDragged()
+{
+    // Held past the picture (bars left and right), a mask's corner and a region stop at its edge before the release.
+    View masks(VideoShow::Masks, QSize(900, 420));
+    QVERIFY(QTest::qWaitForWindowExposed(&masks.host));
+    const QRect picture = masks.show->pictureRect();
+    QVERIFY(picture.left() > 50);
+    windowDrag(masks.video(), picture.center(), picture.center() + QPoint(60, 40));
+    VideoMaskWidget *mask = masks.show->videoMasks().value(0);
+    QVERIFY(mask);
+    const QPoint corner(mask->width() - 2, mask->height() - 2);
+    windowPress(mask, corner);
+    windowMove(mask, corner + QPoint(400, 300));
+    QCOMPARE(mask->geometry().bottomRight(), picture.bottomRight());
+    windowRelease(mask, corner + QPoint(400, 300));
+    QCOMPARE(mask->geometry().bottomRight(), picture.bottomRight());
+
+    View regions(VideoShow::Regions, QSize(900, 420));
+    regions.draw(QPoint(200, 100), QPoint(260, 160));
+    Overlay *region = regions.show->roiRegions().value(0);
+    QVERIFY(region);
+    press(region, QPoint(30, 30));
+    move(region, QPoint(-300, 30));
+    QCOMPARE(region->x(), regions.show->pictureRect().left());
+    release(region, QPoint(-300, 30));
 }
 
 void TestVideoShow::overlaysKeepTheirPlaceOnResize_data()
