@@ -63,18 +63,17 @@ MediaPages::MediaPages(PageHost &host, Ui::RemoteConfigDialog *ui)
 {
     // The title field holds what the camera's record can (128 bytes of UTF-8), so nothing is cut at the save; what
     // typing or a paste loses is told beside the field while it is full.
-    const int titleBytes = int(sizeof(OsdUnit::text)) - 1;
+    constexpr int titleBytes = int(sizeof(OsdUnit::text)) - 1;
     auto *limit = new Utf8LimitValidator(titleBytes, m_ui->edtTitleText);
     m_ui->edtTitleText->setValidator(limit);
     m_titleCutNote->setObjectName(QStringLiteral("titleCutLabel"));
     m_titleCutNote->setText(tr("标题最多%1字节，超出的部分已截去").arg(titleBytes));
-    m_titleCutNote->setWordWrap(true);
     m_titleCutNote->hide();
     m_ui->formLayout_g30->setWidget(m_ui->formLayout_g30->rowCount(), QFormLayout::FieldRole, m_titleCutNote);
     QLabel *note = m_titleCutNote;
     QObject::connect(limit, &Utf8LimitValidator::textCut, note, &QLabel::show);
     // A cut leaves less than one character's room (4 bytes).
-    QObject::connect(m_ui->edtTitleText, &QLineEdit::textEdited, note, [note, titleBytes](const QString &text) {
+    QObject::connect(m_ui->edtTitleText, &QLineEdit::textEdited, note, [note](const QString &text) {
         if (text.toUtf8().size() <= titleBytes - 4)
             note->hide();
     });
