@@ -217,7 +217,7 @@ bool RemoteConfigDialog::login(const QString &user, const QString &password, int
     bool loggedIn = false;
     QString refusal;
     m_loginFailure.clear();
-    // A failed command-line attempt is not told: the form follows.
+    // A failed command-line attempt is told by the form that follows (why, in its last line).
     if (!user.isEmpty() || !password.isEmpty())
         loggedIn = tryLogin(user, password, sessionPort, streamPort, kCommandLineLogin, &refusal);
     for (int attempts = 3; !loggedIn && attempts > 0; --attempts) {
