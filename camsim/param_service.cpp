@@ -11,8 +11,9 @@
 // "faultProperties": [ids] limits these four to reads of those properties.
 //
 // "statusFaults": [{"method": "GET" | "PUT" | "POST", "property": id, "stream": n, "command": n, "status": 500,
-// "from": n}] answers the selected property reads or writes (of one stream when "stream" is given) or JSON commands
-// with that status, from the n-th such request on (default the first), before anything is read or changed.
+// "from": n, "until": m}] answers the selected property reads or writes (of one stream when "stream" is given) or JSON
+// commands with that status, from the n-th such request on (default the first) up to the m-th (default every later
+// one), before anything is read or changed.
 #include "camera.h"
 #include "http_service.h"
 #include "param_state.h"
@@ -23,6 +24,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <climits>
 #include <map>
 
 namespace camsim {
@@ -132,7 +134,7 @@ int statusFault(HttpService &service, const std::string &method, int property, i
         if (rule.contains("property") == rule.contains("command"))
             continue; // names neither or both: selects nothing
         const int seen = ++params.statusMatches[k];
-        if (status == 0 && seen >= rule.value("from").toInt(1))
+        if (status == 0 && seen >= rule.value("from").toInt(1) && seen <= rule.value("until").toInt(INT_MAX))
             status = rule.value("status").toInt(500);
     }
     return status;

@@ -2,6 +2,7 @@
 
 #include "ui_LoginDialog.h"
 
+#include <QLabel>
 #include <QSettings>
 
 namespace {
@@ -10,9 +11,13 @@ const char kDefaultPassword[] = "407193";
 
 } // namespace
 
-LoginDialog::LoginDialog(QWidget *parent) : QDialog(parent), m_ui(new Ui::LoginDialog)
+LoginDialog::LoginDialog(QWidget *parent) : QDialog(parent), m_ui(new Ui::LoginDialog), m_reason(new QLabel(this))
 {
     m_ui->setupUi(this);
+    m_reason->setObjectName(QStringLiteral("reasonLabel"));
+    m_reason->setWordWrap(true);
+    m_reason->hide();
+    m_ui->verticalLayout->insertWidget(1, m_reason);
     QSettings settings;
     settings.beginGroup(QStringLiteral("LoginDialog"));
     m_ui->userLineEdit->setText(settings.value(QStringLiteral("userName"), QStringLiteral("admin")).toString());
@@ -56,6 +61,13 @@ void LoginDialog::setPorts(int sessionPort, int streamPort)
         m_ui->sessionPortSpinBox->setValue(sessionPort);
     if (streamPort > 0)
         m_ui->streamPortSpinBox->setValue(streamPort);
+}
+
+void LoginDialog::setReason(const QString &reason)
+{
+    m_reason->setText(reason);
+    m_reason->setVisible(!reason.isEmpty());
+    resize(size().expandedTo(sizeHint()));
 }
 
 void LoginDialog::accept()

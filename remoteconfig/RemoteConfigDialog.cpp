@@ -14,18 +14,23 @@
 #include "pages/VideoISPConfigWidget.h"
 #include "session/ControlAssignmentGroup.h"
 #include "session/ShieldTaskManager.h"
+#include "session/WaitFor.h"
 #include "session/XvSDKInstance.h"
 #include "ui_RemoteConfigDialog.h"
 #include "video/VideoShow.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QHostAddress>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTcpSocket>
 #include <QUrl>
+#include <QWindow>
 
 #include <iterator>
 #include <type_traits>
@@ -49,6 +54,35 @@ const char *const kFixedPages[] = {
     QT_TRANSLATE_NOOP("RemoteConfigDialog", "隐私遮挡设置"), QT_TRANSLATE_NOOP("RemoteConfigDialog", "媒体状态信息"),
     QT_TRANSLATE_NOOP("RemoteConfigDialog", "人形识别"),     QT_TRANSLATE_NOOP("RemoteConfigDialog", "系统时间"),
     QT_TRANSLATE_NOOP("RemoteConfigDialog", "系统维护"),
+};
+
+// The SDK gives a log-in about ten seconds and tells no reason when it fails: one that took nearly that long had no
+// answer.
+const int kNoAnswerMs = 9000;
+// The connection of our own that tells a refused connection from a camera that answered.
+const int kProbeMs = 2000;
+
+// What the user sees while a log-in blocks the GUI thread: the wait cursor, and a window with a line naming the
+// address, painted before the call blocks.
+class LoginWait
+{
+public:
+    LoginWait(const QString &text, QWidget *parent) : m_busy(QString(), parent), m_window(text, QString(), 0, 0, parent)
+    {
+        m_window.setObjectName(QStringLiteral("loginWaitDialog"));
+        m_window.setWindowTitle(parent->windowTitle());
+        m_window.setCancelButton(nullptr);
+        m_window.show();
+        QElapsedTimer shown;
+        shown.start();
+        while (!(m_window.windowHandle() && m_window.windowHandle()->isExposed()) && shown.elapsed() < 500)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        m_window.repaint();
+    }
+
+private:
+    WaitFor m_busy;
+    QProgressDialog m_window;
 };
 
 template <class Page> QWidget *makePage(const QSharedPointer<XvSDKInstance> &session, QWidget *parent)
@@ -106,10 +140,18 @@ bool RemoteConfigDialog::tryLogin(const QString &user, const QString &password, 
         qWarning("Login %s refused: %s", m_ip.toLocal8Bit().constData(), qPrintable(*refusal));
         return false;
     }
-    m_loginHandle = NETSDK_Login(texts.address.constData(), sessionPort, streamPort, texts.user.constData(),
-                                 texts.password.constData(), nullptr);
-    if (!m_loginHandle)
+    QElapsedTimer clock;
+    clock.start();
+    {
+        LoginWait wait(tr("正在登录 %1，请稍候...").arg(m_ip), this);
+        m_loginHandle = NETSDK_Login(texts.address.constData(), sessionPort, streamPort, texts.user.constData(),
+                                     texts.password.constData(), nullptr);
+    }
+    if (!m_loginHandle) {
+        m_loginFailure = loginFailure(sessionPort, clock.elapsed());
+        qWarning("Login %s failed: %s", m_ip.toLocal8Bit().constData(), qPrintable(m_loginFailure));
         return false;
+    }
     // Encoded whole, so the texts are the ones the camera took.
     m_user = user;
     m_password = password;
@@ -117,6 +159,21 @@ bool RemoteConfigDialog::tryLogin(const QString &user, const QString &password, 
     m_streamPort = streamPort;
     m_loginEncoding = &encoding;
     return true;
+}
+
+QString RemoteConfigDialog::loginFailure(int sessionPort, qint64 elapsedMs) const
+{
+    if (elapsedMs < kNoAnswerMs) {
+        QTcpSocket probe;
+        probe.connectToHost(m_ip, quint16(sessionPort));
+        if (probe.waitForConnected(kProbeMs)) {
+            probe.abort();
+            return tr("%1 拒绝了用户名或密码，请检查后重新输入。").arg(m_ip);
+        }
+        if (probe.error() == QAbstractSocket::ConnectionRefusedError)
+            return tr("%1 拒绝了连接：端口 %2 上没有登录服务，请检查地址和设备。").arg(m_ip).arg(sessionPort);
+    }
+    return tr("%1 没有应答，请检查设备是否已连接、地址是否正确。").arg(m_ip);
 }
 
 void RemoteConfigDialog::takeNewPassword(const QString &password)
@@ -159,12 +216,14 @@ bool RemoteConfigDialog::login(const QString &user, const QString &password, int
     logout();
     bool loggedIn = false;
     QString refusal;
-    // A failed command-line attempt is not told: the form follows.
+    m_loginFailure.clear();
+    // A failed command-line attempt is told by the form that follows (why, in its last line).
     if (!user.isEmpty() || !password.isEmpty())
         loggedIn = tryLogin(user, password, sessionPort, streamPort, kCommandLineLogin, &refusal);
     for (int attempts = 3; !loggedIn && attempts > 0; --attempts) {
         QPointer<LoginDialog> dialog = new LoginDialog(this);
         dialog->setPorts(sessionPort, streamPort);
+        dialog->setReason(m_loginFailure);
         const bool accepted = dialog->exec() == QDialog::Accepted;
         if (!dialog)
             return false;
@@ -173,6 +232,7 @@ bool RemoteConfigDialog::login(const QString &user, const QString &password, int
             return false;
         }
         refusal.clear();
+        m_loginFailure.clear();
         loggedIn = tryLogin(dialog->user(), dialog->password(), dialog->sessionPort(), dialog->streamPort(), kFormLogin,
                             &refusal);
         delete dialog;

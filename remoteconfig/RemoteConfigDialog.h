@@ -103,13 +103,16 @@ public slots:
     void on_recoveryPushButton_clicked();
 
 private:
-    // One log-in with the texts in encoding. False when the camera refuses it, or when a text does not fit the SDK's
-    // field or the encoding: then nothing is sent and the reason is in *refusal.
+    // One log-in with the texts in encoding, behind the wait cursor and a line naming the address. False when the
+    // camera refuses it (why in m_loginFailure), or when a text does not fit the SDK's field or the encoding: then
+    // nothing is sent and the reason is in *refusal.
     bool tryLogin(const QString &user, const QString &password, int sessionPort, int streamPort,
                   const korvane::LoginEncoding &encoding, QString *refusal);
     // The camera accepted a new password for the account this session is logged in with: the session logs in again
     // with it, so that later pages and previews are not refused; a failure is told.
     void takeNewPassword(const QString &password);
+    // Why a log-in that took elapsedMs failed, for the form.
+    QString loginFailure(int sessionPort, qint64 elapsedMs) const;
     // The form is larger than a 1366 x 768 screen: the dialog opens within the screen's available area, and a page
     // that does not fit scrolls.
     void fitScreen();
@@ -132,6 +135,7 @@ private:
     int m_sessionPort = 0;
     int m_streamPort = 0;
     const korvane::LoginEncoding *m_loginEncoding = nullptr; // of the log-in in force
+    QString m_loginFailure;                                  // why the last log-in failed
 
     QScopedPointer<NetworkPages> m_networkPages;
     QScopedPointer<MediaPages> m_mediaPages;

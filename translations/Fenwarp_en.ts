@@ -1720,10 +1720,6 @@
         <translation>Setting the audio codec, please wait...</translation>
     </message>
     <message>
-        <source>摄像机上的隐私遮挡已被清除，但新的遮挡区域未能写入。请检查连接后重新保存。</source>
-        <translation>The privacy masks on the camera were cleared, but the new masks could not be written. Check the connection and save again.</translation>
-    </message>
-    <message>
         <source>正在提交隐私区域设置，请稍后...</source>
         <translation>Saving the privacy masks, please wait...</translation>
     </message>
@@ -1894,6 +1890,42 @@
     <message>
         <source>密码已修改，但用新密码重新登录IPC失败，请重新打开远程配置。</source>
         <translation>The password was changed, but logging in to the IPC again with the new password failed. Please open the remote configuration again.</translation>
+    </message>
+    <message>
+        <source>新的遮挡区域未能写入，摄像机保留保存前的隐私遮挡。请检查连接后重新保存。</source>
+        <translation>The new privacy masks could not be written; the camera keeps the masks it had before the save. Check the connection and save again.</translation>
+    </message>
+    <message>
+        <source>新的遮挡区域未能写入，恢复原有的隐私遮挡也失败了：摄像机上现在没有隐私遮挡。请检查连接后重新保存。</source>
+        <translation>The new privacy masks could not be written, and putting back the earlier masks failed too: the camera now has no privacy masks. Check the connection and save again.</translation>
+    </message>
+    <message>
+        <source>正在登录 %1，请稍候...</source>
+        <translation>Logging in to %1, please wait...</translation>
+    </message>
+    <message>
+        <source>%1 拒绝了用户名或密码，请检查后重新输入。</source>
+        <translation>%1 refused the user name or password. Check them and enter them again.</translation>
+    </message>
+    <message>
+        <source>%1 拒绝了连接：端口 %2 上没有登录服务，请检查地址和设备。</source>
+        <translation>%1 refused the connection: no log-in service on port %2. Check the address and the device.</translation>
+    </message>
+    <message>
+        <source>%1 没有应答，请检查设备是否已连接、地址是否正确。</source>
+        <translation>%1 did not answer. Check that the device is connected and that the address is correct.</translation>
+    </message>
+    <message>
+        <source>标题最多%1字节，超出的部分已截去</source>
+        <translation>The title holds at most %1 bytes; the rest was cut off</translation>
+    </message>
+    <message>
+        <source>回复不是JSON</source>
+        <translation>the reply is not JSON</translation>
+    </message>
+    <message>
+        <source>摄像机拒绝了请求，或回复不完整、过长</source>
+        <translation>the camera refused the request, or its reply was incomplete or too long</translation>
     </message>
 </context>
 <context>

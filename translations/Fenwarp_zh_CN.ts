@@ -1772,10 +1772,6 @@
         <translation>清理视频遮盖配置失败</translation>
     </message>
     <message>
-        <source>摄像机上的隐私遮挡已被清除，但新的遮挡区域未能写入。请检查连接后重新保存。</source>
-        <translation>摄像机上的隐私遮挡已被清除，但新的遮挡区域未能写入。请检查连接后重新保存。</translation>
-    </message>
-    <message>
         <source>正在提交隐私区域设置，请稍后...</source>
         <translation>正在提交隐私区域设置，请稍后...</translation>
     </message>
@@ -1894,6 +1890,42 @@
     <message>
         <source>密码已修改，但用新密码重新登录IPC失败，请重新打开远程配置。</source>
         <translation>密码已修改，但用新密码重新登录IPC失败，请重新打开远程配置。</translation>
+    </message>
+    <message>
+        <source>新的遮挡区域未能写入，摄像机保留保存前的隐私遮挡。请检查连接后重新保存。</source>
+        <translation>新的遮挡区域未能写入，摄像机保留保存前的隐私遮挡。请检查连接后重新保存。</translation>
+    </message>
+    <message>
+        <source>新的遮挡区域未能写入，恢复原有的隐私遮挡也失败了：摄像机上现在没有隐私遮挡。请检查连接后重新保存。</source>
+        <translation>新的遮挡区域未能写入，恢复原有的隐私遮挡也失败了：摄像机上现在没有隐私遮挡。请检查连接后重新保存。</translation>
+    </message>
+    <message>
+        <source>正在登录 %1，请稍候...</source>
+        <translation>正在登录 %1，请稍候...</translation>
+    </message>
+    <message>
+        <source>%1 拒绝了用户名或密码，请检查后重新输入。</source>
+        <translation>%1 拒绝了用户名或密码，请检查后重新输入。</translation>
+    </message>
+    <message>
+        <source>%1 拒绝了连接：端口 %2 上没有登录服务，请检查地址和设备。</source>
+        <translation>%1 拒绝了连接：端口 %2 上没有登录服务，请检查地址和设备。</translation>
+    </message>
+    <message>
+        <source>%1 没有应答，请检查设备是否已连接、地址是否正确。</source>
+        <translation>%1 没有应答，请检查设备是否已连接、地址是否正确。</translation>
+    </message>
+    <message>
+        <source>标题最多%1字节，超出的部分已截去</source>
+        <translation>标题最多%1字节，超出的部分已截去</translation>
+    </message>
+    <message>
+        <source>回复不是JSON</source>
+        <translation>回复不是JSON</translation>
+    </message>
+    <message>
+        <source>摄像机拒绝了请求，或回复不完整、过长</source>
+        <translation>摄像机拒绝了请求，或回复不完整、过长</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "pages/JT808Widget.h"
 #include "ui_JT808Widget.h"
 
+#include "session/PageRecord.h"
 #include "session/PageReplies.h"
 #include "session/WaitFor.h"
 #include "session/XvSDKInstance.h"
@@ -94,7 +95,7 @@ void JT808Widget::load()
             tr("服务器地址“%1”不是IPv4地址，无法在此显示；不修改地址时保存将保留它").arg(quoted(m_cameraHost)));
         m_ui->serverHostWidget->setToolTip(quoted(m_cameraHost));
     }
-    setNumber(m_ui->serverPortSpinBox, m_ui->serverPortLabel, reply.serverPort, reply.hasServerPort, &notes);
+    setNumber(m_ui->serverPortSpinBox, m_ui->serverPortLabel, reply.serverPort, &notes);
     m_ui->plateNumberLineEdit->setText(reply.plateNumber);
     if (reply.plateNumber.size() > m_ui->plateNumberLineEdit->maxLength())
         notes.append(tr("车牌号“%1”超过%2个字符，保存时将只保留前%2个")
@@ -120,19 +121,19 @@ void JT808Widget::load()
     m_ui->terminalIdLineEdit->setText(reply.terminalId);
     m_ui->terminalModelLineEdit->setText(reply.terminalModel);
     m_ui->manufacturerIdLineEdit->setText(reply.manufacturerId);
-    setNumber(m_ui->provinceIdSpinBox, m_ui->provinceIdLabel, reply.provinceId, reply.hasProvinceId, &notes);
-    setNumber(m_ui->cityIdSpinBox, m_ui->cityIdLabel, reply.cityId, reply.hasCityId, &notes);
+    setNumber(m_ui->provinceIdSpinBox, m_ui->provinceIdLabel, reply.provinceId, &notes);
+    setNumber(m_ui->cityIdSpinBox, m_ui->cityIdLabel, reply.cityId, &notes);
 
     m_loaded = true;
     m_ui->savePushButton->setEnabled(true);
     showStatus(notes.join(QLatin1Char('\n')));
 }
 
-void JT808Widget::setNumber(QSpinBox *box, QLabel *label, qint64 number, bool given, QStringList *notes)
+void JT808Widget::setNumber(QSpinBox *box, QLabel *label, qint64 number, QStringList *notes)
 {
-    // A missing key reads as 0; a number the camera gave outside the box's range is clamped, and the user told.
+    // A number the camera gave outside the box's range is clamped, and the user told.
     box->setValue(int(qBound<qint64>(box->minimum(), number, box->maximum())));
-    if (given && box->value() != number)
+    if (box->value() != number)
         notes->append(tr("%1: 摄像机的值%2超出范围，保存时将改为%3").arg(label->text()).arg(number).arg(box->value()));
 }
 
@@ -166,7 +167,7 @@ void JT808Widget::save()
         request.insert(QStringLiteral("plate_color"), QJsonValue::fromVariant(m_ui->plateColorComboBox->currentData()));
 
     if (!m_session->setJt808Config(QJsonDocument(request))) {
-        showStatus(tr("保存JT808参数失败"));
+        remoteconfig::tellRefusal(this, tr("保存JT808参数失败"));
         return;
     }
     m_cameraHost = host;

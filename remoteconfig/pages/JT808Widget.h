@@ -5,8 +5,9 @@
 // Saving is possible only after the settings were read. The server address the camera gave is sent back as it came
 // (also a host name, which the dotted-quad editor cannot show) unless the user edits it; an edited address must be a
 // whole dotted quad. A plate colour without an entry of its own is shown and written back as received. A failed
-// read or write is told on the page, and a failed write is not followed by the wait; so is a reply whose keys are not
-// of their types ("enabled" not true or false, a number that is text, ...), after which the page cannot save.
+// read is told on the page, and so is a reply that lacks a key the page writes or whose keys are not of their types
+// ("enabled" not true or false, a number that is text, ...), after which the page cannot save. A refused write is
+// told in a box and not followed by the wait.
 #pragma once
 
 #include <QPointer>
@@ -37,7 +38,7 @@ public slots:
 
 private:
     void fillPlateColors();
-    void setNumber(QSpinBox *box, QLabel *label, qint64 number, bool given, QStringList *notes);
+    void setNumber(QSpinBox *box, QLabel *label, qint64 number, QStringList *notes);
     void showStatus(const QString &text);
 
     const QScopedPointer<Ui::JT808Widget> m_ui;

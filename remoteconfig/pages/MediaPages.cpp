@@ -10,6 +10,9 @@
 #include "ui_RemoteConfigDialog.h"
 #include "video/VideoShow.h"
 
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalBlocker>
 
@@ -56,10 +59,24 @@ void selectValue(QComboBox *combo, int value)
 MediaPages::MediaPages(PageHost &host, Ui::RemoteConfigDialog *ui)
     : PageFamily(host, ui), m_osd(ui->btnSaveVideoOSDConfig), m_encoder(ui->btnSaveVideoEncoder),
       m_audioCapture(ui->btnSaveAudioAiaoConfig), m_audioCodec(ui->btnSaveAudioEncoderConfig),
-      m_masks(ui->btnSaveVideoMaskConfig)
+      m_masks(ui->btnSaveVideoMaskConfig), m_titleCutNote(new QLabel(ui->edtTitleText->parentWidget()))
 {
-    // The title field holds what the camera's record can (128 bytes of UTF-8), so nothing is cut at the save.
-    m_ui->edtTitleText->setValidator(new Utf8LimitValidator(int(sizeof(OsdUnit::text)) - 1, m_ui->edtTitleText));
+    // The title field holds what the camera's record can (128 bytes of UTF-8), so nothing is cut at the save; what
+    // typing or a paste loses is told beside the field while it is full.
+    constexpr int titleBytes = int(sizeof(OsdUnit::text)) - 1;
+    auto *limit = new Utf8LimitValidator(titleBytes, m_ui->edtTitleText);
+    m_ui->edtTitleText->setValidator(limit);
+    m_titleCutNote->setObjectName(QStringLiteral("titleCutLabel"));
+    m_titleCutNote->setText(tr("标题最多%1字节，超出的部分已截去").arg(titleBytes));
+    m_titleCutNote->hide();
+    m_ui->formLayout_g30->setWidget(m_ui->formLayout_g30->rowCount(), QFormLayout::FieldRole, m_titleCutNote);
+    QLabel *note = m_titleCutNote;
+    QObject::connect(limit, &Utf8LimitValidator::textCut, note, &QLabel::show);
+    // A cut leaves less than one character's room (4 bytes).
+    QObject::connect(m_ui->edtTitleText, &QLineEdit::textEdited, note, [note](const QString &text) {
+        if (text.toUtf8().size() <= titleBytes - 4)
+            note->hide();
+    });
     // The preview's labels follow the positions shown, however these change (a drag, the defaults, a load).
     for (QDoubleSpinBox *position :
          {m_ui->dspbOSDDateTimePosX, m_ui->dspbOSDDateTimePosY, m_ui->dspbOSDTitlePosX, m_ui->dspbOSDTitlePosY})
@@ -108,6 +125,7 @@ void MediaPages::showOsdTitle(const OsdUnit &title)
     m_ui->dspbOSDTitlePosX->setValue(double(floatOf(title.x.item.current)));
     m_ui->dspbOSDTitlePosY->setValue(double(floatOf(title.y.item.current)));
     m_ui->edtTitleText->setText(korvane::fieldText(title.text));
+    m_titleCutNote->hide();
 }
 
 void MediaPages::updateOsdPreview()
@@ -475,9 +493,19 @@ void MediaPages::saveVideoMask()
         unit.width.item.current = wordOf(float(rect.width()));
         unit.height.item.current = wordOf(float(rect.height()));
     }
-    if (!writeRecord(m_host.pageWindow(), path(), PARAM_VIDEO_MASK, *config, "设置视频遮盖配置失败",
-                     tr("摄像机上的隐私遮挡已被清除，但新的遮挡区域未能写入。请检查连接后重新保存。"),
-                     tr("正在提交隐私区域设置，请稍后..."), 3000))
+    const remoteconfig::WriteWait wait{m_host.pageWindow(), tr("正在提交隐私区域设置，请稍后..."), 3000};
+    if (remoteconfig::sendRecord(path(), PARAM_VIDEO_MASK, config.get(), int(sizeof(VideoMaskConfig)),
+                                 "设置视频遮盖配置失败", wait)) {
+        m_masks.commit(*config);
         return;
-    m_masks.commit(*config);
+    }
+    // The camera was left without masks: it gets back those it held, and the box tells which it holds now. The page
+    // keeps the user's masks for another save.
+    const bool restored = remoteconfig::sendRecord(path(), PARAM_VIDEO_MASK, &*m_masks, int(sizeof(VideoMaskConfig)),
+                                                   "恢复视频遮盖配置失败", wait);
+    remoteconfig::tellRefusal(
+        m_host.pageWindow(),
+        restored
+            ? tr("新的遮挡区域未能写入，摄像机保留保存前的隐私遮挡。请检查连接后重新保存。")
+            : tr("新的遮挡区域未能写入，恢复原有的隐私遮挡也失败了：摄像机上现在没有隐私遮挡。请检查连接后重新保存。"));
 }

@@ -11,6 +11,7 @@
 #include <QPointF>
 
 class QComboBox;
+class QLabel;
 class QSpinBox;
 
 class MediaPages : public PageFamily
@@ -84,4 +85,5 @@ private:
     remoteconfig::PageRecord<AudioCaptureConfig> m_audioCapture;
     remoteconfig::PageRecord<AudioCodecRecords> m_audioCodec;
     remoteconfig::PageRecord<VideoMaskConfig> m_masks;
+    QLabel *m_titleCutNote; // beside the title field
 };

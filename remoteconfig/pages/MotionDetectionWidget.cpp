@@ -109,7 +109,11 @@ GridVideoWidget *MotionDetectionWidget::gridWidget() const
 
 void MotionDetectionWidget::play(QWidget *host)
 {
-    m_preview.start(host, new GridVideoWidget(host), m_session.data());
+    auto *grid = new GridVideoWidget(host);
+    // Until the first picture, the grid lies on the sub stream's letter-box.
+    if (m_session)
+        grid->setVideoSize(m_session->streamResolution(1));
+    m_preview.start(host, grid, m_session.data());
 }
 
 void MotionDetectionWidget::fillRegionSizes()

@@ -60,8 +60,11 @@ void NetworkPages::loadNetwork()
 
 void NetworkPages::showCapabilities()
 {
-    const QJsonDocument capabilities = m_host.session()->capabilities();
-    if (capabilities.isEmpty()) {
+    XvSDKInstance *session = m_host.session();
+    const QJsonDocument capabilities = session->capabilities();
+    using Reply = XvSDKInstance::CapabilityReply;
+    // Only a camera that answers with nothing has no list; one that could not be read is told.
+    if (capabilities.isEmpty() && session->capabilityReply() == Reply::Empty) {
         m_ui->capabilityGroupBox->hide();
         return;
     }
@@ -71,7 +74,10 @@ void NetworkPages::showCapabilities()
     int notShown = 0;
     QString why;
     const QStyle *style = m_host.pageWindow()->style();
-    if (!remoteconfig::readCapabilities(capabilities, &list, &notShown, &why)) {
+    if (capabilities.isEmpty())
+        why = session->capabilityReply() == Reply::NotJson ? tr("回复不是JSON")
+                                                           : tr("摄像机拒绝了请求，或回复不完整、过长");
+    if (!why.isEmpty() || !remoteconfig::readCapabilities(capabilities, &list, &notShown, &why)) {
         new QListWidgetItem(style->standardIcon(QStyle::SP_MessageBoxWarning), tr("设备能力集无法读取：%1").arg(why),
                             m_ui->capabilityListWidget);
         return;

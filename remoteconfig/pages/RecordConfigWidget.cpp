@@ -54,6 +54,8 @@ RecordConfigWidget::RecordConfigWidget(const QSharedPointer<XvSDKInstance> &sess
     connect(m_ui->savePushButton, SIGNAL(clicked()), this, SLOT(save()));
     // Until the configuration was read the controls hold form values, which must not overwrite the camera's.
     m_ui->savePushButton->setEnabled(false);
+    // One line per note, unwrapped: a wrapped label makes the dialog's scroll area size the page by the preferred
+    // heights of its parts (the storage table's 300 pixels), taller than a 1366 x 768 screen shows, cutting the notes.
     m_ui->statusLabel->hide();
     QMetaObject::invokeMethod(this, "load", Qt::QueuedConnection);
 }

@@ -2,6 +2,7 @@
 #include "ui_RecordScheduleWidget.h"
 
 #include "pages/TimePickerRulds.h"
+#include "session/PageRecord.h"
 #include "session/PageReplies.h"
 #include "session/XvSDKInstance.h"
 
@@ -208,7 +209,7 @@ void RecordScheduleWidget::save()
     if (m_session->setRecordSchedule(QJsonDocument::fromVariant(schedule)))
         showStatus(tr("录像计划已保存"));
     else
-        showStatus(tr("保存录像计划失败"));
+        remoteconfig::tellRefusal(this, tr("保存录像计划失败"));
 }
 
 void RecordScheduleWidget::showStatus(const QString &text)

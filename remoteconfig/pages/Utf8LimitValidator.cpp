@@ -13,10 +13,11 @@ QValidator::State Utf8LimitValidator::validate(QString &input, int &pos) const
     if (room < 0 || after.contains(QChar(0))) {
         input = QString::fromUtf8(korvane::cutUtf8(input, m_bytes));
         pos = qMin(pos, input.size());
-        return Acceptable;
+    } else {
+        const QString before = QString::fromUtf8(korvane::cutUtf8(input.left(pos), room));
+        input = before + after;
+        pos = before.size();
     }
-    const QString before = QString::fromUtf8(korvane::cutUtf8(input.left(pos), room));
-    input = before + after;
-    pos = before.size();
+    emit textCut();
     return Acceptable;
 }

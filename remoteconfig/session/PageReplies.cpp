@@ -79,11 +79,13 @@ public:
             *value = int(n);
     }
 
-    void text(const char *key, QString *value)
+    void text(const char *key, QString *value, bool required = false)
     {
         const QJsonValue v = m_object.value(QLatin1String(key));
-        if (v.isUndefined())
+        if (v.isUndefined() && !required)
             return;
+        if (v.isUndefined())
+            return mismatch(QCoreApplication::translate("PageReplies", "缺少“%1”"), key);
         if (!v.isString())
             return mismatch(QCoreApplication::translate("PageReplies", "“%1”不是文本"), key);
         *value = v.toString();
@@ -180,15 +182,16 @@ bool readJt808Config(const QJsonDocument &document, Jt808Config *config, QString
     const QJsonObject object = document.object();
     Reader reader(object, error);
     Jt808Config read;
-    reader.boolean("enabled", &read.enabled);
-    reader.text("server_host", &read.serverHost);
-    reader.number("server_port", -kMaxExact, kMaxExact, &read.serverPort, false, &read.hasServerPort);
-    reader.text("plate_number", &read.plateNumber);
-    reader.text("terminal_id", &read.terminalId);
-    reader.text("terminal_model", &read.terminalModel);
-    reader.text("manufacturer_id", &read.manufacturerId);
-    reader.number("province_id", -kMaxExact, kMaxExact, &read.provinceId, false, &read.hasProvinceId);
-    reader.number("city_id", -kMaxExact, kMaxExact, &read.cityId, false, &read.hasCityId);
+    // Every key the page writes back must be there: a default in its place would reach the camera.
+    reader.boolean("enabled", &read.enabled, true);
+    reader.text("server_host", &read.serverHost, true);
+    reader.number("server_port", -kMaxExact, kMaxExact, &read.serverPort, true);
+    reader.text("plate_number", &read.plateNumber, true);
+    reader.text("terminal_id", &read.terminalId, true);
+    reader.text("terminal_model", &read.terminalModel, true);
+    reader.text("manufacturer_id", &read.manufacturerId, true);
+    reader.number("province_id", -kMaxExact, kMaxExact, &read.provinceId, true);
+    reader.number("city_id", -kMaxExact, kMaxExact, &read.cityId, true);
     if (!reader.ok())
         return false;
     const QJsonValue color = object.value(QLatin1String("plate_color"));
@@ -212,14 +215,17 @@ bool readRecordSchedule(const QJsonDocument &document, RecordSchedule *schedule,
     const QJsonObject object = document.object();
     Reader reader(object, error);
     RecordSchedule read;
-    reader.boolean("enabled", &read.enabled);
+    reader.boolean("enabled", &read.enabled, true);
     if (!reader.ok())
         return false;
     for (int day = 0; day < 7; ++day) {
         const QString key = QLatin1String(kScheduleDayKeys[day]);
         const QJsonValue value = object.value(key);
-        if (value.isUndefined())
-            continue;
+        // A missing day would be written back empty.
+        if (value.isUndefined()) {
+            *error = QCoreApplication::translate("PageReplies", "缺少“%1”").arg(key);
+            return false;
+        }
         if (!value.isArray()) {
             *error = QCoreApplication::translate("PageReplies", "“%1”不是列表").arg(key);
             return false;

@@ -41,26 +41,24 @@ struct RecordConfig {
 };
 bool readRecordConfig(const QJsonDocument &document, RecordConfig *config, QString *error);
 
-// Command 130. A missing key reads as false, 0 or empty; a present key must have its type ("plate_color" a whole
-// number or a text, the numbers whole; their range is the page's business).
+// Command 130. Every key the page writes back must be there with its type; "plate_color" (optional, a whole number
+// or a text) is written back only when given. The numbers are whole; their range is the page's business.
 struct Jt808Config {
     bool enabled = false;
     QString serverHost;
     qint64 serverPort = 0;
-    bool hasServerPort = false;
     QString plateNumber;
     QString plateColor; // a number as its decimal text; empty when missing
     QString terminalId;
     QString terminalModel;
     QString manufacturerId;
     qint64 provinceId = 0;
-    bool hasProvinceId = false;
     qint64 cityId = 0;
-    bool hasCityId = false;
 };
 bool readJt808Config(const QJsonDocument &document, Jt808Config *config, QString *error);
 
-// Commands 55 and 57: per day (0 Sunday .. 6 Saturday) the ranges {start, start + duration} in seconds, at most
+// Commands 55 and 57: "enabled" and the seven days must be there (the page writes them all back). Per day
+// (0 Sunday .. 6 Saturday) the ranges {start, start + duration} in seconds, at most
 // kMaxRangesPerDay read; ranges as the camera gave them (negative, empty or past the day included).
 struct RecordSchedule {
     bool enabled = false;

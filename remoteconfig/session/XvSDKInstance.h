@@ -87,6 +87,10 @@ public:
     bool send(int command, const QJsonDocument &document);
     // The capability document, asked for (command 120) while none is stored.
     QJsonDocument capabilities();
+    // How the last request for it ended: a document, an empty reply (the camera has none), text that is not JSON,
+    // or no reply (refused, cut short, longer than the SDK takes, out of time).
+    enum class CapabilityReply { Document, Empty, NotJson, None };
+    CapabilityReply capabilityReply() const { return m_capabilityReply; }
     QJsonDocument storageInfo() { return query(50); }
     QJsonDocument recordConfig(bool defaults = false) { return query(defaults ? 54 : 52); }
     bool setRecordConfig(const QJsonDocument &document) { return send(53, document); }
@@ -136,6 +140,7 @@ private:
     Cached<CoverDetectionConfig> m_cover;
     Cached<VideoCaptureConfig> m_capture;
     QJsonDocument m_capabilities;
+    CapabilityReply m_capabilityReply = CapabilityReply::None;
     QHash<QString, QString> m_capabilityNames;
     bool m_capabilityNamesLoaded = false;
     QJsonDocument m_lastReply;

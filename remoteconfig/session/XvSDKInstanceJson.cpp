@@ -28,8 +28,13 @@ void XvSDKInstance::jsonReplyThunk(unsigned int, int, const char *json, void *us
 
 void XvSDKInstance::onCapabilityReply(const char *json)
 {
-    if (json)
-        m_capabilities = parseReply(json);
+    if (!json)
+        return;
+    m_capabilities = parseReply(json);
+    if (!m_capabilities.isNull())
+        m_capabilityReply = CapabilityReply::Document;
+    else
+        m_capabilityReply = QByteArray(json).trimmed().isEmpty() ? CapabilityReply::Empty : CapabilityReply::NotJson;
 }
 
 void XvSDKInstance::onJsonReply(const char *json)
@@ -40,8 +45,10 @@ void XvSDKInstance::onJsonReply(const char *json)
 
 QJsonDocument XvSDKInstance::capabilities()
 {
-    if (m_capabilities.isEmpty())
+    if (m_capabilities.isEmpty()) {
+        m_capabilityReply = CapabilityReply::None;
         NETSDK_ProductTest(m_handle, PRODUCT_TEST_CAPABILITIES, &XvSDKInstance::capabilityReplyThunk, nullptr, this);
+    }
     return m_capabilities;
 }
 

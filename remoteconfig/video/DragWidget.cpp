@@ -67,6 +67,13 @@ bool DragWidget::eventFilter(QObject *watched, QEvent *event)
             m_widget->move(m_widget->x() + dx, m_widget->y() + dy);
         if (m_resizeEnable)
             resizeBy(dx, dy);
+        const bool resizing = m_pressedArea.contains(true);
+        if (m_bounds && (m_mousePressed || resizing)) {
+            const QRect bounds = m_bounds();
+            const QRect kept = keptInside(m_widget->geometry(), bounds, resizing);
+            if (!bounds.isEmpty() && !kept.isEmpty() && kept != m_widget->geometry())
+                m_widget->setGeometry(kept);
+        }
         break;
     }
     case QEvent::MouseButtonPress: {
@@ -90,6 +97,17 @@ bool DragWidget::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+QRect DragWidget::keptInside(QRect geometry, const QRect &bounds, bool resized)
+{
+    if (bounds.isEmpty())
+        return geometry;
+    if (resized)
+        return geometry.intersected(bounds);
+    geometry.moveTo(qBound(bounds.left(), geometry.left(), qMax(bounds.left(), bounds.right() - geometry.width() + 1)),
+                    qBound(bounds.top(), geometry.top(), qMax(bounds.top(), bounds.bottom() - geometry.height() + 1)));
+    return geometry;
 }
 
 // Left and top handles move with the cursor, so their offsets are incremental; right and bottom ones grow from the

@@ -1,12 +1,14 @@
 // Event filter that moves its parent widget by dragging the inside and resizes it by eight border handles. It never
-// consumes an event and does not keep the widget inside its parent; the receiver of widgetReleased reads the new
-// geometry. A filter whose parent is no widget does nothing.
+// consumes an event and does not keep the widget inside its parent, only inside the bounds it is given; the receiver
+// of widgetReleased reads the new geometry. A filter whose parent is no widget does nothing.
 #pragma once
 
 #include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
+
+#include <functional>
 
 class QMouseEvent;
 class QWidget;
@@ -22,6 +24,11 @@ public:
 
     // The handle rectangles in the widget's coordinates, as of its last resize.
     QList<QRect> handleRects() const { return m_handleRects; }
+    // Moves and resizes stop at these bounds (in the parent's coordinates, asked at every step; empty: none).
+    void setBounds(std::function<QRect()> bounds) { m_bounds = std::move(bounds); }
+    // geometry inside bounds: resized, cut at their edges; moved, shifted in with its size (one wider or taller than
+    // the bounds at their left or top edge).
+    static QRect keptInside(QRect geometry, const QRect &bounds, bool resized);
 
 signals:
     void widgetReleased(QWidget *widget, QMouseEvent *event);
@@ -42,4 +49,5 @@ private:
     QRect m_pressGeometry;
     QList<bool> m_pressedArea;
     QList<QRect> m_handleRects;
+    std::function<QRect()> m_bounds;
 };

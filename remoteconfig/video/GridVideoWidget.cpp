@@ -63,12 +63,23 @@ Overlay *GridVideoWidget::cell(int row, int column) const
     return m_cells.value(column * m_rows + row);
 }
 
+void GridVideoWidget::setVideoSize(const QSize &size)
+{
+    m_videoSize = size;
+    QMetaObject::invokeMethod(this, "resizeGrid", Qt::QueuedConnection);
+}
+
 void GridVideoWidget::resizeGrid()
 {
     if (m_columns < 1 || m_rows < 1)
         return;
-    const double cellWidth = double(width()) / m_columns;
-    const double cellHeight = double(height()) / m_rows;
+    // The cells cover what the camera watches: the picture, not the bars.
+    const QSize picture = pictureSize().isEmpty() ? m_videoSize : pictureSize();
+    QRectF area = letterBox(size(), picture);
+    if (picture.isEmpty() || area.isEmpty())
+        area = rect();
+    const double cellWidth = area.width() / m_columns;
+    const double cellHeight = area.height() / m_rows;
     int i = 0;
     for (int c = 0; c < m_columns; ++c) {
         for (int r = 0; r < m_rows; ++r, ++i) {
@@ -76,8 +87,9 @@ void GridVideoWidget::resizeGrid()
             if (!cell)
                 continue;
             // Adjacent frames keep a gap of 3 pixels.
-            cell->setGeometry(
-                QRectF(c * cellWidth, r * cellHeight, cellWidth, cellHeight).adjusted(1, 1, -2, -2).toRect());
+            cell->setGeometry(QRectF(area.x() + c * cellWidth, area.y() + r * cellHeight, cellWidth, cellHeight)
+                                  .adjusted(1, 1, -2, -2)
+                                  .toRect());
         }
     }
 }
@@ -96,4 +108,15 @@ void GridVideoWidget::mouseReleaseEvent(QMouseEvent *event)
 void GridVideoWidget::resizeEvent(QResizeEvent *)
 {
     QTimer::singleShot(kResizeDelayMs, this, SLOT(resizeGrid()));
+}
+
+void GridVideoWidget::paintEvent(QPaintEvent *event)
+{
+    VlcWidgetVideo::paintEvent(event);
+    const QSize picture = pictureSize();
+    if (picture == m_pictureSize)
+        return;
+    m_pictureSize = picture;
+    // A picture of another shape moves the letter-box: the cells follow, outside the paint.
+    QMetaObject::invokeMethod(this, "resizeGrid", Qt::QueuedConnection);
 }

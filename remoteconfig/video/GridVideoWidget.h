@@ -1,6 +1,8 @@
 // The motion detection page's video widget: a grid of equal cells over the picture, each a red-framed Overlay; a
-// shown cell is a selected detection cell. A click toggles the cell under the mouse. Cells are kept in column-major
-// order (column c, row r is cell c * rows + r), the order of every selection bit array.
+// shown cell is a selected detection cell. The grid covers the picture's letter-box (of the picture shown, else of
+// videoSize; the whole widget while neither is known), never the bars beside it, and follows it on every resize. A
+// click toggles the cell under the mouse. Cells are kept in column-major order (column c, row r is cell c * rows + r),
+// the order of every selection bit array.
 #pragma once
 
 #include "media/VlcMediaPlayer.h"
@@ -34,6 +36,8 @@ public:
     int columns() const { return m_columns; }
     // Null outside the grid.
     Overlay *cell(int row, int column) const;
+    // The stream's resolution, whose letter-box the grid covers until a picture is shown.
+    void setVideoSize(const QSize &size);
 
 public slots:
     void resizeGrid();
@@ -41,8 +45,11 @@ public slots:
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    QSize m_videoSize;
+    QSize m_pictureSize; // of the last paint
     int m_rows = 0;
     int m_columns = 0;
     QList<QPointer<Overlay>> m_cells;

@@ -1,5 +1,7 @@
 #include "video/MoveWidget.h"
 
+#include "video/DragWidget.h"
+
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -39,6 +41,12 @@ bool MoveWidget::eventFilter(QObject *watched, QEvent *event)
         const QPoint pos = static_cast<QMouseEvent *>(event)->pos();
         const int nx = m_widget->x() + pos.x() - m_lastPoint.x();
         const int ny = m_widget->y() + pos.y() - m_lastPoint.y();
+        // Bounds keep the widget wholly inside them, so the step is taken as far as they allow.
+        const QRect bounds = m_bounds ? m_bounds() : QRect();
+        if (!bounds.isEmpty()) {
+            m_widget->move(DragWidget::keptInside(QRect(QPoint(nx, ny), m_widget->size()), bounds, false).topLeft());
+            break;
+        }
         if (m_inControl) {
             if (nx + m_widget->width() < kKeepInside || ny + m_widget->height() < kKeepInside)
                 return false;

@@ -1,10 +1,13 @@
 // Event filter that moves a widget with the mouse; with inControl set, a step that would leave fewer than 20 pixels
-// of the widget inside its parent is dropped whole. Created with the overlay's parent as parent, then given the
-// overlay with setWidget.
+// of the widget inside its parent is dropped whole; with bounds (not empty), the widget stops at their edges instead.
+// Created with the overlay's parent as parent, then given the overlay with setWidget.
 #pragma once
 
 #include <QObject>
 #include <QPoint>
+#include <QRect>
+
+#include <functional>
 
 class QMouseEvent;
 class QWidget;
@@ -16,6 +19,8 @@ public:
     explicit MoveWidget(QObject *parent = nullptr);
 
     QWidget *widget() const { return m_widget; }
+    // In the parent's coordinates, asked at every step; empty: none.
+    void setBounds(std::function<QRect()> bounds) { m_bounds = std::move(bounds); }
 
 signals:
     void widgetReleased(QWidget *widget, QMouseEvent *event);
@@ -35,4 +40,5 @@ private:
     bool m_leftButton = true;
     bool m_inControl = true;
     QWidget *m_widget = nullptr;
+    std::function<QRect()> m_bounds;
 };

@@ -19,6 +19,7 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <cmath>
 
 VideoShow::VideoShow(QWidget *host, int mode)
     : QObject(host), m_mode(mode), m_instance(new VlcInstance(VlcCommon::args(), host)),
@@ -124,6 +125,31 @@ bool VideoShow::movedSincePlaced(const QWidget *overlay)
     return overlay->geometry() != overlay->property(kPlacedGeometry).toRect();
 }
 
+QRect VideoShow::pictureRect() const
+{
+    if (!m_videoWidget)
+        return QRect();
+    // Whole pixels inside the letter-box, so that none of them converts to a percentage past the picture.
+    const QRectF box = VlcWidgetVideo::letterBox(m_videoWidget->size(), shownSize());
+    return QRect(QPoint(int(std::ceil(box.left())), int(std::ceil(box.top()))),
+                 QPoint(int(std::floor(box.right())), int(std::floor(box.bottom()))));
+}
+
+std::function<QRect()> VideoShow::pictureBounds()
+{
+    // Guarded: a label goes later than this object (deleteLater).
+    return [view = QPointer<VideoShow>(this)] { return view ? view->pictureRect() : QRect(); };
+}
+
+void VideoShow::keepInPicture(QWidget *overlay) const
+{
+    const QRect box = pictureRect();
+    const bool resized = overlay->geometry().size() != overlay->property(kPlacedGeometry).toRect().size();
+    const QRect geometry = DragWidget::keptInside(overlay->geometry(), box, resized);
+    if (!geometry.isEmpty() && geometry != overlay->geometry())
+        overlay->setGeometry(geometry);
+}
+
 QRectF VideoShow::percentRect(const QRect &rect) const
 {
     return QRectF(toPercent(rect.topLeft()), toPercent(rect.bottomRight()));
@@ -144,7 +170,7 @@ void VideoShow::onMouseReleased(QRect rect)
     if (!canPlace())
         return;
     if (m_mode == Masks)
-        addMask(rect.normalized());
+        addMask(rect.normalized().intersected(pictureRect()));
     else if (m_mode == Regions)
         addRegion(rect.normalized());
 }
@@ -165,6 +191,7 @@ VideoMaskWidget *VideoShow::createMask(int id, const VIDEO_MASK_INFO &info)
     // The resize handles cannot shrink a mask below what may be drawn.
     mask->setMinimumSize(kMinMaskSide, kMinMaskSide);
     auto *drag = new DragWidget(mask);
+    drag->setBounds(pictureBounds());
     connect(drag, &DragWidget::widgetReleased, this, &VideoShow::onWidgetReleased);
     mask->setMaskInfo(info);
     m_videoMasks.append(mask);
@@ -209,6 +236,7 @@ Overlay *VideoShow::createRegion(int id)
     // Owned by the overlay, so clearing the regions leaves no filter behind on the video widget.
     auto *move = new MoveWidget(region);
     move->setWidget(region);
+    move->setBounds(pictureBounds());
     connect(move, &MoveWidget::widgetReleased, this, &VideoShow::onWidgetReleased);
     region->color = QColor(RegionColors::color(id).rgb());
     region->alarmColor = QColor(QColor(Qt::red).rgb());
@@ -235,6 +263,9 @@ void VideoShow::onWidgetReleased(QWidget *widget, QMouseEvent *)
         return;
     // A click leaves the stored position as it is; a mask still reports itself, so that its slot is shown.
     const bool moved = movedSincePlaced(widget);
+    // What the overlay shows, the page's numbers and the saved record agree only inside the picture.
+    if (moved)
+        keepInPicture(widget);
     widget->setProperty(kPlacedGeometry, widget->geometry());
     const QRect r(widget->mapToParent(widget->rect().topLeft()), widget->mapToParent(widget->rect().bottomRight()));
     switch (m_mode) {
@@ -334,6 +365,7 @@ void VideoShow::prepareLabel(QPointer<QPushButton> &label, const QString &text, 
         label = new QPushButton(m_videoWidget);
         auto *move = new MoveWidget(label);
         move->setWidget(label);
+        move->setBounds(pictureBounds());
         connect(move, &MoveWidget::widgetReleased, this, &VideoShow::onWidgetReleased);
     }
     label->setFixedWidth(label->fontMetrics().horizontalAdvance(text) + 12);

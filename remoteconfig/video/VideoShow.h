@@ -6,7 +6,8 @@
 // While a picture is shown, positions map onto its letter-box; before the first picture, onto that of videoSize (the
 // stream's resolution, set by the owner). Until either is known (and while the video widget has no area) nothing is
 // drawn or re-placed: a percent position has no pixel place then. An overlay that is only clicked keeps its stored
-// position (a pixel place converted back would move it by rounding). GUI thread only.
+// position (a pixel place converted back would move it by rounding). An overlay drawn, moved or resized past the
+// picture stops at its edges, so that the numbers a page shows are the ones it saves. GUI thread only.
 #pragma once
 
 #include "video/TrackerWidgetVideo.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QSize>
 
+#include <functional>
 #include <memory>
 
 class MoveWidget;
@@ -73,6 +75,8 @@ public:
     QSize videoSize; // resolution of the played stream, set by the owner
     // The size whose letter-box the overlays map onto: the picture shown, else videoSize.
     QSize shownSize() const;
+    // Its letter-box in the video widget's whole pixels; overlays are kept inside it.
+    QRect pictureRect() const;
 
 signals:
     void OSDDateTimePosUpdate(QPointF pos);
@@ -93,6 +97,10 @@ private:
     static void place(QWidget *overlay, const QRect &geometry);
     static bool movedSincePlaced(const QWidget *overlay);
     bool canPlace() const;
+    // pictureRect, for the drag filters of the overlays.
+    std::function<QRect()> pictureBounds();
+    // An overlay moved or resized past the picture, put back at its edges.
+    void keepInPicture(QWidget *overlay) const;
     QPointF toPercent(const QPoint &point) const;
     QPoint toWidget(const QPointF &percent) const;
     QRectF percentRect(const QRect &rect) const;

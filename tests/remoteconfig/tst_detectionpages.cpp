@@ -206,6 +206,8 @@ private slots:
     void motionDefaults();
     void motionGridSizes_data();
     void motionGridSizes();
+    void motionGridOnThePicture_data();
+    void motionGridOnThePicture();
     void failedLoadBlocksSave_data();
     void failedLoadBlocksSave();
     void refusedWriteIsTold_data();
@@ -607,6 +609,45 @@ void TestDetectionPages::motionGridSizes()
     QCOMPARE(valueAt(wire, GridColumns), writtenColumns);
     if (writtenColumns > 0)
         QCOMPARE(wire.at(GridCells), '\0'); // cell (0, 0) was loaded unselected
+}
+
+void TestDetectionPages::motionGridOnThePicture_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+    QTest::newRow("1366x768") << QSize(1366, 768);
+}
+
+void TestDetectionPages::motionGridOnThePicture()
+{
+    // Before any picture, the grid covers the letter-box of the sub stream's resolution, not the bars beside it.
+    QFETCH(QSize, window);
+    PageCamera camera;
+    START_CAMERA(camera, QJsonArray{seed(kMotion, GridColumns, "word", 22), seed(kMotion, GridRows, "word", 18),
+                                    seed(kMotion, GridCells, "hex", QString(64, QLatin1Char('0')))});
+    QScopedPointer<MotionDetectionWidget> page;
+    QVERIFY(loadPage(camera, page, kMotionProperty));
+    page->resize(window);
+    GridVideoWidget *grid = page->gridWidget();
+    const QSize stream = camera.session.streamResolution(1);
+    QVERIFY(stream.isValid());
+    QTRY_VERIFY(grid->size().width() > 0);
+    const auto picture = [&] { return VlcWidgetVideo::letterBox(grid->size(), stream).toAlignedRect(); };
+    QVERIFY2(picture().width() < grid->width() || picture().height() < grid->height(), "bars beside the picture");
+    QTRY_VERIFY2((grid->cell(0, 0)->geometry().topLeft() - picture().topLeft()).manhattanLength() <= 3,
+                 qPrintable(QStringLiteral("cell at %1,%2, picture at %3,%4 of %5 x %6")
+                                .arg(grid->cell(0, 0)->x())
+                                .arg(grid->cell(0, 0)->y())
+                                .arg(picture().x())
+                                .arg(picture().y())
+                                .arg(grid->width())
+                                .arg(grid->height())));
+    QTRY_VERIFY((grid->cell(17, 21)->geometry().bottomRight() - picture().bottomRight()).manhattanLength() <= 6);
+    QVERIFY(picture().contains(grid->cell(0, 0)->geometry()));
+    QVERIFY(picture().contains(grid->cell(17, 21)->geometry()));
+    const QString folder = qEnvironmentVariable("KORVANE_GRAB_DIR", QDir::currentPath());
+    QVERIFY(
+        page->grab().save(folder + QStringLiteral("/remoteconfig-motion-grid-%1.png").arg(QTest::currentDataTag())));
 }
 
 void TestDetectionPages::failedLoadBlocksSave_data()

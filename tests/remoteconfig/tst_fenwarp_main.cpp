@@ -10,11 +10,16 @@
 #include "single_instance_test.h"
 #include "stdout_capture.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -53,6 +58,8 @@ private slots:
     void commandLineLoginRunsTheDialog();
     void secondRoundLogsIn();
     void formTextThatCannotBeSentIsTold();
+    void loginFailureIsTold_data();
+    void loginFailureIsTold();
     void secondStartRaisesTheFirst();
 
 private:
@@ -88,8 +95,13 @@ void TestFenwarpMain::initTestCase()
                                {"ports", QJsonObject{{"http", kHttpPort}}},
                                {"accounts", QJsonArray{QJsonObject{{"user", "admin"}, {"password", kPassword}}}},
                                {"params", QJsonObject{{"binary", binary}}}};
+    // Camera 2 takes the connection and never answers; nothing listens at address 3.
+    const QJsonObject silent{{"id", "R4"},
+                             {"address", CamsimProcess::loopbackAddress(2)},
+                             {"ports", QJsonObject{{"http", kHttpPort}}},
+                             {"faults", QJsonObject{{"http", QJsonObject{{"silent", true}}}}}};
     QString error;
-    QVERIFY2(m_camsim.start(QJsonObject{{"identities", QJsonArray{identity}}}, &error), qPrintable(error));
+    QVERIFY2(m_camsim.start(QJsonObject{{"identities", QJsonArray{identity, silent}}}, &error), qPrintable(error));
 }
 
 QStringList TestFenwarpMain::arguments(const QString &user, const QString &password) const
@@ -332,6 +344,64 @@ void TestFenwarpMain::formTextThatCannotBeSentIsTold()
         QCOMPARE(event.value("status").toInt(), 200);
     }
     dialog.logout();
+}
+
+void TestFenwarpMain::loginFailureIsTold_data()
+{
+    QTest::addColumn<int>("camera");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("wrong password") << 1 << "%1 拒绝了用户名或密码";
+    QTest::newRow("no answer") << 2 << "%1 没有应答";
+    QTest::newRow("connection refused") << 3 << "%1 拒绝了连接：端口 " + QString::number(kHttpPort) + " 上没有登录服务";
+}
+
+void TestFenwarpMain::loginFailureIsTold()
+{
+    // While the log-in blocks, the wait cursor and a line naming the address; when the form comes back, why.
+    QFETCH(int, camera);
+    QFETCH(QString, told);
+    const QString address = CamsimProcess::loopbackAddress(camera);
+    struct Watch : QObject {
+        QStringList lines;
+        QList<Qt::CursorShape> cursors;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("loginWaitDialog")) {
+                auto *wait = static_cast<QProgressDialog *>(watched);
+                lines.append(wait->labelText());
+                const QString folder = qEnvironmentVariable("KORVANE_GRAB_DIR", QDir::currentPath());
+                wait->grab().save(QDir(folder).filePath(QStringLiteral("fenwarp-login-wait.png")));
+                cursors.append(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
+                                                              : Qt::ArrowCursor);
+            }
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    QStringList reasons;
+    ModalAnswerer answerer;
+    answerer.answerEach<LoginDialog>([&](LoginDialog *form) {
+        auto *reason = form->findChild<QLabel *>("reasonLabel");
+        reasons.append(reason->isVisibleTo(form) ? reason->text() : QString());
+        if (reasons.size() == 1) {
+            const QString folder = qEnvironmentVariable("KORVANE_GRAB_DIR", QDir::currentPath());
+            form->grab().save(QDir(folder).filePath(QStringLiteral("fenwarp-login-%1.png").arg(camera)));
+        }
+        form->reject();
+    });
+    RemoteConfigDialog dialog(address);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!dialog.login(QStringLiteral("admin"), kPassword + "-wrong", kHttpPort, 1680));
+    answerer.stop();
+    qApp->removeEventFilter(&watch);
+    QCOMPARE(watch.lines, QStringList{QStringLiteral("正在登录 %1，请稍候...").arg(address)});
+    QCOMPARE(watch.cursors, QList<Qt::CursorShape>{Qt::WaitCursor});
+    QCOMPARE(reasons.size(), 1);
+    QVERIFY2(reasons.first().startsWith(told.arg(address)), qPrintable(reasons.first()));
+    QVERIFY(!QApplication::overrideCursor());
+    // Within the SDK's bound and the probe's.
+    QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
 }
 
 void TestFenwarpMain::secondStartRaisesTheFirst()

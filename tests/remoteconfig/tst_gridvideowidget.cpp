@@ -1,5 +1,6 @@
 // The motion detection grid offscreen: cell geometry with its gaps, the column-major selection, sizes clamped to
-// the camera's cell array, toggling by clicks and the delayed re-layout after a resize.
+// the camera's cell array, toggling by clicks, the delayed re-layout after a resize, and the grid on the picture's
+// letter-box, not on the bars beside it.
 #include "video/GridVideoWidget.h"
 #include "video/Overlay.h"
 
@@ -37,6 +38,8 @@ private slots:
     void sameSizeKeepsTheCells();
     void clicksToggle();
     void resizeMovesTheCells();
+    void gridLiesOnThePicture_data();
+    void gridLiesOnThePicture();
 };
 
 void TestGridVideoWidget::geometry_data()
@@ -150,6 +153,44 @@ void TestGridVideoWidget::resizeMovesTheCells()
     QTRY_COMPARE(grid.cell(5, 7)->geometry(), QRect(561, 301, 77, 57));
     grid.resize(320, 180);
     QTRY_COMPARE(grid.cell(5, 7)->geometry(), QRect(281, 151, 37, 27));
+}
+
+void TestGridVideoWidget::gridLiesOnThePicture_data()
+{
+    QTest::addColumn<QSize>("view");
+    QTest::addColumn<QSize>("resized");
+    // A 16:9 stream in a view wider than the picture (bars left and right), and in one taller (bars above and
+    // below); each then resized to the other shape.
+    QTest::newRow("wider view") << QSize(1000, 360) << QSize(640, 600);
+    QTest::newRow("taller view") << QSize(640, 600) << QSize(1000, 360);
+}
+
+void TestGridVideoWidget::gridLiesOnThePicture()
+{
+    QFETCH(QSize, view);
+    QFETCH(QSize, resized);
+    const QSize stream(1920, 1080);
+    GridVideoWidget grid;
+    grid.resize(view);
+    grid.setVideoSize(stream);
+    grid.setGrid(18, 22, QBitArray());
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    for (const QSize &size : {view, resized}) {
+        grid.resize(size);
+        const QRect picture = VlcWidgetVideo::letterBox(size, stream).toAlignedRect();
+        // The first and the last cell lie inside the picture, at its corners (within the gap between cells and a
+        // pixel's rounding).
+        QTRY_VERIFY2((grid.cell(0, 0)->geometry().topLeft() - picture.topLeft()).manhattanLength() <= 3,
+                     qPrintable(QStringLiteral("%1,%2 in %3,%4")
+                                    .arg(grid.cell(0, 0)->x())
+                                    .arg(grid.cell(0, 0)->y())
+                                    .arg(picture.x())
+                                    .arg(picture.y())));
+        QTRY_VERIFY((grid.cell(17, 21)->geometry().bottomRight() - picture.bottomRight()).manhattanLength() <= 6);
+        QVERIFY(picture.contains(grid.cell(0, 0)->geometry()));
+        QVERIFY(picture.contains(grid.cell(17, 21)->geometry()));
+    }
 }
 
 QTEST_MAIN(TestGridVideoWidget)

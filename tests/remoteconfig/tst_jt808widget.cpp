@@ -1,8 +1,8 @@
 // The JT/T 808 page against camsim on loopback (commands 130 and 131 seeded from the scenario): the ten keys read
 // and written back, the camera's host name or unknown plate colour kept, edited addresses sent and partial ones
-// refused, failed reads and writes told on the page (a failed write without the 15 s wait), replies the page cannot
-// read told and never saved, large values cut in the notes but kept for the save, the wait under WaitFor's test scale
-// and once at full length.
+// refused, failed reads told on the page and refused writes in a box (without the 15 s wait), replies the page cannot
+// read (also those that lack a key the page writes) told and never saved, large values cut in the notes but kept for
+// the save, the wait under WaitFor's test scale and once at full length.
 #include "json_page_session.h"
 #include "pages/JT808Widget.h"
 #include "session/WaitFor.h"
@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
@@ -143,11 +144,9 @@ void TestJT808Widget::roundTrip_data()
         << with(with(with(full, "province_id", 70000), "server_port", 0), "plate_number", "ABCDEFGHIJKL")
         << QStringList() << with(with(with(full, "province_id", 65535), "server_port", 1), "plate_number", "ABCDEFGHIJ")
         << true;
-    QTest::newRow("missing keys") << QJsonObject{{"enabled", false}} << QStringList()
-                                  << QJsonObject{{"enabled", false},      {"server_host", ""}, {"server_port", 1},
-                                                 {"plate_number", ""},    {"terminal_id", ""}, {"terminal_model", ""},
-                                                 {"manufacturer_id", ""}, {"province_id", 0},  {"city_id", 0}}
-                                  << false;
+    // No colour given: none is invented for it.
+    QTest::newRow("plate colour missing") << with(full, "plate_color", QJsonValue::Undefined) << QStringList()
+                                          << with(full, "plate_color", QJsonValue::Undefined) << false;
 }
 
 void TestJT808Widget::roundTrip()
@@ -208,7 +207,7 @@ void TestJT808Widget::failures_data()
     QTest::addColumn<QString>("told");
     QTest::addColumn<int>("writes");
     QTest::newRow("read fails: no save") << 130 << QStringLiteral("读取JT808参数失败，不能保存") << 0;
-    QTest::newRow("write fails: no wait") << 131 << QStringLiteral("保存JT808参数失败") << 1;
+    QTest::newRow("write fails: a box, no wait") << 131 << QStringLiteral("保存JT808参数失败") << 1;
 }
 
 void TestJT808Widget::failures()
@@ -220,9 +219,14 @@ void TestJT808Widget::failures()
     Fixture f;
     START(f, fullSettings(), QJsonArray{pagetest::commandFault(command)});
     DialogWatch watch;
+    // A refused write is told in a box, as on the other pages; a failed read on the page.
+    ModalAnswerer answerer;
+    QString boxText;
+    answerer.pressNext(QMessageBox::Ok, &boxText);
     QTest::mouseClick(f.saveButton(), Qt::LeftButton); // refused while disabled after a failed read
     QCOMPARE(f.saveButton()->isEnabled(), command != 130);
-    QCOMPARE(f.statusText(), told);
+    QCOMPARE(command == 130 ? f.statusText() : boxText, told);
+    QCOMPARE(boxText.isEmpty(), command == 130);
     QVERIFY(watch.texts.isEmpty());
     QCOMPARE(f.commands(131).size(), writes);
 }
@@ -252,6 +256,12 @@ void TestJT808Widget::unreadableReplies_data()
     QTest::newRow("plate colour as an object") << QJsonValue(with(full, "plate_color", QJsonObject{{"code", 2}}))
                                                << unreadable + "“plate_color”不是整数或文本";
     QTest::newRow("not JSON") << QJsonValue("{\"enabled\":tru") << QStringLiteral("读取JT808参数失败，不能保存");
+    // Every key the page writes must come from the camera: a default in its place would be saved.
+    QTest::newRow("empty object") << QJsonValue(QJsonObject()) << unreadable + "缺少“enabled”";
+    for (const char *key : {"enabled", "server_host", "server_port", "plate_number", "terminal_id", "terminal_model",
+                            "manufacturer_id", "province_id", "city_id"})
+        QTest::addRow("%s missing", key) << QJsonValue(with(full, key, QJsonValue::Undefined))
+                                         << unreadable + "缺少“" + key + "”";
 }
 
 void TestJT808Widget::unreadableReplies()
@@ -314,11 +324,18 @@ void TestJT808Widget::picture()
 {
     // The page at the size of the dialog's page stack, with the note about a host name, to be looked at
     // (KORVANE_GRAB_DIR, or the working folder).
-    Fixture f;
-    START(f, with(fullSettings(), "server_host", "platform.invalid"), QJsonArray());
-    f.page->resize(900, 780);
     const QString folder = qEnvironmentVariable("KORVANE_GRAB_DIR", QDir::currentPath());
-    QVERIFY(f.page->grab().save(QDir(folder).filePath("remoteconfig-jt808-page.png")));
+    {
+        Fixture f;
+        START(f, with(fullSettings(), "server_host", "platform.invalid"), QJsonArray());
+        f.page->resize(900, 780);
+        QVERIFY(f.page->grab().save(QDir(folder).filePath("remoteconfig-jt808-page.png")));
+    }
+    // And after an empty reply, which it cannot save.
+    Fixture f;
+    START(f, QJsonObject(), QJsonArray());
+    f.page->resize(900, 780);
+    QVERIFY(f.page->grab().save(QDir(folder).filePath("remoteconfig-jt808-empty-reply.png")));
 }
 
 void TestJT808Widget::plateColorListShowsWholeEntries()

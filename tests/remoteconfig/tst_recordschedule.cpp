@@ -1,7 +1,7 @@
 // The weekly recording schedule page against camsim on loopback (commands 55, 56 and 57 seeded from the scenario):
 // schedules read and written back (merged, cut to the day, more than five ranges a day told), the presets, the
-// camera's default schedule, failed reads and writes told on the page, replies the page cannot read told and never
-// saved, and a day of 116,502 ranges read within a bound.
+// camera's default schedule, failed reads told on the page and refused writes in a box, replies the page cannot read
+// (also those that lack a key the page writes) told and never saved, and a day of 25,000 ranges read within a bound.
 #include "json_page_session.h"
 #include "pages/RecordScheduleWidget.h"
 #include "pages/TimePickerRulds.h"
@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -92,31 +93,28 @@ void TestRecordSchedule::roundTrip_data()
 
     const QJsonArray seven =
         ranges({{0, 600}, {3600, 600}, {7200, 600}, {10800, 600}, {14400, 600}, {18000, 600}, {21600, 600}});
-    QTest::newRow("one range on monday") << QJsonObject{{"enabled", false}, {"monday", ranges({{3600, 1800}})}}
+    QTest::newRow("one range on monday") << schedule(false, {{"monday", ranges({{3600, 1800}})}})
                                          << schedule(false, {{"monday", ranges({{3600, 1800}})}}) << QString();
     QTest::newRow("enabled, several days")
         << schedule(true, {{"sunday", ranges({{0, 3600}, {7200, 3600}})}, {"saturday", ranges({{82800, 3600}})}})
         << schedule(true, {{"sunday", ranges({{0, 3600}, {7200, 3600}})}, {"saturday", ranges({{82800, 3600}})}})
         << QString();
     QTest::newRow("overlapping ranges merged")
-        << QJsonObject{{"enabled", true}, {"tuesday", ranges({{3600, 7200}, {0, 3600}, {7000, 100}})}}
+        << schedule(true, {{"tuesday", ranges({{3600, 7200}, {0, 3600}, {7000, 100}})}})
         << schedule(true, {{"tuesday", ranges({{0, 10800}})}}) << QString();
     QTest::newRow("empty ranges not sent")
-        << QJsonObject{{"enabled", true}, {"wednesday", ranges({{0, 0}, {7200, 3600}, {9000, -5}})}}
+        << schedule(true, {{"wednesday", ranges({{0, 0}, {7200, 3600}, {9000, -5}})}})
         << schedule(true, {{"wednesday", ranges({{7200, 3600}})}}) << QString();
     QTest::newRow("past midnight cut and told")
-        << QJsonObject{{"enabled", true}, {"friday", ranges({{82800, 7200}})}}
+        << schedule(true, {{"friday", ranges({{82800, 7200}})}})
         << schedule(true, {{"friday", ranges({{82800, 3600}})}}) << QStringLiteral("23:00--25");
-    QTest::newRow("beyond 32 bits") << QJsonObject{{"enabled", true},
-                                                   {"thursday", ranges({{2147483647LL, 2147483647LL},
-                                                                        {-4294967296LL, 4294970896LL}})}}
-                                    << schedule(true, {{"thursday", ranges({{0, 3600}})}})
-                                    << QStringLiteral("Thursday");
+    QTest::newRow("beyond 32 bits")
+        << schedule(true, {{"thursday", ranges({{2147483647LL, 2147483647LL}, {-4294967296LL, 4294970896LL}})}})
+        << schedule(true, {{"thursday", ranges({{0, 3600}})}}) << QStringLiteral("Thursday");
     QTest::newRow("more than five told")
-        << QJsonObject{{"enabled", true}, {"monday", seven}}
+        << schedule(true, {{"monday", seven}})
         << schedule(true, {{"monday", ranges({{0, 600}, {3600, 600}, {7200, 600}, {10800, 600}, {14400, 600}})}})
         << QStringLiteral("有7个时段");
-    QTest::newRow("empty object") << QJsonObject() << schedule(false) << QString();
 }
 
 void TestRecordSchedule::roundTrip()
@@ -195,7 +193,7 @@ void TestRecordSchedule::failures_data()
     QTest::addColumn<QString>("told");
     QTest::addColumn<int>("writes");
     QTest::newRow("read fails: no save") << 55 << QStringLiteral("读取录像计划失败，不能保存") << 0;
-    QTest::newRow("write fails") << 56 << QStringLiteral("保存录像计划失败") << 1;
+    QTest::newRow("write fails: told in a box") << 56 << QStringLiteral("保存录像计划失败") << 1;
 }
 
 void TestRecordSchedule::failures()
@@ -206,14 +204,19 @@ void TestRecordSchedule::failures()
 
     Fixture f;
     START(f, QJsonObject{{"55", schedule(true)}}, QJsonArray{pagetest::commandFault(command)});
+    // A refused write is told in a box, as on the other pages; a failed read on the page.
+    ModalAnswerer answerer;
+    QString boxText;
+    answerer.pressNext(QMessageBox::Ok, &boxText);
     QTest::mouseClick(f.saveButton(), Qt::LeftButton);
     QCOMPARE(f.saveButton()->isEnabled(), command != 55);
-    QCOMPARE(f.statusText(), told);
+    QCOMPARE(command == 55 ? f.statusText() : boxText, told);
     QCOMPARE(f.commands(56).size(), writes);
     // The camera's defaults do not make a failed read good.
     QTest::mouseClick(f.button("resetPushButton"), Qt::LeftButton);
     QCOMPARE(f.saveButton()->isEnabled(), command != 55);
     QCOMPARE(f.statusText().contains(told), command == 55);
+    QCOMPARE(boxText.isEmpty(), command == 55);
 }
 
 void TestRecordSchedule::unreadableReplies_data()
@@ -227,18 +230,28 @@ void TestRecordSchedule::unreadableReplies_data()
                                      << unreadable + "“enabled”不是true或false";
     QTest::newRow("a list") << QJsonValue("[{\"enabled\":true}]") << QJsonValue(good)
                             << unreadable + "回复不是JSON对象";
-    QTest::newRow("day as text") << QJsonValue(QJsonObject{{"enabled", true}, {"monday", "08:00-09:00"}})
-                                 << QJsonValue(good) << unreadable + "“monday”不是列表";
-    QTest::newRow("range as a number") << QJsonValue(QJsonObject{{"enabled", true}, {"friday", QJsonArray{3600}}})
-                                       << QJsonValue(good) << unreadable + "“friday”的时段不是对象";
-    QTest::newRow("start as text") << QJsonValue(QJsonObject{{"sunday", QJsonArray{QJsonObject{{"start_time", "3600"},
-                                                                                               {"duration", 60}}}}})
-                                   << QJsonValue(good) << unreadable + "sunday: “start_time”不是整数";
+    QTest::newRow("day as text") << QJsonValue(schedule(true, {{"monday", "08:00-09:00"}})) << QJsonValue(good)
+                                 << unreadable + "“monday”不是列表";
+    QTest::newRow("range as a number") << QJsonValue(schedule(true, {{"friday", QJsonArray{3600}}})) << QJsonValue(good)
+                                       << unreadable + "“friday”的时段不是对象";
+    QTest::newRow("start as text")
+        << QJsonValue(schedule(true, {{"sunday", QJsonArray{QJsonObject{{"start_time", "3600"}, {"duration", 60}}}}}))
+        << QJsonValue(good) << unreadable + "sunday: “start_time”不是整数";
     QTest::newRow("fractional duration")
-        << QJsonValue(QJsonObject{{"sunday", QJsonArray{QJsonObject{{"start_time", 0}, {"duration", 0.5}}}}})
+        << QJsonValue(schedule(true, {{"sunday", QJsonArray{QJsonObject{{"start_time", 0}, {"duration", 0.5}}}}}))
         << QJsonValue(good) << unreadable + "sunday: “duration”不是整数";
-    QTest::newRow("duration of 1e300") << QJsonValue(R"({"enabled":true,"monday":[{"start_time":0,"duration":1e300}]})")
-                                       << QJsonValue(good) << unreadable + "monday: “duration”不是整数";
+    QTest::newRow("duration of 1e300")
+        << QJsonValue(QString::fromUtf8(QJsonDocument(schedule(true)).toJson(QJsonDocument::Compact))
+                          .replace("\"monday\":[]", R"("monday":[{"start_time":0,"duration":1e300}])"))
+        << QJsonValue(good) << unreadable + "monday: “duration”不是整数";
+    // Every key the page writes must come from the camera: a default in its place would be saved.
+    QTest::newRow("empty object") << QJsonValue(QJsonObject()) << QJsonValue(good) << unreadable + "缺少“enabled”";
+    QJsonObject noSaturday = good;
+    noSaturday.remove("saturday");
+    QTest::newRow("a day missing") << QJsonValue(noSaturday) << QJsonValue(good) << unreadable + "缺少“saturday”";
+    QJsonObject noEnabled = good;
+    noEnabled.remove("enabled");
+    QTest::newRow("enabled missing") << QJsonValue(noEnabled) << QJsonValue(good) << unreadable + "缺少“enabled”";
     QTest::newRow("defaults unreadable") << QJsonValue(good) << QJsonValue(QJsonObject{{"enabled", "no"}})
                                          << "默认录像计划无法读取：“enabled”不是true或false";
 }
@@ -278,7 +291,7 @@ void TestRecordSchedule::manyRanges()
     Fixture f;
     QElapsedTimer timer;
     timer.start();
-    START(f, QJsonObject{{"55", QJsonObject{{"enabled", true}, {"monday", many}}}}, QJsonArray());
+    START(f, QJsonObject{{"55", schedule(true, {{"monday", many}})}}, QJsonArray());
     QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY2(f.statusText().contains(QStringLiteral("有25000个时段，只读取了前100个")), qPrintable(f.statusText()));
     QVERIFY2(f.statusText().size() < 1000, qPrintable(f.statusText()));

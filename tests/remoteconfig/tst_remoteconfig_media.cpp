@@ -17,6 +17,7 @@
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -45,8 +46,9 @@ const int kOsdPage = 5, kEncoderPage = 6, kCapturePage = 7, kCodecPage = 8, kMas
 const QRectF kCameraMasks[] = {QRectF(10, 20, 30, 15), QRectF(60.5, 50, 20, 25)};
 
 // Cameras: 1 healthy, 2 fails chosen writes, 3 fails chosen reads, 4 lists resolutions without the current ones,
-// 5 holds two privacy masks, 6 changes its sub stream's size, 7 holds values the pages have no entry for.
-const char *const kIds[] = {"", "M1", "M2", "M3", "M4", "M5", "M6", "M7"};
+// 5 holds two privacy masks, 6 changes its sub stream's size, 7 holds values the pages have no entry for, 8 holds
+// two privacy masks and refuses only the second mask write.
+const char *const kIds[] = {"", "M1", "M2", "M3", "M4", "M5", "M6", "M7", "M8"};
 
 double floatWord(float value)
 {
@@ -132,6 +134,8 @@ private slots:
     void maskGesturesDrawOnlyWhatIsDrawn();
     void maskPageShowsTheCameraMasks();
     void maskAfterASubStreamSizeChange();
+    void overlaysStopAtThePicture();
+    void maskSecondWriteFailureIsShown_data();
     void maskSecondWriteFailureIsShown();
     void saveNeedsALoad_data();
     void saveNeedsALoad();
@@ -223,9 +227,16 @@ void TestRemoteConfigMedia::initTestCase()
                              item(35, 16, 4, 0),
                              item(36, 16, 7, 1),
                              QJsonObject{{"command", 31}, {"offset", 164}, {"float", 18.5}}};
-    const QJsonArray cameras{camera(1, {}),           camera(2, writeFaults), camera(3, readFaults),
-                             camera(4, {}, unlisted), camera(5, {}, masks),   camera(6, {}, resized),
-                             camera(7, {}, unnamed)};
+    const QJsonArray cameras{
+        camera(1, {}),
+        camera(2, writeFaults),
+        camera(3, readFaults),
+        camera(4, {}, unlisted),
+        camera(5, {}, masks),
+        camera(6, {}, resized),
+        camera(7, {}, unnamed),
+        camera(8, {QJsonObject{{"method", "PUT"}, {"property", kMasks}, {"status", 500}, {"from", 2}, {"until", 2}}},
+               masks)};
     QString error;
     QVERIFY2(m_cameras.start(cameras, &error), qPrintable(error));
 }
@@ -355,6 +366,16 @@ void TestRemoteConfigMedia::osdTitleCut()
     title->clear();
     title->insert(typed);
     QCOMPARE(title->text(), kept);
+    // A cut is told beside the field, until an edit leaves room again.
+    auto *note = child<QLabel>(*dialog, "titleCutLabel");
+    QCOMPARE(note->isVisible(), typed != kept);
+    if (typed != kept) {
+        keepPicture(dialog.get(), "remoteconfig-osd-title-cut.png");
+        QVERIFY(note->text().contains("128"));
+        title->selectAll();
+        QTest::keyClicks(title, "short");
+        QVERIFY(!note->isVisible());
+    }
     title->setText(typed);
     QCOMPARE(title->text(), kept);
     child<QPushButton>(*dialog, "btnSaveVideoOSDConfig")->click();
@@ -384,9 +405,12 @@ void TestRemoteConfigMedia::osdDragChangesOnlyTheBoxes()
         QVERIFY(label.button && label.button->isVisible());
         const QPoint start = label.button->pos();
         drag(label.button, QPoint(4, 4), QPoint(44, 34));
-        QCOMPARE(label.button->pos(), start + QPoint(40, 30));
-        const QPointF percent =
-            XvSDKInstance::widgetToPercent(view->videoWidget(), view->videoSize, start + QPoint(40, 30));
+        // A title wider than the picture (an earlier test's long one) stays at its left edge.
+        const QPoint end = label.button->width() < view->pictureRect().width()
+                               ? start + QPoint(40, 30)
+                               : QPoint(view->pictureRect().left(), start.y() + 30);
+        QCOMPARE(label.button->pos(), end);
+        const QPointF percent = XvSDKInstance::widgetToPercent(view->videoWidget(), view->videoSize, end);
         QVERIFY(near(child<QDoubleSpinBox>(*dialog, label.x)->value(), percent.x()));
         QVERIFY(near(child<QDoubleSpinBox>(*dialog, label.y)->value(), percent.y()));
     }
@@ -709,10 +733,11 @@ void TestRemoteConfigMedia::maskGesturesDrawOnlyWhatIsDrawn()
     // Pulled out by its right edge, the release lands on the mask's new edge.
     windowDrag(second, QPoint(77, 30), QPoint(137, 30));
     QCOMPARE(geometries(), (QList<QRect>{QRect(100, 50, 170, 130), QRect(300, 150, 140, 70)}));
-    // Drawn past the video's bottom-right corner, released outside it.
+    // Drawn past the video's bottom-right corner, released outside it: it ends at the picture's corner.
     windowDrag(video, QPoint(video->width() - 100, video->height() - 60),
                QPoint(video->width() + 3, video->height() + 3));
     QCOMPARE(view->videoMasks().size(), 3);
+    QCOMPARE(view->videoMasks().at(2)->geometry().bottomRight(), view->pictureRect().bottomRight());
     keepPicture(dialog.get(), "remoteconfig-mask-gestures.png");
 
     child<QPushButton>(*dialog, "btnSaveVideoMaskConfig")->click();
@@ -721,15 +746,11 @@ void TestRemoteConfigMedia::maskGesturesDrawOnlyWhatIsDrawn()
         const WrittenMask mask = writtenMask(body, k);
         QCOMPARE(mask.enabled, 1u);
         QCOMPARE(mask.color, 2u);
-        const QRectF percent = view->videoMasks().at(k)->maskInfo()->rect;
-        QCOMPARE(mask.rect,
-                 floats(QRectF(QPointF(qBound(0.0, percent.left(), 100.0), qBound(0.0, percent.top(), 100.0)),
-                               QPointF(qBound(0.0, percent.right(), 100.0), qBound(0.0, percent.bottom(), 100.0)))));
+        QCOMPARE(mask.rect, floats(view->videoMasks().at(k)->maskInfo()->rect));
     }
-    // The third reaches past the picture: written as far as the picture goes.
+    // The third goes as far as the picture.
     const WrittenMask third = writtenMask(body, 2);
-    QVERIFY(view->videoMasks().at(2)->maskInfo()->rect.bottom() > 100);
-    QVERIFY(qAbs(third.rect.y() + third.rect.height() - 100) < 1e-4);
+    QVERIFY(qAbs(third.rect.y() + third.rect.height() - 100) < 0.3);
     QCOMPARE(writtenMask(body, 3).enabled, 0u);
     dialog->logout();
 }
@@ -810,19 +831,110 @@ void TestRemoteConfigMedia::maskAfterASubStreamSizeChange()
     dialog->logout();
 }
 
+void TestRemoteConfigMedia::overlaysStopAtThePicture()
+{
+    // A mask corner and the date/time label dragged into the black bars: the overlay stops at the picture's edge,
+    // and the numbers on the page are those the camera receives.
+    using namespace overlay_events;
+    auto dialog = m_cameras.open(1, kMaskPage);
+    QVERIFY(dialog);
+    VideoShow *view = dialog->view(child<QWidget>(*dialog, "frameVideoMask"));
+    QWidget *video = view->videoWidget();
+    child<QPushButton>(*dialog, "btnCleanVideoMaskConfig")->click();
+    const QRect picture = view->pictureRect();
+    QVERIFY2(picture.left() > 20, "the view has bars beside the picture");
+    windowDrag(video, picture.center(), picture.center() + QPoint(100, 80));
+    VideoMaskWidget *mask = view->videoMasks().value(0);
+    QVERIFY(mask);
+    const QPoint corner(mask->width() - 3, mask->height() - 3);
+    windowDrag(mask, corner, corner + QPoint(video->width(), video->height()));
+    QCOMPARE(mask->geometry().bottomRight(), picture.bottomRight());
+    child<QPushButton>(*dialog, "btnSaveVideoMaskConfig")->click();
+    const WrittenMask written = writtenMask(m_cameras.written(1, kMasks), 0);
+    const char *const boxes[] = {"spbVideoMaskPosX", "spbVideoMaskPosY", "spbVideoMaskWidth", "spbVideoMaskHeight"};
+    const double values[] = {written.rect.x(), written.rect.y(), written.rect.width(), written.rect.height()};
+    for (int k = 0; k < 4; ++k)
+        QVERIFY2(near(child<QDoubleSpinBox>(*dialog, boxes[k])->value(), values[k]),
+                 qPrintable(QStringLiteral("%1: %2 shown, %3 saved")
+                                .arg(boxes[k])
+                                .arg(child<QDoubleSpinBox>(*dialog, boxes[k])->value())
+                                .arg(values[k])));
+    keepPicture(dialog.get(), "remoteconfig-mask-at-the-edge.png");
+
+    const int osdReads = m_cameras.requests(1, "GET", kOsd).size();
+    child<QStackedWidget>(*dialog, "stackedWidget")->setCurrentIndex(kOsdPage);
+    QTRY_VERIFY(m_cameras.requests(1, "GET", kOsd).size() > osdReads);
+    QCoreApplication::processEvents();
+    VideoShow *osd = dialog->view(child<QWidget>(*dialog, "frameOSDSetting"));
+    QPushButton *label = osd->dateTimeOverlay();
+    QVERIFY(label && label->isVisible());
+    const QRect osdPicture = osd->pictureRect();
+    // Its left edge dropped in the bar right of the picture.
+    drag(label, QPoint(4, 4), QPoint(4, 4) + QPoint(osdPicture.right() + 10 - label->x(), 0));
+    QCOMPARE(label->geometry().right(), osdPicture.right());
+    child<QPushButton>(*dialog, "btnSaveVideoOSDConfig")->click();
+    const Record body = m_cameras.written(1, kOsd);
+    QVERIFY(near(child<QDoubleSpinBox>(*dialog, "dspbOSDDateTimePosX")->value(), body.number(4404 + 8)));
+    QVERIFY(near(child<QDoubleSpinBox>(*dialog, "dspbOSDDateTimePosY")->value(), body.number(4560 + 8)));
+    QVERIFY(body.number(4404 + 8) < 100 && body.number(4560 + 8) < 100);
+    dialog->logout();
+}
+
+void TestRemoteConfigMedia::maskSecondWriteFailureIsShown_data()
+{
+    QTest::addColumn<int>("camera");
+    QTest::addColumn<bool>("restored"); // the camera took the masks it held back
+    QTest::addColumn<QString>("told");
+    QTest::newRow("masks written back") << 8 << true << "摄像机保留保存前的隐私遮挡";
+    QTest::newRow("written back refused too") << 2 << false << "摄像机上现在没有隐私遮挡";
+}
+
 void TestRemoteConfigMedia::maskSecondWriteFailureIsShown()
 {
-    auto dialog = m_cameras.open(2, kMaskPage);
+    using namespace overlay_events;
+    QFETCH(int, camera);
+    QFETCH(bool, restored);
+    QFETCH(QString, told);
+
+    auto dialog = m_cameras.open(camera, kMaskPage);
     QVERIFY(dialog);
+    VideoShow *view = dialog->view(child<QWidget>(*dialog, "frameVideoMask"));
+    const int held = view->videoMasks().size();
+    QCOMPARE(held, restored ? 2 : 0);
+    windowDrag(view->videoWidget(), QPoint(50, 250), QPoint(120, 300));
+    QCOMPARE(view->videoMasks().size(), held + 1);
+
     ModalAnswerer answerer;
     QString message;
-    answerer.pressNext(QMessageBox::Ok, &message);
+    answerer.answerNext<QMessageBox>([&message](QMessageBox *box) {
+        message = box->text();
+        const QString folder = qEnvironmentVariable("KORVANE_GRAB_DIR", QDir::currentPath());
+        box->grab().save(QDir(folder).filePath("remoteconfig-mask-refused.png"));
+        box->button(QMessageBox::Ok)->click();
+    });
     child<QPushButton>(*dialog, "btnSaveVideoMaskConfig")->click();
-    const QList<QJsonObject> writes = m_cameras.requests(2, "PUT", kMasks);
-    QCOMPARE(writes.size(), 2);
+    const QList<QJsonObject> writes = m_cameras.requests(camera, "PUT", kMasks);
+    // Cleared, the new masks refused, then the camera's own masks written back.
+    QCOMPARE(writes.size(), 3);
     QCOMPARE(writes.at(0).value("status").toInt(), 200);
     QCOMPARE(writes.at(1).value("status").toInt(), 500);
-    QVERIFY2(message.contains(QStringLiteral("清除")), qPrintable(message));
+    QCOMPARE(writes.at(2).value("status").toInt(), restored ? 200 : 500);
+    QVERIFY2(message.contains(told), qPrintable(message));
+    // The page keeps the user's masks for another save.
+    QCOMPARE(view->videoMasks().size(), held + 1);
+    if (restored) {
+        const Record back = m_cameras.written(camera, kMasks, -1, 2);
+        QCOMPARE(writtenMask(back, 0).enabled, 1u);
+        QCOMPARE(writtenMask(back, 0).color, 2u);
+        QCOMPARE(writtenMask(back, 0).rect, kCameraMasks[0]);
+        QCOMPARE(writtenMask(back, 1).enabled, 0u);
+        QCOMPARE(writtenMask(back, 2).enabled, 1u);
+        QCOMPARE(writtenMask(back, 2).rect, kCameraMasks[1]);
+        QCOMPARE(writtenMask(back, 3).enabled, 0u);
+    }
+    // What the camera holds now, read again.
+    reload(*dialog, kMaskPage);
+    QCOMPARE(view->videoMasks().size(), restored ? 2 : 0);
     dialog->logout();
 }
 

@@ -49,7 +49,9 @@ enum Host {
     Fail = 7,
     Refuse = 8,
     Caps = 9,
-    CapsList = 10
+    CapsList = 10,
+    CapsNotJson = 11,
+    CapsTooLong = 12
 };
 
 // Properties (head ids) of the records these pages write.
@@ -191,6 +193,14 @@ void TestRemoteConfigNetwork::initTestCase()
         identity("CAPS", Caps, {{"params", QJsonObject{{"productTest", QJsonObject{{"120", manyCapabilities}}}}}}),
         identity("CAPSLIST", CapsList,
                  {{"params", QJsonObject{{"productTest", QJsonObject{{"120", "{\"capabilities\":[\"wifi\"]}"}}}}}}),
+        identity("CAPSBAD", CapsNotJson,
+                 {{"params", QJsonObject{{"productTest", QJsonObject{{"120", "{\"capabilities\":{\"wifi\":tru"}}}}}}),
+        // Longer than the SDK takes (1 MiB).
+        identity("CAPSLONG", CapsTooLong,
+                 {{"params",
+                   QJsonObject{{"productTest",
+                                QJsonObject{{"120", QJsonObject{{"capabilities",
+                                                                 QJsonObject{{QString(1100000, 'k'), true}}}}}}}}}}),
     };
     QString error;
     QVERIFY2(m_camsim.start(QJsonObject{{"identities", identities}}, &error), qPrintable(error));
@@ -433,6 +443,8 @@ void TestRemoteConfigNetwork::capabilityListReadsWhatItCan_data()
     QTest::addColumn<QString>("last"); // the last item's text
     QTest::newRow("65,000 capabilities") << int(Caps) << kMaxCapabilities + 1 << "另有64800项未显示";
     QTest::newRow("capabilities as a list") << int(CapsList) << 1 << "设备能力集无法读取：回复中没有“capabilities”对象";
+    QTest::newRow("not JSON") << int(CapsNotJson) << 1 << "设备能力集无法读取：回复不是JSON";
+    QTest::newRow("too long") << int(CapsTooLong) << 1 << "设备能力集无法读取：摄像机拒绝了请求，或回复不完整、过长";
 }
 
 void TestRemoteConfigNetwork::capabilityListReadsWhatItCan()

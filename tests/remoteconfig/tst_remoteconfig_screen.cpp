@@ -1,7 +1,7 @@
 // The configuration dialog on a 1366 x 768 screen (a virtual X display of that size), logged in to camsim on
 // loopback: it opens within the screen, and every page of its tree shows whole, not squeezed below its minimum
-// (where its widgets would overlap), with every button inside the screen. Pictures of the pages go beside the test
-// output (KORVANE_GRAB_DIR, or the working folder), the tallest one among them.
+// (where its widgets would overlap), with every button inside the screen and its status lines whole. Pictures of the
+// pages go beside the test output (KORVANE_GRAB_DIR, or the working folder), the tallest one among them.
 #include "RemoteConfigDialog.h"
 #include "camsim_process.h"
 #include "session/WaitFor.h"
@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QJsonArray>
+#include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -88,6 +89,27 @@ void TestRemoteConfigScreen::everyPageFitsTheScreen()
             QVERIFY2(scroll->viewport()->rect().contains(
                          QRect(button->mapTo(scroll->viewport(), QPoint(0, 0)), button->size())),
                      qPrintable(leaf + QLatin1Char(' ') + button->objectName()));
+        }
+        // A page that fits does not scroll (a scrolled page hides its bottom lines, its status among them).
+        QVERIFY2(minimum.height() > scroll->viewport()->height() || stack->height() <= scroll->viewport()->height(),
+                 qPrintable(QStringLiteral("%1: %2 high in %3, needs %4")
+                                .arg(leaf)
+                                .arg(stack->height())
+                                .arg(scroll->viewport()->height())
+                                .arg(minimum.height())));
+        // A page's status lines show whole: none cut by the page's bottom or by a label too low for them.
+        for (QLabel *status : page->findChildren<QLabel *>(QStringLiteral("statusLabel"))) {
+            if (!status->isVisibleTo(page) || status->text().isEmpty())
+                continue;
+            scroll->ensureWidgetVisible(status, 0, 0);
+            QVERIFY2(scroll->viewport()->rect().contains(
+                         QRect(status->mapTo(scroll->viewport(), QPoint(0, 0)), status->size())),
+                     qPrintable(leaf + QLatin1String(" status")));
+            QVERIFY2(status->height() >= status->heightForWidth(status->width()),
+                     qPrintable(QStringLiteral("%1: status %2 high, %3 needed")
+                                    .arg(leaf)
+                                    .arg(status->height())
+                                    .arg(status->heightForWidth(status->width()))));
         }
         scroll->ensureVisible(0, 0);
         if (minimum.height() > tallestHeight) {

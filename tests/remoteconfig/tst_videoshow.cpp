@@ -69,6 +69,7 @@ private slots:
     void regionsDrawnAndLimited();
     void regionsFromManager();
     void regionIntoTheBars();
+    void overlaysStopWhileDragged();
     void overlaysKeepTheirPlaceOnResize_data();
     void overlaysKeepTheirPlaceOnResize();
     void osdLabels();
@@ -177,11 +178,12 @@ void TestVideoShow::maskDrawnPastTheVideo()
 {
     View view(VideoShow::Masks);
     QVERIFY(QTest::qWaitForWindowExposed(&view.host));
-    // Released in the host's margin, beyond the video widget's bottom-right corner.
+    // Released in the host's margin, beyond the video widget's bottom-right corner: it ends at the picture's.
     const QPoint beyond(view.video()->width() + 3, view.video()->height() + 3);
     windowDrag(view.video(), QPoint(500, 300), beyond);
     QCOMPARE(view.show->videoMasks().size(), 1);
-    QCOMPARE(view.show->videoMasks().at(0)->geometry(), QRect(QPoint(500, 300), beyond));
+    QCOMPARE(view.show->videoMasks().at(0)->geometry(),
+             QRect(QPoint(500, 300), view.show->pictureRect().bottomRight()));
     // A second mask takes number 2; the first one pulled past the video by its corner stays one mask.
     windowDrag(view.video(), QPoint(100, 100), QPoint(150, 150));
     VideoMaskWidget *first = view.show->videoMasks().at(0);
@@ -254,8 +256,37 @@ void TestVideoShow::regionIntoTheBars()
     press(region, QPoint(30, 30));
     move(region, QPoint(-150, 30));
     release(region, QPoint(-150, 30));
+    // It stops at the picture's left edge: its value is the picture's edge, not a place in the bar.
     QCOMPARE(changed.count(), 1);
-    QVERIFY(changed.at(0).at(1).value<QPolygonF>().boundingRect().left() < 0);
+    QCOMPARE(region->x(), view.show->pictureRect().left());
+    QVERIFY(qAbs(changed.at(0).at(1).value<QPolygonF>().boundingRect().left()) < 0.2);
+}
+
+void TestVideoShow::overlaysStopWhileDragged()
+{
+    // Held past the picture (bars left and right), a mask's corner and a region stop at its edge before the release.
+    View masks(VideoShow::Masks, QSize(900, 420));
+    QVERIFY(QTest::qWaitForWindowExposed(&masks.host));
+    const QRect picture = masks.show->pictureRect();
+    QVERIFY(picture.left() > 50);
+    windowDrag(masks.video(), picture.center(), picture.center() + QPoint(60, 40));
+    VideoMaskWidget *mask = masks.show->videoMasks().value(0);
+    QVERIFY(mask);
+    const QPoint corner(mask->width() - 2, mask->height() - 2);
+    windowPress(mask, corner);
+    windowMove(mask, corner + QPoint(400, 300));
+    QCOMPARE(mask->geometry().bottomRight(), picture.bottomRight());
+    windowRelease(mask, corner + QPoint(400, 300));
+    QCOMPARE(mask->geometry().bottomRight(), picture.bottomRight());
+
+    View regions(VideoShow::Regions, QSize(900, 420));
+    regions.draw(QPoint(200, 100), QPoint(260, 160));
+    Overlay *region = regions.show->roiRegions().value(0);
+    QVERIFY(region);
+    press(region, QPoint(30, 30));
+    move(region, QPoint(-300, 30));
+    QCOMPARE(region->x(), regions.show->pictureRect().left());
+    release(region, QPoint(-300, 30));
 }
 
 void TestVideoShow::overlaysKeepTheirPlaceOnResize_data()
