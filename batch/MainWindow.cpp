@@ -661,7 +661,8 @@ void MainWindow::tableViewDoubleClicked(const QModelIndex &index)
         QMessageBox::information(
             this, windowTitle(),
             model->inLocalSegment(device->ipAddress())
-                ? tr("%1 did not answer the sign-in, so its video cannot be shown. Press Refresh to try again.")
+                ? tr("%1 could not be signed in to (no answer, or its user name and password were refused), so its "
+                     "video cannot be shown. Press Refresh to try again.")
                       .arg(address)
                 : tr("%1 is not reachable: it is not in a network segment of this computer. Sync IP can move it "
                      "into the segment chosen under Network Segment.")

@@ -28,10 +28,10 @@
 #include <QProgressDialog>
 #include <QScreen>
 #include <QScrollArea>
-#include <QTcpSocket>
 #include <QUrl>
 #include <QWindow>
 
+#include <cerrno>
 #include <iterator>
 #include <type_traits>
 
@@ -55,12 +55,6 @@ const char *const kFixedPages[] = {
     QT_TRANSLATE_NOOP("RemoteConfigDialog", "人形识别"),     QT_TRANSLATE_NOOP("RemoteConfigDialog", "系统时间"),
     QT_TRANSLATE_NOOP("RemoteConfigDialog", "系统维护"),
 };
-
-// The SDK gives a log-in about ten seconds and tells no reason when it fails: one that took nearly that long had no
-// answer.
-const int kNoAnswerMs = 9000;
-// The connection of our own that tells a refused connection from a camera that answered.
-const int kProbeMs = 2000;
 
 // What the user sees while a log-in blocks the GUI thread: the wait cursor, and a window with a line naming the
 // address, painted before the call blocks.
@@ -140,15 +134,14 @@ bool RemoteConfigDialog::tryLogin(const QString &user, const QString &password, 
         qWarning("Login %s refused: %s", m_ip.toLocal8Bit().constData(), qPrintable(*refusal));
         return false;
     }
-    QElapsedTimer clock;
-    clock.start();
+    int reason = 0;
     {
         LoginWait wait(tr("正在登录 %1，请稍候...").arg(m_ip), this);
-        m_loginHandle = NETSDK_Login(texts.address.constData(), sessionPort, streamPort, texts.user.constData(),
-                                     texts.password.constData(), nullptr);
+        m_loginHandle = NETSDK_LoginEx(texts.address.constData(), sessionPort, streamPort, texts.user.constData(),
+                                       texts.password.constData(), nullptr, &reason);
     }
     if (!m_loginHandle) {
-        m_loginFailure = loginFailure(sessionPort, clock.elapsed());
+        m_loginFailure = loginFailure(sessionPort, reason);
         qWarning("Login %s failed: %s", m_ip.toLocal8Bit().constData(), qPrintable(m_loginFailure));
         return false;
     }
@@ -161,18 +154,13 @@ bool RemoteConfigDialog::tryLogin(const QString &user, const QString &password, 
     return true;
 }
 
-QString RemoteConfigDialog::loginFailure(int sessionPort, qint64 elapsedMs) const
+QString RemoteConfigDialog::loginFailure(int sessionPort, int reason) const
 {
-    if (elapsedMs < kNoAnswerMs) {
-        QTcpSocket probe;
-        probe.connectToHost(m_ip, quint16(sessionPort));
-        if (probe.waitForConnected(kProbeMs)) {
-            probe.abort();
-            return tr("%1 拒绝了用户名或密码，请检查后重新输入。").arg(m_ip);
-        }
-        if (probe.error() == QAbstractSocket::ConnectionRefusedError)
-            return tr("%1 拒绝了连接：端口 %2 上没有登录服务，请检查地址和设备。").arg(m_ip).arg(sessionPort);
-    }
+    // Only an HTTP status is the camera's own answer.
+    if (reason > 0)
+        return tr("%1 拒绝了用户名或密码，请检查后重新输入。").arg(m_ip);
+    if (reason == -ECONNREFUSED)
+        return tr("%1 拒绝了连接：端口 %2 上没有登录服务，请检查地址和设备。").arg(m_ip).arg(sessionPort);
     return tr("%1 没有应答，请检查设备是否已连接、地址是否正确。").arg(m_ip);
 }
 

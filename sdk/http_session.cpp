@@ -1,5 +1,6 @@
 #include "http_session.h"
 
+#include "core_connect.h"
 #include "core_transport.h"
 #include "http_cookie.h"
 #include "http_parser.h"
@@ -7,6 +8,7 @@
 #include "http_url.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -49,7 +51,8 @@ struct http_session {
     http_transport budgetTable = {};
     int budgetMs = -1;
     std::chrono::steady_clock::duration budgetLeft{};
-    int ioError = 0; // result of the transport callback of the last read or write
+    int ioError = 0;      // result of the transport callback of the last read or write
+    int connectError = 0; // the SDK's code of the last connect that failed in the current request; 0 = none
 };
 
 namespace {
@@ -183,9 +186,13 @@ int sendRequest(http_session *s, const char *target, bool *sent)
     s->bodyRead = s->bodyEnd = 0;
     http_parser_reset(s->parser);
     closeConnection(s);
+    s->connectError = 0;
     s->connection = openConnection(s);
-    if (!s->connection)
+    if (!s->connection) {
+        // Read before anything else can change errno: the caller tells a refused port from a silent one by it.
+        s->connectError = socket_error_code(errno);
         return -1;
+    }
     http_request *w = s->writer;
     if (http_request_set_line(w, s->method, target) != 0)
         return -1;
@@ -416,6 +423,11 @@ void http_session_destroy(http_session *s)
 const char *http_session_cookie(const http_session *s)
 {
     return s ? s->cookie : nullptr;
+}
+
+int http_session_connect_error(const http_session *s)
+{
+    return s ? s->connectError : 0;
 }
 
 int http_session_redirect_count(const http_session *s)

@@ -69,6 +69,9 @@ void http_session_destroy(http_session *session);
 
 // The stored cookie ("name=value") or null; for tests and logs of the caller.
 const char *http_session_cookie(const http_session *session);
+// When the last request could not open its connection: the SDK's code of that failure (-10060 it ran out of time,
+// -err for the socket's errno value, ECONNREFUSED among them); 0 when the connection was made.
+int http_session_connect_error(const http_session *session);
 // Entries of the redirect list of the last request: entry 0 is its URI, later entries the targets that were
 // followed. An index out of range gives null.
 int http_session_redirect_count(const http_session *session);

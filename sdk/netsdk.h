@@ -185,8 +185,9 @@ NETSDK_API LoginHandle *NETSDK_Login(const char *address, int httpPort, int stre
                                      const char *password, void *extra);
 /* The same log-in, telling in *reason (when reason is not null) why it failed: 0 logged in; the HTTP status of the
  * camera's answer when it answered other than 200 (401: it refused the user name or password); NETSDK_TIMEOUT when
- * the camera took the connection and no answer came in time; another negative code when no usable answer came:
- * -1 no connection could be made, or the reply was malformed or cut short; -errno a socket failure. */
+ * no connection or no answer came in time; another negative code when no usable answer came: -errno a socket
+ * failure (-ECONNREFUSED: nothing listens at the port), -1 the reply was malformed or cut short, or the address
+ * could not be used. */
 #define NETSDK_TIMEOUT (-10060)
 NETSDK_API LoginHandle *NETSDK_LoginEx(const char *address, int httpPort, int streamPort, const char *user,
                                        const char *password, void *extra, int *reason);

@@ -237,6 +237,10 @@ int param_session_request(HttpParamSession *session, const ParamRequest &request
     beginExchange(session);
     if (methods[request.method](session->http, request.path, headers, request.headerCount + 1, request.body,
                                 request.bodyLength, onReply, session) != 0) {
+        {
+            std::lock_guard<std::mutex> lock(session->lock);
+            session->replyError = http_session_connect_error(session->http);
+        }
         NETSDK_LOG_RESULT(request.startName, 1, 1);
         return -1;
     }

@@ -50,7 +50,8 @@ struct HttpParamSession {
     int32_t command;
     int32_t kind;
     int32_t replyStatus; // HTTP status of the request in progress; 0 = none yet
-    int32_t replyError;  // the HTTP client's error when the request got no reply (-10060 ran out of time); 0 = none
+    int32_t replyError;  // the HTTP client's error when the request got no reply, or its connect's (-10060 ran out of
+                         // time); 0 = none
     bool exchangeEnded;  // the HTTP client reported the reply or gave up
     std::mutex lock;     // guards replyStatus, replyError and exchangeEnded
     http_body_cb onBody; // takes the reply body of the request in progress; null: the body is not read

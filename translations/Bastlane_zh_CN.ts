@@ -293,8 +293,8 @@
         <translation>没有网页浏览器能打开 %1：xdg-open 以退出状态 %2 结束。</translation>
     </message>
     <message>
-        <source>%1 did not answer the sign-in, so its video cannot be shown. Press Refresh to try again.</source>
-        <translation>%1 没有响应登录，无法显示其视频。请点击“刷新”重试。</translation>
+        <source>%1 could not be signed in to (no answer, or its user name and password were refused), so its video cannot be shown. Press Refresh to try again.</source>
+        <translation>%1 登录失败（没有响应，或用户名和密码被拒绝），无法显示其视频。请点击“刷新”重试。</translation>
     </message>
     <message>
         <source>%1 is not reachable: it is not in a network segment of this computer. Sync IP can move it into the segment chosen under Network Segment.</source>

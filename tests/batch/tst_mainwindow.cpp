@@ -510,7 +510,8 @@ void TestMainWindow::unreachableDeviceIsTold_data()
            "the segment chosen under Network Segment.";
     QTest::newRow("in the segment, sign-in failed")
         << QByteArray("C2") << 0
-        << "192.0.2.11 did not answer the sign-in, so its video cannot be shown. Press Refresh to try again.";
+        << "192.0.2.11 could not be signed in to (no answer, or its user name and password were refused), so its "
+           "video cannot be shown. Press Refresh to try again.";
     QTest::newRow("not signed in to yet")
         << QByteArray("C2") << -1
         << "192.0.2.11 has not been signed in to yet. Wait until its status shows whether it is accessible.";

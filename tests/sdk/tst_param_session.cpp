@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include <cerrno>
 #include <cstring>
 #include <sys/resource.h>
 #include <vector>
@@ -206,7 +207,7 @@ void TestParamSession::login_data()
     QTest::addColumn<int>("reason"); // 0: logged in
     QTest::newRow("good credentials") << "127.0.5.1" << kPort << kPassword << 0;
     QTest::newRow("wrong password") << "127.0.5.1" << kPort << "wrong" << 401;
-    QTest::newRow("closed port") << "127.0.5.12" << kPort << kPassword << -1;
+    QTest::newRow("closed port") << "127.0.5.12" << kPort << kPassword << -ECONNREFUSED;
     QTest::newRow("status 500") << "127.0.5.3" << kPort << kPassword << 500;
     QTest::newRow("not a camera: bad magic") << "127.0.5.4" << kPort << kPassword << -1;
     QTest::newRow("short body") << "127.0.5.5" << kPort << kPassword << -1;
