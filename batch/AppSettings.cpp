@@ -1,8 +1,8 @@
 #include "AppSettings.h"
 
-#include "Language.h"
-#include "SettingsFile.h"
-#include "WindowState.h"
+#include "common/Language.h"
+#include "common/SettingsFile.h"
+#include "common/WindowState.h"
 
 #include <QCoreApplication>
 #include <QDir>

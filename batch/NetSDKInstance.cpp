@@ -2,8 +2,8 @@
 
 #include "AppSettings.h"
 #include "DeviceTableModel.h"
-#include "LoginTexts.h"
-#include "Utf8.h"
+#include "common/LoginTexts.h"
+#include "common/Utf8.h"
 
 #include <QFile>
 #include <QFileInfo>

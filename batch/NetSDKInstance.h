@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "netsdk.h"
+#include "sdk/netsdk.h"
 
 class DeviceTableModel;
 

@@ -7,7 +7,7 @@
 //     bench_search [cameras] [prefix]      defaults: 1021 198.18.0.0/22 (every host address of the /22)
 //
 // Exit status 0 when every camera was found within the wait, 1 when not, 2 when it could not run.
-#include "netsdk.h"
+#include "sdk/netsdk.h"
 
 #include "camsim_process.h"
 

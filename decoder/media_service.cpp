@@ -1,7 +1,7 @@
 #include "media_service.h"
 
-#include "byte_order.h"
-#include "stream_wire.h"
+#include "sdk/byte_order.h"
+#include "sdk/stream_wire.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "QRCodeItem.h"
 
 #include "BoxItem.h"
-#include "QrSymbol.h"
+#include "common/QrSymbol.h"
 
 #include <QApplication>
 #include <QDebug>

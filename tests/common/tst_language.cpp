@@ -1,4 +1,4 @@
-#include "Language.h"
+#include "common/Language.h"
 #include "settings_home.h"
 
 #include <QProcess>

@@ -2,8 +2,8 @@
 // writes beside the programs: its window and Qt's standard buttons show the language's texts.
 #include "AppSettings.h"
 #include "BoxItem.h"
-#include "Language.h"
 #include "MainWindow.h"
+#include "common/Language.h"
 #include "modal_answerer.h"
 #include "settings_home.h"
 

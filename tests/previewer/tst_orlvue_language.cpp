@@ -1,8 +1,8 @@
 // The previewer started in each language that the batch program stores, offscreen, with the catalogues that the
 // build writes beside the programs: its window, the unit's actions and the QML PTZ panel show the language's texts.
-#include "Language.h"
 #include "MainWindow.h"
 #include "VisualizerUnit.h"
+#include "common/Language.h"
 #include "settings_home.h"
 
 #include <QAction>

@@ -2,9 +2,9 @@
 // build in the translations folder beside this test (as beside the program): the usage hint, and the dialog after
 // a login against camsim on loopback, show the language's texts.
 #include "FenwarpMain.h"
-#include "Language.h"
 #include "RemoteConfigDialog.h"
 #include "camsim_process.h"
+#include "common/Language.h"
 #include "modal_answerer.h"
 #include "settings_home.h"
 #include "single_instance_test.h"
