@@ -27,7 +27,7 @@ QCommandLineOption option(const char *shortName, const char *longName, const cha
 int runFenwarp(QtSingleApplication &app, const QStringList &arguments)
 {
     if (app.isRunning()) {
-        app.sendMessage(InstanceMessage, 500);
+        app.sendMessage(kInstanceMessage, 500);
         return 0;
     }
     QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));

@@ -83,7 +83,7 @@ void TestOrlvueLanguage::windowFollowsTheBatchProgram()
         QSettings batch(QStringLiteral("Korvane"), QStringLiteral("Bastlane"));
         batch.clear();
         if (stored.isValid())
-            batch.setValue(QLatin1String(korvane::LanguageKey), stored);
+            batch.setValue(QLatin1String(korvane::kLanguageKey), stored);
     }
 
     // As the program's start-up loads them, from the folder of the programs.

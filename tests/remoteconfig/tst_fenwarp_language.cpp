@@ -91,7 +91,7 @@ void TestFenwarpLanguage::languageRows()
 void TestFenwarpLanguage::storeLanguage(const QLocale &language)
 {
     QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Korvane"), QStringLiteral("Bastlane"))
-        .setValue(QLatin1String(korvane::LanguageKey), language);
+        .setValue(QLatin1String(korvane::kLanguageKey), language);
 }
 
 void TestFenwarpLanguage::hintFollowsTheBatchProgram_data()
@@ -182,7 +182,7 @@ void TestFenwarpLanguage::damagedBatchSettingsGiveTheDefault()
 
 int main(int argc, char *argv[])
 {
-    return runSingleInstanceTest<TestFenwarpLanguage>(InstanceId, argc, argv);
+    return runSingleInstanceTest<TestFenwarpLanguage>(kInstanceId, argc, argv);
 }
 
 #include "tst_fenwarp_language.moc"
