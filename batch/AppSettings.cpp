@@ -1,8 +1,8 @@
 #include "AppSettings.h"
 
-#include "Language.h"
-#include "SettingsFile.h"
-#include "WindowState.h"
+#include "common/Language.h"
+#include "common/SettingsFile.h"
+#include "common/WindowState.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,11 +13,11 @@
 
 namespace {
 
-const char *const MainStreamPlayKey = "MainStreamPlay";
-const char *const SearchTimeoutKey = "Search/Timeout";
-const char *const TemplateFileKey = "Print/TemplateFile";
-const char *const TemplateName = "4x2.tmz";
-const int DefaultSearchTimeout = 2;
+const char *const kMainStreamPlayKey = "MainStreamPlay";
+const char *const kSearchTimeoutKey = "Search/Timeout";
+const char *const kTemplateFileKey = "Print/TemplateFile";
+const char *const kTemplateName = "4x2.tmz";
+const int kDefaultSearchTimeout = 2;
 
 } // namespace
 
@@ -49,12 +49,12 @@ void AppSettings::installLabelTemplate()
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return;
-    const QString target = QStringLiteral("%1/%2").arg(folder, QLatin1String(TemplateName));
+    const QString target = QStringLiteral("%1/%2").arg(folder, QLatin1String(kTemplateName));
     // An existing copy is the user's: never overwritten, and the key is left as it is.
     if (QFileInfo::exists(target))
         return;
-    if (QFile::copy(QStringLiteral("%1/%2").arg(programDir, QLatin1String(TemplateName)), target)) {
-        settings->setValue(QLatin1String(TemplateFileKey), target);
+    if (QFile::copy(QStringLiteral("%1/%2").arg(programDir, QLatin1String(kTemplateName)), target)) {
+        settings->setValue(QLatin1String(kTemplateFileKey), target);
         settings->sync();
     }
 }
@@ -66,40 +66,40 @@ QLocale AppSettings::language() const
 
 void AppSettings::setLanguage(const QLocale &locale)
 {
-    settings->setValue(QLatin1String(korvane::LanguageKey), locale);
+    settings->setValue(QLatin1String(korvane::kLanguageKey), locale);
     // The other programs read the language at their start, possibly while this one still runs.
     settings->sync();
 }
 
 bool AppSettings::mainStreamPlay() const
 {
-    return settings->value(QLatin1String(MainStreamPlayKey), false).toBool();
+    return settings->value(QLatin1String(kMainStreamPlayKey), false).toBool();
 }
 
 void AppSettings::setMainStreamPlay(bool on)
 {
-    settings->setValue(QLatin1String(MainStreamPlayKey), on);
+    settings->setValue(QLatin1String(kMainStreamPlayKey), on);
     settings->sync();
 }
 
 int AppSettings::searchTimeout() const
 {
     bool ok = false;
-    const int seconds = settings->value(QLatin1String(SearchTimeoutKey), DefaultSearchTimeout).toInt(&ok);
+    const int seconds = settings->value(QLatin1String(kSearchTimeoutKey), kDefaultSearchTimeout).toInt(&ok);
     if (!ok || seconds < 1 || seconds > 255)
-        return DefaultSearchTimeout;
+        return kDefaultSearchTimeout;
     return seconds;
 }
 
 void AppSettings::setSearchTimeout(int seconds)
 {
-    settings->setValue(QLatin1String(SearchTimeoutKey), seconds);
+    settings->setValue(QLatin1String(kSearchTimeoutKey), seconds);
     settings->sync();
 }
 
 QString AppSettings::labelTemplateFile() const
 {
-    return settings->value(QLatin1String(TemplateFileKey), QString()).toString();
+    return settings->value(QLatin1String(kTemplateFileKey), QString()).toString();
 }
 
 QString AppSettings::printerToolPath() const

@@ -9,7 +9,7 @@ int runBastlane(QtSingleApplication &app, const QStringList &arguments)
 {
     Q_UNUSED(arguments)
     if (app.isRunning()) {
-        app.sendMessage(InstanceMessage, 1000);
+        app.sendMessage(kInstanceMessage, 1000);
         return 0;
     }
     AppSettings::instance()->installTranslators();

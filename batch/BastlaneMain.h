@@ -6,9 +6,9 @@
 
 class QtSingleApplication;
 
-// Identifier of the single instance; a second start sends InstanceMessage to the first and ends with 0.
-inline const QString InstanceId = QStringLiteral("4D26C542-5DBB-1F34-F924-968216AAEB3F");
-inline const QString InstanceMessage = QStringLiteral("message from other instance.");
+// Identifier of the single instance; a second start sends kInstanceMessage to the first and ends with 0.
+inline const QString kInstanceId = QStringLiteral("4D26C542-5DBB-1F34-F924-968216AAEB3F");
+inline const QString kInstanceMessage = QStringLiteral("message from other instance.");
 
 // Opens the settings (which names the application), loads the translations, shows the main window and runs the
 // event loop. The program takes no options: arguments (as QCoreApplication::arguments() gives them) are not read.

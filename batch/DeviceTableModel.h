@@ -75,7 +75,7 @@ public:
     void setIPAddressList(const QList<IP_SETTING> &list);
     void setFullNetcom(bool open);
 
-    // Device batch operations (DeviceOperations.cpp). Time, reboot and restore work through the rows one after
+    // Device batch operations. Time, reboot and restore work through the rows one after
     // another on this thread; the others start one pool task per device, whose results come back queued and find
     // their row by device ID. All but reboot and the accessibility test skip rows outside the local segments.
     // Time: the same instant for every device.

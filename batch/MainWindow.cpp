@@ -17,6 +17,7 @@
 #include "QrcodeDialog.h"
 #include "TableViewSetup.h"
 #include "WaitFor.h"
+#include "common/ExitCodes.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -33,9 +34,6 @@
 #include <QtDebug>
 
 namespace {
-
-// Exit code of the remote configuration program when it could not log in to the camera.
-const int ConfigLoginFailed = 13;
 
 QString windowTitleName()
 {
@@ -577,7 +575,7 @@ void MainWindow::deviceConfig()
     // The program reports a failed login by its exit code, after its own warning; it may end at any time.
     launch(AppSettings::instance()->configToolPath(), tr("remote configuration program"),
            LaunchArguments::deviceConfig(info), [this, deviceId](int exitCode) {
-               if (exitCode != ConfigLoginFailed)
+               if (exitCode != korvane::kExitLoginFailed)
                    return;
                qWarning("二级菜单不能打开IPC");
                const int row = model->rowOfDevice(deviceId);

@@ -2,9 +2,15 @@
 
 #include "AppSettings.h"
 #include "DeviceTableModel.h"
-#include "Utf8.h"
+#include "common/LoginTexts.h"
+#include "common/Utf8.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QtDebug>
+#include <climits>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -158,4 +164,250 @@ int NetSDKInstance::setIPAddresses(const QMap<QByteArray, IP_SETTING> &devices, 
 {
     return setDeviceConfig(&NetSDKInstance::onDeviceIPAddressChanged, ipRecords(devices), bindAddress,
                            "Set new IP address");
+}
+
+// The device operations of NetSDKInstance: log in, read or write one parameter record, log out; the broadcast
+// reboot, the firmware upgrade and the audio upload.
+namespace {
+
+const StreamSelector kSelector = {0, 1};
+const int kOemFileType = 769;
+const int kRebootCommand = 513;
+const int kNameBytes = 127;
+// Address, user and password of a log-in, all in the local 8-bit encoding.
+const korvane::LoginEncoding kLoginEncoding = {korvane::TextEncoding::Local8Bit, korvane::TextEncoding::Local8Bit,
+                                               korvane::TextEncoding::Local8Bit};
+
+QByteArray ipText(const DEVICE_INFO &record)
+{
+    return record.ipAddress.toString().toLocal8Bit();
+}
+
+// Logs out when it goes out of scope.
+class Session
+{
+public:
+    explicit Session(LoginHandle *handle) : m_handle(handle) {}
+    ~Session()
+    {
+        if (m_handle)
+            NETSDK_Logout(m_handle);
+    }
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    LoginHandle *handle() const { return m_handle; }
+
+private:
+    LoginHandle *m_handle;
+};
+
+int setParam(LoginHandle *handle, int command, void *block, int size)
+{
+    StreamSelector selector = kSelector;
+    return NETSDK_SetParam(handle, &selector, command, block, size);
+}
+
+int getParam(LoginHandle *handle, int command, void *block, int size)
+{
+    StreamSelector selector = kSelector;
+    return NETSDK_GetParam(handle, &selector, command, block, size);
+}
+
+// The broadcast reboot succeeds only on the addressed device's acknowledgement with status 0.
+struct CommandAcknowledgement {
+    QByteArray deviceId;
+    bool acknowledged = false;
+    int status = -1;
+};
+
+void onProductCommandResult(int status, const char *deviceId, void *user)
+{
+    auto *ack = static_cast<CommandAcknowledgement *>(user);
+    if (!ack || !deviceId || ack->deviceId != deviceId)
+        return;
+    ack->acknowledged = true;
+    ack->status = status;
+}
+
+struct UpgradeWatch {
+    const std::function<bool(int)> *progress;
+};
+
+int onUpgradeProgress(int percent, const char *address, void *user)
+{
+    qDebug("Firmware upgrade: %d, %s", percent, address ? address : "");
+    const auto *watch = static_cast<const UpgradeWatch *>(user);
+    if (!watch || !*watch->progress)
+        return 0;
+    return (*watch->progress)(percent) ? 0 : 1;
+}
+
+} // namespace
+
+LoginHandle *NetSDKInstance::login(const DEVICE_INFO &record)
+{
+    korvane::LoginTexts texts;
+    QString why;
+    // Credentials cut to their fields would be the wrong ones: do not send them at all.
+    if (!korvane::encodeLoginTexts(record.ipAddress.toString(), record.user, record.password, kLoginEncoding, &texts,
+                                   &why)) {
+        qWarning("Login %s refused: %s", ipText(record).constData(), qPrintable(why));
+        return nullptr;
+    }
+    LoginHandle *handle = NETSDK_Login(texts.address.constData(), record.sessionPort, record.streamPort,
+                                       texts.user.constData(), texts.password.constData(), nullptr);
+    qInfo("NETSDK_Login(%s, %d, %d) %p", texts.address.constData(), record.sessionPort, record.streamPort,
+          static_cast<void *>(handle));
+    return handle;
+}
+
+int NetSDKInstance::runLoggedIn(const DEVICE_INFO &record, const std::function<int(LoginHandle *handle)> &operation)
+{
+    Session session(login(record));
+    if (!session.handle()) {
+        qWarning("Login %s failed", ipText(record).constData());
+        return -1;
+    }
+    return operation(session.handle());
+}
+
+int NetSDKInstance::testLogin(const DEVICE_INFO &record)
+{
+    // The log-in is the test: nothing more runs once it has succeeded.
+    return runLoggedIn(record, [](LoginHandle *) { return 0; }) == 0 ? 1 : 0;
+}
+
+int NetSDKInstance::syncTime(const DEVICE_INFO &record, qint64 seconds)
+{
+    return runLoggedIn(record, [&](LoginHandle *handle) {
+        const QByteArray ip = ipText(record);
+        SystemTimeConfig config;
+        std::memset(&config, 0, sizeof config);
+        int result = getParam(handle, PARAM_SYSTEM_TIME, &config, int(sizeof config));
+        if (result != 0) {
+            qWarning("Get system time %s failed", ip.constData());
+            return result;
+        }
+        config.syncType.current = 1;
+        config.utcTime = int32_t(uint32_t(quint64(seconds) & 0xFFFFFFFFu));
+        result = setParam(handle, PARAM_SYSTEM_TIME, &config, int(sizeof config));
+        if (result != 0)
+            qWarning("Sync system time (%lld) %s failed", static_cast<long long>(seconds), ip.constData());
+        return result;
+    });
+}
+
+QByteArray NetSDKInstance::osdTitleBytes(const QString &title)
+{
+    return korvane::cutUtf8(title, int(sizeof OsdUnit::text) - 1);
+}
+
+int NetSDKInstance::setOSD(const DEVICE_INFO &record, bool enable, int formatIndex, const QString &title)
+{
+    return runLoggedIn(record, [&](LoginHandle *handle) {
+        const QByteArray ip = ipText(record);
+        auto config = std::make_unique<VideoOSDConfig>();
+        std::memset(config.get(), 0, sizeof *config);
+        int result = getParam(handle, PARAM_VIDEO_OSD, config.get(), int(sizeof *config));
+        if (result != 0) {
+            qWarning("Get OSD %s failed, return: %d", ip.constData(), result);
+            return result;
+        }
+        const QByteArray text = osdTitleBytes(title);
+        OsdUnit &unit = config->titles[0];
+        unit.enabled.current = enable ? 1 : 0;
+        config->dateTimeEnabled.current = enable ? 1 : 0;
+        config->dateFormat.item.current = formatIndex;
+        korvane::setFieldText(unit.text, title, korvane::FieldFit::Cut);
+        result = setParam(handle, PARAM_VIDEO_OSD, config.get(), int(sizeof *config));
+        if (result != 0)
+            qWarning("Set OSD %s failed, (format_index: %d, title: %s) %d", ip.constData(), formatIndex,
+                     text.constData(), result);
+        return result;
+    });
+}
+
+int NetSDKInstance::reboot(const DEVICE_INFO &record)
+{
+    const QByteArray ip = ipText(record);
+    {
+        Session session(login(record));
+        if (session.handle()) {
+            int32_t on = 1;
+            const int result = setParam(session.handle(), PARAM_REBOOT, &on, int(sizeof on));
+            if (result != 0)
+                qWarning("Reboot %s failed!", ip.constData());
+            return result;
+        }
+    }
+    qWarning("Login %s failed, try operate in broadcast mode", ip.constData());
+    ProductCommandEntry entry;
+    std::memset(&entry, 0, sizeof entry);
+    const QByteArray id = record.deviceId.left(int(sizeof entry.DeviceID) - 1);
+    korvane::setFieldBytes(entry.DeviceID, id);
+    entry.command = kRebootCommand;
+    CommandAcknowledgement ack;
+    ack.deviceId = id;
+    const int timeout = AppSettings::instance()->searchTimeout();
+    const int result =
+        NETSDK_ProductCommand(&onProductCommandResult, &ack, &entry, 1, timeout, record.bindAddress.toIPv4Address());
+    qInfo("Reboot %s by broadcast, NETSDK_ProductCommand(%d, %s) %d, acknowledged: %d, status: %d", ip.constData(),
+          timeout, qPrintable(record.bindAddress.toString()), result, int(ack.acknowledged), ack.status);
+    if (result != 0)
+        return result;
+    return ack.acknowledged && ack.status == 0 ? 0 : -1;
+}
+
+int NetSDKInstance::restore(const DEVICE_INFO &record)
+{
+    return runLoggedIn(record, [&](LoginHandle *handle) {
+        int32_t on = 1;
+        const int result = setParam(handle, PARAM_FACTORY_DEFAULT, &on, int(sizeof on));
+        if (result != 0)
+            qWarning("Reset %s failed", ipText(record).constData());
+        return result;
+    });
+}
+
+int NetSDKInstance::upgradeFirmware(const DEVICE_INFO &record, const QString &path,
+                                    const std::function<bool(int percent)> &progress)
+{
+    const QByteArray ip = ipText(record);
+    const QByteArray file = QFile::encodeName(path);
+    // A path cut to its field would name another file.
+    if (ip.size() > 31 || file.size() > kPathBytes) {
+        qWarning("Firmware upgrade of %s refused: the address or the path is too long", ip.constData());
+        return -1;
+    }
+    UpgradeWatch watch{&progress};
+    const int result = NETSDK_UpgradeFirmware(ip.constData(), file.constData(), &onUpgradeProgress, &watch);
+    qInfo("NETSDK_UpgradeFirmware(%s, %s) %d", ip.constData(), file.constData(), result);
+    return result;
+}
+
+int NetSDKInstance::uploadFile(const DEVICE_INFO &record, const QString &path)
+{
+    return runLoggedIn(record, [&](LoginHandle *handle) {
+        const QByteArray name = QFile::encodeName(QFileInfo(path).baseName());
+        if (name.isEmpty() || name.size() > kNameBytes) {
+            qWarning("Upload name of %s does not fit", qPrintable(path));
+            return -1;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.size() <= 0 || file.size() > INT_MAX) {
+            qWarning("Read file %s failed!", qPrintable(path));
+            return -1;
+        }
+        const int size = int(file.size());
+        uchar *data = file.map(0, size);
+        if (!data) {
+            qWarning("Read file %s failed!", qPrintable(path));
+            return -1;
+        }
+        const int result = NETSDK_UploadFile(handle, name.constData(), data, size, kOemFileType);
+        file.unmap(data);
+        qInfo("NETSDK_UploadFile(%s, %d) %d", name.constData(), size, result);
+        return result;
+    });
 }

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "netsdk.h"
+#include "sdk/netsdk.h"
 
 class DeviceTableModel;
 
@@ -43,7 +43,7 @@ public:
     // What the SDK's found callback does with each record: copy it and hand it to the model.
     void buildDeviceInfo(const DeviceRecord &record);
 
-    // Device operations over the parameter protocol (NetSDKInstanceDevice.cpp). Each logs in and out itself and
+    // Device operations over the parameter protocol. Each logs in and out itself and
     // returns 0 on success, else the failing SDK call's result (-1 for a failed log-in). Safe to run for several
     // devices at once on pool threads.
     // 1 when the device accepts its credentials, else 0.

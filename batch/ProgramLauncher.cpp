@@ -6,8 +6,8 @@
 
 namespace {
 
-const int StartWaitMs = 5000;
-const int EndWaitMs = 2000;
+const int kStartWaitMs = 5000;
+const int kEndWaitMs = 2000;
 
 } // namespace
 
@@ -20,7 +20,7 @@ ProgramLauncher::~ProgramLauncher()
         process->disconnect(this);
         if (process->state() != QProcess::NotRunning) {
             process->terminate();
-            if (!process->waitForFinished(EndWaitMs))
+            if (!process->waitForFinished(kEndWaitMs))
                 process->kill();
         }
         delete process;
@@ -49,7 +49,7 @@ bool ProgramLauncher::start(const QString &program, const QStringList &arguments
                     onExit(exitCode);
             });
     process->start(program, arguments, QIODevice::ReadWrite);
-    if (!process->waitForStarted(StartWaitMs)) {
+    if (!process->waitForStarted(kStartWaitMs)) {
         *error = tr("%1 could not be started: %2").arg(program, process->errorString());
         process->disconnect(this);
         process->kill();

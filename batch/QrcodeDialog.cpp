@@ -1,7 +1,7 @@
 #include "QrcodeDialog.h"
 #include "ui_QrcodeDialog.h"
 
-#include "QrSymbol.h"
+#include "common/QrSymbol.h"
 
 #include <QFileDialog>
 

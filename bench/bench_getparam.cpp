@@ -4,7 +4,7 @@
 #include "bench_util.h"
 #include "camsim_process.h"
 
-#include "netsdk.h"
+#include "sdk/netsdk.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 

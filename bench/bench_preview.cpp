@@ -12,11 +12,11 @@
 #include "camsim_process.h"
 #include "stream_media.h"
 
-#include "VlcCommon.h"
-#include "VlcInstance.h"
-#include "VlcMedia.h"
-#include "VlcMediaPlayer.h"
-#include "VlcWidgetVideo.h"
+#include "media/VlcCommon.h"
+#include "media/VlcInstance.h"
+#include "media/VlcMedia.h"
+#include "media/VlcMediaPlayer.h"
+#include "media/VlcWidgetVideo.h"
 
 #include <QApplication>
 #include <QDir>

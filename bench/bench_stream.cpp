@@ -10,7 +10,7 @@
 // the scheduler gives each thread, the work per MiB does not.
 #include "bench_util.h"
 #include "camsim_process.h"
-#include "netsdk.h"
+#include "sdk/netsdk.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

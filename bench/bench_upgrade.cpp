@@ -4,7 +4,7 @@
 // process (target under image size + 16 MiB).
 #include "bench_util.h"
 #include "camsim_process.h"
-#include "netsdk.h"
+#include "sdk/netsdk.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

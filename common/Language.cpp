@@ -23,7 +23,7 @@ QLocale defaultLanguage()
 
 QLocale readLanguage(const QSettings &store)
 {
-    const QVariant value = store.value(QLatin1String(LanguageKey));
+    const QVariant value = store.value(QLatin1String(kLanguageKey));
     if (value.userType() != QMetaType::QLocale)
         return defaultLanguage();
     return value.toLocale();

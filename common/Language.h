@@ -13,9 +13,9 @@ class QTranslator;
 namespace korvane {
 
 // Key of the language in the batch program's store, a QVariant holding a QLocale.
-inline constexpr char LanguageKey[] = "Ui/Language";
+inline constexpr char kLanguageKey[] = "Ui/Language";
 
-// The language held in store under LanguageKey; Chinese when the key is absent or holds anything but a locale.
+// The language held in store under kLanguageKey; Chinese when the key is absent or holds anything but a locale.
 QLocale readLanguage(const QSettings &store);
 
 // The language in the batch program's store (organisation "Korvane", application "Bastlane", native format), for

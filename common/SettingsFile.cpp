@@ -17,8 +17,8 @@ namespace korvane {
 
 namespace {
 
-const int MaxNesting = 32;
-const int MaxBackups = 100;
+const int kMaxNesting = 32;
+const int kMaxBackups = 100;
 
 bool isBlank(char c)
 {
@@ -229,8 +229,8 @@ public:
 
     bool readVariant(int depth)
     {
-        if (depth > MaxNesting)
-            return fail(QStringLiteral("it nests more than %1 levels deep").arg(MaxNesting));
+        if (depth > kMaxNesting)
+            return fail(QStringLiteral("it nests more than %1 levels deep").arg(kMaxNesting));
         quint32 type = 0;
         if (!readUInt32(&type))
             return false;
@@ -518,7 +518,7 @@ bool checkSettingsFile(const QString &path, QString *error)
 
 QString quarantineSettingsFile(const QString &path, QString *error)
 {
-    for (int n = 0; n < MaxBackups; ++n) {
+    for (int n = 0; n < kMaxBackups; ++n) {
         const QString backup =
             n == 0 ? path + QLatin1String(".damaged") : QStringLiteral("%1.damaged.%2").arg(path).arg(n);
         const QFileInfo taken(backup);
@@ -530,7 +530,7 @@ QString quarantineSettingsFile(const QString &path, QString *error)
         *error = file.errorString();
         return QString();
     }
-    *error = QStringLiteral("%1 backups of it are there already").arg(MaxBackups);
+    *error = QStringLiteral("%1 backups of it are there already").arg(kMaxBackups);
     return QString();
 }
 

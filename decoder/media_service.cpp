@@ -1,8 +1,8 @@
 #include "media_service.h"
 
-#include "byte_order.h"
+#include "sdk/byte_order.h"
+#include "sdk/stream_wire.h"
 #include "stream_shape.h"
-#include "stream_wire.h"
 
 #include <cstdarg>
 #include <cstdio>

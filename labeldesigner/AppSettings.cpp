@@ -1,8 +1,8 @@
 #include "AppSettings.h"
 
-#include "Language.h"
-#include "SettingsFile.h"
-#include "WindowState.h"
+#include "common/Language.h"
+#include "common/SettingsFile.h"
+#include "common/WindowState.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -12,10 +12,10 @@
 
 namespace {
 
-const char *const ShowGridKey = "Ui/ShowGrid";
-const char *const PageSizeKey = "Printer/PageSizeMM";
-const char *const PrintDpiKey = "Printer/PrintDPI";
-const char *const RecentFileKey = "Ui/MostRecentFile";
+const char *const kShowGridKey = "Ui/ShowGrid";
+const char *const kPageSizeKey = "Printer/PageSizeMM";
+const char *const kPrintDpiKey = "Printer/PrintDPI";
+const char *const kRecentFileKey = "Ui/MostRecentFile";
 
 } // namespace
 
@@ -71,17 +71,17 @@ void AppSettings::saveWindowState(QMainWindow *window)
 
 bool AppSettings::showGrid() const
 {
-    return m_settings->value(QLatin1String(ShowGridKey), true).toBool();
+    return m_settings->value(QLatin1String(kShowGridKey), true).toBool();
 }
 
 void AppSettings::setShowGrid(bool show)
 {
-    setValue(QLatin1String(ShowGridKey), show);
+    setValue(QLatin1String(kShowGridKey), show);
 }
 
 QSizeF AppSettings::pageSizeMM() const
 {
-    const QVariant value = m_settings->value(QLatin1String(PageSizeKey));
+    const QVariant value = m_settings->value(QLatin1String(kPageSizeKey));
     // A stored value of another type would read as an empty page; a huge one would make a huge scene and view.
     const QSizeF size = value.toSizeF();
     if (value.userType() != QMetaType::QSizeF || !(size.width() > 0 && size.width() <= kMaxPageSideMM) ||
@@ -92,24 +92,24 @@ QSizeF AppSettings::pageSizeMM() const
 
 void AppSettings::setPageSizeMM(const QSizeF &size)
 {
-    setValue(QLatin1String(PageSizeKey), size);
+    setValue(QLatin1String(kPageSizeKey), size);
 }
 
 int AppSettings::printDPI() const
 {
     bool ok = false;
-    const int dpi = m_settings->value(QLatin1String(PrintDpiKey), 300).toInt(&ok);
+    const int dpi = m_settings->value(QLatin1String(kPrintDpiKey), 300).toInt(&ok);
     return ok && dpi > 0 && dpi <= kMaxPrintDpi ? dpi : 300;
 }
 
 void AppSettings::setPrintDPI(int dpi)
 {
-    setValue(QLatin1String(PrintDpiKey), dpi);
+    setValue(QLatin1String(kPrintDpiKey), dpi);
 }
 
 QString AppSettings::mostRecentFile() const
 {
-    const QString path = m_settings->value(QLatin1String(RecentFileKey)).toString();
+    const QString path = m_settings->value(QLatin1String(kRecentFileKey)).toString();
     // Earlier versions stored the translated word for an unnamed document as if it were a path.
     if (path == QLatin1String("Unnamed") || path == QStringLiteral("\u672a\u547d\u540d"))
         return QString();
@@ -118,7 +118,7 @@ QString AppSettings::mostRecentFile() const
 
 void AppSettings::setMostRecentFile(const QString &path)
 {
-    setValue(QLatin1String(RecentFileKey), path);
+    setValue(QLatin1String(kRecentFileKey), path);
 }
 
 const QHash<QString, QSet<QString>> &AppSettings::mimeTypes()

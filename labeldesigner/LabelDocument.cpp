@@ -21,17 +21,17 @@
 #include <cmath>
 #include <cstring>
 
-static_assert(kMaxQrPixels == 16 * qint64(MaxQrPixmapSide) * MaxQrPixmapSide,
+static_assert(kMaxQrPixels == 16 * qint64(kMaxQrPixmapSide) * kMaxQrPixmapSide,
               "sixteen QR pictures of the largest size");
 
-const char *const LabelMimeType = "application/{82959F55-A005-4F9B-A468-955D521D9691}";
+const char *const kLabelMimeType = "application/{82959F55-A005-4F9B-A468-955D521D9691}";
 
 namespace {
 
 // Scene coordinates, sizes and angles beyond this are no label's.
-constexpr double MaxCoordinate = 1.0e6;
-constexpr double MaxPenWidth = 1000;
-constexpr double MaxPointSize = 10000;
+constexpr double kMaxCoordinate = 1.0e6;
+constexpr double kMaxPenWidth = 1000;
+constexpr double kMaxPointSize = 10000;
 constexpr qint32 MaxBoxSide = 1000000;
 
 // Texts under the context "LabelDocument", which lupdate reads from the declaration.
@@ -140,7 +140,7 @@ private:
     }
 
     // outOfRange: the message, %1 the value.
-    bool finite(const char *outOfRange, double limit = MaxCoordinate)
+    bool finite(const char *outOfRange, double limit = kMaxCoordinate)
     {
         double value = 0;
         if (!f64(&value))
@@ -167,8 +167,8 @@ private:
         if (!u32(&raw))
             return false;
         *value = qint32(raw);
-        if (*value < 0 || *value > MaxQrPixmapSide)
-            return fail(DocumentText::tr(outOfRange).arg(*value).arg(MaxQrPixmapSide));
+        if (*value < 0 || *value > kMaxQrPixmapSide)
+            return fail(DocumentText::tr(outOfRange).arg(*value).arg(kMaxQrPixmapSide));
         return true;
     }
 
@@ -284,7 +284,7 @@ private:
         double width = 0;
         if (!f64(&width))
             return false;
-        if (!std::isfinite(width) || width < 0 || width > MaxPenWidth)
+        if (!std::isfinite(width) || width < 0 || width > kMaxPenWidth)
             return fail(DocumentText::tr("the pen width %1 is out of range").arg(width));
         if (!brush() || !finite(QT_TRANSLATE_NOOP("LabelDocument", "the miter limit %1 is out of range")))
             return false;
@@ -306,9 +306,9 @@ private:
         quint32 pixelSize = 0;
         if (!f64(&pointSize) || !u32(&pixelSize))
             return false;
-        if (!std::isfinite(pointSize) || (pointSize != -1 && (pointSize <= 0 || pointSize > MaxPointSize)))
+        if (!std::isfinite(pointSize) || (pointSize != -1 && (pointSize <= 0 || pointSize > kMaxPointSize)))
             return fail(DocumentText::tr("the font size %1 is out of range").arg(pointSize));
-        if (qint32(pixelSize) != -1 && (qint32(pixelSize) <= 0 || qint32(pixelSize) > MaxPointSize))
+        if (qint32(pixelSize) != -1 && (qint32(pixelSize) <= 0 || qint32(pixelSize) > kMaxPointSize))
             return fail(DocumentText::tr("the font pixel size %1 is out of range").arg(qint32(pixelSize)));
         // Style hint, strategy, a zero byte, weight, bits, stretch, extended bits, letter and word spacing,
         // hinting preference, capitalisation.
@@ -374,7 +374,7 @@ template <class Item> bool applyRecord(const QByteArray &data, const RecordSpan 
 {
     const QByteArray bytes = QByteArray::fromRawData(data.constData() + span.begin, span.end - span.begin);
     QDataStream stream(bytes);
-    stream.setVersion(RecordVersion);
+    stream.setVersion(kRecordVersion);
     stream >> *item;
     return stream.status() == QDataStream::Ok && stream.atEnd();
 }
@@ -577,7 +577,7 @@ bool openDocumentStream(QFile &file, QDataStream &stream, QString *error)
                 DocumentText::tr("%1 needs a more recent version of %2").arg(name, QCoreApplication::applicationName());
         return false;
     }
-    stream.setVersion(RecordVersion);
+    stream.setVersion(kRecordVersion);
     return true;
 }
 
@@ -586,7 +586,7 @@ QByteArray documentBytes(const QGraphicsScene *scene)
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream << DocumentMagic << DocumentVersion;
-    stream.setVersion(RecordVersion);
+    stream.setVersion(kRecordVersion);
     writeItems(stream, scene->items(Qt::DescendingOrder));
     return bytes;
 }
@@ -622,7 +622,7 @@ QByteArray itemBytes(const QList<QGraphicsItem *> &items)
 {
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
-    stream.setVersion(RecordVersion);
+    stream.setVersion(kRecordVersion);
     writeItems(stream, items);
     return bytes;
 }
@@ -630,7 +630,7 @@ QByteArray itemBytes(const QList<QGraphicsItem *> &items)
 void copyItems(const QList<QGraphicsItem *> &items)
 {
     auto *mime = new QMimeData;
-    mime->setData(QString::fromLatin1(LabelMimeType), itemBytes(items));
+    mime->setData(QString::fromLatin1(kLabelMimeType), itemBytes(items));
     QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
 }
 

@@ -20,7 +20,7 @@ class TextItem;
 constexpr qint32 DocumentMagic = 0x034A9F21;
 constexpr qint16 DocumentVersion = 2;
 // The stream version of item records, in documents and on the clipboard.
-constexpr QDataStream::Version RecordVersion = QDataStream::Qt_5_13;
+constexpr QDataStream::Version kRecordVersion = QDataStream::Qt_5_13;
 // Inputs larger than this are refused before anything is parsed.
 constexpr qint64 MaxDocumentBytes = 4 * 1024 * 1024;
 // What one read (a document or a paste) may add at most: items, and pixels of QR pictures (sixteen of the largest).
@@ -29,7 +29,7 @@ constexpr int kMaxItems = 1000;
 constexpr qint64 kMaxQrPixels = 16 * 999 * 999;
 // Longest text or HTML that a paste takes from another program.
 constexpr int kMaxPastedChars = 64 * 1024;
-extern const char *const LabelMimeType;
+extern const char *const kLabelMimeType;
 
 // One record each, in the stream's byte order and version.
 QDataStream &operator<<(QDataStream &stream, const BoxItem &item);
@@ -66,7 +66,7 @@ bool loadDocument(const QString &path, QGraphicsScene *scene, QList<QGraphicsIte
 
 // The records of items, as the clipboard carries them.
 QByteArray itemBytes(const QList<QGraphicsItem *> &items);
-// Puts the records of items on the clipboard under LabelMimeType.
+// Puts the records of items on the clipboard under kLabelMimeType.
 void copyItems(const QList<QGraphicsItem *> &items);
 
 // The text that a paste of clipboard data other than the private format makes: its plain text, or the text of its

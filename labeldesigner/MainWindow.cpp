@@ -46,8 +46,8 @@
 
 namespace {
 
-constexpr int StatusTimeout = 10000;
-constexpr int GridSpacing = 36;
+constexpr int kStatusTimeout = 10000;
+constexpr int kGridSpacing = 36;
 
 bool hasProperty(const QObject *object, const char *name)
 {
@@ -273,7 +273,7 @@ void MainWindow::updateUi()
         action->setEnabled(!selected.isEmpty());
     m_alignmentAction->setEnabled(selected.count() >= 2);
     const QMimeData *mime = QApplication::clipboard()->mimeData();
-    m_pasteAction->setEnabled(mime && (mime->hasFormat(LabelMimeType) || mime->hasHtml() || mime->hasText()));
+    m_pasteAction->setEnabled(mime && (mime->hasFormat(kLabelMimeType) || mime->hasHtml() || mime->hasText()));
 
     bool angle = false, brush = false, pen = false;
     for (QGraphicsItem *item : selected) {
@@ -403,7 +403,7 @@ bool MainWindow::loadFile()
         if (QObject *object = objectOf(item))
             connectItem(object);
     }
-    statusBar()->showMessage(tr("Loaded %1").arg(path), StatusTimeout);
+    statusBar()->showMessage(tr("Loaded %1").arg(path), kStatusTimeout);
     setWindowModified(false);
     updateUi();
     return true;
@@ -536,10 +536,10 @@ void MainWindow::editPaste()
     const QMimeData *mime = QApplication::clipboard()->mimeData(QClipboard::Clipboard);
     if (!mime)
         return;
-    if (mime->hasFormat(LabelMimeType)) {
-        QByteArray bytes = mime->data(LabelMimeType);
+    if (mime->hasFormat(kLabelMimeType)) {
+        QByteArray bytes = mime->data(kLabelMimeType);
         QDataStream stream(&bytes, QIODevice::ReadOnly);
-        stream.setVersion(RecordVersion);
+        stream.setVersion(kRecordVersion);
         QList<QGraphicsItem *> items;
         QString error;
         if (!readItems(stream, m_scene, m_pasteOffset, true, &items, &error)) {
@@ -641,17 +641,17 @@ void MainWindow::editClearTransforms()
 void MainWindow::buildGrid()
 {
     const QRectF rect = m_scene->sceneRect();
-    const int maxX = int(std::ceil(rect.width())) / GridSpacing * GridSpacing;
-    const int maxY = int(std::ceil(rect.height())) / GridSpacing * GridSpacing;
+    const int maxX = int(std::ceil(rect.width())) / kGridSpacing * kGridSpacing;
+    const int maxY = int(std::ceil(rect.height())) / kGridSpacing * kGridSpacing;
     const QPen pen(QColor(175, 175, 175, 255));
     m_gridGroup = new QGraphicsItemGroup;
-    for (int x = 0; x <= maxX; x += GridSpacing) {
+    for (int x = 0; x <= maxX; x += kGridSpacing) {
         auto *line = new QGraphicsLineItem(x, 0, x, maxY);
         line->setPen(pen);
         line->setZValue(std::numeric_limits<int>::min());
         m_gridGroup->addToGroup(line);
     }
-    for (int y = 0; y <= maxY; y += GridSpacing) {
+    for (int y = 0; y <= maxY; y += kGridSpacing) {
         auto *line = new QGraphicsLineItem(0, y, maxX, y);
         line->setPen(pen);
         line->setZValue(-1000);
@@ -688,7 +688,7 @@ bool MainWindow::filePrint()
         return false;
     }
     const QString name = windowFilePath().isEmpty() ? tr("Unnamed") : windowFilePath();
-    statusBar()->showMessage(tr("Printed %1").arg(name), StatusTimeout);
+    statusBar()->showMessage(tr("Printed %1").arg(name), kStatusTimeout);
     return true;
 }
 
@@ -746,7 +746,7 @@ bool MainWindow::exportSvg(const QString &fileName)
         showError(error);
         return false;
     }
-    statusBar()->showMessage(tr("Exported %1").arg(fileName), StatusTimeout);
+    statusBar()->showMessage(tr("Exported %1").arg(fileName), kStatusTimeout);
     return true;
 }
 
@@ -758,6 +758,6 @@ bool MainWindow::exportImage(const QString &fileName)
         showError(error);
         return false;
     }
-    statusBar()->showMessage(tr("Exported %1").arg(fileName), StatusTimeout);
+    statusBar()->showMessage(tr("Exported %1").arg(fileName), kStatusTimeout);
     return true;
 }

@@ -1,7 +1,7 @@
 #include "QRCodeItem.h"
 
 #include "BoxItem.h"
-#include "QrSymbol.h"
+#include "common/QrSymbol.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -11,9 +11,9 @@
 QPixmap renderQrPixmap(const QString &text, int w, int h)
 {
     // Checked before anything is allocated: a document may ask for any size.
-    if (w < 0 || h < 0 || w > MaxQrPixmapSide || h > MaxQrPixmapSide) {
+    if (w < 0 || h < 0 || w > kMaxQrPixmapSide || h > kMaxQrPixmapSide) {
         qDebug().noquote()
-            << QStringLiteral("QR code size %1 x %2 is out of range 0..%3").arg(w).arg(h).arg(MaxQrPixmapSide);
+            << QStringLiteral("QR code size %1 x %2 is out of range 0..%3").arg(w).arg(h).arg(kMaxQrPixmapSide);
         return QPixmap();
     }
     if (w == 0 || h == 0)

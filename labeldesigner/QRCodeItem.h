@@ -6,10 +6,10 @@
 class QGraphicsScene;
 
 // Largest picture side of a QR item, the geometry panel's range: larger sizes draw nothing.
-constexpr int MaxQrPixmapSide = 999;
+constexpr int kMaxQrPixmapSide = 999;
 
 // The text's QR symbol drawn black on white into a w x h pixmap, modules flush with the edges. Null, with a debug
-// line, when the text cannot be encoded or a side is outside 0..MaxQrPixmapSide.
+// line, when the text cannot be encoded or a side is outside 0..kMaxQrPixmapSide.
 QPixmap renderQrPixmap(const QString &text, int w, int h);
 
 // A label's QR symbol of a text (by default the placeholder "{%code%}"), one pixmap pixel per scene unit, turned

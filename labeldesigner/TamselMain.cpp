@@ -3,9 +3,9 @@
 #include "AppSettings.h"
 #include "LabelDocument.h"
 #include "LabelRenderer.h"
-#include "Language.h"
 #include "MainWindow.h"
 #include "Placeholder.h"
+#include "common/Language.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -14,7 +14,7 @@
 
 #include <functional>
 
-#include "stream_shape.h"
+#include "decoder/stream_shape.h"
 
 struct AVCodecContext;
 struct AVFrame;

@@ -1,7 +1,7 @@
 #include "NetSDKInstance.h"
 
-#include "LoginTexts.h"
 #include "StreamSink.h"
+#include "common/LoginTexts.h"
 
 #include <QCoreApplication>
 

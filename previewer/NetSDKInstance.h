@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QString>
 
-#include "netsdk.h"
+#include "sdk/netsdk.h"
 
 class StreamSink;
 

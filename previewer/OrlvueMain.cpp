@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
-#include "Language.h"
+#include "common/Language.h"
 
 int runOrlvue(QApplication &app, const QStringList &arguments)
 {

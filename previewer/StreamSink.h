@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "NetSDKInstance.h"
-#include "netsdk.h"
+#include "sdk/netsdk.h"
 
 class StreamSink
 {

@@ -5,7 +5,7 @@
 #include "StreamPlayer.h"
 #include "VideoRenderer.h"
 #include "WaitFor.h"
-#include "stream_shape.h"
+#include "decoder/stream_shape.h"
 
 #include <QAction>
 #include <QBoxLayout>

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
+#include "common/ExitCodes.h"
 #include "common/Language.h"
 #include "common/SettingsFile.h"
 #include "media/VlcCommon.h"
@@ -27,7 +28,7 @@ QCommandLineOption option(const char *shortName, const char *longName, const cha
 int runFenwarp(QtSingleApplication &app, const QStringList &arguments)
 {
     if (app.isRunning()) {
-        app.sendMessage(InstanceMessage, 500);
+        app.sendMessage(kInstanceMessage, 500);
         return 0;
     }
     QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
@@ -78,7 +79,7 @@ int runFenwarp(QtSingleApplication &app, const QStringList &arguments)
                 .arg(ip),
             QMessageBox::Ok);
         qWarning("Login %s failed!", ip.toLocal8Bit().constData());
-        return LoginFailed;
+        return korvane::kExitLoginFailed;
     }
     qInfo("Successfully logged in %s ...", ip.toLocal8Bit().constData());
     app.setActivationWindow(&dialog, true);

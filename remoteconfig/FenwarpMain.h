@@ -6,11 +6,9 @@
 
 class QtSingleApplication;
 
-// Identifier of the single instance; a second start sends InstanceMessage to the first and ends with 0.
-inline const QString InstanceId = QStringLiteral("40B916E4-9B12-4CE8-9897-484A51AA4A44");
-inline const QString InstanceMessage = QStringLiteral("message from other instance.");
-// Exit code of a failed or given-up login, which the batch program reports.
-inline constexpr int LoginFailed = 13;
+// Identifier of the single instance; a second start sends kInstanceMessage to the first and ends with 0.
+inline const QString kInstanceId = QStringLiteral("40B916E4-9B12-4CE8-9897-484A51AA4A44");
+inline const QString kInstanceMessage = QStringLiteral("message from other instance.");
 
 // Names the application, reads arguments (as QCoreApplication::arguments() gives them), loads the translation,
 // logs in and runs the dialog. Returns the exit code.

@@ -44,16 +44,37 @@ const korvane::LoginEncoding kCommandLineLogin = {korvane::TextEncoding::Local8B
 const korvane::LoginEncoding kFormLogin = {korvane::TextEncoding::Local8Bit, korvane::TextEncoding::Latin1,
                                            korvane::TextEncoding::Latin1};
 
-// Tree texts of the fixed pages by stack index.
-const char *const kFixedPages[] = {
-    QT_TRANSLATE_NOOP("RemoteConfigDialog", "网络状态"),     QT_TRANSLATE_NOOP("RemoteConfigDialog", "以太网设置"),
-    QT_TRANSLATE_NOOP("RemoteConfigDialog", "云平台设置"),   QT_TRANSLATE_NOOP("RemoteConfigDialog", "流媒体设置"),
-    QT_TRANSLATE_NOOP("RemoteConfigDialog", "28181设置"),    QT_TRANSLATE_NOOP("RemoteConfigDialog", "时间和标题"),
-    QT_TRANSLATE_NOOP("RemoteConfigDialog", "视频编码设置"), QT_TRANSLATE_NOOP("RemoteConfigDialog", "音频采集设置"),
-    QT_TRANSLATE_NOOP("RemoteConfigDialog", "音频编码设置"), QT_TRANSLATE_NOOP("RemoteConfigDialog", "补光灯设置"),
-    QT_TRANSLATE_NOOP("RemoteConfigDialog", "隐私遮挡设置"), QT_TRANSLATE_NOOP("RemoteConfigDialog", "媒体状态信息"),
-    QT_TRANSLATE_NOOP("RemoteConfigDialog", "人形识别"),     QT_TRANSLATE_NOOP("RemoteConfigDialog", "系统时间"),
-    QT_TRANSLATE_NOOP("RemoteConfigDialog", "系统维护"),
+// The three families that hold the fixed pages' code.
+struct PageFamilies {
+    NetworkPages &network;
+    MediaPages &media;
+    AlarmPages &alarm;
+};
+
+// The fixed pages by stack index: tree text and loader (none where the page reads nothing).
+const struct {
+    const char *text;
+    void (*load)(const PageFamilies &families);
+} kFixedPages[] = {
+    {QT_TRANSLATE_NOOP("RemoteConfigDialog", "网络状态"), [](const PageFamilies &f) { f.network.loadNetwork(); }},
+    {QT_TRANSLATE_NOOP("RemoteConfigDialog", "以太网设置"), [](const PageFamilies &f) { f.network.loadNetwork(); }},
+    {QT_TRANSLATE_NOOP("RemoteConfigDialog", "云平台设置"), nullptr},
+    {QT_TRANSLATE_NOOP("RemoteConfigDialog", "流媒体设置"), nullptr},
+    {QT_TRANSLATE_NOOP("RemoteConfigDialog", "28181设置"), [](const PageFamilies &f) { f.network.loadGB28181(); }},
+    {QT_TRANSLATE_NOOP("RemoteConfigDialog", "时间和标题"), [](const PageFamilies &f) { f.media.loadVideoOSD(); }},
+    {QT_TRANSLATE_NOOP("RemoteConfigDialog", "视频编码设置"),
+     [](const PageFamilies &f) { f.media.loadVideoEncoder(); }},
+    {QT_TRANSLATE_NOOP("RemoteConfigDialog", "音频采集设置"),
+     [](const PageFamilies &f) { f.media.loadAudioCapture(); }},
+    {QT_TRANSLATE_NOOP("RemoteConfigDialog", "音频编码设置"), [](const PageFamilies &f) { f.media.loadAudioCodec(); }},
+    {QT_TRANSLATE_NOOP("RemoteConfigDialog", "补光灯设置"), [](const PageFamilies &f) { f.alarm.loadLightDevice(); }},
+    {QT_TRANSLATE_NOOP("RemoteConfigDialog", "隐私遮挡设置"), [](const PageFamilies &f) { f.media.loadVideoMask(); }},
+    {QT_TRANSLATE_NOOP("RemoteConfigDialog", "媒体状态信息"), nullptr},
+    {QT_TRANSLATE_NOOP("RemoteConfigDialog", "人形识别"),
+     [](const PageFamilies &f) { f.alarm.loadHumanoidRecognition(); }},
+    {QT_TRANSLATE_NOOP("RemoteConfigDialog", "系统时间"), [](const PageFamilies &f) { f.network.loadSystemTime(); }},
+    {QT_TRANSLATE_NOOP("RemoteConfigDialog", "系统维护"),
+     [](const PageFamilies &f) { f.network.loadSystemMaintain(); }},
 };
 
 // What the user sees while a log-in blocks the GUI thread: the wait cursor, and a window with a line naming the
@@ -307,7 +328,7 @@ void RemoteConfigDialog::on_treeWidget_itemClicked(QTreeWidgetItem *item, int co
     const QString text = item->text(column);
     qDebug("打开页面 %s ", text.toUtf8().constData());
     for (int index = 0; index < int(std::size(kFixedPages)); ++index) {
-        if (text == tr(kFixedPages[index])) {
+        if (text == tr(kFixedPages[index].text)) {
             m_ui->stackedWidget->setCurrentIndex(index);
             return;
         }
@@ -347,48 +368,11 @@ void RemoteConfigDialog::on_stackedWidget_currentChanged(int arg1)
 
 void RemoteConfigDialog::loadPage(int index)
 {
-    switch (index) {
-    case 0:
-    case 1:
-        m_networkPages->loadNetwork();
-        break;
-    case 2:
-    case 3:
-        break;
-    case 4:
-        m_networkPages->loadGB28181();
-        break;
-    case 5:
-        m_mediaPages->loadVideoOSD();
-        break;
-    case 6:
-        m_mediaPages->loadVideoEncoder();
-        break;
-    case 7:
-        m_mediaPages->loadAudioCapture();
-        break;
-    case 8:
-        m_mediaPages->loadAudioCodec();
-        break;
-    case 9:
-        m_alarmPages->loadLightDevice();
-        break;
-    case 10:
-        m_mediaPages->loadVideoMask();
-        break;
-    case 12:
-        m_alarmPages->loadHumanoidRecognition();
-        break;
-    case 13:
-        m_networkPages->loadSystemTime();
-        break;
-    case 14:
-        m_networkPages->loadSystemMaintain();
-        break;
-    default:
+    if (index < 0 || index >= int(std::size(kFixedPages)) || !kFixedPages[index].load) {
         qDebug("没有加载对应页面的数据！");
-        break;
+        return;
     }
+    kFixedPages[index].load({*m_networkPages, *m_mediaPages, *m_alarmPages});
 }
 
 void RemoteConfigDialog::onROIValueChanged(int id, QPolygonF polygon, QColor default_color, QColor alarm_color)

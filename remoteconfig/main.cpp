@@ -4,6 +4,6 @@
 
 int main(int argc, char *argv[])
 {
-    QtSingleApplication app(InstanceId, argc, argv);
+    QtSingleApplication app(kInstanceId, argc, argv);
     return runFenwarp(app, QCoreApplication::arguments());
 }

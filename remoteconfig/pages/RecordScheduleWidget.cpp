@@ -156,7 +156,7 @@ QStringList RecordScheduleWidget::applySchedule(const remoteconfig::RecordSchedu
             qDebug("start: %lld, %lld", range.first, range.second - range.first);
             if (range.second <= range.first)
                 continue;
-            if (range.first < 0 || range.second > TimePickerRulds::DaySeconds)
+            if (range.first < 0 || range.second > TimePickerRulds::kDaySeconds)
                 cut.append(rangeText(range.first, range.second));
             wide.append(range);
         }
@@ -169,18 +169,18 @@ QStringList RecordScheduleWidget::applySchedule(const remoteconfig::RecordSchedu
                              .arg(schedule.days[day].size()));
         if (!cut.isEmpty())
             notes.append(tr("%1: 超出当天的时段只保留当天部分: %2").arg(name, listed(cut)));
-        if (ranges.size() > TimePickerRulds::MaxRanges) {
+        if (ranges.size() > TimePickerRulds::kMaxRanges) {
             QStringList hidden;
-            for (int k = TimePickerRulds::MaxRanges; k < ranges.size(); ++k)
+            for (int k = TimePickerRulds::kMaxRanges; k < ranges.size(); ++k)
                 hidden.append(rangeText(ranges.at(k).first, ranges.at(k).second));
             notes.append(tr("%1: 有%2个时段，只能显示%3个；保存时不会保留: %4")
                              .arg(name)
                              .arg(ranges.size())
-                             .arg(int(TimePickerRulds::MaxRanges))
+                             .arg(int(TimePickerRulds::kMaxRanges))
                              .arg(listed(hidden)));
         }
         if (TimePickerRulds *ruler = m_rulers.value(day))
-            ruler->setRanges(ranges.mid(0, TimePickerRulds::MaxRanges));
+            ruler->setRanges(ranges.mid(0, TimePickerRulds::kMaxRanges));
     }
     return notes;
 }

@@ -31,7 +31,7 @@ TimePickerRulds::TimePickerRulds(QWidget *parent) : QWidget(parent), m_backgroun
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_timeLabel);
 
-    for (int k = 0; k < MaxRanges; ++k) {
+    for (int k = 0; k < kMaxRanges; ++k) {
         auto entry = QSharedPointer<RangeBar>::create();
         entry->bar = new QLabel(this);
         entry->bar->setObjectName(QStringLiteral("rangeBar%1").arg(k));
@@ -54,12 +54,12 @@ QSize TimePickerRulds::minimumSizeHint() const
 
 int TimePickerRulds::secondsAt(int x) const
 {
-    return width() > 0 ? int(double(x) / width() * double(DaySeconds)) : 0;
+    return width() > 0 ? int(double(x) / width() * double(kDaySeconds)) : 0;
 }
 
 int TimePickerRulds::pixelAt(int seconds) const
 {
-    return int(qint64(width()) * seconds / DaySeconds);
+    return int(qint64(width()) * seconds / kDaySeconds);
 }
 
 void TimePickerRulds::place(RangeBar &entry, int start, int end)
@@ -82,7 +82,7 @@ QList<TimePickerRulds::Range> TimePickerRulds::normalizedRanges(const QList<Wide
     QList<WideRange> cut;
     for (const WideRange &range : ranges) {
         const qint64 start = std::max<qint64>(range.first, 0);
-        const qint64 end = std::min<qint64>(range.second, DaySeconds);
+        const qint64 end = std::min<qint64>(range.second, kDaySeconds);
         if (end > start)
             cut.append({start, end});
     }
@@ -120,7 +120,7 @@ QList<TimePickerRulds::Range> TimePickerRulds::ranges() const
     for (const auto &entry : m_bars) {
         if (entry->bar->isHidden() || entry->endSeconds <= entry->startSeconds)
             continue;
-        list.append({std::max(entry->startSeconds, 0), std::min(entry->endSeconds, int(DaySeconds))});
+        list.append({std::max(entry->startSeconds, 0), std::min(entry->endSeconds, int(kDaySeconds))});
     }
     return list;
 }
@@ -136,7 +136,7 @@ void TimePickerRulds::selectAllDay()
     setEditable(false);
     clearRanges();
     RangeBar &entry = *m_bars.first();
-    place(entry, 0, DaySeconds);
+    place(entry, 0, kDaySeconds);
     entry.bar->show();
 }
 
@@ -175,7 +175,7 @@ void TimePickerRulds::mousePressEvent(QMouseEvent *event)
     }
     if (!free) {
         // Nothing to draw with: say why rather than ignore the press.
-        m_timeLabel->setText(tr("每天最多%1个时段").arg(int(MaxRanges)));
+        m_timeLabel->setText(tr("每天最多%1个时段").arg(int(kMaxRanges)));
         m_timeLabel->show();
         return;
     }
@@ -212,7 +212,7 @@ void TimePickerRulds::showTimeLabel(QWidget *bar)
 {
     m_timeLabel->show();
     auto clock = [](int seconds) {
-        return QTime(0, 0).addSecs(std::clamp(seconds, 0, int(DaySeconds))).toString(QStringLiteral("hh:mm"));
+        return QTime(0, 0).addSecs(std::clamp(seconds, 0, int(kDaySeconds))).toString(QStringLiteral("hh:mm"));
     };
     m_timeLabel->setText(clock(secondsAt(bar->x())) + QStringLiteral("--") + clock(secondsAt(bar->x() + bar->width())));
     updateSeconds();

@@ -21,8 +21,8 @@ public:
     // Start and end in seconds since 00:00, end exclusive.
     using Range = QPair<int, int>;
     using WideRange = QPair<qint64, qint64>;
-    static const int MaxRanges = 5;
-    static const int DaySeconds = 86400;
+    static const int kMaxRanges = 5;
+    static const int kDaySeconds = 86400;
 
     // The parent's width is the initial width.
     explicit TimePickerRulds(QWidget *parent);

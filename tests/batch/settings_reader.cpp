@@ -1,6 +1,6 @@
 // Reads "Ui/Language" as the remote configuration program and the previewer do at their start, and prints
 // the language's number and the locale's name.
-#include "SettingsFile.h"
+#include "common/SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -72,7 +72,7 @@ void TestBastlaneRun::damagedSettingsMovedAside()
 
 int main(int argc, char *argv[])
 {
-    return runSingleInstanceTest<TestBastlaneRun>(InstanceId, argc, argv);
+    return runSingleInstanceTest<TestBastlaneRun>(kInstanceId, argc, argv);
 }
 
 #include "tst_bastlane_run.moc"

@@ -1,5 +1,5 @@
-#include "IPAddress.h"
 #include "ModifyIPDialog.h"
+#include "common/IPAddress.h"
 
 #include <QLabel>
 #include <QRadioButton>

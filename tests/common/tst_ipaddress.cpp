@@ -1,4 +1,4 @@
-#include "IPAddress.h"
+#include "common/IPAddress.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "Language.h"
+#include "common/Language.h"
 #include "settings_home.h"
 
 #include <QProcess>
@@ -94,7 +94,7 @@ void TestLanguage::readLanguage()
         QSettings store(QStringLiteral("Korvane"), QStringLiteral("Bastlane"));
         store.clear();
         if (stored.isValid())
-            store.setValue(korvane::LanguageKey, stored);
+            store.setValue(korvane::kLanguageKey, stored);
     }
     // A fresh object reads what the file holds.
     const QSettings store(QStringLiteral("Korvane"), QStringLiteral("Bastlane"));
@@ -107,7 +107,7 @@ void TestLanguage::batchLanguageOfDamagedStore()
     {
         QSettings store(QStringLiteral("Korvane"), QStringLiteral("Bastlane"));
         store.clear();
-        store.setValue(korvane::LanguageKey, english);
+        store.setValue(korvane::kLanguageKey, english);
     }
     QCOMPARE(korvane::readBatchLanguage(), english);
 

@@ -1,4 +1,4 @@
-#include "LoginTexts.h"
+#include "common/LoginTexts.h"
 
 #include <QTest>
 

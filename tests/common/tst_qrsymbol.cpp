@@ -1,4 +1,4 @@
-#include "QrSymbol.h"
+#include "common/QrSymbol.h"
 #include "qr_reader.h"
 
 #include <QTest>

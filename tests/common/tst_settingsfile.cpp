@@ -1,4 +1,4 @@
-#include "SettingsFile.h"
+#include "common/SettingsFile.h"
 #include "settings_home.h"
 
 #include <QBitArray>

@@ -1,5 +1,5 @@
 // The geometry that keeps a window with its frame inside the available area of its screen.
-#include "WindowState.h"
+#include "common/WindowState.h"
 
 #include <QTest>
 

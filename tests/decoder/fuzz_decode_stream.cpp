@@ -3,10 +3,10 @@
 // checks); below: a MediaHeader is made for the bytes as payload, with codec (mode % 5: H.264, H.265, A-law,
 // mu-law, data) and, for sound, rate and channels from the mode's higher bits.
 // The callback reads every byte a frame says it holds and checks the frame's shape.
+#include "sdk/stream_wire.h"
 #include "sdr_decoder.h"
-#include "stream_wire.h"
 
-#include "byte_order.h"
+#include "sdk/byte_order.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // from a media information block and a frame head, followed by the payload.
 #pragma once
 
-#include "byte_order.h"
-#include "stream_wire.h"
+#include "sdk/byte_order.h"
+#include "sdk/stream_wire.h"
 
 #include <QByteArray>
 

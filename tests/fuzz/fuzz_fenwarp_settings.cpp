@@ -3,9 +3,9 @@
 // program follows. As at the program's start, its own store goes through the guard and the batch program's is only
 // checked: a file that Qt cannot load is moved aside whole (the program's own) or left exactly as it is (the batch
 // program's); the log-in form shows ports in their range, and what it writes over any file is there next time.
-#include "Language.h"
 #include "LoginDialog.h"
-#include "SettingsFile.h"
+#include "common/Language.h"
+#include "common/SettingsFile.h"
 #include "fuzz_support.h"
 #include "settings_fuzz_input.h"
 #include "settings_home.h"

@@ -11,9 +11,9 @@
 // a time-out (else the camera closes), bit 5 the session is destroyed in the last reply callback, bit 6 the
 // caller sends a cookie of its own, bit 7 the second write fails. Byte 1: body buffer size (bits 0-2), read sizes
 // (bits 3-5), and the seed of the read sizes.
-#include "core_transport.h"
-#include "http_parser.h"
-#include "http_session.h"
+#include "sdk/core_transport.h"
+#include "sdk/http_parser.h"
+#include "sdk/http_session.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The MediaHeader maker and the parameter-set scan on arbitrary bytes.
 // Input: 20 bytes of media information, 20 bytes of frame head, then the payload.
-#include "stream_wire.h"
+#include "sdk/stream_wire.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -3,7 +3,7 @@
 //   mode bit 0: the rest is the whole reply (head included), as a camera might send it;
 //   otherwise a head of the command is made and the body repeated to the wire length (bit 1: one byte short).
 //   mode bit 2: the request is for stream 1.
-#include "param_codec.h"
+#include "sdk/param_codec.h"
 
 #include <cstring>
 #include <vector>

@@ -1,6 +1,6 @@
 // Reply handling of the LAN search: classifier, key and body readers, SEARCH_ACK into a record, ack Status.
 // The datagram is handed over as the receive loop does (at most 2047 bytes, NUL after them).
-#include "search_client.h"
+#include "sdk/search_client.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // The progress loop fed a byte stream cut into arbitrary pieces must behave exactly as with whole messages:
 // the same callback values in the same order and the same result, never reading past what it asked for.
 // Input: one byte n (count of cut lengths, 0..15), n cut lengths, then the stream.
-#include "upgrade_progress.h"
+#include "sdk/upgrade_progress.h"
 
 #include <cstring>
 #include <vector>

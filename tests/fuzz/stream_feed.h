@@ -2,7 +2,7 @@
 // side, so that they read it as they would a camera's connection.
 #pragma once
 
-#include "client_stream.h"
+#include "sdk/client_stream.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -467,7 +467,7 @@ void TestMainWindow::pasteWithoutItems_data()
     QTest::newRow("unknown type word") << QByteArray::fromHex("00010009") << true;
     QByteArray many;
     QDataStream stream(&many, QIODevice::WriteOnly);
-    stream.setVersion(RecordVersion);
+    stream.setVersion(kRecordVersion);
     for (int i = 0; i <= kMaxItems; ++i)
         stream << qint32(QRCodeItem::Type) << QPointF(i, 0) << 0.0 << qint32(10) << qint32(10) << 0.0 << QString("x");
     QTest::newRow("over the item budget") << many << true;
@@ -478,7 +478,7 @@ void TestMainWindow::pasteWithoutItems()
     QFETCH(QByteArray, records);
     QFETCH(bool, told);
     auto *mime = new QMimeData;
-    mime->setData(LabelMimeType, records);
+    mime->setData(kLabelMimeType, records);
     QApplication::clipboard()->setMimeData(mime);
     MainWindow window;
     window.fileNew();

@@ -407,7 +407,7 @@ void TestLabelDocument::budget_data()
     QTest::addColumn<int>("loaded");
     QTest::addColumn<QString>("reason");
     const auto box = [](Records &r) { r.boxHead().pen(0, 0).solidBrush(); };
-    const auto largestQr = [](Records &r) { r.qr(MaxQrPixmapSide, MaxQrPixmapSide); };
+    const auto largestQr = [](Records &r) { r.qr(kMaxQrPixmapSide, kMaxQrPixmapSide); };
     QTest::newRow("1000 boxes") << repeated(1000, box) << 1000 << QString();
     QTest::newRow("1001 boxes") << repeated(1001, box) << 0 << "Record 1001 at byte 276000 is refused";
     QTest::newRow("16 largest QR codes") << repeated(16, largestQr) << 16 << QString();
@@ -444,8 +444,8 @@ void TestLabelDocument::clipboard()
     copyItems({box, qr});
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
     QVERIFY(mime);
-    QVERIFY(mime->hasFormat(LabelMimeType));
-    const QByteArray data = mime->data(LabelMimeType);
+    QVERIFY(mime->hasFormat(kLabelMimeType));
+    const QByteArray data = mime->data(kLabelMimeType);
     QCOMPARE(data, itemBytes({box, qr}));
 
     QDataStream stream(data);

@@ -2,8 +2,8 @@
 // writes beside the programs: its window and Qt's standard buttons show the language's texts.
 #include "AppSettings.h"
 #include "BoxItem.h"
-#include "Language.h"
 #include "MainWindow.h"
+#include "common/Language.h"
 #include "modal_answerer.h"
 #include "settings_home.h"
 
@@ -59,7 +59,7 @@ void TestTamselLanguage::windowFollowsTheSetting()
     QFETCH(QStringList, menus);
     QFETCH(QString, cancel);
     QSettings(QStringLiteral("Korvane"), QStringLiteral("Tamsel"))
-        .setValue(QLatin1String(korvane::LanguageKey), language);
+        .setValue(QLatin1String(korvane::kLanguageKey), language);
 
     // As the program's start-up loads them, from the folder of the programs.
     const QList<QTranslator *> installed = korvane::installTranslators(
@@ -92,7 +92,7 @@ void TestTamselLanguage::unnamedAfterLanguageSwitch()
     QSettings store(QStringLiteral("Korvane"), QStringLiteral("Tamsel"));
     store.clear();
 
-    store.setValue(QLatin1String(korvane::LanguageKey), QLocale(QLocale::Chinese, QLocale::AnyCountry));
+    store.setValue(QLatin1String(korvane::kLanguageKey), QLocale(QLocale::Chinese, QLocale::AnyCountry));
     QList<QTranslator *> installed =
         korvane::installTranslators(AppSettings::instance()->language(), {QCoreApplication::applicationName()},
                                     qEnvironmentVariable("KORVANE_BIN_DIR"));
@@ -105,7 +105,7 @@ void TestTamselLanguage::unnamedAfterLanguageSwitch()
     }
     qDeleteAll(installed);
 
-    store.setValue(QLatin1String(korvane::LanguageKey), QLocale(QLocale::English, QLocale::AnyCountry));
+    store.setValue(QLatin1String(korvane::kLanguageKey), QLocale(QLocale::English, QLocale::AnyCountry));
     ModalAnswerer errors;
     QString error;
     errors.pressNext(QMessageBox::Ok, &error);

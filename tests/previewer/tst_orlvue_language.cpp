@@ -1,8 +1,8 @@
 // The previewer started in each language that the batch program stores, offscreen, with the catalogues that the
 // build writes beside the programs: its window, the unit's actions and the QML PTZ panel show the language's texts.
-#include "Language.h"
 #include "MainWindow.h"
 #include "VisualizerUnit.h"
+#include "common/Language.h"
 #include "settings_home.h"
 
 #include <QAction>
@@ -83,7 +83,7 @@ void TestOrlvueLanguage::windowFollowsTheBatchProgram()
         QSettings batch(QStringLiteral("Korvane"), QStringLiteral("Bastlane"));
         batch.clear();
         if (stored.isValid())
-            batch.setValue(QLatin1String(korvane::LanguageKey), stored);
+            batch.setValue(QLatin1String(korvane::kLanguageKey), stored);
     }
 
     // As the program's start-up loads them, from the folder of the programs.

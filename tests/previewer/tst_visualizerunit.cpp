@@ -5,12 +5,12 @@
 // picture that stops moving is told and the stream asked for anew; a refused stream is asked for again only after
 // growing pauses; a failed log-in, a camera that does not answer (nothing at the address, or a silent camera) and a
 // refused stream are told on the video in each language; preset lists keep only the numbers a preset can have.
-#include "Language.h"
 #include "MainWindow.h"
 #include "StreamPlayer.h"
 #include "VideoRenderer.h"
 #include "VisualizerUnit.h"
 #include "camsim_process.h"
+#include "common/Language.h"
 #include "preset_values.h"
 
 #include <QAction>

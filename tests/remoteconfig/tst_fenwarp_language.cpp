@@ -2,9 +2,9 @@
 // build in the translations folder beside this test (as beside the program): the usage hint, and the dialog after
 // a login against camsim on loopback, show the language's texts.
 #include "FenwarpMain.h"
-#include "Language.h"
 #include "RemoteConfigDialog.h"
 #include "camsim_process.h"
+#include "common/Language.h"
 #include "modal_answerer.h"
 #include "settings_home.h"
 #include "single_instance_test.h"
@@ -91,7 +91,7 @@ void TestFenwarpLanguage::languageRows()
 void TestFenwarpLanguage::storeLanguage(const QLocale &language)
 {
     QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Korvane"), QStringLiteral("Bastlane"))
-        .setValue(QLatin1String(korvane::LanguageKey), language);
+        .setValue(QLatin1String(korvane::kLanguageKey), language);
 }
 
 void TestFenwarpLanguage::hintFollowsTheBatchProgram_data()
@@ -182,7 +182,7 @@ void TestFenwarpLanguage::damagedBatchSettingsGiveTheDefault()
 
 int main(int argc, char *argv[])
 {
-    return runSingleInstanceTest<TestFenwarpLanguage>(InstanceId, argc, argv);
+    return runSingleInstanceTest<TestFenwarpLanguage>(kInstanceId, argc, argv);
 }
 
 #include "tst_fenwarp_language.moc"

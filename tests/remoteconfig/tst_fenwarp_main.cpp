@@ -412,7 +412,7 @@ void TestFenwarpMain::secondStartRaisesTheFirst()
     second.start(qEnvironmentVariable("KORVANE_BIN_DIR") + "/Fenwarp", arguments("admin", kPassword));
     QVERIFY(second.waitForStarted(10000));
     QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 30000);
-    QCOMPARE(received.first().first().toString(), InstanceMessage);
+    QCOMPARE(received.first().first().toString(), kInstanceMessage);
     // This process answers the message from its event loop, which a blocking wait would stall.
     QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 30000);
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
@@ -421,7 +421,7 @@ void TestFenwarpMain::secondStartRaisesTheFirst()
 
 int main(int argc, char *argv[])
 {
-    return runSingleInstanceTest<TestFenwarpMain>(InstanceId, argc, argv);
+    return runSingleInstanceTest<TestFenwarpMain>(kInstanceId, argc, argv);
 }
 
 #include "tst_fenwarp_main.moc"

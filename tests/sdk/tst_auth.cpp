@@ -1,4 +1,4 @@
-#include "http_auth.h"
+#include "sdk/http_auth.h"
 
 #include <QTest>
 

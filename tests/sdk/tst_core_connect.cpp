@@ -1,5 +1,5 @@
-#include "core_connect.h"
 #include "scripted_peer.h"
+#include "sdk/core_connect.h"
 
 #include <QElapsedTimer>
 #include <QTest>

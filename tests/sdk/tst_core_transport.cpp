@@ -1,5 +1,5 @@
-#include "core_transport.h"
 #include "scripted_peer.h"
+#include "sdk/core_transport.h"
 
 #include <QElapsedTimer>
 #include <QTest>

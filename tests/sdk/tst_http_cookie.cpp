@@ -1,4 +1,4 @@
-#include "http_cookie.h"
+#include "sdk/http_cookie.h"
 
 #include <QTest>
 

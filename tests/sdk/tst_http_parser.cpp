@@ -1,4 +1,4 @@
-#include "http_parser.h"
+#include "sdk/http_parser.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "core_transport.h"
-#include "http_session.h"
 #include "scripted_peer.h"
+#include "sdk/core_transport.h"
+#include "sdk/http_session.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "http_url.h"
+#include "sdk/http_url.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "netsdk.h"
+#include "sdk/netsdk.h"
 #include "stdout_capture.h"
 
 #include <QTest>

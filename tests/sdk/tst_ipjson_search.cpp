@@ -1,5 +1,5 @@
 // JSON bodies of the LAN search: SEARCH_ACK into DeviceRecord, SETNET and COMMAND bodies, ack Status.
-#include "ipjson_search.h"
+#include "sdk/ipjson_search.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // The binary parameter codec: heads, record conversions in both directions, value lists and reply checks.
 // Expected offsets come from the camera's documented layouts, written here independently of the codec's tables.
-#include "param_codec.h"
+#include "sdk/param_codec.h"
 #include "stdout_capture.h"
 
 #include <QTest>

@@ -2,9 +2,9 @@
 // compared; the read-only commands read from camsim's seeds.
 #include "camsim_process.h"
 
-#include "netsdk.h"
-#include "param_codec.h"
-#include "param_layouts.h"
+#include "sdk/netsdk.h"
+#include "sdk/param_codec.h"
+#include "sdk/param_layouts.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 

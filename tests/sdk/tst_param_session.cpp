@@ -1,7 +1,7 @@
 #include "camsim_process.h"
-#include "netsdk.h"
-#include "param_session.h"
 #include "scripted_peer.h"
+#include "sdk/netsdk.h"
+#include "sdk/param_session.h"
 #include "stdout_capture.h"
 
 #include <QJsonArray>

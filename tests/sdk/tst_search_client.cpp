@@ -1,5 +1,5 @@
 // Client layer of the LAN search without sockets: client id, Cseq, requests, classification and reply handling.
-#include "search_client.h"
+#include "sdk/search_client.h"
 #include "stdout_capture.h"
 
 #include <QRegularExpression>

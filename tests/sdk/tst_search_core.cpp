@@ -1,6 +1,6 @@
 // Send and receive loop of the search socket layer, driven over a local datagram socket pair (no network).
-#include "search_client.h"
-#include "search_core.h"
+#include "sdk/search_client.h"
+#include "sdk/search_core.h"
 #include "stdout_capture.h"
 
 #include <QElapsedTimer>

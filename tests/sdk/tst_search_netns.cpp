@@ -1,7 +1,7 @@
 // LAN search, SETNET and COMMAND against camsim, inside the namespace pair of tests/netns/run.sh: the client
 // namespace holds 192.0.2.1/24, camsim serves its cameras in the camera namespace.
 #include "camsim_process.h"
-#include "netsdk.h"
+#include "sdk/netsdk.h"
 #include "stdout_capture.h"
 
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
 // Request bytes and the head/body readers of the LAN search messages.
-#include "search_text.h"
+#include "sdk/search_text.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // The stream client against camsim's stream port: real video that libavcodec decodes, the receive loop's events
 // through a camera restart and the fault switches, pause, stop and playback.
 #include "channels_fixture.h"
-#include "client_stream.h"
-#include "netsdk.h"
+#include "sdk/client_stream.h"
+#include "sdk/netsdk.h"
 
 #include <QTcpSocket>
 #include <QTest>

@@ -1,7 +1,7 @@
 // The stream client's wire format over a socketpair: request bytes, acknowledgements, frames and their
 // MediaHeader, and how the reader keeps in step after what it refuses.
-#include "client_stream.h"
-#include "stream_wire.h"
+#include "sdk/client_stream.h"
+#include "sdk/stream_wire.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "camsim_process.h"
-#include "channel_limits.h"
-#include "netsdk.h"
+#include "sdk/channel_limits.h"
+#include "sdk/netsdk.h"
 #include "stdout_capture.h"
 
 #include <QCryptographicHash>

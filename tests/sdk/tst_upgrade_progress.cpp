@@ -1,4 +1,4 @@
-#include "upgrade_progress.h"
+#include "sdk/upgrade_progress.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "client_upload.h"
-#include "netsdk.h"
-#include "param_session.h"
+#include "sdk/client_upload.h"
+#include "sdk/netsdk.h"
+#include "sdk/param_session.h"
 #include "stdout_capture.h"
 
 #include "camsim_process.h"

@@ -4,7 +4,7 @@
 //
 //     int main(int argc, char *argv[])
 //     {
-//         return runSingleInstanceTest<TestFenwarpMain>(InstanceId, argc, argv);
+//         return runSingleInstanceTest<TestFenwarpMain>(kInstanceId, argc, argv);
 //     }
 #pragma once
 

@@ -1,7 +1,7 @@
 // The translation sources of the four programs: every text is finished, keeps its placeholders and carries no
 // markup; lupdate finds no text in a program's sources that its .ts lacks; the build's .qm files load under the
 // names that the programs' start-up looks for and translate every text as the .ts does.
-#include "Language.h"
+#include "common/Language.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // The network status, Ethernet, GB28181, system time and maintenance pages of the configuration dialog: their field
 // conversions, and the pages logged in to camsim on loopback (what they show, the exact words a save sends, and
 // what a save, reboot or factory reset does to the dialog).
-#include "IPAddress.h"
 #include "RemoteConfigDialog.h"
 #include "camsim_process.h"
+#include "common/IPAddress.h"
 #include "modal_answerer.h"
 #include "page_fixture.h"
 #include "session/PageFields.h"

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 if (range.second > range.first)
                     wide.append(range);
             for (const TimePickerRulds::Range &range : TimePickerRulds::normalizedRanges(wide))
-                if (range.first < 0 || range.second > TimePickerRulds::DaySeconds || range.first >= range.second)
+                if (range.first < 0 || range.second > TimePickerRulds::kDaySeconds || range.first >= range.second)
                     std::abort();
         }
     }
