@@ -360,7 +360,7 @@ void TestDesignerPrint::failures_data()
     QTest::addColumn<QString>("message");
     const QString missing = QDir::temp().filePath("tst_designerprint-missing.tmz");
     QTest::newRow("no server") << QStringList{"--print", "--config", "TEMPLATE"} << false << false
-                               << "No printer is set up";
+                               << "The print service cannot be reached at ";
     QTest::newRow("queue refuses jobs") << QStringList{"--print", "--config", "TEMPLATE"} << true << true
                                         << "refused the job: ";
     QTest::newRow("bad config") << QStringList{"--print", "--config", missing} << true << false
