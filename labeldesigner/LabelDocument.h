@@ -31,7 +31,7 @@ constexpr qint64 kMaxQrPixels = 16 * 999 * 999;
 // Longest text or HTML that a paste takes from another program, and longest text of a record.
 constexpr int kMaxPastedChars = 64 * 1024;
 // The characters of all texts that one read may add: laying out more keeps the window busy for seconds.
-constexpr qint64 kMaxTextChars = 4 * kMaxPastedChars;
+constexpr qint64 kMaxTextChars = 2 * kMaxPastedChars;
 // Largest font size of a text record, the text editor's.
 constexpr double kMaxFontPointSize = 280;
 extern const char *const LabelMimeType;

@@ -227,7 +227,7 @@ QString LabelRenderer::quoted(const QString &text)
     start.replace(QLatin1Char('\n'), QLatin1Char(' '));
     if (text.size() <= shown)
         return QStringLiteral("\"%1\"").arg(start);
-    return tr("\"%1...\" (%n characters)", nullptr, text.size()).arg(start);
+    return tr("\"%1...\" (%2 characters)").arg(start).arg(text.size());
 }
 
 bool LabelRenderer::paint(QPainter *painter, const QRectF &target, QString *error)

@@ -76,7 +76,7 @@ QString itemList(const QStringList &names)
     constexpr int shown = 10;
     QStringList lines = names.mid(0, shown);
     if (names.size() > shown)
-        lines << MainWindow::tr("and %n more", nullptr, names.size() - shown);
+        lines << MainWindow::tr("and %1 more").arg(names.size() - shown);
     return lines.join(QLatin1Char('\n'));
 }
 
