@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDate>
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -78,6 +79,7 @@ private slots:
     void previewLeavesPrinterAsSet();
     void printAsksAboutItemsOutsidePage_data();
     void printAsksAboutItemsOutsidePage();
+    void templateMadeToFitFourByTwo();
     void printKeepsPastedText();
     void printRefused_data();
     void printRefused();
@@ -1058,6 +1060,69 @@ void TestMainWindow::printAsksAboutItemsOutsidePage()
     QCOMPARE(printText, QString("Print"));
     QVERIFY(inside->isVisible());
     QCOMPARE(QFile::exists(pdf), printed);
+}
+
+// The README's steps for 4 x 2 in labels: the QR code made 120 points in the geometry panel and moved to the top left
+// corner, the texts to the right of it from the grid line 2 in from the left; nothing is cut and the code reads back.
+void TestMainWindow::templateMadeToFitFourByTwo()
+{
+    for (const char *tool : {"pdftoppm", "pdfinfo", "pdftotext"}) {
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            QSKIP("poppler-utils is missing");
+    }
+    QTemporaryDir folder;
+    AppSettings::instance()->setPageSizeMM(QSizeF(101.6, 50.8));
+    AppSettings::instance()->setMostRecentFile(qEnvironmentVariable("KORVANE_BIN_DIR") + "/4x2.tmz");
+    MainWindow window;
+    Placeholder placeholder;
+    placeholder.set("code", "KV-0042");
+    placeholder.set("serial", "SN0123456789");
+    window.setPlaceholder(&placeholder);
+    window.openStartupDocument();
+    QTRY_COMPARE(labelItems(window.scene()).size(), 3);
+    QRCodeItem *qr = nullptr;
+    QList<TextItem *> texts;
+    for (QGraphicsItem *item : labelItems(window.scene())) {
+        if (auto *code = qgraphicsitem_cast<QRCodeItem *>(item))
+            qr = code;
+        else if (auto *text = qgraphicsitem_cast<TextItem *>(item))
+            texts.append(text);
+    }
+    QVERIFY(qr);
+    QCOMPARE(texts.size(), 2);
+    qr->setSelected(true);
+    const QList<QSpinBox *> sizes = window.findChild<TransformWidget *>()->findChildren<QSpinBox *>();
+    QCOMPARE(sizes.size(), 2);
+    sizes.at(0)->setValue(120);
+    sizes.at(1)->setValue(120);
+    QCOMPARE(qr->pixmap().size(), QSize(120, 120));
+    qr->setPos(12, 12);
+    std::sort(texts.begin(), texts.end(), [](TextItem *a, TextItem *b) { return a->y() < b->y(); });
+    texts.at(0)->setPos(144, 36);
+    texts.at(1)->setPos(144, 72);
+
+    const QString pdf = folder.filePath("label.pdf");
+    window.printer()->setOutputFormat(QPrinter::PdfFormat);
+    window.printer()->setOutputFileName(pdf);
+    // Nothing is cut: no question.
+    ModalAnswerer answerer;
+    QString asked;
+    answerer.pressNext(QMessageBox::Cancel, &asked);
+    QVERIFY(window.filePrint());
+    QVERIFY2(asked.isEmpty(), qPrintable(asked));
+    QString size;
+    pdfPage(pdf, &size);
+    QCOMPARE(size, QString("288 x 144 pts"));
+    QByteArray text;
+    QString error;
+    QVERIFY2(readQrSymbol(pdf + "-page.png", &text, &error), qPrintable(error));
+    QCOMPARE(text, QByteArray("KV-0042"));
+    QProcess words;
+    words.start("pdftotext", {pdf, "-"});
+    QVERIFY(words.waitForFinished(60000));
+    const QByteArray printed = words.readAllStandardOutput();
+    QVERIFY2(printed.contains("SN0123456789") && printed.contains(QDate::currentDate().toString("yyyy").toUtf8()),
+             printed.constData());
 }
 
 // Printing leaves every item as it was: a text pasted from rich text keeps its text, font and colour.
