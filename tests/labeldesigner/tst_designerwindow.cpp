@@ -1141,6 +1141,8 @@ void TestMainWindow::printKeepsPastedText()
     auto *item = qgraphicsitem_cast<TextItem *>(labelItems(window.scene()).value(0));
     QVERIFY(item);
     QCOMPARE(item->toPlainText(), QString("{%serial%}"));
+    // On the page: an item the page cuts is asked about first.
+    item->setPos(20, 20);
     const QString html = item->toHtml();
     const QFont font = item->font();
     const QColor colour = item->defaultTextColor();
