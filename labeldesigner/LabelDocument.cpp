@@ -31,7 +31,8 @@ namespace {
 // Scene coordinates, sizes and angles beyond this are no label's.
 constexpr double kMaxCoordinate = 1.0e6;
 constexpr double kMaxPenWidth = 1000;
-constexpr double kMaxPointSize = 10000;
+// Pixel sizes are the point sizes at the text layout's 96 dpi.
+constexpr double kMaxPixelSize = kMaxFontPointSize * 96 / 72;
 constexpr qint32 MaxBoxSide = 1000000;
 
 // Texts under the context "LabelDocument", which lupdate reads from the declaration.
@@ -57,6 +58,8 @@ public:
     const QString &error() const { return m_error; }
     // The pixels of the QR pictures walked so far.
     qint64 qrPixels() const { return m_qrPixels; }
+    // The characters of the texts walked so far (font names aside).
+    qint64 textChars() const { return m_textChars; }
 
     bool record(qint32 type)
     {
@@ -68,9 +71,9 @@ public:
                    pen() && brush();
         case QRCodeItem::Type:
             return point() && finite(QT_TRANSLATE_NOOP("LabelDocument", "the angle %1 is out of range")) && qrSize() &&
-                   z() && string();
+                   z() && string(&m_textChars);
         case TextItem::Type:
-            return point() && z() && string() && font();
+            return point() && z() && string(&m_textChars) && font();
         default:
             // Records carry no length: what follows an unknown word cannot be found.
             return fail(DocumentText::tr("the type word 0x%1 is unknown").arg(quint32(type), 8, 16, QLatin1Char('0')));
@@ -197,7 +200,8 @@ private:
                finite(QT_TRANSLATE_NOOP("LabelDocument", "the rectangle's height %1 is out of range"));
     }
 
-    bool string()
+    // Adds the string's characters to *chars when given.
+    bool string(qint64 *chars = nullptr)
     {
         quint32 bytes = 0;
         if (!u32(&bytes))
@@ -208,6 +212,12 @@ private:
             return fail(DocumentText::tr("a text has an odd byte count"));
         if (bytes > quint32(m_size - m_pos))
             return fail(DocumentText::tr("a text of %1 bytes is longer than the data").arg(bytes));
+        // A text holds no more than a paste may bring.
+        if (bytes / 2 > quint32(kMaxPastedChars))
+            return fail(
+                DocumentText::tr("a text of %1 characters is longer than %2").arg(bytes / 2).arg(kMaxPastedChars));
+        if (chars)
+            *chars += bytes / 2;
         return skip(bytes);
     }
 
@@ -306,9 +316,9 @@ private:
         quint32 pixelSize = 0;
         if (!f64(&pointSize) || !u32(&pixelSize))
             return false;
-        if (!std::isfinite(pointSize) || (pointSize != -1 && (pointSize <= 0 || pointSize > kMaxPointSize)))
+        if (!std::isfinite(pointSize) || (pointSize != -1 && (pointSize <= 0 || pointSize > kMaxFontPointSize)))
             return fail(DocumentText::tr("the font size %1 is out of range").arg(pointSize));
-        if (qint32(pixelSize) != -1 && (qint32(pixelSize) <= 0 || qint32(pixelSize) > kMaxPointSize))
+        if (qint32(pixelSize) != -1 && (qint32(pixelSize) <= 0 || qint32(pixelSize) > kMaxPixelSize))
             return fail(DocumentText::tr("the font pixel size %1 is out of range").arg(qint32(pixelSize)));
         // Style hint, strategy, a zero byte, weight, bits, stretch, extended bits, letter and word spacing,
         // hinting preference, capitalisation.
@@ -329,6 +339,7 @@ private:
     int m_size;
     int m_pos = 0;
     qint64 m_qrPixels = 0;
+    qint64 m_textChars = 0;
     QString m_error;
 };
 
@@ -360,6 +371,8 @@ bool walkRecords(const QByteArray &data, QVector<RecordSpan> *records, QString *
             over = DocumentText::tr("a label holds at most %1 items").arg(kMaxItems);
         else if (walker.qrPixels() > kMaxQrPixels)
             over = DocumentText::tr("the QR codes would take more than %1 pixels").arg(kMaxQrPixels);
+        else if (walker.textChars() > kMaxTextChars)
+            over = DocumentText::tr("the texts would hold more than %1 characters").arg(kMaxTextChars);
         if (!over.isEmpty()) {
             if (error)
                 *error = DocumentText::tr("Record %1 at byte %2 is refused: %3.").arg(number).arg(start).arg(over);
@@ -542,13 +555,28 @@ bool readItems(QDataStream &stream, QGraphicsScene *scene, int offset, bool sele
     return true;
 }
 
+QString openFailure(const QFileDevice &file, bool writing)
+{
+    // The system's error texts are English whatever the interface's language.
+    const QFileInfo info(file.fileName());
+    if (info.isDir())
+        return DocumentText::tr("it is a folder");
+    if (writing && !QFileInfo(info.absolutePath()).isDir())
+        return DocumentText::tr("the folder %1 does not exist").arg(QDir::toNativeSeparators(info.absolutePath()));
+    if (!writing && !info.exists())
+        return DocumentText::tr("the file does not exist");
+    if (file.error() == QFileDevice::PermissionsError)
+        return DocumentText::tr("permission denied");
+    return file.errorString();
+}
+
 bool openDocumentStream(QFile &file, QDataStream &stream, QString *error)
 {
     const QString name = QFileInfo(file.fileName()).fileName();
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
             *error = DocumentText::tr("Failed to open %1: %2")
-                         .arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
+                         .arg(QDir::toNativeSeparators(file.fileName()), openFailure(file, false));
         return false;
     }
     stream.setDevice(&file);
@@ -595,7 +623,13 @@ bool saveDocument(const QString &path, const QGraphicsScene *scene, QString *err
 {
     QSaveFile file(path);
     const QByteArray bytes = documentBytes(scene);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error =
+                DocumentText::tr("Failed to save %1: %2").arg(QDir::toNativeSeparators(path), openFailure(file, true));
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
             *error = DocumentText::tr("Failed to save %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
         return false;

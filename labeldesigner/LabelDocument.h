@@ -7,6 +7,7 @@
 
 class BoxItem;
 class QFile;
+class QFileDevice;
 class QMimeData;
 class QGraphicsItem;
 class QGraphicsScene;
@@ -27,8 +28,12 @@ constexpr qint64 MaxDocumentBytes = 4 * 1024 * 1024;
 // Each QR picture is drawn when it is read; a small file of many large ones would take gigabytes.
 constexpr int kMaxItems = 1000;
 constexpr qint64 kMaxQrPixels = 16 * 999 * 999;
-// Longest text or HTML that a paste takes from another program.
+// Longest text or HTML that a paste takes from another program, and longest text of a record.
 constexpr int kMaxPastedChars = 64 * 1024;
+// The characters of all texts that one read may add: laying out more keeps the window busy for seconds.
+constexpr qint64 kMaxTextChars = 2 * kMaxPastedChars;
+// Largest font size of a text record, the text editor's.
+constexpr double kMaxFontPointSize = 280;
 extern const char *const kLabelMimeType;
 
 // One record each, in the stream's byte order and version.
@@ -47,10 +52,14 @@ void writeItems(QDataStream &stream, const QList<QGraphicsItem *> &items);
 // Reads the pairs up to the end of the stream into new items of scene, moved by (offset, offset). Items are stacked
 // in the order they were written (the first record on top), so a save of what was loaded gives the same bytes.
 // When select is set, exactly the new items end selected. On a damaged input (an unknown type word included: records
-// carry no length) or one over the budget (kMaxItems, kMaxQrPixels, MaxDocumentBytes) nothing is added and *error
-// says which record failed and why; *items gets the new items otherwise.
+// carry no length) or one over the budget (kMaxItems, kMaxQrPixels, kMaxTextChars, MaxDocumentBytes) nothing is
+// added and *error says which record failed and why; *items gets the new items otherwise.
 bool readItems(QDataStream &stream, QGraphicsScene *scene, int offset, bool select, QList<QGraphicsItem *> *items,
                QString *error = nullptr);
+
+// Why file (at path) could not be opened for reading or writing, in the user's language where the reason is a common
+// one; the system's own words otherwise.
+QString openFailure(const QFileDevice &file, bool writing);
 
 // Opens file read-only, attaches stream to it and checks magic and version; on success the stream stands at the
 // first record with its version set for the records. *error gets the message for the user otherwise.

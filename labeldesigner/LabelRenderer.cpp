@@ -1,6 +1,7 @@
 #include "LabelRenderer.h"
 
 #include "BoxItem.h"
+#include "LabelDocument.h"
 #include "Placeholder.h"
 #include "QRCodeItem.h"
 #include "TextItem.h"
@@ -15,6 +16,7 @@
 #include <QSaveFile>
 #include <QSignalBlocker>
 #include <QSvgGenerator>
+#include <QTextDocument>
 
 #include <cups/cups.h>
 
@@ -34,6 +36,23 @@ bool isLabelItem(const QGraphicsItem *item)
 {
     const int type = item->type();
     return type == BoxItem::Type || type == QRCodeItem::Type || type == TextItem::Type;
+}
+
+// Whether the CUPS scheduler answers at all: without it Qt finds no printer, although one may be set up.
+bool printServiceReachable()
+{
+    http_t *http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+    if (!http)
+        return false;
+    httpClose(http);
+    return true;
+}
+
+QString printServiceUnreachable()
+{
+    return LabelRenderer::tr("The print service cannot be reached at %1: start it (the CUPS scheduler), or check "
+                             "the printer settings.")
+        .arg(QString::fromUtf8(cupsServer()));
 }
 
 // Formats whose writers keep an alpha channel; the others would turn transparent pixels black.
@@ -83,6 +102,7 @@ public:
             auto *object = dynamic_cast<QObject *>(item);
             if (!object || !isLabelItem(item))
                 continue;
+            m_items.append(item);
             if (auto *qr = qgraphicsitem_cast<QRCodeItem *>(item))
                 m_codes.append(qr);
             const QVariant text = object->property("plainText");
@@ -120,33 +140,66 @@ public:
         for (const QRCodeItem *qr : m_codes) {
             if (!qr->isVisible() || !qr->pixmap().isNull())
                 continue;
-            const QString text = textBefore(qr);
+            const QString text = textBefore(qr, qr->plainText());
             const QPoint at = qr->scenePos().toPoint();
             if (qr->plainText().isEmpty())
-                return fail(error, LabelRenderer::tr("The QR code at (%1, %2) has nothing to encode: its text \"%3\" "
+                return fail(error, LabelRenderer::tr("The QR code at (%1, %2) has nothing to encode: its text %3 "
                                                      "is empty once filled in.")
                                        .arg(at.x())
                                        .arg(at.y())
-                                       .arg(text));
-            return fail(error, LabelRenderer::tr("The QR code at (%1, %2) cannot be made from \"%3\".")
+                                       .arg(LabelRenderer::quoted(text)));
+            return fail(error, LabelRenderer::tr("The QR code at (%1, %2) cannot be made from %3.")
                                    .arg(at.x())
                                    .arg(at.y())
-                                   .arg(qr->plainText()));
+                                   .arg(LabelRenderer::quoted(qr->plainText())));
         }
         return true;
     }
 
+    QStringList outside(const QRectF &page) const
+    {
+        // Half a point for the rounding of the page to whole points.
+        const QRectF bounds = page.adjusted(-0.5, -0.5, 0.5, 0.5);
+        QStringList names;
+        for (QGraphicsItem *item : m_items) {
+            if (!item->isVisible())
+                continue;
+            QRectF drawn = item->boundingRect();
+            if (auto *text = qgraphicsitem_cast<TextItem *>(item)) {
+                // The layout's margin is blank.
+                const qreal margin = text->document()->documentMargin();
+                drawn.adjust(margin, margin, -margin, -margin);
+            }
+            // A QR code that cannot be made draws nothing; printing refuses it anyway.
+            if (drawn.isEmpty() || bounds.contains(item->mapRectToScene(drawn)))
+                continue;
+            const QPoint at = item->scenePos().toPoint();
+            if (item->type() == QRCodeItem::Type)
+                names << LabelRenderer::tr("the QR code at (%1, %2)").arg(at.x()).arg(at.y());
+            else if (item->type() == TextItem::Type)
+                names << LabelRenderer::tr("the text %1 at (%2, %3)")
+                             .arg(LabelRenderer::quoted(textBefore(dynamic_cast<QObject *>(item),
+                                                                   static_cast<TextItem *>(item)->toPlainText())))
+                             .arg(at.x())
+                             .arg(at.y());
+            else
+                names << LabelRenderer::tr("the box at (%1, %2)").arg(at.x()).arg(at.y());
+        }
+        return names;
+    }
+
 private:
-    QString textBefore(const QRCodeItem *qr) const
+    QString textBefore(const QObject *item, const QString &current) const
     {
         for (const auto &saved : m_saved) {
-            if (saved.first == qr)
+            if (saved.first == item)
                 return saved.second;
         }
-        return qr->plainText();
+        return current;
     }
 
     const QList<QGraphicsItem *> m_selected;
+    QList<QGraphicsItem *> m_items;
     QList<QGraphicsItem *> m_hidden;
     QList<const QRCodeItem *> m_codes;
     QList<QPair<QObject *, QString>> m_saved;
@@ -159,6 +212,22 @@ LabelRenderer::LabelRenderer(QGraphicsScene *scene, const Placeholder *placehold
 bool LabelRenderer::check(QString *error)
 {
     return Filled(m_scene, m_placeholder).check(error);
+}
+
+QStringList LabelRenderer::outsidePage()
+{
+    return Filled(m_scene, m_placeholder).outside(m_scene->sceneRect());
+}
+
+QString LabelRenderer::quoted(const QString &text)
+{
+    // A long code would make a message box taller than the screen.
+    constexpr int shown = 40;
+    QString start = text.left(shown);
+    start.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (text.size() <= shown)
+        return QStringLiteral("\"%1\"").arg(start);
+    return tr("\"%1...\" (%2 characters)").arg(start).arg(text.size());
 }
 
 bool LabelRenderer::paint(QPainter *painter, const QRectF &target, QString *error)
@@ -174,6 +243,8 @@ bool LabelRenderer::print(QPrinter *printer, QString *error)
 {
     const bool native = printer->outputFormat() == QPrinter::NativeFormat;
     const QString name = native ? printer->printerName() : QDir::toNativeSeparators(printer->outputFileName());
+    if (name.isEmpty() && !printServiceReachable())
+        return fail(error, printServiceUnreachable());
     if (name.isEmpty())
         return fail(error, tr("No printer is set up: add one in the system's printer settings and make it the "
                               "default printer."));
@@ -187,6 +258,8 @@ bool LabelRenderer::print(QPrinter *printer, QString *error)
     if (!painter.end() || printer->printerState() == QPrinter::Error)
         return fail(error, tr("The printer %1 could not finish the job.").arg(name));
     // Qt hands the job to CUPS last and does not look at the answer: the scheduler's refusal is CUPS's last error.
+    if (native && cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
+        return fail(error, printServiceUnreachable());
     if (native && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
         return fail(error,
                     tr("The printer %1 refused the job: %2").arg(name, QString::fromUtf8(cupsLastErrorString())));
@@ -201,7 +274,7 @@ bool LabelRenderer::exportSvg(const QString &fileName, QString *error)
         return false;
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        return fail(error, tr("Failed to export %1: %2").arg(shown, file.errorString()));
+        return fail(error, tr("Failed to export %1: %2").arg(shown, openFailure(file, true)));
     const QSizeF page = m_scene->sceneRect().size();
     QSvgGenerator generator;
     generator.setOutputDevice(&file);
@@ -255,7 +328,7 @@ bool LabelRenderer::exportImage(const QString &fileName, int dpi, QString *error
     }
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        return fail(error, tr("Failed to export %1: %2").arg(shown, file.errorString()));
+        return fail(error, tr("Failed to export %1: %2").arg(shown, openFailure(file, true)));
     QImageWriter writer(&file, suffix.toLatin1());
     if (!writer.write(image))
         return fail(error, tr("Failed to export %1: %2").arg(shown, writer.errorString()));

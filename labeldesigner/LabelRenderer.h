@@ -32,11 +32,16 @@ public:
 
     // Whether the label can be painted: false, with the reason in *error, when a QR code cannot be made.
     bool check(QString *error = nullptr);
+    // The label items that the page cuts (wholly or partly outside it, with their placeholders filled in), each
+    // named for the user by its kind, its text and its place, topmost first.
+    QStringList outsidePage();
+    // A text as messages quote it: its start and its length when it is long.
+    static QString quoted(const QString &text);
     // Paints the page into target on an open painter (a null target is the whole paint device). False, painting
     // nothing, with the reason in *error.
     bool paint(QPainter *painter, const QRectF &target, QString *error = nullptr);
-    // One page on printer as set up by setupLabelPrinter. False with what failed: no printer set up, the job not
-    // started, or the printer's own refusal.
+    // One page on printer as set up by setupLabelPrinter. False with what failed: no printer set up, the print
+    // service not reached, the job not started, or the printer's own refusal.
     bool print(QPrinter *printer, QString *error = nullptr);
     // An SVG drawing whose size and viewBox are the page; the file is replaced only when all was written.
     bool exportSvg(const QString &fileName, QString *error = nullptr);

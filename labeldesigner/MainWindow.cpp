@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDataStream>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
@@ -38,6 +39,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPropertyAnimation>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolBar>
@@ -60,9 +62,22 @@ QObject *objectOf(QGraphicsItem *item)
     return dynamic_cast<QObject *>(item);
 }
 
+// The documents folder, or the home folder where there is none: a dialog given a missing folder offers its name as
+// the file's.
 QString documentsFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+// The items that the page cuts, one a line; a long list ends with how many more there are.
+QString itemList(const QStringList &names)
+{
+    constexpr int shown = 10;
+    QStringList lines = names.mid(0, shown);
+    if (names.size() > shown)
+        lines << MainWindow::tr("and %1 more").arg(names.size() - shown);
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -426,8 +441,13 @@ bool MainWindow::fileSave()
 
 bool MainWindow::fileSaveAs()
 {
-    QString name = QFileDialog::getSaveFileName(this, tr("%1 - Save As").arg(QApplication::applicationName()),
-                                                documentsFolder(), tr("Tamsel (*.tmz)"));
+    // A file name in a folder that exists: the document's own, or a new one in the documents folder.
+    const QFileInfo current(windowFilePath());
+    const QString proposed = !windowFilePath().isEmpty() && current.absoluteDir().exists()
+                                 ? current.absoluteFilePath()
+                                 : QDir(documentsFolder()).filePath(tr("Unnamed") + QLatin1String(".tmz"));
+    QString name = QFileDialog::getSaveFileName(this, tr("%1 - Save As").arg(QApplication::applicationName()), proposed,
+                                                tr("Tamsel (*.tmz)"));
     if (name.isEmpty())
         return false;
     if (!name.endsWith(QLatin1String(".tmz"), Qt::CaseInsensitive))
@@ -682,6 +702,17 @@ void MainWindow::clear()
 bool MainWindow::filePrint()
 {
     LabelRenderer renderer(m_scene, m_placeholder);
+    const QStringList outside = renderer.outsidePage();
+    if (!outside.isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, tr("Print"),
+                        tr("These items lie outside the page, wholly or in part, and would be cut:"),
+                        QMessageBox::Ok | QMessageBox::Cancel, this);
+        box.setInformativeText(itemList(outside));
+        box.button(QMessageBox::Ok)->setText(tr("Print"));
+        box.setDefaultButton(QMessageBox::Cancel);
+        if (box.exec() != QMessageBox::Ok)
+            return false;
+    }
     QString error;
     if (!renderer.print(m_printer.data(), &error)) {
         showError(tr("Failed to print: %1").arg(error));
@@ -700,7 +731,14 @@ void MainWindow::printPreview()
         showError(error);
         return;
     }
-    QPrintPreviewDialog dialog(m_printer.data(), this);
+    // A printer of its own: what is changed in the preview (the orientation) must not change the next Print.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(m_printer->printerName());
+    printer.setOutputFormat(m_printer->outputFormat());
+    printer.setOutputFileName(m_printer->outputFileName());
+    AppSettings *settings = AppSettings::instance();
+    setupLabelPrinter(&printer, settings->pageSizeMM(), settings->printDPI());
+    QPrintPreviewDialog dialog(&printer, this);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [&renderer](QPrinter *printer) {
         QPainter painter;
         if (painter.begin(printer))

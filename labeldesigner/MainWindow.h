@@ -47,7 +47,7 @@ public slots:
     bool fileSave();
     bool fileSaveAs();
     void fileExport();
-    // False when painting on the printer could not begin.
+    // Asks first when the page cuts items. False when that was cancelled or the label could not be printed.
     bool filePrint();
     void editSelectedItem();
     void editAddItem();

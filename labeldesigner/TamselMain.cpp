@@ -41,6 +41,12 @@ int printMostRecent(const Placeholder &placeholder)
     QPrinter printer(QPrinter::HighResolution);
     setupLabelPrinter(&printer, settings->pageSizeMM(), settings->printDPI());
     LabelRenderer renderer(&scene, &placeholder);
+    // Printed all the same, as the caller asked, but not silently.
+    const QStringList outside = renderer.outsidePage();
+    if (!outside.isEmpty())
+        std::fprintf(stderr, "%s\n",
+                     qUtf8Printable(MainText::tr("%1: these items lie outside the page and are cut: %2")
+                                        .arg(path, outside.join(QLatin1String("; ")))));
     if (!renderer.print(&printer, &error))
         return failed(MainText::tr("Failed to print %1: %2").arg(path, error));
     return 0;

@@ -258,20 +258,36 @@
         <source>The clipboard holds %1 characters of text; a label takes at most %2.</source>
         <translation>剪贴板中有 %1 个字符的文本；标签最多接受 %2 个。</translation>
     </message>
+    <message>
+        <source>a text of %1 characters is longer than %2</source>
+        <translation>一段 %1 个字符的文本超过了 %2 个字符</translation>
+    </message>
+    <message>
+        <source>the texts would hold more than %1 characters</source>
+        <translation>文本合计将超过 %1 个字符</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>它是一个文件夹</translation>
+    </message>
+    <message>
+        <source>the folder %1 does not exist</source>
+        <translation>文件夹 %1 不存在</translation>
+    </message>
+    <message>
+        <source>the file does not exist</source>
+        <translation>文件不存在</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>权限不足</translation>
+    </message>
 </context>
 <context>
     <name>LabelRenderer</name>
     <message>
         <source>Label</source>
         <translation>标签</translation>
-    </message>
-    <message>
-        <source>The QR code at (%1, %2) has nothing to encode: its text &quot;%3&quot; is empty once filled in.</source>
-        <translation>位于 (%1, %2) 的二维码没有可编码的内容：其文本“%3”替换后为空。</translation>
-    </message>
-    <message>
-        <source>The QR code at (%1, %2) cannot be made from &quot;%3&quot;.</source>
-        <translation>无法由“%3”生成位于 (%1, %2) 的二维码。</translation>
     </message>
     <message>
         <source>No printer is set up: add one in the system&apos;s printer settings and make it the default printer.</source>
@@ -308,6 +324,34 @@
     <message>
         <source>Failed to export %1: there is not enough memory for a picture of %2 x %3 pixels.</source>
         <translation>导出 %1 失败：内存不足，无法生成 %2 x %3 像素的图片。</translation>
+    </message>
+    <message>
+        <source>The print service cannot be reached at %1: start it (the CUPS scheduler), or check the printer settings.</source>
+        <translation>无法连接位于 %1 的打印服务：请启动它（CUPS 调度程序），或检查打印机设置。</translation>
+    </message>
+    <message>
+        <source>The QR code at (%1, %2) has nothing to encode: its text %3 is empty once filled in.</source>
+        <translation>位于 (%1, %2) 的二维码没有可编码的内容：其文本 %3 替换后为空。</translation>
+    </message>
+    <message>
+        <source>The QR code at (%1, %2) cannot be made from %3.</source>
+        <translation>无法由 %3 生成位于 (%1, %2) 的二维码。</translation>
+    </message>
+    <message>
+        <source>the QR code at (%1, %2)</source>
+        <translation>位于 (%1, %2) 的二维码</translation>
+    </message>
+    <message>
+        <source>the text %1 at (%2, %3)</source>
+        <translation>位于 (%2, %3) 的文本 %1</translation>
+    </message>
+    <message>
+        <source>the box at (%1, %2)</source>
+        <translation>位于 (%1, %2) 的方框</translation>
+    </message>
+    <message>
+        <source>&quot;%1...&quot; (%2 characters)</source>
+        <translation>“%1…”（共 %2 个字符）</translation>
     </message>
 </context>
 <context>
@@ -541,6 +585,14 @@
         <source>Exported %1</source>
         <translation>已导出 %1</translation>
     </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>另有 %1 项</translation>
+    </message>
+    <message>
+        <source>These items lie outside the page, wholly or in part, and would be cut:</source>
+        <translation>以下项目全部或部分位于页面之外，打印时会被裁掉：</translation>
+    </message>
 </context>
 <context>
     <name>PenWidget</name>
@@ -684,6 +736,10 @@
     <message>
         <source>Failed to print %1: %2</source>
         <translation>打印 %1 失败：%2</translation>
+    </message>
+    <message>
+        <source>%1: these items lie outside the page and are cut: %2</source>
+        <translation>%1：以下项目位于页面之外，已被裁掉：%2</translation>
     </message>
 </context>
 <context>

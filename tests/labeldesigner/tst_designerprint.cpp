@@ -33,6 +33,7 @@ private slots:
     void prints_data();
     void prints();
     void sameLabelAtEveryFontResolution();
+    void printsAndNamesItemsOutsidePage();
     void failures_data();
     void failures();
     void options_data();
@@ -352,6 +353,21 @@ void TestDesignerPrint::sameLabelAtEveryFontResolution()
     QCOMPARE(differing, 0);
 }
 
+// The template laid out for 4 x 4 in on a 4 x 2 in page: printed as asked, and standard error names what was cut.
+void TestDesignerPrint::printsAndNamesItemsOutsidePage()
+{
+    AppSettings::instance()->setPageSizeMM(QSizeF(101.6, 50.8));
+    QByteArray errors;
+    QCOMPARE(runProgram({"--print", "--config", m_template, "-c", "ABC123"}, socketPath(), &errors), 0);
+    QVERIFY2(errors.contains(m_template.toUtf8() + ": these items lie outside the page and are cut: "),
+             errors.constData());
+    for (const char *item :
+         {"the QR code at (64, 24)", "the text \"{%serial%}\" at (60, 196)", "the text \"{%date%}\" at (60, 228)"})
+        QVERIFY2(errors.contains(item), errors.constData());
+    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(outputPath()) && pageSize(outputPath()) == "288 x 144 pts"; },
+                            60000));
+}
+
 void TestDesignerPrint::failures_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -360,7 +376,7 @@ void TestDesignerPrint::failures_data()
     QTest::addColumn<QString>("message");
     const QString missing = QDir::temp().filePath("tst_designerprint-missing.tmz");
     QTest::newRow("no server") << QStringList{"--print", "--config", "TEMPLATE"} << false << false
-                               << "No printer is set up";
+                               << "The print service cannot be reached at ";
     QTest::newRow("queue refuses jobs") << QStringList{"--print", "--config", "TEMPLATE"} << true << true
                                         << "refused the job: ";
     QTest::newRow("bad config") << QStringList{"--print", "--config", missing} << true << false

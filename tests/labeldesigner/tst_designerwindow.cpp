@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDate>
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -27,6 +28,8 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -45,6 +48,7 @@ private slots:
     void actionStates();
     void saveAsSuffix_data();
     void saveAsSuffix();
+    void saveAsProposesFileInExistingFolder();
     void closePrompt_data();
     void closePrompt();
     void refusedOpenKeepsDocument();
@@ -72,6 +76,10 @@ private slots:
     void exportRefused_data();
     void exportRefused();
     void printToPdf();
+    void previewLeavesPrinterAsSet();
+    void printAsksAboutItemsOutsidePage_data();
+    void printAsksAboutItemsOutsidePage();
+    void templateMadeToFitFourByTwo();
     void printKeepsPastedText();
     void printRefused_data();
     void printRefused();
@@ -260,6 +268,31 @@ void TestMainWindow::saveAsSuffix()
     QVERIFY(QFile::exists(folder.filePath(written)));
     QVERIFY(!window.isWindowModified());
     QVERIFY(window.windowTitle().endsWith("(" + written + ")"));
+}
+
+// Without a documents folder the dialog offers a file name in the home folder, not the missing folder's name.
+void TestMainWindow::saveAsProposesFileInExistingFolder()
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const auto restore = qScopeGuard([&] { qputenv("HOME", oldHome); });
+    QVERIFY(!QFileInfo::exists(home.filePath("Documents")));
+    MainWindow window;
+    window.fileNew();
+    new BoxItem(QRect(10, 10, 90, 30), window.scene());
+    QString folder;
+    QString name;
+    ModalAnswerer answerer;
+    answerer.answerNext<QFileDialog>([&](QFileDialog *dialog) {
+        folder = dialog->directory().absolutePath();
+        name = dialog->findChild<QLineEdit *>("fileNameEdit")->text();
+        dialog->reject();
+    });
+    QVERIFY(!window.fileSaveAs());
+    QCOMPARE(folder, QDir(home.path()).absolutePath());
+    QCOMPARE(name, QString("Unnamed.tmz"));
+    QVERIFY(QDir(home.path()).isEmpty());
 }
 
 void TestMainWindow::closePrompt_data()
@@ -900,6 +933,198 @@ void TestMainWindow::printToPdf()
     QCOMPARE(qr->plainText(), QString("{%serial%}"));
 }
 
+namespace {
+
+// The first page of a PDF at 72 dpi (one pixel per point), and its size as pdfinfo gives it.
+QImage pdfPage(const QString &pdf, QString *size)
+{
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    info.waitForFinished(60000);
+    for (const QString &line : QString::fromUtf8(info.readAllStandardOutput()).split('\n')) {
+        if (line.startsWith("Page size:"))
+            *size = line.mid(10).trimmed();
+    }
+    QProcess render;
+    render.start("pdftoppm", {"-png", "-r", "72", "-singlefile", pdf, pdf + "-page"});
+    render.waitForFinished(60000);
+    return QImage(pdf + "-page.png");
+}
+
+// The bounds of the dark pixels of a picture.
+QRect darkBounds(const QImage &image)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
+} // namespace
+
+// Landscape pressed in the preview changes neither the page nor the label's size in the next Print.
+void TestMainWindow::previewLeavesPrinterAsSet()
+{
+    for (const char *tool : {"pdftoppm", "pdfinfo"}) {
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            QSKIP("poppler-utils is missing");
+    }
+    QTemporaryDir folder;
+    AppSettings::instance()->setPageSizeMM(QSizeF(101.6, 50.8));
+    MainWindow window;
+    Placeholder placeholder;
+    QRCodeItem *qr = placeholderLabel(window, placeholder, "code", "ABC123");
+    qr->setShear(120, 120);
+    qr->setPos(12, 12);
+    const QString pdf = folder.filePath("label.pdf");
+    window.printer()->setOutputFormat(QPrinter::PdfFormat);
+    window.printer()->setOutputFileName(pdf);
+    bool pressed = false;
+    ModalAnswerer answerer;
+    answerer.answerNext<QPrintPreviewDialog>([&](QPrintPreviewDialog *dialog) {
+        for (QAction *candidate : dialog->findChildren<QAction *>()) {
+            if (candidate->text() == "Landscape" && !pressed) {
+                candidate->trigger();
+                pressed = true;
+            }
+        }
+        QApplication::processEvents();
+        dialog->reject();
+    });
+    action(window, "Print Preview...")->trigger();
+    QVERIFY(pressed);
+    QVERIFY(!QFile::exists(pdf));
+
+    QVERIFY(window.filePrint());
+    QString size;
+    const QImage page = pdfPage(pdf, &size);
+    QCOMPARE(size, QString("288 x 144 pts"));
+    QCOMPARE(page.size(), QSize(288, 144));
+    const QRect symbol = darkBounds(page);
+    QVERIFY2(
+        (symbol.topLeft() - QPoint(12, 12)).manhattanLength() <= 2 && qAbs(symbol.width() - 120) <= 2 &&
+            qAbs(symbol.height() - 120) <= 2,
+        qPrintable(QString("%1,%2 %3 x %4").arg(symbol.x()).arg(symbol.y()).arg(symbol.width()).arg(symbol.height())));
+    QByteArray text;
+    QString error;
+    QVERIFY2(readQrSymbol(pdf + "-page.png", &text, &error), qPrintable(error));
+    QCOMPARE(text, QByteArray("ABC123"));
+}
+
+// The template laid out for the 4 x 4 in page, on a 4 x 2 in page: the window names what the page cuts and prints
+// only when told to.
+void TestMainWindow::printAsksAboutItemsOutsidePage_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("cancel") << int(QMessageBox::Cancel) << false;
+    QTest::newRow("print") << int(QMessageBox::Ok) << true;
+}
+
+void TestMainWindow::printAsksAboutItemsOutsidePage()
+{
+    QFETCH(int, button);
+    QFETCH(bool, printed);
+    QTemporaryDir folder;
+    AppSettings::instance()->setPageSizeMM(QSizeF(101.6, 50.8));
+    AppSettings::instance()->setMostRecentFile(qEnvironmentVariable("KORVANE_BIN_DIR") + "/4x2.tmz");
+    MainWindow window;
+    window.openStartupDocument();
+    QTRY_COMPARE(labelItems(window.scene()).size(), 3);
+    auto *inside = new BoxItem(QRect(200, 10, 40, 20), window.scene());
+    const QString pdf = folder.filePath("label.pdf");
+    window.printer()->setOutputFormat(QPrinter::PdfFormat);
+    window.printer()->setOutputFileName(pdf);
+    QString question;
+    QString items;
+    QString printText;
+    ModalAnswerer answerer;
+    answerer.answerNext<QMessageBox>([&](QMessageBox *box) {
+        question = box->text();
+        items = box->informativeText();
+        printText = box->button(QMessageBox::Ok)->text();
+        if (!qEnvironmentVariableIsEmpty("KORVANE_GRAB_DIR"))
+            box->grab().save(qEnvironmentVariable("KORVANE_GRAB_DIR") + "/tamsel-outside-page.png");
+        box->button(QMessageBox::StandardButton(button))->click();
+    });
+    QCOMPARE(window.filePrint(), printed);
+    QCOMPARE(question, QString("These items lie outside the page, wholly or in part, and would be cut:"));
+    QStringList named = items.split('\n');
+    named.sort();
+    QCOMPARE(named, QStringList({"the QR code at (64, 24)", "the text \"{%date%}\" at (60, 228)",
+                                 "the text \"{%serial%}\" at (60, 196)"}));
+    QCOMPARE(printText, QString("Print"));
+    QVERIFY(inside->isVisible());
+    QCOMPARE(QFile::exists(pdf), printed);
+}
+
+// The README's steps for 4 x 2 in labels: the QR code made 120 points in the geometry panel and moved to the top left
+// corner, the texts to the right of it from the grid line 2 in from the left; nothing is cut and the code reads back.
+void TestMainWindow::templateMadeToFitFourByTwo()
+{
+    for (const char *tool : {"pdftoppm", "pdfinfo", "pdftotext"}) {
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            QSKIP("poppler-utils is missing");
+    }
+    QTemporaryDir folder;
+    AppSettings::instance()->setPageSizeMM(QSizeF(101.6, 50.8));
+    AppSettings::instance()->setMostRecentFile(qEnvironmentVariable("KORVANE_BIN_DIR") + "/4x2.tmz");
+    MainWindow window;
+    Placeholder placeholder;
+    placeholder.set("code", "KV-0042");
+    placeholder.set("serial", "SN0123456789");
+    window.setPlaceholder(&placeholder);
+    window.openStartupDocument();
+    QTRY_COMPARE(labelItems(window.scene()).size(), 3);
+    QRCodeItem *qr = nullptr;
+    QList<TextItem *> texts;
+    for (QGraphicsItem *item : labelItems(window.scene())) {
+        if (auto *code = qgraphicsitem_cast<QRCodeItem *>(item))
+            qr = code;
+        else if (auto *text = qgraphicsitem_cast<TextItem *>(item))
+            texts.append(text);
+    }
+    QVERIFY(qr);
+    QCOMPARE(texts.size(), 2);
+    qr->setSelected(true);
+    const QList<QSpinBox *> sizes = window.findChild<TransformWidget *>()->findChildren<QSpinBox *>();
+    QCOMPARE(sizes.size(), 2);
+    sizes.at(0)->setValue(120);
+    sizes.at(1)->setValue(120);
+    QCOMPARE(qr->pixmap().size(), QSize(120, 120));
+    qr->setPos(12, 12);
+    std::sort(texts.begin(), texts.end(), [](TextItem *a, TextItem *b) { return a->y() < b->y(); });
+    texts.at(0)->setPos(144, 36);
+    texts.at(1)->setPos(144, 72);
+
+    const QString pdf = folder.filePath("label.pdf");
+    window.printer()->setOutputFormat(QPrinter::PdfFormat);
+    window.printer()->setOutputFileName(pdf);
+    // Nothing is cut: no question.
+    ModalAnswerer answerer;
+    QString asked;
+    answerer.pressNext(QMessageBox::Cancel, &asked);
+    QVERIFY(window.filePrint());
+    QVERIFY2(asked.isEmpty(), qPrintable(asked));
+    QString size;
+    pdfPage(pdf, &size);
+    QCOMPARE(size, QString("288 x 144 pts"));
+    QByteArray text;
+    QString error;
+    QVERIFY2(readQrSymbol(pdf + "-page.png", &text, &error), qPrintable(error));
+    QCOMPARE(text, QByteArray("KV-0042"));
+    QProcess words;
+    words.start("pdftotext", {pdf, "-"});
+    QVERIFY(words.waitForFinished(60000));
+    const QByteArray printed = words.readAllStandardOutput();
+    QVERIFY2(printed.contains("SN0123456789") && printed.contains(QDate::currentDate().toString("yyyy").toUtf8()),
+             printed.constData());
+}
+
 // Printing leaves every item as it was: a text pasted from rich text keeps its text, font and colour.
 void TestMainWindow::printKeepsPastedText()
 {
@@ -916,6 +1141,8 @@ void TestMainWindow::printKeepsPastedText()
     auto *item = qgraphicsitem_cast<TextItem *>(labelItems(window.scene()).value(0));
     QVERIFY(item);
     QCOMPARE(item->toPlainText(), QString("{%serial%}"));
+    // On the page: an item the page cuts is asked about first.
+    item->setPos(20, 20);
     const QString html = item->toHtml();
     const QFont font = item->font();
     const QColor colour = item->defaultTextColor();
@@ -935,9 +1162,12 @@ void TestMainWindow::printRefused_data()
     QTest::addColumn<bool>("pdf");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("no printer") << false << "ABC123"
-                                << "No printer is set up";
+    QTest::newRow("no print service") << false << "ABC123"
+                                      << "The print service cannot be reached at ";
     QTest::newRow("empty code") << true << QString() << "has nothing to encode";
+    // Quoted by its start and length: the whole code would make the box taller than the screen.
+    QTest::newRow("3900-character code") << true << QString(3900, 'x')
+                                         << "\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\" (3900 characters)";
 }
 
 void TestMainWindow::printRefused()
@@ -958,6 +1188,7 @@ void TestMainWindow::printRefused()
     answerer.pressNext(QMessageBox::Ok, &failure);
     QVERIFY(!window.filePrint());
     QVERIFY2(failure.startsWith("Failed to print: ") && failure.contains(reason), qPrintable(failure));
+    QVERIFY2(failure.size() < 300, qPrintable(failure));
     QVERIFY(QDir(folder.path()).isEmpty());
     QCOMPARE(qr->plainText(), QString("{%code%}"));
     QVERIFY(!qr->pixmap().isNull());

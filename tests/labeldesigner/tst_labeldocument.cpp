@@ -414,6 +414,26 @@ void TestLabelDocument::budget_data()
     QTest::newRow("17 largest QR codes") << repeated(17, largestQr) << 0 << "Record 17 at byte 1024 is refused";
     // 6.4 KB that once took 824 MB.
     QTest::newRow("100 largest QR codes") << repeated(100, largestQr) << 0 << "Record 17 at byte 1024 is refused";
+    // A text holds what a paste may bring, at most in the editor's largest size; all texts of a read twice that.
+    const auto text = [](int chars, double points) {
+        return [chars, points](Records &r) {
+            QFont font("Helvetica");
+            font.setPointSizeF(points);
+            r.stream() << qint32(TextItem::Type) << QPointF(0, 0) << 0.0 << QString(chars, 'W') << font;
+        };
+    };
+    QTest::newRow("text at the bounds") << repeated(1, text(kMaxPastedChars, 280)) << 1 << QString();
+    QTest::newRow("text past the bound")
+        << repeated(1, text(kMaxPastedChars + 1, 12)) << 0
+        << "Record 1 at byte 0 is damaged: a text of 65537 characters is longer than 65536.";
+    QTest::newRow("font past the bound") << repeated(1, text(8, 280.5)) << 0
+                                         << "Record 1 at byte 0 is damaged: the font size 280.5 is out of range.";
+    QTest::newRow("texts at the budget") << repeated(2, text(kMaxPastedChars, 280)) << 2 << QString();
+    QTest::newRow("texts past the budget")
+        << repeated(3, text(kMaxPastedChars, 12)) << 0
+        << "Record 3 at byte 262330 is refused: the texts would hold more than 131072 characters.";
+    // 3.8 MB that once took 23 s.
+    QTest::newRow("1000 texts of 1900 characters") << repeated(1000, text(1900, 12)) << 0 << "Record 69 at byte";
 }
 
 void TestLabelDocument::budget()

@@ -2,6 +2,7 @@
 // writes beside the programs: its window and Qt's standard buttons show the language's texts.
 #include "AppSettings.h"
 #include "BoxItem.h"
+#include "LabelDocument.h"
 #include "MainWindow.h"
 #include "common/Language.h"
 #include "modal_answerer.h"
@@ -10,8 +11,10 @@
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGraphicsScene>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
@@ -26,6 +29,8 @@ private slots:
     void windowFollowsTheSetting_data();
     void windowFollowsTheSetting();
     void unnamedAfterLanguageSwitch();
+    void fileFailuresInOneLanguage_data();
+    void fileFailuresInOneLanguage();
 
 private:
     QTemporaryDir m_home;
@@ -125,6 +130,42 @@ void TestTamselLanguage::unnamedAfterLanguageSwitch()
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY(QDir(work.path()).isEmpty());
     window.setDirty(false);
+}
+
+// The reasons of a failed open or save are the program's own words, not the system's English ones.
+void TestTamselLanguage::fileFailuresInOneLanguage_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("open a missing file") << false << "missing.tmz" << QStringLiteral("：文件不存在");
+    QTest::newRow("save into a missing folder") << true << "missing/label.tmz" << QStringLiteral("不存在");
+}
+
+void TestTamselLanguage::fileFailuresInOneLanguage()
+{
+    QFETCH(bool, save);
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    path = work.filePath(path);
+    QSettings(QStringLiteral("Korvane"), QStringLiteral("Tamsel"))
+        .setValue(QLatin1String(korvane::LanguageKey), QLocale(QLocale::Chinese, QLocale::AnyCountry));
+    const QList<QTranslator *> installed =
+        korvane::installTranslators(AppSettings::instance()->language(), {QCoreApplication::applicationName()},
+                                    qEnvironmentVariable("KORVANE_BIN_DIR"));
+    const auto cleanup = qScopeGuard([&] { qDeleteAll(installed); });
+    QCOMPARE(installed.size(), 1);
+    QGraphicsScene scene;
+    QString error;
+    QVERIFY(save ? !saveDocument(path, &scene, &error) : !loadDocument(path, &scene, nullptr, &error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    // Apart from the path, no Latin letters: the system's "No such file or directory" is English.
+    QVERIFY2(!error.remove(QDir::toNativeSeparators(path))
+                  .remove(QDir::toNativeSeparators(QFileInfo(path).path()))
+                  .contains(QRegularExpression("[A-Za-z]")),
+             qPrintable(error));
 }
 
 QTEST_MAIN(TestTamselLanguage)
