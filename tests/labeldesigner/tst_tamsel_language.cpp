@@ -151,7 +151,7 @@ void TestTamselLanguage::fileFailuresInOneLanguage()
     QVERIFY(work.isValid());
     path = work.filePath(path);
     QSettings(QStringLiteral("Korvane"), QStringLiteral("Tamsel"))
-        .setValue(QLatin1String(korvane::LanguageKey), QLocale(QLocale::Chinese, QLocale::AnyCountry));
+        .setValue(QLatin1String(korvane::kLanguageKey), QLocale(QLocale::Chinese, QLocale::AnyCountry));
     const QList<QTranslator *> installed =
         korvane::installTranslators(AppSettings::instance()->language(), {QCoreApplication::applicationName()},
                                     qEnvironmentVariable("KORVANE_BIN_DIR"));
