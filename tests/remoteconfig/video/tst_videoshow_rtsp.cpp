@@ -136,7 +136,8 @@ void TestVideoShowRtsp::regionsOverThePicture()
     QTest::mouseRelease(region, Qt::LeftButton, {}, QPoint(42, 2));
     QCOMPARE(changed.count(), 1);
     QVERIFY(changed.at(0).at(1).value<QPolygonF>().boundingRect().left() > 10);
-    QCOMPARE(view->player()->state(), VlcMediaPlayer::Playing);
+    // The state change is queued behind the picture that showed the bars.
+    QTRY_COMPARE(view->player()->state(), VlcMediaPlayer::Playing);
 }
 
 void TestVideoShowRtsp::wrongCredentials()
