@@ -2,7 +2,6 @@
 
 #include "sdk/byte_order.h"
 #include "sdk/stream_wire.h"
-#include "stream_shape.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -191,14 +190,18 @@ int MediaService::decodeVideo(int codecId, const uint8_t *payload, int size)
     const AVCodecID id = AVCodecID(codecId);
     if (m_video.context && m_video.codecId != codecId)
         close(&m_video);
+    if (!m_video.context)
+        m_videoShape.reset();
     // What the decoder will keep is read from the parameter sets before it sees them.
-    StreamShape shape = {};
-    const ShapeRead read =
-        readShape(id == AV_CODEC_ID_H264 ? VideoStandard::H264 : VideoStandard::H265, payload, size_t(size), &shape);
-    if (read == ShapeRead::Unreadable)
+    switch (
+        m_videoShape.admit(id == AV_CODEC_ID_H264 ? VideoStandard::H264 : VideoStandard::H265, payload, size_t(size))) {
+    case ShapeGuard::Verdict::Decode:
+        break;
+    case ShapeGuard::Verdict::Skip:
         return SDR_ERR_DECODE;
-    if (read == ShapeRead::Found && !withinBound(shape))
-        return refuseVideo(shape);
+    case ShapeGuard::Verdict::Refuse:
+        return refuseVideo();
+    }
     if (!m_video.context) {
         // Until a payload brings the parameter sets there is nothing a decoder could make of the slices.
         if (!hasSequenceParameterSet(payload, size, id))
@@ -207,25 +210,17 @@ int MediaService::decodeVideo(int codecId, const uint8_t *payload, int size)
         if (!m_video.context)
             return SDR_ERR_DECODE;
         m_video.codecId = codecId;
-        m_videoShape = StreamShape();
     }
-    if (read == ShapeRead::Found && heldBytes(shape) > heldBytes(m_videoShape))
-        m_videoShape = shape;
     const int result = feed(m_video.context, payload, size, &MediaService::deliverVideo);
     // Pictures held for output order are the decoder's guess from the stream, not the parameter sets'.
-    if (m_alive && m_video.context) {
-        shape = m_videoShape;
-        shape.reordered = m_video.context->has_b_frames;
-        if (!withinBound(shape))
-            return refuseVideo(shape);
-    }
+    if (m_alive && m_video.context && !m_videoShape.admitReordered(m_video.context->has_b_frames))
+        return refuseVideo();
     return result;
 }
 
-int MediaService::refuseVideo(const StreamShape &shape)
+int MediaService::refuseVideo()
 {
     close(&m_video);
-    m_refusedShape = shape;
     m_refused = true;
     return SDR_ERR_BOUND;
 }
@@ -233,7 +228,7 @@ int MediaService::refuseVideo(const StreamShape &shape)
 bool MediaService::refusedShape(StreamShape *shape) const
 {
     if (m_refused)
-        *shape = m_refusedShape;
+        *shape = m_videoShape.refused();
     return m_refused;
 }
 

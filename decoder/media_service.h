@@ -3,6 +3,7 @@
 #pragma once
 
 #include "sdr_decoder.h"
+#include "stream_shape.h"
 
 #include <cstdint>
 #include <mutex>
@@ -50,8 +51,8 @@ private:
     };
 
     int decodeVideo(int codecId, const uint8_t *payload, int size);
-    // Ends the video decoder and keeps the shape for refusedShape(); SDR_ERR_BOUND.
-    int refuseVideo(const StreamShape &shape);
+    // Ends the video decoder; refusedShape() tells the shape m_videoShape refused. SDR_ERR_BOUND.
+    int refuseVideo();
     int decodeAudio(int codecId, int sampleRate, int channels, const uint8_t *payload, int size);
     // Sends the payload as one packet and hands every frame that comes out to deliver; SDR_OK or SDR_ERR_DECODE.
     int feed(AVCodecContext *context, const uint8_t *payload, int size, void (MediaService::*deliver)(AVFrame *));
@@ -69,8 +70,7 @@ private:
     void *m_user = nullptr;
 
     Decoder m_video;
-    StreamShape m_videoShape = {}; // the costliest parameter sets m_video was given
-    StreamShape m_refusedShape = {};
+    ShapeGuard m_videoShape; // the bound over what m_video is given
     bool m_refused = false;
     Decoder m_audio;
     AVPacket *m_packet = nullptr;

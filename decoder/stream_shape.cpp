@@ -299,6 +299,36 @@ bool withinBound(const StreamShape &shape)
     return shape.width <= kMaxPictureSide && shape.height <= kMaxPictureSide && heldBytes(shape) <= heldBytes(camera4k);
 }
 
+ShapeGuard::Verdict ShapeGuard::admit(VideoStandard standard, const uint8_t *data, size_t size)
+{
+    StreamShape shape = {};
+    switch (readShape(standard, data, size, &shape)) {
+    case ShapeRead::None:
+        return Verdict::Decode;
+    case ShapeRead::Unreadable:
+        return Verdict::Skip;
+    case ShapeRead::Found:
+        break;
+    }
+    if (!withinBound(shape)) {
+        m_refused = shape;
+        return Verdict::Refuse;
+    }
+    if (heldBytes(shape) > heldBytes(m_costliest))
+        m_costliest = shape;
+    return Verdict::Decode;
+}
+
+bool ShapeGuard::admitReordered(int reordered)
+{
+    StreamShape shape = m_costliest;
+    shape.reordered = reordered;
+    if (withinBound(shape))
+        return true;
+    m_refused = shape;
+    return false;
+}
+
 const char *chromaName(int chromaFormat)
 {
     static const char *const kNames[4] = {"4:0:0", "4:2:0", "4:2:2", "4:4:4"};

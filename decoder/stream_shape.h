@@ -38,4 +38,28 @@ std::string describeShape(const StreamShape &shape);
 // "4:2:0" and the like for a chroma format of the parameter sets.
 const char *chromaName(int chromaFormat);
 
+// The bound kept over one decoder's stream: each unit's parameter sets are checked before the decoder is given them,
+// and the decoder's own count of pictures held for output order after it has taken them.
+class ShapeGuard
+{
+public:
+    enum class Verdict {
+        Decode, // within the bound, or no parameter sets: the decoder may take the unit
+        Skip,   // parameter sets that cannot be read: the unit is not for the decoder
+        Refuse  // over the bound: refused() says how
+    };
+
+    Verdict admit(VideoStandard standard, const uint8_t *data, size_t size);
+    // False when the pictures the decoder holds for output order bring the costliest shape over the bound.
+    bool admitReordered(int reordered);
+    // The shape of the last refusal.
+    const StreamShape &refused() const { return m_refused; }
+    // A new decoder: what the earlier one was given no longer counts.
+    void reset() { m_costliest = StreamShape(); }
+
+private:
+    StreamShape m_costliest = {}; // the costliest parameter sets admitted since reset()
+    StreamShape m_refused = {};
+};
+
 } // namespace sdr

@@ -43,13 +43,10 @@ PictureDecoder::~PictureDecoder()
     avcodec_free_context(&m_decoder);
 }
 
-bool PictureDecoder::within(const StreamShape &shape, QString *error)
+QString PictureDecoder::refusal() const
 {
-    if (sdr::withinBound(shape))
-        return true;
-    *error =
-        QString::fromUtf8(sdr::describeShape(shape).c_str()) + QStringLiteral(" are beyond what this viewer decodes");
-    return false;
+    return QString::fromUtf8(sdr::describeShape(m_shape.refused()).c_str()) +
+           QStringLiteral(" are beyond what this viewer decodes");
 }
 
 bool PictureDecoder::open(VideoCodec codec, QByteArray parameterSets, QString *error)
@@ -66,13 +63,16 @@ bool PictureDecoder::open(VideoCodec codec, QByteArray parameterSets, QString *e
     }
     // The description's parameter sets are checked like those of the stream; unreadable ones are left out (the
     // stream brings its own).
-    const sdr::ShapeRead read = sdr::readShape(m_standard, reinterpret_cast<const uint8_t *>(parameterSets.constData()),
-                                               size_t(parameterSets.size()), &m_shape);
-    if (read == sdr::ShapeRead::Found && !within(m_shape, error))
-        return false;
-    if (read == sdr::ShapeRead::Unreadable) {
+    switch (m_shape.admit(m_standard, reinterpret_cast<const uint8_t *>(parameterSets.constData()),
+                          size_t(parameterSets.size()))) {
+    case sdr::ShapeGuard::Verdict::Decode:
+        break;
+    case sdr::ShapeGuard::Verdict::Skip:
         parameterSets.clear();
-        m_shape = StreamShape();
+        break;
+    case sdr::ShapeGuard::Verdict::Refuse:
+        *error = refusal();
+        return false;
     }
     // A camera's damaged stream must not flood the program's error output: libav's complaints about it become
     // debug lines.
@@ -102,16 +102,15 @@ bool PictureDecoder::decode(const AccessUnit &unit, const std::function<void(QIm
     if (!m_decoder || unit.bytes.isEmpty())
         return true;
     // What the decoder will keep is read from the unit's parameter sets before the decoder sees them.
-    StreamShape shape = {};
-    const sdr::ShapeRead read = sdr::readShape(m_standard, reinterpret_cast<const uint8_t *>(unit.bytes.constData()),
-                                               size_t(unit.bytes.size()), &shape);
-    if (read == sdr::ShapeRead::Unreadable)
+    switch (m_shape.admit(m_standard, reinterpret_cast<const uint8_t *>(unit.bytes.constData()),
+                          size_t(unit.bytes.size()))) {
+    case sdr::ShapeGuard::Verdict::Decode:
+        break;
+    case sdr::ShapeGuard::Verdict::Skip:
         return true;
-    if (read == sdr::ShapeRead::Found) {
-        if (!within(shape, error))
-            return false;
-        if (sdr::heldBytes(shape) > sdr::heldBytes(m_shape))
-            m_shape = shape;
+    case sdr::ShapeGuard::Verdict::Refuse:
+        *error = refusal();
+        return false;
     }
     // The copy gives the unit the zeroed padding that libavcodec reads past the end.
     if (av_new_packet(m_packet, unit.bytes.size()) < 0)
@@ -127,9 +126,10 @@ bool PictureDecoder::decode(const AccessUnit &unit, const std::function<void(QIm
     }
     av_packet_unref(m_packet);
     // Pictures held for output order are the decoder's guess from the stream, not the parameter sets'.
-    shape = m_shape;
-    shape.reordered = m_decoder->has_b_frames;
-    return within(shape, error);
+    if (m_shape.admitReordered(m_decoder->has_b_frames))
+        return true;
+    *error = refusal();
+    return false;
 }
 
 void PictureDecoder::recycle(QImage picture)

@@ -42,12 +42,12 @@ public:
 
 private:
     QImage convert(const AVFrame *frame);
-    // False with the reason when the shape is over the bound.
-    static bool within(const StreamShape &shape, QString *error);
+    // Why the last shape m_shape refused is over the bound.
+    QString refusal() const;
 
     AVCodecContext *m_decoder = nullptr;
     sdr::VideoStandard m_standard = sdr::VideoStandard::H264;
-    StreamShape m_shape = {}; // the costliest parameter sets the decoder was given
+    sdr::ShapeGuard m_shape; // the bound over what the decoder is given
     AVPacket *m_packet = nullptr;
     AVFrame *m_frame = nullptr;
     SwsContext *m_scaler = nullptr;
