@@ -65,8 +65,7 @@ extern "C" {
 LoginHandle *NETSDK_Login(const char *address, int httpPort, int streamPort, const char *user, const char *password,
                           void *extra)
 {
-    int reason;
-    return logIn(address, httpPort, streamPort, user, password, extra, &reason);
+    return NETSDK_LoginEx(address, httpPort, streamPort, user, password, extra, nullptr);
 }
 
 LoginHandle *NETSDK_LoginEx(const char *address, int httpPort, int streamPort, const char *user, const char *password,
