@@ -25,48 +25,6 @@ namespace {
 
 const int kOutputRate = 8000;
 
-// What a video payload brings in front of its first slice.
-struct ParameterSets {
-    bool sequence = false; // a sequence parameter set, so that a decoder can start with the payload
-    uint64_t digest = 0;   // of the parameter sets (0: none), to know a stream again
-};
-
-ParameterSets parameterSetsOf(const uint8_t *p, int size, AVCodecID codec)
-{
-    const auto startCode = [&](int from) {
-        for (int i = from; i + 2 < size; ++i) {
-            if (p[i] == 0 && p[i + 1] == 0 && p[i + 2] == 1)
-                return i;
-        }
-        return size;
-    };
-    ParameterSets sets;
-    uint64_t digest = 14695981039346656037ull; // FNV-1a
-    for (int at = startCode(0); at + 3 < size;) {
-        const int begin = at + 3;
-        bool parameterSet = false;
-        if (codec == AV_CODEC_ID_H264) {
-            const int type = p[begin] & 0x1f;
-            if (type >= 1 && type <= 5)
-                break;
-            parameterSet = type == 7 || type == 8;
-            sets.sequence = sets.sequence || type == 7;
-        } else {
-            const int type = (p[begin] >> 1) & 0x3f;
-            if (type <= 31)
-                break;
-            parameterSet = type >= 32 && type <= 34;
-            sets.sequence = sets.sequence || type == 33;
-        }
-        at = startCode(begin);
-        for (int i = begin; parameterSet && i < at; ++i)
-            digest = (digest ^ p[i]) * 1099511628211ull;
-        if (parameterSet)
-            sets.digest = digest | 1;
-    }
-    return sets;
-}
-
 AVCodecContext *openDecoder(AVCodecID id, int sampleRate, int channels, PictureBudget *budget = nullptr)
 {
     const AVCodec *codec = avcodec_find_decoder(id);
@@ -207,7 +165,7 @@ int MediaService::decodeVideo(int codecId, const uint8_t *payload, int size)
     const AVCodecID id = AVCodecID(codecId);
     if (m_video.context && m_video.codecId != codecId)
         close(&m_video);
-    const ParameterSets sets = parameterSetsOf(payload, size, id);
+    const ParameterSets sets = parameterSetsOf(id == AV_CODEC_ID_HEVC, payload, size_t(size));
     // The stream refused goes on being refused (it would only be refused again) until other parameter sets come.
     if (m_refusing) {
         if (codecId == m_refusedCodec && (sets.digest == 0 || sets.digest == m_refusedSets))
@@ -228,8 +186,10 @@ int MediaService::decodeVideo(int codecId, const uint8_t *payload, int size)
     }
     if (sets.digest != 0)
         m_videoSets = sets.digest;
-    const int result = feed(m_video.context, payload, size, &MediaService::deliverVideo);
-    // A picture over the budget was refused to the decoder, which failed it: the stream ends here.
+    const int result = m_video.budget->admit(payload, size_t(size))
+                           ? feed(m_video.context, payload, size, &MediaService::deliverVideo)
+                           : SDR_ERR_BOUND;
+    // A picture over the budget was refused to the decoder (which failed it) or before it: the stream ends here.
     if (m_video.budget && m_video.budget->refused(&m_refusedShape)) {
         m_refused = true;
         m_refusing = true;

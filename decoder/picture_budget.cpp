@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -25,17 +26,22 @@ constexpr size_t kPlaneSlack = 16 + kPlaneAlign - 1;
 // bytes per 16 x 16 block for H.264, 192 for H.265. Each picture is charged with them.
 constexpr size_t kMotionBytesPerBlock = 192;
 
+// The parameter sets and the first slice header of a unit are in its first bytes.
+constexpr size_t kParsedBytes = 64 * 1024;
+
 size_t alignedUp(size_t value, size_t align)
 {
     return (value + align - 1) / align * align;
 }
 
-// The shape of a picture of the format, without a count.
+// The shape of a picture of the format (4:2:0 8-bit when the format is not known yet), without a count.
 StreamShape shapeOf(int width, int height, AVPixelFormat format)
 {
     StreamShape shape = {};
     shape.width = width;
     shape.height = height;
+    shape.chromaFormat = 1;
+    shape.bitDepth = 8;
     const AVPixFmtDescriptor *d = av_pix_fmt_desc_get(format);
     if (d) {
         const bool gray = d->nb_components <= 2 && !(d->flags & AV_PIX_FMT_FLAG_RGB);
@@ -120,6 +126,11 @@ struct PictureBudget::State : std::enable_shared_from_this<State> {
     StreamShape refusedShape = {};
     Layout layout;                // only get_buffer2 and the destructor: libavcodec calls it once at a time
     AVBufferPool *pool = nullptr; // pictures of layout
+    // admit(): libavcodec's parser of the context's codec, with a context of its own, and its padded input.
+    bool h265 = false;
+    AVCodecParserContext *parser = nullptr;
+    AVCodecContext *parsing = nullptr;
+    std::vector<uint8_t> parsed;
 
     // Refuses the picture asked for; under the lock.
     void refuse()
@@ -238,6 +249,8 @@ PictureBudget::~PictureBudget()
         std::swap(pool, m_state->pool);
     }
     av_buffer_pool_uninit(&pool);
+    av_parser_close(m_state->parser);
+    avcodec_free_context(&m_state->parsing);
 }
 
 void PictureBudget::attach(AVCodecContext *context)
@@ -245,6 +258,62 @@ void PictureBudget::attach(AVCodecContext *context)
     context->opaque = m_state.get();
     context->get_buffer2 = getBuffer;
     context->max_pixels = int64_t(kMaxPictureSide) * kMaxPictureSide;
+    m_state->h265 = context->codec_id == AV_CODEC_ID_HEVC;
+    if (!m_state->parser) {
+        m_state->parser = av_parser_init(context->codec_id);
+        m_state->parsing = avcodec_alloc_context3(nullptr);
+        if (m_state->parser)
+            m_state->parser->flags |= PARSER_FLAG_COMPLETE_FRAMES;
+    }
+}
+
+bool PictureBudget::admit(const uint8_t *data, size_t size)
+{
+    State &s = *m_state;
+    if (!s.parser || !s.parsing || !parameterSetsOf(s.h265, data, size).sequence)
+        return true;
+    const size_t bytes = std::min(size, kParsedBytes);
+    s.parsed.assign(data, data + bytes);
+    s.parsed.resize(bytes + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+    uint8_t *frame = nullptr;
+    int frameSize = 0;
+    s.parser->coded_width = 0;
+    s.parser->coded_height = 0;
+    av_parser_parse2(s.parser, s.parsing, &frame, &frameSize, s.parsed.data(), int(bytes), AV_NOPTS_VALUE,
+                     AV_NOPTS_VALUE, 0);
+    if (s.parser->coded_width <= kMaxPictureSide && s.parser->coded_height <= kMaxPictureSide)
+        return true;
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.asking = shapeOf(s.parser->coded_width, s.parser->coded_height, AVPixelFormat(s.parser->format));
+    s.refuse();
+    return false;
+}
+
+ParameterSets parameterSetsOf(bool h265, const uint8_t *p, size_t size)
+{
+    const auto startCode = [&](size_t from) {
+        for (size_t i = from; i + 2 < size; ++i) {
+            if (p[i] == 0 && p[i + 1] == 0 && p[i + 2] == 1)
+                return i;
+        }
+        return size;
+    };
+    ParameterSets sets;
+    uint64_t digest = 14695981039346656037ull; // FNV-1a
+    for (size_t at = startCode(0); at + 3 < size;) {
+        const size_t begin = at + 3;
+        const int type = h265 ? (p[begin] >> 1) & 0x3f : p[begin] & 0x1f;
+        if (h265 ? type <= 31 : type >= 1 && type <= 5)
+            break; // a slice
+        const bool parameterSet = h265 ? type >= 32 && type <= 34 : type == 7 || type == 8;
+        sets.sequence = sets.sequence || type == (h265 ? 33 : 7);
+        at = startCode(begin);
+        for (size_t i = begin; parameterSet && i < at; ++i)
+            digest = (digest ^ p[i]) * 1099511628211ull;
+        if (parameterSet)
+            sets.digest = digest | 1;
+    }
+    return sets;
 }
 
 bool PictureBudget::refused(StreamShape *shape) const
@@ -255,12 +324,6 @@ bool PictureBudget::refused(StreamShape *shape) const
     return m_state->refused;
 }
 
-int64_t PictureBudget::heldBytes() const
-{
-    std::lock_guard<std::mutex> guard(m_state->lock);
-    return m_state->held;
-}
-
 const char *chromaName(int chromaFormat)
 {
     static const char *const kNames[4] = {"4:0:0", "4:2:0", "4:2:2", "4:4:4"};
@@ -269,9 +332,10 @@ const char *chromaName(int chromaFormat)
 
 std::string describeShape(const StreamShape &shape)
 {
-    std::string text = std::to_string(shape.pictures) + (shape.pictures == 1 ? " picture of " : " pictures of ") +
-                       std::to_string(shape.width) + " \u00d7 " + std::to_string(shape.height) + " in " +
-                       chromaName(shape.chromaFormat) + " " + std::to_string(shape.bitDepth) + "-bit";
+    std::string text =
+        (shape.pictures == 1 ? std::string("a picture of ") : std::to_string(shape.pictures) + " pictures of ") +
+        std::to_string(shape.width) + " \u00d7 " + std::to_string(shape.height) + " in " +
+        chromaName(shape.chromaFormat) + " " + std::to_string(shape.bitDepth) + "-bit";
     if (shape.reordered > 0)
         text += " (" + std::to_string(shape.reordered) + " held for output order)";
     return text;

@@ -3,11 +3,13 @@
 // for reuse) is allocated here and charged with its buffer and the motion data libavcodec keeps beside it. A picture
 // that would take the decoder past the budget, or that has a side over kMaxPictureSide, is refused; libavcodec then
 // fails that picture, and the caller ends the stream with the refusal. What a stream's parameter sets claim does not
-// enter: only what the decoder really asks for. Used by the decoder library and by the live-preview layer.
+// enter the count: only what the decoder really asks for. They are read only to name a picture too large for
+// libavcodec to take at all, with libavcodec's own parser. Used by the decoder library and the live-preview layer.
 #pragma once
 
 #include "sdr_decoder.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +17,13 @@
 struct AVCodecContext;
 
 namespace sdr {
+
+// What an Annex B video unit brings in front of its first slice.
+struct ParameterSets {
+    bool sequence = false; // a sequence parameter set, so that a decoder can start with the unit
+    uint64_t digest = 0;   // of the parameter sets (0: none), to know a stream again
+};
+ParameterSets parameterSetsOf(bool h265, const uint8_t *data, size_t size);
 
 // No side of a picture larger than this.
 constexpr int kMaxPictureSide = 4096;
@@ -35,10 +44,12 @@ public:
     // Before avcodec_open2: the context's pictures come from this budget, and libavcodec's own bound on one
     // picture's size is set. One context per budget; the budget outlives it.
     void attach(AVCodecContext *context);
+    // Before the decoder is given a unit: when it brings a sequence parameter set, libavcodec's own parser reads the
+    // picture size from it, and a picture with a side over kMaxPictureSide is refused here (the decoder would drop
+    // the stream without a word when the picture passes its bound). False when refused.
+    bool admit(const uint8_t *data, size_t size);
     // Whether a picture was refused (the latest refusal in *shape when so).
     bool refused(StreamShape *shape = nullptr) const;
-    // What the pictures held now are charged.
-    int64_t heldBytes() const;
 
     struct State;
 

@@ -83,8 +83,9 @@ bool PictureDecoder::decode(const AccessUnit &unit, const std::function<void(QIm
     if (!m_decoder || unit.bytes.isEmpty())
         return true;
     // The copy gives the unit the zeroed padding that libavcodec reads past the end.
-    if (av_new_packet(m_packet, unit.bytes.size()) < 0)
-        return true;
+    if (!m_budget.admit(reinterpret_cast<const uint8_t *>(unit.bytes.constData()), size_t(unit.bytes.size())) ||
+        av_new_packet(m_packet, unit.bytes.size()) < 0)
+        return refusal(error);
     std::memcpy(m_packet->data, unit.bytes.constData(), size_t(unit.bytes.size()));
     if (avcodec_send_packet(m_decoder, m_packet) >= 0) {
         while (avcodec_receive_frame(m_decoder, m_frame) == 0) {
@@ -95,6 +96,11 @@ bool PictureDecoder::decode(const AccessUnit &unit, const std::function<void(QIm
         }
     }
     av_packet_unref(m_packet);
+    return refusal(error);
+}
+
+bool PictureDecoder::refusal(QString *error) const
+{
     StreamShape refused = {};
     if (!m_budget.refused(&refused))
         return true;

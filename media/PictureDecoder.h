@@ -45,6 +45,8 @@ public:
 
 private:
     QImage convert(const AVFrame *frame);
+    // False with the reason when the budget refused a picture; true otherwise.
+    bool refusal(QString *error) const;
 
     sdr::PictureBudget m_budget; // outlives m_decoder, whose pictures it holds
     AVCodecContext *m_decoder = nullptr;

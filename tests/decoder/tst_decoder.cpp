@@ -283,7 +283,7 @@ void TestDecoder::pictureBudget()
     } else {
         QCOMPARE(SDR_GetRefusedShape(handle, &shape), int(SDR_OK));
         QCOMPARE(QString::fromUtf8(sdr::describeShape(shape).c_str()), refused);
-        QVERIFY(refusedAt > 0 && counter.pictures <= refusedAt);
+        QVERIFY(refusedAt >= 0 && counter.pictures <= refusedAt);
     }
     QVERIFY2(peak < sdr::kPictureBudgetBytes + (64 << 20), qPrintable(QString::number(peak >> 20)));
     if (!refused.isEmpty()) {
