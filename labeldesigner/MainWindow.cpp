@@ -806,12 +806,11 @@ void MainWindow::printPreview()
             renderer.paint(&painter, QRectF());
     });
     // The dialog's own Print goes through a print dialog that puts the printer's default paper in place of the
-    // label's page; it prints as Print does instead, on the page the preview shows.
-    const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    // label's page; it prints as Print does instead, on the page the preview shows. The action is the one whose
+    // connection to the dialog's print slot comes undone.
     for (QAction *action : dialog.findChildren<QAction *>()) {
-        if (action->text() != printText)
+        if (!disconnect(action, SIGNAL(triggered(bool)), &dialog, SLOT(_q_print())))
             continue;
-        disconnect(action, nullptr, &dialog, nullptr);
         connect(action, &QAction::triggered, &dialog, [this, &printer, &dialog] {
             if (printLabel(&printer, &dialog))
                 dialog.accept();

@@ -497,6 +497,14 @@
         <source>(Restart to take effect)</source>
         <translation>（重启后生效）</translation>
     </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Failed to save %1: %2</source>
+        <translation>保存 %1 失败：%2</translation>
+    </message>
 </context>
 <context>
     <name>ProgramLauncher</name>

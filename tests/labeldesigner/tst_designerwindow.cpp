@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -1533,10 +1534,7 @@ void TestMainWindow::previewPrintsOnLabelPage()
     window.printer()->setOutputFileName(pdf);
     // Before the mend the action opened a print dialog: accepted, it printed on that dialog's paper.
     ModalAnswerer dialogAnswerer;
-    dialogAnswerer.answerNext<QDialog>([](QDialog *dialog) {
-        if (!qobject_cast<QPrintPreviewDialog *>(dialog))
-            dialog->accept();
-    });
+    dialogAnswerer.answerEach<QPrintDialog>([](QPrintDialog *dialog) { dialog->accept(); });
     bool printed = false;
     ModalAnswerer answerer;
     answerer.answerNext<QPrintPreviewDialog>([&](QPrintPreviewDialog *dialog) {
