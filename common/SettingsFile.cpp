@@ -476,6 +476,32 @@ bool checkElement(const QString &text, QString *why)
     return true;
 }
 
+// Calls entry(section, line, codec) for every line of data that gives a key a value, with the trimmed text of the
+// section header above it and the codec of its plain bytes, as QSettings reads them: without a byte order mark the
+// file is Latin-1, with one UTF-8. Stops, returning false, when entry does.
+template <typename Entry> bool forEachEntry(const QByteArray &data, Entry entry)
+{
+    QTextCodec *codec = nullptr;
+    int pos = 0;
+    if (data.startsWith("\xef\xbb\xbf")) {
+        codec = QTextCodec::codecForName("UTF-8");
+        pos = 3;
+    }
+    QByteArray section;
+    Line line;
+    while (readLine(data, pos, &line)) {
+        if (data[line.start] == '[') {
+            const int close = data.indexOf(']', line.start);
+            const int end = close < 0 || close > line.end ? line.end : close;
+            section = data.mid(line.start + 1, end - line.start - 1).trimmed();
+            continue;
+        }
+        if (line.equals >= 0 && !entry(section, line, codec))
+            return false;
+    }
+    return true;
+}
+
 QString keyName(const QByteArray &data, const QString &section, const Line &line)
 {
     const QString key = QString::fromLatin1(data.mid(line.start, line.equals - line.start)).trimmed();
@@ -600,29 +626,12 @@ bool elementValue(const QString &text, QVariant *value)
 bool readIni(QIODevice &device, QSettings::SettingsMap &map)
 {
     const QByteArray data = device.readAll();
-    QTextCodec *codec = nullptr;
-    int pos = 0;
-    if (data.startsWith("\xef\xbb\xbf")) {
-        codec = QTextCodec::codecForName("UTF-8");
-        pos = 3;
-    }
-    QString section;
-    Line line;
-    while (readLine(data, pos, &line)) {
-        if (data[line.start] == '[') {
-            const int close = data.indexOf(']', line.start);
-            const int end = close < 0 || close > line.end ? line.end : close;
-            const QByteArray name = data.mid(line.start + 1, end - line.start - 1).trimmed();
-            if (name.compare("general", Qt::CaseInsensitive) == 0)
-                section.clear();
-            else if (name.compare("%general", Qt::CaseInsensitive) == 0)
-                section = QString::fromLatin1(name.mid(1)) + QLatin1Char('/');
-            else
-                section = unescapedKey(name, 0, name.size()) + QLatin1Char('/');
-            continue;
-        }
-        if (line.equals < 0)
-            continue;
+    forEachEntry(data, [&](const QByteArray &name, const Line &line, QTextCodec *codec) {
+        QString section;
+        if (name.compare("%general", Qt::CaseInsensitive) == 0)
+            section = QString::fromLatin1(name.mid(1)) + QLatin1Char('/');
+        else if (!name.isEmpty() && name.compare("general", Qt::CaseInsensitive) != 0)
+            section = unescapedKey(name, 0, name.size()) + QLatin1Char('/');
         int keyEnd = line.equals;
         while (keyEnd > line.start && isBlank(data[keyEnd - 1]))
             --keyEnd;
@@ -651,7 +660,8 @@ bool readIni(QIODevice &device, QSettings::SettingsMap &map)
         // A value that cannot be loaded is left out; the program takes its default instead.
         if (loaded)
             map.insert(key, value);
-    }
+        return true;
+    });
     return true;
 }
 
@@ -862,36 +872,18 @@ bool checkSettingsFile(const QString &path, QString *error)
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return true;
-
-    // Without a byte order mark Qt reads the file as Latin-1; with one, as UTF-8.
-    QTextCodec *codec = nullptr;
-    int pos = 0;
-    if (data.startsWith("\xef\xbb\xbf")) {
-        codec = QTextCodec::codecForName("UTF-8");
-        pos = 3;
-    }
-    QString section;
-    Line line;
-    while (readLine(data, pos, &line)) {
-        if (data[line.start] == '[') {
-            const int close = data.indexOf(']', line.start);
-            const int end = close < 0 || close > line.end ? line.end : close;
-            section = QString::fromLatin1(data.mid(line.start + 1, end - line.start - 1)).trimmed();
-            continue;
-        }
-        if (line.equals < 0)
-            continue;
-        // Every value, also of keys that are repeated or never asked for: a write makes Qt load them all.
+    // Every value, also of keys that are repeated or never asked for: a write makes Qt load them all.
+    return forEachEntry(data, [&](const QByteArray &section, const Line &line, QTextCodec *codec) {
         for (const QString &element : unescapeValue(data, line.equals + 1, line.end, codec)) {
             QString why;
             if (!checkElement(element, &why)) {
-                *error =
-                    QStringLiteral("the value of \"%1\" cannot be loaded: %2").arg(keyName(data, section, line), why);
+                *error = QStringLiteral("the value of \"%1\" cannot be loaded: %2")
+                             .arg(keyName(data, QString::fromLatin1(section), line), why);
                 return false;
             }
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 QString quarantineSettingsFile(const QString &path, QString *error)

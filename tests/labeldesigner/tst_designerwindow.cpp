@@ -85,6 +85,7 @@ private slots:
     void exportRefused_data();
     void exportRefused();
     void printToPdf();
+    void previewLeavesPrinterAsSet_data();
     void previewLeavesPrinterAsSet();
     void printAsksAboutItemsOutsidePage_data();
     void printAsksAboutItemsOutsidePage();
@@ -100,7 +101,6 @@ private slots:
     void saveOnFullDisk();
     void exportOnFullDisk_data();
     void exportOnFullDisk();
-    void previewPrintsOnLabelPage();
     void addedFromToolBarLandOnPage();
     void screenshot();
 
@@ -1009,9 +1009,21 @@ QRect darkBounds(const QImage &image)
 
 } // namespace
 
-// Landscape pressed in the preview changes neither the page nor the label's size in the next Print.
+// A 4 x 2 in label comes out on its page at its size: printed after Landscape was pressed in the preview (which
+// changes neither the page nor the label's size of the next Print), and printed by the preview's own Print, which
+// prints at once as Print does (its print dialog put the printer's default paper in place of the label's page).
+void TestMainWindow::previewLeavesPrinterAsSet_data()
+{
+    QTest::addColumn<QString>("pressed");
+    QTest::addColumn<bool>("fromPreview");
+    QTest::newRow("Landscape in the preview, then Print") << "Landscape" << false;
+    QTest::newRow("Print in the preview") << "Print" << true;
+}
+
 void TestMainWindow::previewLeavesPrinterAsSet()
 {
+    QFETCH(QString, pressed);
+    QFETCH(bool, fromPreview);
     for (const char *tool : {"pdftoppm", "pdfinfo"}) {
         if (QStandardPaths::findExecutable(tool).isEmpty())
             QSKIP("poppler-utils is missing");
@@ -1026,23 +1038,28 @@ void TestMainWindow::previewLeavesPrinterAsSet()
     const QString pdf = folder.filePath("label.pdf");
     window.printer()->setOutputFormat(QPrinter::PdfFormat);
     window.printer()->setOutputFileName(pdf);
-    bool pressed = false;
+    // Before the mend the preview's Print opened a print dialog; accepted, it printed on that dialog's paper.
+    ModalAnswerer dialogAnswerer;
+    dialogAnswerer.answerEach<QPrintDialog>([](QPrintDialog *dialog) { dialog->accept(); });
+    bool triggered = false;
     ModalAnswerer answerer;
     answerer.answerNext<QPrintPreviewDialog>([&](QPrintPreviewDialog *dialog) {
         for (QAction *candidate : dialog->findChildren<QAction *>()) {
-            if (candidate->text() == "Landscape" && !pressed) {
+            if (candidate->text() == pressed && !triggered) {
                 candidate->trigger();
-                pressed = true;
+                triggered = true;
             }
         }
         QApplication::processEvents();
-        dialog->reject();
+        if (dialog->isVisible())
+            dialog->reject();
     });
     action(window, "Print Preview...")->trigger();
-    QVERIFY(pressed);
-    QVERIFY(!QFile::exists(pdf));
+    QVERIFY(triggered);
+    QCOMPARE(QFile::exists(pdf), fromPreview);
+    if (!fromPreview)
+        QVERIFY(window.filePrint());
 
-    QVERIFY(window.filePrint());
     QString size;
     const QImage page = pdfPage(pdf, &size);
     QCOMPARE(size, QString("288 x 144 pts"));
@@ -1512,53 +1529,6 @@ void TestMainWindow::exportOnFullDisk()
     QVERIFY(!exported());
     QCOMPARE(message, "Failed to export " + path + ": No space left on device");
     QCOMPARE(readAll(path), before);
-}
-
-// The preview's own Print prints at once on the label's page, as Print does: 4 x 2 in, not the paper that a print
-// dialog would put in its place.
-void TestMainWindow::previewPrintsOnLabelPage()
-{
-    for (const char *tool : {"pdftoppm", "pdfinfo"}) {
-        if (QStandardPaths::findExecutable(tool).isEmpty())
-            QSKIP("poppler-utils is missing");
-    }
-    QTemporaryDir folder;
-    AppSettings::instance()->setPageSizeMM(QSizeF(101.6, 50.8));
-    MainWindow window;
-    Placeholder placeholder;
-    QRCodeItem *qr = placeholderLabel(window, placeholder, "code", "ABC123");
-    qr->setShear(120, 120);
-    qr->setPos(12, 12);
-    const QString pdf = folder.filePath("label.pdf");
-    window.printer()->setOutputFormat(QPrinter::PdfFormat);
-    window.printer()->setOutputFileName(pdf);
-    // Before the mend the action opened a print dialog: accepted, it printed on that dialog's paper.
-    ModalAnswerer dialogAnswerer;
-    dialogAnswerer.answerEach<QPrintDialog>([](QPrintDialog *dialog) { dialog->accept(); });
-    bool printed = false;
-    ModalAnswerer answerer;
-    answerer.answerNext<QPrintPreviewDialog>([&](QPrintPreviewDialog *dialog) {
-        for (QAction *candidate : dialog->findChildren<QAction *>()) {
-            if (candidate->text() == "Print" && !printed) {
-                printed = true;
-                candidate->trigger();
-            }
-        }
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    action(window, "Print Preview...")->trigger();
-    QVERIFY(printed);
-    QString size;
-    const QImage page = pdfPage(pdf, &size);
-    QCOMPARE(size, QString("288 x 144 pts"));
-    QByteArray text;
-    QString error;
-    QVERIFY2(readQrSymbol(pdf + "-page.png", &text, &error), qPrintable(error));
-    QCOMPARE(text, QByteArray("ABC123"));
-    // The symbol at its size, 120 points, not scaled to other paper.
-    const QRect symbol = darkBounds(page);
-    QVERIFY2(qAbs(symbol.width() - 120) <= 2, qPrintable(QString::number(symbol.width())));
 }
 
 // Items added from the tool bar, the pointer away from the view, land on the page: Print has nothing to ask.
