@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QPushButton>
 #include <QScopedPointer>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
 #include <QtEndian>
@@ -161,6 +162,15 @@ inline Record written(CamsimProcess &camsim, const QString &id, int property, in
         return {};
     const QJsonObject event = index < 0 ? writes.last() : writes.value(index);
     return {QByteArray::fromHex(event.value("bodyHex").toString().toLatin1()).mid(16)};
+}
+
+// Typed as a user does: a click into the box, all of it selected, the text, Enter.
+inline void typeInto(QSpinBox *box, const QString &text)
+{
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
 }
 
 // The record the camera holds now, read through the SDK; empty when the read fails.

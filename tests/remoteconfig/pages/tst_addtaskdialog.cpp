@@ -2,6 +2,7 @@
 // preselected area, repeat types in their fixed order, tones), the task it returns (also one to the end of the day),
 // and the tone it makes camsim play on loopback.
 #include "camsim_process.h"
+#include "overlay_events.h"
 #include "pages/AddTaskDialog.h"
 #include "session/XvSDKInstance.h"
 
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimeEdit>
 
@@ -160,16 +160,12 @@ void TestAddTaskDialog::listsAndTask()
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto *endOfDay = child<QCheckBox>(dialog, "endOfDayCheckBox");
     QVERIFY(!endOfDay->isChecked());
-    QStyleOptionButton option;
-    option.initFrom(endOfDay);
-    const QPoint indicator =
-        endOfDay->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, endOfDay).center();
-    QTest::mouseClick(endOfDay, Qt::LeftButton, Qt::NoModifier, indicator);
+    overlay_events::clickCheckBox(endOfDay);
     QVERIFY(!child<QTimeEdit>(dialog, "endTimeEdit")->isEnabled());
     QCOMPARE(ShieldTaskManager::disarmSecondsOf(dialog.task()), 86400);
     QCOMPARE(ShieldTaskManager::armSecondsOf(dialog.task()), 18 * 3600 + 30 * 60);
     QCOMPARE(manager.rowTexts(dialog.task()).at(2), QString("24:00:00"));
-    QTest::mouseClick(endOfDay, Qt::LeftButton, Qt::NoModifier, indicator);
+    overlay_events::clickCheckBox(endOfDay);
     QVERIFY(child<QTimeEdit>(dialog, "endTimeEdit")->isEnabled());
     QCOMPARE(ShieldTaskManager::disarmSecondsOf(dialog.task()), 6 * 3600 + 15 * 60 + 5);
 }

@@ -172,15 +172,6 @@ QJsonArray blankThen(int command, int lastItem, std::initializer_list<QJsonArray
     return all;
 }
 
-// Typed as a user does: a click into the box, all of it selected, the number, Enter.
-void typeInto(QSpinBox *box, const QString &text)
-{
-    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box, text);
-    QTest::keyClick(box, Qt::Key_Return);
-}
-
 QString gridPattern(GridVideoWidget *grid)
 {
     QString text;

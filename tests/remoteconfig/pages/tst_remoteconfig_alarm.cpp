@@ -25,7 +25,6 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
-#include <QStyleOptionButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimeEdit>
@@ -34,6 +33,7 @@
 #include <cstddef>
 #include <memory>
 
+using overlay_events::clickCheckBox;
 using pagetest::child;
 using pagetest::item;
 using pagetest::Record;
@@ -130,15 +130,6 @@ QJsonArray savedTask(int slot, int area, int begin, int end, int weekdays)
     entries.append(item(28, taskAt(slot, Marker1), 1));
     entries.append(item(28, taskAt(slot, Marker2), 1));
     return entries;
-}
-
-// A click where the user clicks a check box: on its indicator.
-void clickCheckBox(QCheckBox *box)
-{
-    QStyleOptionButton option;
-    option.initFrom(box);
-    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier,
-                      box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center());
 }
 
 void click(QWidget *widget)

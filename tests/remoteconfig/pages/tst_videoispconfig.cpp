@@ -170,12 +170,8 @@ void TestVideoISPConfig::onlyTheChangedWordWritten()
     QVERIFY(!before.isEmpty());
 
     if (!spinBox.isEmpty()) {
-        // Typed as a user does: a click into the box, all of it selected, the number, Enter.
         auto *box = child<QSpinBox>(page.data(), qPrintable(spinBox));
-        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
-        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(box, typed);
-        QTest::keyClick(box, Qt::Key_Return);
+        typeInto(box, typed);
         QCOMPARE(box->value(), written);
     }
     QVERIFY(!saveAndRead(camera, page.data(), kCaptureProperty).isEmpty());
