@@ -53,14 +53,15 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
 
 bool copyFileAtomically(const QString &source, const QString &target, qint64 maxBytes, QString *error)
 {
+    // The reason names the source: on its own it would read as the target's.
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        return fail(error, in.errorString());
+        return fail(error, QStringLiteral("%1: %2").arg(source, in.errorString()));
     if (in.size() > maxBytes)
         return fail(error, QStringLiteral("%1 is larger than %2 bytes").arg(source).arg(maxBytes));
     const QByteArray bytes = in.read(maxBytes + 1);
     if (in.error() != QFileDevice::NoError)
-        return fail(error, in.errorString());
+        return fail(error, QStringLiteral("%1: %2").arg(source, in.errorString()));
     if (bytes.size() > maxBytes)
         return fail(error, QStringLiteral("%1 is larger than %2 bytes").arg(source).arg(maxBytes));
     return writeFileAtomically(target, bytes, error);

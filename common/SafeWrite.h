@@ -21,7 +21,8 @@ bool commitSaveFile(QSaveFile &file, QString *error);
 // Replaces the file at path by bytes, all or nothing; *error gets the system's reason.
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error);
 
-// Copies the file at source to target in the same way; an unreadable source or one larger than maxBytes is refused.
+// Copies the file at source to target in the same way; an unreadable source or one larger than maxBytes is refused
+// with a reason that names it.
 bool copyFileAtomically(const QString &source, const QString &target, qint64 maxBytes, QString *error);
 
 } // namespace korvane

@@ -635,6 +635,14 @@
         <translation>设备二维码</translation>
     </message>
     <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Failed to save %1: %2</source>
+        <translation>保存 %1 失败：%2</translation>
+    </message>
+    <message>
         <source>Save As...</source>
         <translation>另存为...</translation>
     </message>
