@@ -7,10 +7,8 @@
 #include "modal_answerer.h"
 #include "qr_reader.h"
 
-#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaMethod>
@@ -334,22 +332,10 @@ void TestBatchDialogs::qrSaveOnFullDisk()
     earlier.close();
 
     ModalAnswerer answerer;
-    answerer.answerNext<QFileDialog>([path](QFileDialog *files) {
-        files->setDirectory(QFileInfo(path).path());
-        files->findChild<QLineEdit *>("fileNameEdit")->setText(QFileInfo(path).fileName());
-        QMetaObject::invokeMethod(files, "accept");
-    });
+    answerer.answerFileDialog(path);
     ModalAnswerer told;
     QString message;
-    told.answerEach<QMessageBox>([&](QMessageBox *box) {
-        // The file dialog asks first whether to replace the file.
-        if (QAbstractButton *replace = box->button(QMessageBox::Yes)) {
-            replace->click();
-            return;
-        }
-        message = box->text();
-        box->button(QMessageBox::Ok)->click();
-    });
+    told.pressOkOnEach(&message);
     dialog.findChild<QPushButton *>("qrcodeSaveAsPushButton")->click();
     told.stop();
     QCOMPARE(message, "Failed to save " + path + ": No space left on device");

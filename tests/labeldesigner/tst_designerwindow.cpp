@@ -12,7 +12,6 @@
 #include "qr_reader.h"
 #include "settings_home.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
 #include <QDate>
@@ -119,15 +118,6 @@ QList<QGraphicsItem *> labelItems(QGraphicsScene *scene)
             items.append(item);
     }
     return items;
-}
-
-void answerFileDialog(ModalAnswerer &answerer, const QString &path)
-{
-    answerer.answerNext<QFileDialog>([path](QFileDialog *dialog) {
-        dialog->setDirectory(QFileInfo(path).path());
-        dialog->findChild<QLineEdit *>("fileNameEdit")->setText(QFileInfo(path).fileName());
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
 }
 
 // A new, unmodified label holding one large QR code of the placeholder name, whose value is set.
@@ -305,7 +295,7 @@ void TestMainWindow::saveAsSuffix()
     new BoxItem(QRect(10, 10, 90, 30), window.scene());
     window.setDirty();
     ModalAnswerer answerer;
-    answerFileDialog(answerer, folder.filePath(typed));
+    answerer.answerFileDialog(folder.filePath(typed));
     QVERIFY(window.fileSaveAs());
     QCOMPARE(window.windowFilePath(), folder.filePath(written));
     QVERIFY(QFile::exists(folder.filePath(written)));
@@ -390,7 +380,7 @@ void TestMainWindow::refusedOpenKeepsDocument()
     QVERIFY(window.fileSave());
 
     ModalAnswerer answerer;
-    answerFileDialog(answerer, bad);
+    answerer.answerFileDialog(bad);
     ModalAnswerer errorAnswerer;
     QString error;
     errorAnswerer.pressNext(QMessageBox::Ok, &error);
@@ -1473,18 +1463,11 @@ void TestMainWindow::saveOnFullDisk()
 
     ModalAnswerer answerer;
     if (saveAs)
-        answerFileDialog(answerer, path);
+        answerer.answerFileDialog(path);
     ModalAnswerer told;
     QString message;
-    told.answerEach<QMessageBox>([&](QMessageBox *box) {
-        // Save As first asks whether to replace the file.
-        if (QAbstractButton *replace = box->button(QMessageBox::Yes)) {
-            replace->click();
-            return;
-        }
-        message = box->text();
+    told.pressOkOnEach(&message, [](QMessageBox *) {
         grabScreen(QStringLiteral("tamsel-full-disk-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
-        box->button(QMessageBox::Ok)->click();
     });
     QVERIFY(!(saveAs ? window.fileSaveAs() : window.fileSave()));
     told.stop();
