@@ -8,6 +8,8 @@ namespace {
 
 const int kStartWaitMs = 5000;
 const int kEndWaitMs = 2000;
+// The address a helper process opens, on the process object.
+const char kOpeningProperty[] = "openingUrl";
 
 } // namespace
 
@@ -63,16 +65,31 @@ bool ProgramLauncher::start(const QString &program, const QStringList &arguments
 
 bool ProgramLauncher::openUrl(const QUrl &url, QString *error, const ExitHandler &onExit)
 {
+    if (isOpening(url))
+        return true;
     const QString helper = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (helper.isEmpty()) {
-        *error = tr("xdg-open was not found.");
+        *error = tr("the helper xdg-open (package xdg-utils), which opens the desktop's web browser, was not found.");
         return false;
     }
+    const QString address = url.toString(QUrl::FullyEncoded);
     // Ending the shell leaves its background job, the helper, running.
-    return start(
-        QStringLiteral("/bin/sh"),
-        {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$1\" & wait $!"), helper, url.toString(QUrl::FullyEncoded)},
-        error, onExit);
+    if (!start(QStringLiteral("/bin/sh"),
+               {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$1\" & wait $!"), helper, address}, error, onExit))
+        return false;
+    // start() has just made it: the newest child.
+    findChildren<QProcess *>(QString(), Qt::FindDirectChildrenOnly).constLast()->setProperty(kOpeningProperty, address);
+    return true;
+}
+
+bool ProgramLauncher::isOpening(const QUrl &url) const
+{
+    const QString address = url.toString(QUrl::FullyEncoded);
+    for (const QProcess *process : findChildren<QProcess *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (process->state() != QProcess::NotRunning && process->property(kOpeningProperty).toString() == address)
+            return true;
+    }
+    return false;
 }
 
 int ProgramLauncher::running() const

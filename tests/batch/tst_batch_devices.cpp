@@ -104,6 +104,7 @@ private slots:
     void upgrade();
     void refusedImageTouchesNoCamera_data();
     void refusedImageTouchesNoCamera();
+    void notAnImageNamedOnEveryRow();
     void uploadAudio();
     void cleanupTestCase();
 
@@ -506,7 +507,8 @@ void TestBatchDevices::upgrade()
     QString error;
     QVERIFY2(model->upgradeFirmware(image.fileName(), &error), qPrintable(error));
     QCOMPARE(status("U1"), QStringLiteral("Upgrade to 1.2.3_B0412"));
-    QCOMPARE(status("H1"), QStringLiteral("192.0.2.52 hardware mismatch, unable to upgrade!"));
+    QCOMPARE(status("H1"), QStringLiteral("192.0.2.52 hardware mismatch, unable to upgrade! The file is for "
+                                          "hardware \"HW-A\"; the camera's is \"HW-B\"."));
     QVERIFY(watch.waitIdle());
     disconnect(model, &QStandardItemModel::itemChanged, this, nullptr);
     QCOMPARE(watch.finishedTasks.count(), 3);
@@ -562,6 +564,29 @@ void TestBatchDevices::refusedImageTouchesNoCamera()
     QCOMPARE(model->outstandingTasks(), 0);
     QCOMPARE(status("U1"), QStringLiteral("untouched"));
     QCOMPARE(camsim.events().count({"upgrade", "connect", "U1"}), connects);
+}
+
+// A file that is not a firmware image: what its header holds where the hardware version goes is no name.
+void TestBatchDevices::notAnImageNamedOnEveryRow()
+{
+    QTemporaryDir dir;
+    QFile image(dir.filePath("holiday.rom"));
+    QVERIFY(image.open(QIODevice::WriteOnly));
+    image.write(makeFirmwareImage(0x474e5089, 0x0a1a0a0d, 0, "\x01\x02", "\x9c\x1f\x8b\x08\x01", 300000));
+    image.close();
+
+    check({"U1", "H1"});
+    const int connects = camsim.events().count({"upgrade", "connect", QString()});
+    PoolWatch watch(model);
+    QString error;
+    QVERIFY2(model->upgradeFirmware(image.fileName(), &error), qPrintable(error));
+    QVERIFY(watch.waitIdle());
+    QCOMPARE(status("U1"), QStringLiteral("192.0.2.50 hardware mismatch, unable to upgrade! The file names no "
+                                          "hardware version; the camera's is \"HW-A\"."));
+    QCOMPARE(status("H1"), QStringLiteral("192.0.2.52 hardware mismatch, unable to upgrade! The file names no "
+                                          "hardware version; the camera's is \"HW-B\"."));
+    QCOMPARE(watch.finishedTasks.count(), 0);
+    QCOMPARE(camsim.events().count({"upgrade", "connect", QString()}), connects);
 }
 
 void TestBatchDevices::uploadAudio()
