@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kMaxLine = 1024;
 constexpr double kBytesPerSecond = 8000 * 2;
+constexpr double kErrorSlack = 0.5; // seconds
 
 // What the converter says on its standard error, kept bounded: the input's duration (its first "Duration:" line)
 // and its last line, and last error line. Lines carry level tags ("[error]") as -loglevel level+... asks.
@@ -143,22 +144,25 @@ bool DecodeMp3::decode()
     report.add(converter.readAllStandardError());
     report.finish();
 
-    const QString refused = QObject::tr("The audio file could not be converted.");
-    const bool exited = converter.exitStatus() == QProcess::NormalExit && converter.exitCode() == 0;
+    const bool crashed = converter.exitStatus() != QProcess::NormalExit;
+    const bool failed = crashed || converter.exitCode() != 0;
     const qint64 written = QFileInfo(m_output).isFile() ? QFileInfo(m_output).size() : -1;
     // The camera takes at most kMaxOutput; the converter stops there, so only a shorter input gives less.
     const double expected = qMin(report.duration(), kMaxOutput / kBytesPerSecond);
     const double converted = qMax<qint64>(written, 0) / kBytesPerSecond;
-    const bool cutShort = report.duration() >= 0 && expected - converted > qMax(0.5, expected / 10);
+    // A duration estimated from the bit rate may be a little off. After an error only the last frames may be
+    // missing: then the error lay behind the audio (a tag or padding at the end of the file).
+    const double slack = failed ? kErrorSlack : qMax(kErrorSlack, expected / 10);
+    const bool whole = report.duration() >= 0 && written >= 0 && expected - converted <= slack;
     QString reason;
-    if (!exited && !report.lastError().isEmpty())
+    if (crashed)
+        reason = QObject::tr("The converter crashed.");
+    else if (failed && !whole && !report.lastError().isEmpty())
         reason = QObject::tr("The converter reported: %1").arg(report.lastError());
-    else if (cutShort)
+    else if (!whole && report.duration() >= 0)
         reason = QObject::tr("Only %1 s of its %2 s could be read: the file is damaged.")
                      .arg(seconds(converted), seconds(report.duration()));
-    else if (!exited && converter.exitStatus() != QProcess::NormalExit)
-        reason = QObject::tr("The converter crashed.");
-    else if (!exited)
+    else if (failed && !whole)
         reason = report.lastLine().isEmpty()
                      ? QObject::tr("The converter ended with exit status %1.").arg(converter.exitCode())
                      : QObject::tr("The converter ended with exit status %1: %2")
@@ -166,9 +170,11 @@ bool DecodeMp3::decode()
                            .arg(report.lastLine());
     else if (written < 0)
         reason = QObject::tr("The converter wrote nothing.");
+    else if (failed)
+        qInfo("The converter stopped behind the audio of %s: %s", qPrintable(m_source), qPrintable(report.lastError()));
     if (!reason.isEmpty()) {
         QFile::remove(m_output);
-        showError(refused + QLatin1Char(' ') + reason);
+        showError(QObject::tr("The audio file could not be converted.") + QLatin1Char(' ') + reason);
         return false;
     }
     // ffmpeg's size limit is checked per packet, so the file may end a little past it: the camera takes no more.

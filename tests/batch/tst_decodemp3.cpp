@@ -156,6 +156,8 @@ void TestDecodeMp3::standInConverters_data()
                ", start: 0.000000, bitrate: 32 kb/s' >&2; for a; do out=$a; done; head -c " +
                QByteArray::number(bytes) + " /dev/zero > \"$out\"";
     };
+    // ... then stops at a damaged frame, as -xerror has it.
+    const QByteArray damaged = "; echo '[mp3float @ 0x55d7] [error] Header missing' >&2; exit 1";
     QTest::newRow("missing") << QByteArray() << false << 60000 << "" << 0;
     QTest::newRow("fails after writing") << QByteArray("for a; do out=$a; done; printf x > \"$out\"; exit 1") << false
                                          << 60000
@@ -176,6 +178,10 @@ void TestDecodeMp3::standInConverters_data()
                                                            "10.00 s could be read: the file is damaged."
                                                         << 0;
     QTest::newRow("the whole input") << writes(160000) << true << 60000 << "" << 160000;
+    QTest::newRow("an error behind the whole input") << writes(159000) + damaged << true << 60000 << "" << 159000;
+    QTest::newRow("an error a second before the end")
+        << writes(144000) + damaged << false << 60000
+        << "The audio file could not be converted. The converter reported: Header missing" << 0;
     QTest::newRow("a few frames short") << writes(155000) << true << 60000 << "" << 155000;
     QTest::newRow("long input, up to the camera's limit")
         << writes(205202, "00:01:00.50") << true << 60000 << "" << int(DecodeMp3::kMaxOutput);
@@ -228,6 +234,16 @@ void TestDecodeMp3::damagedMp3Refused_data()
     QTest::newRow("a good start, then zeros")
         << 2000 << QByteArray(30000, '\0') << "The audio file could not be converted. Only 0.";
     QTest::newRow("the whole of a short file") << -1 << QByteArray() << "";
+    // Behind the audio: what taggers and players leave at the end of a file.
+    QByteArray ape("\x05\0\0\0\0\0\0\0Title\0hello", 19);
+    ape += "APETAGEX" +
+           QByteArray::fromHex("d0070000"
+                               "33000000"
+                               "01000000"
+                               "00000000") +
+           QByteArray(8, '\0');
+    QTest::newRow("the whole file, then an APE tag") << -1 << ape << "";
+    QTest::newRow("the whole file, then zero padding") << -1 << QByteArray(500, '\0') << "";
 }
 
 void TestDecodeMp3::damagedMp3Refused()
