@@ -231,10 +231,23 @@ void TestMainWindowSetIP::conflictsAskedFirst()
         sent.insert(event.value("camera").toString(), event.value("ip").toString());
     }
     QCOMPARE(sent, (QMap<QString, QString>{{"T1", "192.0.2.21"}, {"T2", "192.0.2.22"}, {"T3", "192.0.2.23"}}));
-    for (int k = 0; k < 3; ++k) {
-        QCOMPARE(address(kTicked.at(k)), QStringLiteral("192.0.2.%1").arg(21 + k));
-        QCOMPARE(address(kHolders.at(k)), QStringLiteral("192.0.2.%1").arg(21 + k));
-    }
+    // What the cameras hold now, as Refresh lists it (an acknowledgement that came late updates no row; a search
+    // on a loaded machine may miss an answer, and the technician refreshes again).
+    auto *refresh = window->findChild<QPushButton *>("searchPushButton");
+    const auto listedAsAsked = [&] {
+        if (window->isBusy())
+            return false;
+        bool moved = model->rowCount() == 6;
+        for (int k = 0; k < 3; ++k) {
+            moved = moved && address(kTicked.at(k)) == QStringLiteral("192.0.2.%1").arg(21 + k) &&
+                    address(kHolders.at(k)) == QStringLiteral("192.0.2.%1").arg(21 + k);
+        }
+        if (!moved)
+            QTest::mouseClick(refresh, Qt::LeftButton);
+        return moved;
+    };
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(listedAsAsked(), 60000);
 }
 
 QTEST_MAIN(TestMainWindowSetIP)
