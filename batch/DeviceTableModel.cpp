@@ -410,7 +410,9 @@ bool DeviceTableModel::upgradeFirmware(const QString &path, QString *error)
             const int row = rowOfDevice(record.deviceId);
             const QStandardItem *hardware = item(row, HardwareVersionColumn);
             if (!hardware || hardware->text() != info.hardware) {
-                setStatusText(row, tr("%1 hardware mismatch, unable to upgrade!").arg(record.ipAddress.toString()));
+                setStatusText(row, tr("%1 hardware mismatch, unable to upgrade!").arg(record.ipAddress.toString()) +
+                                       QLatin1Char(' ') +
+                                       hardwareMismatchDetail(info, hardware ? hardware->text() : QString()));
                 continue;
             }
             setStatusText(row, tr("Upgrade to %1").arg(info.version));

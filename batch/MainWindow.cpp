@@ -393,6 +393,16 @@ void MainWindow::setIP()
     Running running(this);
     ModifyIPDialog dialog(this);
     dialog.setStartAddress(QHostAddress(first->text()));
+    // The dialog names addresses that other rows hold and refuses this computer's own.
+    QList<IPAddressPlan::Holder> checked;
+    QList<IPAddressPlan::Holder> others;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (const DeviceItem *device = model->deviceItem(row))
+            (device->checkState() == Qt::Checked ? checked : others)
+                .append({device->ipAddress(), QString::fromUtf8(device->deviceInfo().deviceId)});
+    }
+    dialog.setDevices(checked, others);
+    dialog.setLocalAddresses(QNetworkInterface::allAddresses());
     if (dialog.exec() != QDialog::Accepted)
         return;
     IP_SETTING setting;
@@ -627,6 +637,11 @@ void MainWindow::webBrowser()
     url.setScheme(QStringLiteral("http"));
     url.setHost(device->text(), QUrl::TolerantMode);
     const QString address = url.toString();
+    // Clicked again while the helper still opens the address: it is on its way, and one is enough.
+    if (launcher->isOpening(url)) {
+        statusBar()->showMessage(tr("%1 is still being opened in the web browser.").arg(address), 10000);
+        return;
+    }
     QString error;
     // The helper tells by its exit status whether a browser took the address, often after the call has returned.
     const bool started = launcher->openUrl(url, &error, [this, address](int exitCode) {
@@ -637,7 +652,7 @@ void MainWindow::webBrowser()
     });
     if (!started) {
         qWarning("Cannot open %s: %s", qPrintable(address), qPrintable(error));
-        QMessageBox::warning(this, windowTitle(), tr("No web browser could be started for %1.").arg(address));
+        QMessageBox::warning(this, windowTitle(), tr("No web browser could be started for %1: %2").arg(address, error));
     }
 }
 

@@ -69,6 +69,7 @@ private slots:
     void browserOpensTheDeviceAddress();
     void browserFailureIsTold_data();
     void browserFailureIsTold();
+    void browserOpensOnceWhileItsHelperRuns();
     void poolOperationKeepsThePanelsUntilTheLastReport();
     void missingProgramStartsNothing_data();
     void missingProgramStartsNothing();
@@ -89,9 +90,9 @@ private:
     QStringList standinLines();
     QStringList waitForLaunch(const QString &program);
     // Puts a stand-in xdg-open into a folder of its own and that folder first on PATH (alone, for no helper: a
-    // negative exitCode); the stand-in logs its argument as the others do and ends with exitCode. The old PATH
-    // comes back with the guard.
-    QScopeGuard<std::function<void()>> browserHelper(int exitCode);
+    // negative exitCode); the stand-in logs its argument as the others do, waits for the file hold when one is
+    // named, and ends with exitCode. The old PATH comes back with the guard.
+    QScopeGuard<std::function<void()>> browserHelper(int exitCode, const QString &hold = QString());
     QList<QProcess *> children() const;
     bool panelsEnabled() const;
     int factoryResets(const QByteArray &id);
@@ -595,7 +596,7 @@ void TestMainWindow::contextActionsFollowTheDevice()
         action->setEnabled(true);
 }
 
-QScopeGuard<std::function<void()>> TestMainWindow::browserHelper(int exitCode)
+QScopeGuard<std::function<void()>> TestMainWindow::browserHelper(int exitCode, const QString &hold)
 {
     const QString folder = home.filePath("helper");
     QDir(folder).removeRecursively();
@@ -604,9 +605,15 @@ QScopeGuard<std::function<void()>> TestMainWindow::browserHelper(int exitCode)
     if (exitCode >= 0) {
         QFile script(folder + "/xdg-open");
         script.open(QIODevice::WriteOnly);
+        const QString wait =
+            hold.isEmpty()
+                ? QString()
+                : QStringLiteral("i=0; while [ ! -e '%1' ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n")
+                      .arg(hold);
         script.write(
-            QStringLiteral("#!/bin/sh\nprintf 'xdg-open\\t%s\\n' \"$1\" >> \"$KORVANE_STANDIN_LOG\"\nexit %1\n")
+            QStringLiteral("#!/bin/sh\nprintf 'xdg-open\\t%s\\n' \"$1\" >> \"$KORVANE_STANDIN_LOG\"\n%2exit %1\n")
                 .arg(exitCode)
+                .arg(wait)
                 .toUtf8());
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -633,7 +640,9 @@ void TestMainWindow::browserFailureIsTold_data()
 {
     QTest::addColumn<int>("helper"); // its exit code; -1: none on PATH
     QTest::addColumn<QString>("told");
-    QTest::newRow("no helper") << -1 << "No web browser could be started for http://192.0.2.10.";
+    QTest::newRow("no helper") << -1
+                               << "No web browser could be started for http://192.0.2.10: the helper xdg-open (package "
+                                  "xdg-utils), which opens the desktop's web browser, was not found.";
     // As on a desktop without a web browser.
     QTest::newRow("helper fails") << 3
                                   << "No web browser could open http://192.0.2.10: xdg-open ended with exit status 3.";
@@ -653,6 +662,43 @@ void TestMainWindow::browserFailureIsTold()
     QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 30000);
     answerer.stop();
     QCOMPARE(shown, told);
+}
+
+void TestMainWindow::browserOpensOnceWhileItsHelperRuns()
+{
+    const QString release = home.filePath("release-browser");
+    QFile::remove(release);
+    const auto restore = browserHelper(3, release);
+    selectRow("C1");
+    QStringList shown;
+    answerer.answerEach<QMessageBox>([&shown](QMessageBox *box) {
+        shown << box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QAction *open = window->findChild<QAction *>("openBrowserAction");
+    open->trigger();
+    QCOMPARE(waitForLaunch("xdg-open"), QStringList{"http://192.0.2.10"});
+    // Three more clicks while the helper still runs, as an impatient technician gives them.
+    for (int click = 0; click < 3; ++click) {
+        QTest::qWait(100);
+        open->trigger();
+    }
+    QCOMPARE(window->statusBar()->currentMessage(),
+             QStringLiteral("http://192.0.2.10 is still being opened in the web browser."));
+    QTest::qWait(500);
+    QCOMPARE(standinLines().size(), 1);
+    QCOMPARE(children().size(), 1);
+
+    QFile marker(release);
+    QVERIFY(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    QTRY_VERIFY_WITH_TIMEOUT(children().isEmpty(), 30000);
+    // One helper, one box for its failure.
+    QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 10000);
+    QTest::qWait(200);
+    answerer.stop();
+    QCOMPARE(shown, QStringList{"No web browser could open http://192.0.2.10: xdg-open ended with exit status 3."});
+    QCOMPARE(standinLines().size(), 1);
 }
 
 void TestMainWindow::poolOperationKeepsThePanelsUntilTheLastReport()

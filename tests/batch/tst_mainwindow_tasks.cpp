@@ -14,6 +14,7 @@
 #include "settings_home.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -107,6 +108,7 @@ private slots:
     void guiThreadOperationGuards_data();
     void guiThreadOperationGuards();
     void refusedCameraFirstUploadReachesTheOthers();
+    void damagedAudioIsNotUploaded();
     void countersHoldEveryRow();
 
 private:
@@ -471,6 +473,55 @@ void TestMainWindowTasks::refusedCameraFirstUploadReachesTheOthers()
     }
     w.reset();
     camsim.stop();
+}
+
+// An MP3 whose first frames are good and whose body is garbage: before, the converter's exit 0 and a clip of a
+// fraction of a second went to every camera as "Upload successfully".
+void TestMainWindowTasks::damagedAudioIsNotUploaded()
+{
+    QFile file(shortMp3);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray damaged = file.read(2000);
+    quint32 seed = 62;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        damaged.append(char(seed >> 24));
+    }
+    const QString path = home.filePath("damaged.mp3");
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(damaged);
+    out.close();
+
+    FakeSdk *sdk = nullptr;
+    std::unique_ptr<MainWindow> w = openFakeWindow(3, &sdk);
+    QVERIFY(w);
+    w->findChild<QLineEdit *>("uploadFileLineEdit")->setText(path);
+    checkAll(w.get());
+    QStringList before;
+    for (int row = 0; row < 3; ++row)
+        before << status(w.get(), row);
+    QString told;
+    ModalAnswerer answerer;
+    answerer.answerNext<QMessageBox>([&told](QMessageBox *box) {
+        told = box->text();
+        const QString folder = qEnvironmentVariable("KORVANE_GRAB_DIR");
+        if (!folder.isEmpty())
+            box->grab().save(QDir(folder).filePath(QStringLiteral("upload-damaged-mp3.png")));
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    auto *upload = w->findChild<QPushButton *>("uploadPushButton");
+    QTRY_VERIFY(upload->isEnabled());
+    QTest::mouseClick(upload, Qt::LeftButton);
+    answerer.stop();
+
+    // The converter's own words: it stopped at the first damaged frame.
+    QVERIFY2(told.startsWith(QStringLiteral("The audio file could not be converted. The converter reported: ")),
+             qPrintable(told));
+    QVERIFY(settle(w.get()));
+    QVERIFY(sdk->uploads().isEmpty());
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(status(w.get(), row), before.at(row));
 }
 
 void TestMainWindowTasks::countersHoldEveryRow()
