@@ -284,13 +284,16 @@ void TestSearchNetns::unreadableAndForeignRepliesSkipped()
 
     StdoutCapture capture;
     Search found = search(2);
-    capture.text();
+    const QByteArray log = capture.text();
     QStringList ids;
     for (const DeviceRecord &r : found.records)
         ids << TEXT(r.DeviceID);
     ids.sort();
     QCOMPARE(ids, QStringList({"LATE", "LOWER-CASE-ID", "NOISY"}));
     QVERIFY(findRecord(found.records, "LATE", "192.0.2.83"));
+    // One line for the whole search: 7 unreadable replies, 20 replies to other clients and 20 lines of garbage.
+    QCOMPARE(log, QByteArray("[_SEARCH_ReadMessage]-3: 47 datagrams skipped: not replies to this client, or "
+                             "unreadable\r\n"));
 }
 
 void TestSearchNetns::foreignStreamDoesNotStretchWait()
