@@ -23,10 +23,10 @@
 #include "TableViewSetup.h"
 #include "camsim_process.h"
 #include "sdk/search_core.h"
+#include "udp_counters.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QSet>
@@ -94,29 +94,6 @@ void dropInfo(QtMsgType type, const QMessageLogContext &, const QString &message
 {
     if (type != QtInfoMsg && type != QtDebugMsg)
         std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
-// The "Udp:" counters of this namespace, by name; empty when unreadable.
-QHash<QByteArray, qint64> udpCounters()
-{
-    QFile file(QStringLiteral("/proc/net/snmp"));
-    QHash<QByteArray, qint64> counters;
-    if (!file.open(QIODevice::ReadOnly))
-        return counters;
-    QList<QByteArray> names;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (!line.startsWith("Udp: "))
-            continue;
-        const QList<QByteArray> fields = line.mid(5).split(' ');
-        if (names.isEmpty()) {
-            names = fields;
-            continue;
-        }
-        for (int i = 0; i < fields.size() && i < names.size(); ++i)
-            counters.insert(names[i], fields[i].toLongLong());
-        break;
-    }
-    return counters;
 }
 
 bool parseArguments(const QStringList &args, int *cameras, quint32 *network, int *length, int *receiveCap,

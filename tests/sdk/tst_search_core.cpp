@@ -2,9 +2,9 @@
 #include "sdk/search_client.h"
 #include "sdk/search_core.h"
 #include "stdout_capture.h"
+#include "udp_counters.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -101,27 +101,6 @@ int handle(void *owner, const char *data, size_t length)
         std::this_thread::sleep_for(std::chrono::microseconds(handled->handlingUs));
     handled->names << QByteArray(data, int(length)).split(' ').value(0);
     return 0;
-}
-
-// The UDP receive-buffer drops of this network namespace (the "Udp:" line's RcvbufErrors); -1 when unreadable.
-qint64 receiveBufferDrops()
-{
-    QFile file(QStringLiteral("/proc/net/snmp"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    QList<QByteArray> names;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (!line.startsWith("Udp: "))
-            continue;
-        const QList<QByteArray> fields = line.mid(5).split(' ');
-        if (names.isEmpty()) {
-            names = fields;
-            continue;
-        }
-        const int at = names.indexOf("RcvbufErrors");
-        return at >= 0 && at < fields.size() ? fields[at].toLongLong() : -1;
-    }
-    return -1;
 }
 
 } // namespace
@@ -325,7 +304,7 @@ void TestSearchCore::lostDatagramsCountedExactly()
         return ::sendto(sender, datagram.constData(), size_t(datagram.size()), MSG_NOSIGNAL,
                         reinterpret_cast<const sockaddr *>(&to), sizeof to) == datagram.size();
     };
-    const qint64 dropsBefore = receiveBufferDrops();
+    const QHash<QByteArray, qint64> before = udpCounters();
     // Four times what the buffer holds.
     const int burst = 4 * 2 * kStockReceiveBufferMax / 1000;
     for (int i = 0; i < burst; ++i)
@@ -356,8 +335,8 @@ void TestSearchCore::lostDatagramsCountedExactly()
     // Every datagram either reached the handler or was dropped by the kernel and counted: no more, no less.
     QVERIFY(core->dropped > 0);
     QCOMPARE(qint64(core->dropped), qint64(burst + during - handled.names.size()));
-    if (dropsBefore >= 0)
-        QCOMPARE(receiveBufferDrops() - dropsBefore, qint64(core->dropped));
+    // The namespace is the test's own: its receive-buffer errors are this socket's drops.
+    QCOMPARE(udpCounters().value("RcvbufErrors") - before.value("RcvbufErrors"), qint64(core->dropped));
     QCOMPARE(core->skipped, 0u);
     // None of those that came during the wait is lost, however slow the handler.
     for (int i = 0; i < during; ++i)
