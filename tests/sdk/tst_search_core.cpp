@@ -1,4 +1,5 @@
-// Send and receive loop of the search socket layer, driven over a local datagram socket pair (no network).
+// Send and receive loop of the search socket layer, driven over a local datagram socket pair (no network), and its
+// drop count over loopback UDP in the test's own network namespace.
 #include "sdk/search_client.h"
 #include "sdk/search_core.h"
 #include "stdout_capture.h"
@@ -327,8 +328,9 @@ void TestSearchCore::lostDatagramsCountedExactly()
     });
     StdoutCapture capture;
     // Long enough for the late answers to arrive within the wait on a busy machine.
-    QCOMPARE(CORE_SEARCH_Start(core, during > 0 ? 3 : 1), 0);
+    const int result = CORE_SEARCH_Start(core, during > 0 ? 3 : 1);
     late.join();
+    QCOMPARE(result, 0);
     const QByteArray log = capture.text();
     QCOMPARE(sent.load(), during);
 
