@@ -29,7 +29,7 @@ using Clock = std::chrono::steady_clock;
 
 // Enough for a full /24 answering at the same moment; without CAP_NET_ADMIN the kernel caps it at rmem_max.
 constexpr int kReceiveBufferBytes = 4 << 20;
-// How often a reader waiting for datagrams looks whether the handler has ended the wait.
+// How often a reader waiting for datagrams looks whether the handler has ended the wait or caught up.
 constexpr int kStopCheckMs = 20;
 
 std::atomic<int> receiveBufferCap{0};
@@ -133,6 +133,7 @@ struct Inbox {
     bool stop = false; // the caller takes nothing more
     bool done = false; // the reader has stopped
     uint32_t skipped = 0;
+    std::atomic<int> unhandled{0}; // queued or being handled
 };
 
 void readUntil(CoreSearch *core, Clock::time_point deadline, Inbox *inbox)
@@ -147,12 +148,15 @@ void readUntil(CoreSearch *core, Clock::time_point deadline, Inbox *inbox)
                 break;
         }
         const bool inTime = Clock::now() < deadline;
-        if (!inTime && late++ >= SEARCH_DRAIN_LIMIT)
+        if (!inTime && late >= SEARCH_DRAIN_LIMIT)
             break;
         const int n = CORE_SEARCH_RecvDataPack(core);
+        if (n > 0 || n == -2)
+            late += inTime ? 0 : 1;
         if (n > 0) {
             std::lock_guard<std::mutex> lock(inbox->mutex);
             inbox->datagrams.emplace_back(core->receive, static_cast<size_t>(n));
+            ++inbox->unhandled;
             inbox->arrived.notify_one();
             continue;
         }
@@ -164,9 +168,12 @@ void readUntil(CoreSearch *core, Clock::time_point deadline, Inbox *inbox)
             NETSDK_LOG_RESULT("_SEARCH_ReadMessage", 1, -n);
             break;
         }
-        if (!inTime)
+        // Once the time is up, datagrams taken in time that still wait for the handler keep the wait going, as
+        // they would if they still waited at the socket.
+        if (!inTime && inbox->unhandled == 0)
             break;
-        const int ready = socket_wait(core->socket.get(), POLLIN, std::min(remainingMs(deadline), kStopCheckMs));
+        const int ready = socket_wait(core->socket.get(), POLLIN,
+                                      inTime ? std::min(remainingMs(deadline), kStopCheckMs) : kStopCheckMs);
         if (ready != 0 && ready != SOCKET_TIMEOUT_CODE) {
             NETSDK_LOG_RESULT("_SEARCH_ReadMessage", 2, -ready);
             break;
@@ -303,6 +310,7 @@ int CORE_SEARCH_Start(CoreSearch *core, int seconds)
         inbox.taken.notify_one();
         for (const std::string &datagram : batch) {
             const int result = core->handler ? core->handler(core->owner, datagram.c_str(), datagram.size()) : 0;
+            --inbox.unhandled;
             if (result > 0) {
                 ended = true;
                 break;

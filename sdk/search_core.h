@@ -59,10 +59,11 @@ int CORE_SEARCH_SendDataPack(CoreSearch *core, int kind, const void *argument);
 int CORE_SEARCH_RecvDataPack(CoreSearch *core);
 // Receives datagrams until "seconds" have passed on the monotonic clock, the handler returns above 0 or a receive
 // error other than "nothing waiting" occurs. A reader thread takes them off the socket as they arrive, whatever the
-// handler costs, into a queue of at most SEARCH_QUEUE_LIMIT; the handler runs on the calling thread. When the time
-// is up, what is still queued is taken too, up to SEARCH_DRAIN_LIMIT datagrams: every answer that arrived within
-// the wait is reported, however long handling them takes. Afterwards core->dropped and core->skipped hold the
-// wait's counts, each logged once when not 0. Returns 0.
+// handler costs, into a queue of at most SEARCH_QUEUE_LIMIT; the handler runs on the calling thread. The time limit
+// counts only when nothing waits, at the socket or for the handler: once it is up, datagrams are still taken while
+// some wait, up to SEARCH_DRAIN_LIMIT of them, so every answer that arrived within the wait is reported, however
+// long handling them takes. Afterwards core->dropped and core->skipped hold the wait's counts, each logged once
+// when not 0. Returns 0.
 int CORE_SEARCH_Start(CoreSearch *core, int seconds);
 // Leaves the group, closes the socket and frees the object; null is accepted. Returns 0.
 int CORE_SEARCH_Exit(CoreSearch *core);

@@ -116,6 +116,7 @@ private slots:
     void queuedWhenTheWaitEndsAllTaken_data();
     void queuedWhenTheWaitEndsAllTaken();
     void streamDoesNotStretchWait();
+    void answersWaitingForHandlerKeepWaitGoing();
     void zeroSecondsReturnsAtOnce();
     void unsentRequestFailsOperation();
     void lostDatagramsCountedExactly_data();
@@ -219,6 +220,31 @@ void TestSearchCore::streamDoesNotStretchWait()
     // still taken after the wait take under half a second here).
     QVERIFY2(elapsed < 5000, qPrintable(QString("a one-second wait took %1 ms").arg(elapsed)));
     QVERIFY(received.datagrams.size() > 1);
+    ::close(peer);
+    CORE_SEARCH_Exit(core);
+}
+
+void TestSearchCore::answersWaitingForHandlerKeepWaitGoing()
+{
+    int peer = -1;
+    CoreSearch *core = localCore(&peer);
+    QVERIFY(core);
+    Received received;
+    received.handlingUs = 10000;
+    CORE_SEARCH_SetCallback(core, nullptr, record, &received);
+    // Answers keep coming past the wait, one every 5 ms, to a handler that takes 10 ms for each: the wait ends only
+    // once none waits, at the socket or for the handler, as it would if they all still waited at the socket.
+    const int count = 300;
+    std::thread writer([&] {
+        for (int i = 0; i < count; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            const QByteArray datagram = "answer " + QByteArray::number(i);
+            ::send(peer, datagram.constData(), size_t(datagram.size()), MSG_NOSIGNAL);
+        }
+    });
+    CORE_SEARCH_Start(core, 1);
+    writer.join();
+    QCOMPARE(received.datagrams.size(), count);
     ::close(peer);
     CORE_SEARCH_Exit(core);
 }
