@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QtDebug>
 
+#include <climits>
+
 namespace {
 
 // How often a search lets events through while rows arrive.
@@ -62,14 +64,16 @@ void DeviceTableModel::clear()
     setHeaderLabels();
 }
 
-void DeviceTableModel::search(const QList<QHostAddress> &bindAddresses, const QStringList &localAddresses)
+int DeviceTableModel::search(const QList<QHostAddress> &bindAddresses, const QStringList &localAddresses)
 {
     clear();
     bindList = bindAddresses;
     for (const QString &text : localAddresses)
         localSegments.insert(IPAddressPlan::segmentOf(QHostAddress(text)));
+    qint64 lost = 0;
     for (const QHostAddress &bindAddress : bindAddresses)
-        netSdk->searchDevice(bindAddress);
+        lost += netSdk->searchDevice(bindAddress);
+    return int(qMin<qint64>(lost, INT_MAX));
 }
 
 DeviceItem *DeviceTableModel::deviceItem(int row) const

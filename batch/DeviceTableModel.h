@@ -50,8 +50,9 @@ public:
     void setSdk(NetSDKInstance *sdk);
 
     // Clears the table and searches on every bind address in turn (each blocks for the search timeout);
-    // localAddresses are all local IPv4 addresses, whose /24 segments count as reachable.
-    void search(const QList<QHostAddress> &bindAddresses, const QStringList &localAddresses);
+    // localAddresses are all local IPv4 addresses, whose /24 segments count as reachable. Returns the number of
+    // answers lost on the way (the system dropped them), summed over the bind addresses.
+    int search(const QList<QHostAddress> &bindAddresses, const QStringList &localAddresses);
     // Removes every row and the device bookkeeping; the header labels stay.
     void clear();
     void setHeaderLabels();

@@ -361,9 +361,18 @@ void MainWindow::load()
     QStringList localAddresses;
     for (int i = 0; i < ui->networkSegmentComboBox->count(); ++i)
         localAddresses << ui->networkSegmentComboBox->itemText(i);
+    if (!searchLossText.isEmpty() && statusBar()->currentMessage() == searchLossText)
+        statusBar()->clearMessage();
     searching = true;
-    model->search(bindAddresses, localAddresses);
+    const int lost = model->search(bindAddresses, localAddresses);
     searching = false;
+    // The lost cameras are missing from the table; the note stays until the next search.
+    searchLossText = lost > 0 ? tr("Answers lost in this search: %1 (they came faster than this PC took them in). "
+                                   "Refresh, or run Bastlane as root to keep them.")
+                                    .arg(lost)
+                              : QString();
+    if (lost > 0)
+        statusBar()->showMessage(searchLossText);
     columns->fit();
     ui->tableView->setFocus();
     wait.reset();

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtDebug>
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -50,13 +51,18 @@ NetSDKInstance::~NetSDKInstance()
     NETSDK_Cleanup();
 }
 
-void NetSDKInstance::searchDevice(const QHostAddress &bindAddress)
+int NetSDKInstance::searchDevice(const QHostAddress &bindAddress)
 {
     currentBindAddress = bindAddress;
     const int timeout = AppSettings::instance()->searchTimeout();
     const int result = NETSDK_SearchDevice(&NetSDKInstance::onDeviceFound, this, timeout, bindAddress.toIPv4Address());
     qInfo("NETSDK_SearchDevice(%p, timeout: %d, bind_addr: %s) return: %d", static_cast<void *>(this), timeout,
           qPrintable(bindAddress.toString()), result);
+    uint32_t lost = 0;
+    NETSDK_GetSearchLostCount(&lost);
+    if (lost > 0)
+        qWarning("Search on %s: %u answers lost", qPrintable(bindAddress.toString()), lost);
+    return int(std::min<uint32_t>(lost, INT_MAX));
 }
 
 DEVICE_INFO NetSDKInstance::deviceInfoFromRecord(const DeviceRecord &record, const QHostAddress &bindAddress)

@@ -285,6 +285,10 @@
         <translation>本机没有可分配地址的网段。</translation>
     </message>
     <message>
+        <source>Answers lost in this search: %1 (they came faster than this PC took them in). Refresh, or run Bastlane as root to keep them.</source>
+        <translation>本次搜索丢失应答 %1 个（应答来得比本机接收得快）。请点击“刷新”重新搜索，或以 root 身份运行 Bastlane 以保留全部应答。</translation>
+    </message>
+    <message>
         <source>Searching for available IPs...</source>
         <translation>正在查找可用 IP...</translation>
     </message>

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
 #include <QThreadPool>
 
@@ -110,10 +111,12 @@ private slots:
     void refusedCameraFirstUploadReachesTheOthers();
     void damagedAudioIsNotUploaded();
     void countersHoldEveryRow();
+    void lostAnswersTold();
 
 private:
-    // A shown window over a FakeSdk that finds `devices` cameras, after its first search and accessibility test.
-    std::unique_ptr<MainWindow> openFakeWindow(int devices, FakeSdk **sdk);
+    // A shown window over a FakeSdk that finds `devices` cameras (and reports `lost` answers lost), after its first
+    // search and accessibility test.
+    std::unique_ptr<MainWindow> openFakeWindow(int devices, FakeSdk **sdk, int lost = 0);
     bool settle(MainWindow *w, int timeoutMs = 30000);
     void checkAll(MainWindow *w);
     QString status(MainWindow *w, int row) const;
@@ -160,13 +163,14 @@ void TestMainWindowTasks::cleanup()
         modal->close();
 }
 
-std::unique_ptr<MainWindow> TestMainWindowTasks::openFakeWindow(int devices, FakeSdk **sdk)
+std::unique_ptr<MainWindow> TestMainWindowTasks::openFakeWindow(int devices, FakeSdk **sdk, int lost)
 {
     auto w = std::make_unique<MainWindow>();
     // Before the queued first search runs.
     auto *fake = new FakeSdk(w->deviceModel());
     for (int k = 1; k <= devices; ++k)
         fake->found.append(fakeDevice(k));
+    fake->lost = lost;
     w->deviceModel()->setSdk(fake);
     w->show();
     QDeadlineTimer deadline(30000);
@@ -536,6 +540,36 @@ void TestMainWindowTasks::countersHoldEveryRow()
     checkAll(w.get());
     QTRY_COMPARE(selected->text(), QStringLiteral("1500"));
     QCOMPARE(total->text(), QStringLiteral("1500"));
+}
+
+void TestMainWindowTasks::lostAnswersTold()
+{
+    FakeSdk *sdk = nullptr;
+    std::unique_ptr<MainWindow> w = openFakeWindow(3, &sdk, 37);
+    QVERIFY(w);
+    // Two bind addresses would add up; the window has one here.
+    QCOMPARE(sdk->searches.size(), 1);
+    const QString told = QStringLiteral("Answers lost in this search: 37 (they came faster than this PC took them "
+                                        "in). Refresh, or run Bastlane as root to keep them.");
+    QCOMPARE(w->statusBar()->currentMessage(), told);
+    // It stays while the technician looks at the table.
+    QTest::qWait(500);
+    QCOMPARE(w->statusBar()->currentMessage(), told);
+    const QString picture = QStringLiteral("bastlane_lost_answers.png");
+    QVERIFY(w->grab().save(picture));
+    qInfo("window saved to %s", qPrintable(QFileInfo(picture).absoluteFilePath()));
+
+    // A search that loses nothing takes the note away; another message is left alone.
+    sdk->lost = 0;
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("searchPushButton")), Qt::LeftButton);
+    QTRY_COMPARE(sdk->searches.size(), 2);
+    QVERIFY(settle(w.get()));
+    QCOMPARE(w->statusBar()->currentMessage(), QString());
+    w->statusBar()->showMessage(QStringLiteral("another note"));
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("searchPushButton")), Qt::LeftButton);
+    QTRY_COMPARE(sdk->searches.size(), 3);
+    QVERIFY(settle(w.get()));
+    QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("another note"));
 }
 
 QTEST_MAIN(TestMainWindowTasks)
