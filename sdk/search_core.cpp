@@ -190,7 +190,7 @@ int CORE_SEARCH_Start(CoreSearch *core, int seconds)
         if (!inTime)
             break;
         int ready = socket_wait(core->socket.get(), POLLIN, remainingMs(deadline));
-        if (ready != 0 && ready != SOCKET_TIMEOUT_CODE) {
+        if (ready != 0 && ready != NETSDK_TIMEOUT) {
             NETSDK_LOG_RESULT("_SEARCH_ReadMessage", 2, -ready);
             break;
         }
