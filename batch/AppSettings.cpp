@@ -50,9 +50,16 @@ void AppSettings::installLabelTemplate()
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return;
     const QString target = QStringLiteral("%1/%2").arg(folder, QLatin1String(kTemplateName));
-    // An existing copy is the user's: never overwritten, and the key is left as it is.
-    if (QFileInfo::exists(target))
+    // An existing copy is the user's: never overwritten. Fresh or reset settings still name it, so that the label
+    // designer gets a template; another template that is there stays named.
+    if (QFileInfo::exists(target)) {
+        const QString stored = labelTemplateFile();
+        if (stored.isEmpty() || !QFileInfo(stored).isFile()) {
+            settings->setValue(QLatin1String(kTemplateFileKey), target);
+            settings->sync();
+        }
         return;
+    }
     if (QFile::copy(QStringLiteral("%1/%2").arg(programDir, QLatin1String(kTemplateName)), target)) {
         settings->setValue(QLatin1String(kTemplateFileKey), target);
         settings->sync();

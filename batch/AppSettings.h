@@ -18,7 +18,8 @@ public:
     // The process-wide object, created on the first call (with the executable's folder as program folder).
     static AppSettings *instance();
 
-    // Sets the application identity, opens the settings and copies the label template on first run.
+    // Sets the application identity, opens the settings and copies the label template on first run; the template
+    // key names the copy unless it names another template file that is there.
     // programDir is the folder of the executable and of the other programs (empty: the application's folder).
     explicit AppSettings(const QString &programDir = QString());
     ~AppSettings();

@@ -204,6 +204,10 @@ void MainWindow::createConnections()
     connect(firmwareForm, &FirmwareUpgradeForm::filesChanged, this, &MainWindow::updateUi, Qt::QueuedConnection);
     connect(firmwareForm, &FirmwareUpgradeForm::upgradeRequested, this, &MainWindow::upgradeFirmware);
     connect(firmwareForm, &FirmwareUpgradeForm::uploadRequested, this, &MainWindow::uploadFile);
+    connect(launcher, &ProgramLauncher::allEnded, this, [this] {
+        if (closingPrograms)
+            QTimer::singleShot(0, this, &QWidget::close);
+    });
 }
 
 QList<QStandardItem *> MainWindow::checkedItems() const
@@ -281,6 +285,20 @@ void MainWindow::closeIfRequested()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // The programs started from here end with the window, each by its own close, which may ask about unsaved work.
+    // Asked once: the closes that follow, when operations or the programs are done, do not ask again.
+    const QStringList programs = launcher->runningPrograms();
+    if (!programs.isEmpty() && !closingPrograms) {
+        const QString question = tr("Programs started from this window are still open: %1. They will be closed with "
+                                    "it; one with unsaved changes asks first. Close the window?")
+                                     .arg(programs.join(QLatin1String(", ")));
+        if (QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
+            QMessageBox::Yes) {
+            event->ignore();
+            return;
+        }
+        closingPrograms = true;
+    }
     // Tasks and blocking operations still work on the table; the window closes once they are done.
     if (isBusy()) {
         closeRequested = true;
@@ -288,6 +306,15 @@ void MainWindow::closeEvent(QCloseEvent *event)
         statusBar()->showMessage(tr("The window closes when the running operations have finished."));
         return;
     }
+    // Never killed: a program that asks its user stays until answered (or kept open), and so does this window.
+    if (launcher->running() > 0) {
+        closingPrograms = true;
+        launcher->askToEnd();
+        event->ignore();
+        statusBar()->showMessage(tr("The window closes when the programs started from it have closed."));
+        return;
+    }
+    closingPrograms = false;
     closeRequested = false;
     AppSettings::instance()->saveWindowState(this);
     AppSettings::instance()->setMainStreamPlay(ui->mainStreamCheckBox->isChecked());
@@ -297,6 +324,11 @@ void MainWindow::closeEvent(QCloseEvent *event)
 bool MainWindow::launch(const QString &program, const QString &name, const QStringList &arguments,
                         const std::function<void(int)> &onExit)
 {
+    // Starting a program while the window waits for the others to close means working on: the window stays.
+    if (closingPrograms) {
+        closingPrograms = false;
+        statusBar()->clearMessage();
+    }
     QString error;
     if (launcher->start(program, arguments, &error, onExit))
         return true;

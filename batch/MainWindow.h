@@ -116,4 +116,6 @@ private:
     int runningHere = 0; // batch operations and searches running on this thread
     bool searching = false;
     bool closeRequested = false;
+    // The user agreed that the programs started from here close with the window; it closes once they have.
+    bool closingPrograms = false;
 };

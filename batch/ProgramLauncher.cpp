@@ -8,6 +8,8 @@ namespace {
 
 const int kStartWaitMs = 5000;
 const int kEndWaitMs = 2000;
+// The file name of a program started with start; the helper of openUrl has none.
+const char *const kProgramProperty = "korvaneProgram";
 
 } // namespace
 
@@ -30,23 +32,34 @@ ProgramLauncher::~ProgramLauncher()
 bool ProgramLauncher::start(const QString &program, const QStringList &arguments, QString *error,
                             const ExitHandler &onExit)
 {
+    QProcess *process = spawn(program, arguments, error, onExit);
+    if (process)
+        process->setProperty(kProgramProperty, QFileInfo(program).fileName());
+    return process != nullptr;
+}
+
+QProcess *ProgramLauncher::spawn(const QString &program, const QStringList &arguments, QString *error,
+                                 const ExitHandler &onExit)
+{
     const QFileInfo info(program);
     if (program.isEmpty() || !info.exists()) {
         *error = tr("%1 does not exist.").arg(program.isEmpty() ? tr("The program") : program);
-        return false;
+        return nullptr;
     }
     if (!info.isFile() || !info.isExecutable()) {
         *error = tr("%1 is not an executable program.").arg(program);
-        return false;
+        return nullptr;
     }
 
     auto *process = new QProcess(this);
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
-            [process, onExit](int exitCode, QProcess::ExitStatus status) {
+            [this, process, onExit](int exitCode, QProcess::ExitStatus status) {
                 process->deleteLater();
                 if (status == QProcess::NormalExit && onExit)
                     onExit(exitCode);
+                if (running() == 0)
+                    emit allEnded();
             });
     process->start(program, arguments, QIODevice::ReadWrite);
     if (!process->waitForStarted(kStartWaitMs)) {
@@ -54,11 +67,11 @@ bool ProgramLauncher::start(const QString &program, const QStringList &arguments
         process->disconnect(this);
         process->kill();
         delete process;
-        return false;
+        return nullptr;
     }
     // The programs take nothing on their standard input; an open pipe would only keep a reader waiting.
     process->closeWriteChannel();
-    return true;
+    return process;
 }
 
 bool ProgramLauncher::openUrl(const QUrl &url, QString *error, const ExitHandler &onExit)
@@ -69,7 +82,7 @@ bool ProgramLauncher::openUrl(const QUrl &url, QString *error, const ExitHandler
         return false;
     }
     // Ending the shell leaves its background job, the helper, running.
-    return start(
+    return spawn(
         QStringLiteral("/bin/sh"),
         {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$1\" & wait $!"), helper, url.toString(QUrl::FullyEncoded)},
         error, onExit);
@@ -83,4 +96,23 @@ int ProgramLauncher::running() const
             ++count;
     }
     return count;
+}
+
+QStringList ProgramLauncher::runningPrograms() const
+{
+    QStringList names;
+    for (const QProcess *process : findChildren<QProcess *>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QString name = process->property(kProgramProperty).toString();
+        if (process->state() != QProcess::NotRunning && !name.isEmpty() && !names.contains(name))
+            names.append(name);
+    }
+    return names;
+}
+
+void ProgramLauncher::askToEnd()
+{
+    for (QProcess *process : findChildren<QProcess *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (process->state() != QProcess::NotRunning)
+            process->terminate();
+    }
 }

@@ -6,9 +6,12 @@
 
 #include <functional>
 
+class QProcess;
+
 // Starts the suite's other programs as child processes. Their output goes to this program's own standard output
 // and error (nothing is collected), their standard input is closed, and a process object is released as soon
-// as its program ends. A program still running when the launcher is destroyed is asked to end, then killed.
+// as its program ends. The owner ends them with askToEnd, each by its own close; a program still running when the
+// launcher is destroyed is asked to end, then killed after 2 s.
 class ProgramLauncher : public QObject
 {
     Q_OBJECT
@@ -29,4 +32,17 @@ public:
     bool openUrl(const QUrl &url, QString *error, const ExitHandler &onExit);
     // Programs started and not yet ended.
     int running() const;
+    // File names of the programs started with start that still run, in the order started, each once; the helper
+    // of openUrl is none of them.
+    QStringList runningPrograms() const;
+    // Asks every program still running to end (SIGTERM), as its own close button would: one with unsaved work asks
+    // its user first, and may stay. allEnded follows once none runs.
+    void askToEnd();
+
+signals:
+    // The last program still running has ended.
+    void allEnded();
+
+private:
+    QProcess *spawn(const QString &program, const QStringList &arguments, QString *error, const ExitHandler &onExit);
 };

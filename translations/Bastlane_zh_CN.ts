@@ -276,6 +276,14 @@
         <translation>正在进行的操作完成后窗口将关闭。</translation>
     </message>
     <message>
+        <source>Programs started from this window are still open: %1. They will be closed with it; one with unsaved changes asks first. Close the window?</source>
+        <translation>从本窗口启动的程序仍在运行：%1。它们将随本窗口一起关闭；有未保存更改的程序会先询问。是否关闭窗口？</translation>
+    </message>
+    <message>
+        <source>The window closes when the programs started from it have closed.</source>
+        <translation>从本窗口启动的程序关闭后，窗口将关闭。</translation>
+    </message>
+    <message>
         <source>previewer</source>
         <translation>预览程序</translation>
     </message>

@@ -103,6 +103,14 @@
         <translation>Disarm Time</translation>
     </message>
     <message>
+        <source>撤防时间为当天结束（24:00）</source>
+        <translation>Disarm at the end of the day (24:00)</translation>
+    </message>
+    <message>
+        <source>24:00</source>
+        <translation>24:00</translation>
+    </message>
+    <message>
         <source>重复次数</source>
         <translation>Repeat Count</translation>
     </message>
@@ -1988,6 +1996,10 @@
     <message>
         <source>预留</source>
         <translation>Reserved</translation>
+    </message>
+    <message>
+        <source>%1 秒（超出范围）</source>
+        <translation>%1 s (out of range)</translation>
     </message>
 </context>
 <context>

@@ -130,10 +130,15 @@ void TestAppSettings::templateCopy_data()
     QTest::addColumn<bool>("keyIsCopy");
 
     QTest::newRow("first run copies") << true << false << QString() << false << QByteArray("template") << true;
-    QTest::newRow("existing copy kept, empty key stays empty")
-        << true << true << QString() << false << QByteArray("user's") << false;
-    QTest::newRow("existing copy kept, key untouched")
-        << true << true << "/elsewhere/label.tmz" << false << QByteArray("user's") << false;
+    // Fresh or reset settings, a damaged store moved aside: the copy is the template there is.
+    QTest::newRow("existing copy kept, empty key names it")
+        << true << true << QString() << false << QByteArray("user's") << true;
+    QTest::newRow("existing copy kept, key naming a file that is gone names it")
+        << true << true << "/elsewhere/label.tmz" << false << QByteArray("user's") << true;
+    QTest::newRow("existing copy kept, key naming another template kept")
+        << true << true << "OTHER" << false << QByteArray("user's") << false;
+    QTest::newRow("existing copy, no template beside the program: empty key names it")
+        << false << true << QString() << false << QByteArray("user's") << true;
     QTest::newRow("no template beside the program") << false << false << QString() << false << QByteArray() << false;
     QTest::newRow("data folder cannot be made") << true << false << QString() << true << QByteArray() << false;
 }
@@ -153,6 +158,10 @@ void TestAppSettings::templateCopy()
         writeFile(copyPath(), "user's");
     if (blockedFolder)
         writeFile(dataHome(), "a file where the folder should be");
+    if (storedKey == QLatin1String("OTHER")) {
+        storedKey = caseDir->filePath("other.tmz");
+        writeFile(storedKey, "another template");
+    }
     if (!storedKey.isEmpty())
         QSettings("Korvane", "Bastlane").setValue("Print/TemplateFile", storedKey);
 

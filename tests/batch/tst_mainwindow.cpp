@@ -20,8 +20,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSettings>
+#include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 
@@ -73,6 +76,8 @@ private slots:
     void upgradeWithoutUsableImage();
     void recoveryAsksFirst_data();
     void recoveryAsksFirst();
+    void closingAsksAboutRunningPrograms_data();
+    void closingAsksAboutRunningPrograms();
 
 private:
     std::unique_ptr<MainWindow> openWindow();
@@ -99,6 +104,7 @@ private:
     DeviceTableModel *model = nullptr;
     QTableView *table = nullptr;
     QString standinLog;
+    QString templateCopy; // the copy of the label template in the per-user data folder
 };
 
 void TestMainWindow::initTestCase()
@@ -107,6 +113,13 @@ void TestMainWindow::initTestCase()
         QSKIP("builds the main window, which searches the network: runs only inside tests/netns/run.sh");
     QVERIFY(home.isValid());
     isolateSettings(home.path());
+    // The template was copied on an earlier run; the settings name a file that is gone since.
+    templateCopy = home.filePath("data/Korvane/Bastlane/4x2.tmz");
+    QVERIFY(QDir().mkpath(QFileInfo(templateCopy).path()));
+    QFile copy(templateCopy);
+    QVERIFY(copy.open(QIODevice::WriteOnly));
+    copy.close();
+    QSettings("Korvane", "Bastlane").setValue("Print/TemplateFile", home.filePath("gone/4x2.tmz"));
     AppSettings::instance()->setSearchTimeout(1);
     AppSettings::instance()->setMainStreamPlay(false);
 
@@ -381,9 +394,8 @@ void TestMainWindow::launchPassesTheCommandLine_data()
     QTest::newRow("play checked device") << Trigger::PlayChecked << false << "Orlvue"
                                          << login + QStringList{"-s", "0", "-t", "8080", "-f"};
     QTest::newRow("label printing") << Trigger::LabelPrint << false << "Tamsel"
-                                    << QStringList{"--code",   "cloud-C1",
-                                                   "--serial", "cloud-C1",
-                                                   "--config", AppSettings::instance()->labelTemplateFile()};
+                                    << QStringList{"--code",   "cloud-C1", "--serial",
+                                                   "cloud-C1", "--config", templateCopy};
 }
 
 void TestMainWindow::launchPassesTheCommandLine()
@@ -817,6 +829,77 @@ void TestMainWindow::recoveryAsksFirst()
         QCOMPARE(factoryResets(id), before.value(id));
         QCOMPARE(model->item(rowOf(id), DeviceTableModel::StatusColumn)->text(), statusBefore.value(id));
     }
+}
+
+void TestMainWindow::closingAsksAboutRunningPrograms_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("no: everything stays open") << int(QMessageBox::No);
+    QTest::newRow("yes: the program closes by its own close") << int(QMessageBox::Yes);
+}
+
+void TestMainWindow::closingAsksAboutRunningPrograms()
+{
+    QFETCH(int, answer);
+
+    // The stand-in designer runs until released, and asks its user when told to end.
+    const QString release = home.filePath("release");
+    const QString answered = home.filePath("answered");
+    for (const QString &file : {release, answered, answered + ".asked"})
+        QFile::remove(file);
+    qputenv("KORVANE_STANDIN_HOLD_Tamsel", release.toLocal8Bit());
+    qputenv("KORVANE_STANDIN_ASK_Tamsel", answered.toLocal8Bit());
+    const auto restore = qScopeGuard([&] {
+        QFile(release).open(QIODevice::WriteOnly);
+        QFile(answered).open(QIODevice::WriteOnly);
+        qunsetenv("KORVANE_STANDIN_HOLD_Tamsel");
+        qunsetenv("KORVANE_STANDIN_ASK_Tamsel");
+    });
+
+    auto w = openWindow();
+    DeviceTableModel *m = w->deviceModel();
+    QTRY_VERIFY_WITH_TIMEOUT(m->rowOfDevice("C1") >= 0 && !w->isBusy(), 60000);
+    m->item(m->rowOfDevice("C1"), 0)->setCheckState(Qt::Checked);
+    QTRY_VERIFY(w->findChild<QPushButton *>("labelPrintingPushButton")->isEnabled());
+    w->findChild<QPushButton *>("labelPrintingPushButton")->click();
+    QCOMPARE(waitForLaunch("Tamsel").value(0), QStringLiteral("--code"));
+    QProcess *designer = w->findChild<QProcess *>();
+    QVERIFY(designer);
+    qRegisterMetaType<QProcess::ExitStatus>();
+    QSignalSpy ended(designer, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
+
+    QString question;
+    answerer.pressNext(QMessageBox::StandardButton(answer), &question);
+    QVERIFY(!w->close());
+    answerer.stop();
+    QCOMPARE(question, QStringLiteral("Programs started from this window are still open: Tamsel. They will be closed "
+                                      "with it; one with unsaved changes asks first. Close the window?"));
+    if (answer == QMessageBox::No) {
+        QTest::qWait(500);
+        QVERIFY(w->isVisible());
+        QCOMPARE(designer->state(), QProcess::Running);
+        QVERIFY(!QFile::exists(answered + ".asked"));
+        // Asked again at the next close, and kept again.
+        answerer.pressNext(QMessageBox::No);
+        QVERIFY(!w->close());
+        answerer.stop();
+        QFile(release).open(QIODevice::WriteOnly);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 30000);
+        QVERIFY(w->isVisible());
+        return;
+    }
+    // The designer asks its user; the window waits for it however long that takes, and kills nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(answered + ".asked"), 30000);
+    QTest::qWait(3000);
+    QCOMPARE(designer->state(), QProcess::Running);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->statusBar()->currentMessage(),
+             QStringLiteral("The window closes when the programs started from it have closed."));
+    QFile(answered).open(QIODevice::WriteOnly);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 30000);
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended.first().value(1).value<QProcess::ExitStatus>(), QProcess::NormalExit);
+    QCOMPARE(ended.first().value(0).toInt(), 0);
 }
 
 QTEST_MAIN(TestMainWindow)

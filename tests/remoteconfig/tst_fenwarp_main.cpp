@@ -32,6 +32,10 @@
 
 #include <qtsingleapplication.h>
 
+#include <csignal>
+
+#include <unistd.h>
+
 namespace {
 
 const int kHttpPort = 18292;
@@ -64,6 +68,8 @@ private slots:
     void loginFailureIsTold_data();
     void loginFailureIsTold();
     void secondStartRaisesTheFirst();
+    void terminateClosesTheDialog_data();
+    void terminateClosesTheDialog();
 
 private:
     QStringList arguments(const QString &user, const QString &password) const;
@@ -438,6 +444,39 @@ void TestFenwarpMain::secondStartRaisesTheFirst()
     QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 30000);
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
+}
+
+void TestFenwarpMain::terminateClosesTheDialog_data()
+{
+    QTest::addColumn<bool>("boxOpen");
+    QTest::newRow("the dialog alone: closes") << false;
+    QTest::newRow("a box open over it: closes once the box has gone") << true;
+}
+
+// The batch program ends the program with SIGTERM: the dialog closes as by its close button and the program ends
+// normally, after logging out.
+void TestFenwarpMain::terminateClosesTheDialog()
+{
+    QFETCH(bool, boxOpen);
+    bool openWhileBoxed = false;
+    ModalAnswerer answerer;
+    answerer.answerNext<RemoteConfigDialog>([&](RemoteConfigDialog *dialog) {
+        QMessageBox box(QMessageBox::Warning, dialog->windowTitle(), QStringLiteral("a refusal"), QMessageBox::Ok,
+                        dialog);
+        if (boxOpen) {
+            box.setWindowModality(Qt::ApplicationModal);
+            box.show();
+        }
+        ::kill(::getpid(), SIGTERM);
+        if (boxOpen) {
+            QTest::qWait(600);
+            openWhileBoxed = dialog->isVisible();
+            box.close();
+        }
+    });
+    QCOMPARE(runFenwarp(*m_app, arguments("admin", kPassword)), int(QDialog::Rejected));
+    QCOMPARE(openWhileBoxed, boxOpen);
+    QVERIFY(!m_app->activationWindow());
 }
 
 int main(int argc, char *argv[])
