@@ -202,12 +202,13 @@ void DeviceTableModel::deviceNetcomChanged(const QByteArray &deviceId, int state
     setStatusText(row, tr("Successfully set"));
 }
 
-void DeviceTableModel::onLoginResult(const QByteArray &deviceId, int accessible)
+void DeviceTableModel::onLoginResult(const QByteArray &deviceId, int accessible, int reason)
 {
     const int row = rowOfDevice(deviceId);
     if (row < 0)
         return;
     deviceItem(row)->setAccessibility(accessible);
+    deviceItem(row)->setLoginReason(accessible == 1 ? 0 : reason);
     setStatusText(row, accessible == 1 ? tr("Accessible") : tr("Not Accessible"));
 }
 
@@ -389,9 +390,10 @@ void DeviceTableModel::testSignIn()
         for (const DEVICE_INFO &record : devices) {
             setStatusText(rowOfDevice(record.deviceId), tr("Try to sign in"));
             startTask(record, [this, sdk, record](TaskBoard &board) {
-                const int accessible = sdk->testLogin(record);
+                int reason = 0;
+                const int accessible = sdk->testLogin(record, &reason);
                 const QByteArray id = record.deviceId;
-                board.post([this, id, accessible] { onLoginResult(id, accessible); });
+                board.post([this, id, accessible, reason] { onLoginResult(id, accessible, reason); });
             });
         }
     });

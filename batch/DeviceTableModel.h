@@ -114,7 +114,8 @@ public slots:
     void upgradeProgress(const QByteArray &deviceId, int progressRate);
     void deviceIPAddressChanged(const QByteArray &deviceId, int state);
     void deviceNetcomChanged(const QByteArray &deviceId, int state);
-    void onLoginResult(const QByteArray &deviceId, int accessible);
+    // A sign-in test's result: accessible 1 or 0, and NETSDK_LoginEx's reason when it failed.
+    void onLoginResult(const QByteArray &deviceId, int accessible, int reason = 0);
     // A pool task's text for one cell (Status or OSD) of its device's row.
     void setCellText(const QByteArray &deviceId, int column, const QString &text);
 

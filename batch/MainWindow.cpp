@@ -18,6 +18,7 @@
 #include "TableViewSetup.h"
 #include "WaitFor.h"
 #include "common/ExitCodes.h"
+#include "common/LoginTexts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -712,15 +713,21 @@ void MainWindow::tableViewDoubleClicked(const QModelIndex &index)
         startPreviewer(device, ui->mainStreamCheckBox->isChecked(), false);
         return;
     case 0:
-        QMessageBox::information(
-            this, windowTitle(),
-            model->inLocalSegment(device->ipAddress())
-                ? tr("%1 could not be signed in to (no answer, or its user name and password were refused), so its "
-                     "video cannot be shown. Press Refresh to try again.")
-                      .arg(address)
-                : tr("%1 is not reachable: it is not in a network segment of this computer. Sync IP can move it "
-                     "into the segment chosen under Network Segment.")
-                      .arg(address));
+        if (!model->inLocalSegment(device->ipAddress()))
+            QMessageBox::information(this, windowTitle(),
+                                     tr("%1 is not reachable: it is not in a network segment of this computer. Sync "
+                                        "IP can move it into the segment chosen under Network Segment.")
+                                         .arg(address));
+        else if (device->loginReason() != 0)
+            QMessageBox::information(
+                this, windowTitle(),
+                tr("%1\nIts video cannot be shown. Press Refresh to try again.")
+                    .arg(korvane::loginFailureText(device->loginReason(), address, device->deviceInfo().sessionPort)));
+        else
+            QMessageBox::information(this, windowTitle(),
+                                     tr("%1 could not be signed in to (no answer, or its user name and password were "
+                                        "refused), so its video cannot be shown. Press Refresh to try again.")
+                                         .arg(address));
         return;
     default:
         QMessageBox::information(

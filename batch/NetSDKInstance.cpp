@@ -251,8 +251,10 @@ int onUpgradeProgress(int percent, const char *address, void *user)
 
 } // namespace
 
-LoginHandle *NetSDKInstance::login(const DEVICE_INFO &record)
+LoginHandle *NetSDKInstance::login(const DEVICE_INFO &record, int *reason)
 {
+    if (reason)
+        *reason = 0;
     korvane::LoginTexts texts;
     QString why;
     // Credentials cut to their fields would be the wrong ones: do not send them at all.
@@ -261,16 +263,20 @@ LoginHandle *NetSDKInstance::login(const DEVICE_INFO &record)
         qWarning("Login %s refused: %s", ipText(record).constData(), qPrintable(why));
         return nullptr;
     }
-    LoginHandle *handle = NETSDK_Login(texts.address.constData(), record.sessionPort, record.streamPort,
-                                       texts.user.constData(), texts.password.constData(), nullptr);
-    qInfo("NETSDK_Login(%s, %d, %d) %p", texts.address.constData(), record.sessionPort, record.streamPort,
-          static_cast<void *>(handle));
+    int failure = 0;
+    LoginHandle *handle = NETSDK_LoginEx(texts.address.constData(), record.sessionPort, record.streamPort,
+                                         texts.user.constData(), texts.password.constData(), nullptr, &failure);
+    qInfo("NETSDK_LoginEx(%s, %d, %d) %p, reason %d", texts.address.constData(), record.sessionPort, record.streamPort,
+          static_cast<void *>(handle), failure);
+    if (reason)
+        *reason = failure;
     return handle;
 }
 
-int NetSDKInstance::runLoggedIn(const DEVICE_INFO &record, const std::function<int(LoginHandle *handle)> &operation)
+int NetSDKInstance::runLoggedIn(const DEVICE_INFO &record, const std::function<int(LoginHandle *handle)> &operation,
+                                int *reason)
 {
-    Session session(login(record));
+    Session session(login(record, reason));
     if (!session.handle()) {
         qWarning("Login %s failed", ipText(record).constData());
         return -1;
@@ -278,10 +284,11 @@ int NetSDKInstance::runLoggedIn(const DEVICE_INFO &record, const std::function<i
     return operation(session.handle());
 }
 
-int NetSDKInstance::testLogin(const DEVICE_INFO &record)
+int NetSDKInstance::testLogin(const DEVICE_INFO &record, int *reason)
 {
     // The log-in is the test: nothing more runs once it has succeeded.
-    return runLoggedIn(record, [](LoginHandle *) { return 0; }) == 0 ? 1 : 0;
+    const auto nothingMore = [](LoginHandle *) { return 0; };
+    return runLoggedIn(record, nothingMore, reason) == 0 ? 1 : 0;
 }
 
 int NetSDKInstance::syncTime(const DEVICE_INFO &record, qint64 seconds)

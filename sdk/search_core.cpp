@@ -174,7 +174,7 @@ void readUntil(CoreSearch *core, Clock::time_point deadline, Inbox *inbox)
             break;
         const int ready = socket_wait(core->socket.get(), POLLIN,
                                       inTime ? std::min(remainingMs(deadline), kStopCheckMs) : kStopCheckMs);
-        if (ready != 0 && ready != SOCKET_TIMEOUT_CODE) {
+        if (ready != 0 && ready != NETSDK_TIMEOUT) {
             NETSDK_LOG_RESULT("_SEARCH_ReadMessage", 2, -ready);
             break;
         }

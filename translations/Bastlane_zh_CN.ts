@@ -202,6 +202,29 @@
     </message>
 </context>
 <context>
+    <name>LoginTexts</name>
+    <message>
+        <source>%1 refused the user name or password: check them and enter them again.</source>
+        <translation>%1 拒绝了用户名或密码，请检查后重新输入。</translation>
+    </message>
+    <message>
+        <source>%1 answered the log-in with an error (HTTP %2): try again later, or check the camera.</source>
+        <translation>%1 对登录的应答是错误（HTTP %2），请稍后重试或检查设备。</translation>
+    </message>
+    <message>
+        <source>%1 refused the connection: nothing takes log-ins at port %2. Check the address and the camera.</source>
+        <translation>%1 拒绝了连接：端口 %2 上没有登录服务，请检查地址和设备。</translation>
+    </message>
+    <message>
+        <source>The answer from %1 at port %2 is not a camera's answer to a log-in: check the address and the port.</source>
+        <translation>%1 在端口 %2 上的应答不是摄像机的登录应答，请检查地址和端口。</translation>
+    </message>
+    <message>
+        <source>No answer from %1 at port %2: check that the camera is on and the address is right.</source>
+        <translation>%1 没有应答（端口 %2），请检查设备是否已连接、地址是否正确。</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>MainWindow</source>
@@ -335,6 +358,12 @@
     <message>
         <source>%1 has not been signed in to yet. Wait until its status shows whether it is accessible.</source>
         <translation>尚未登录 %1。请等待其状态显示是否可访问。</translation>
+    </message>
+    <message>
+        <source>%1
+Its video cannot be shown. Press Refresh to try again.</source>
+        <translation>%1
+无法显示其视频。请点击“刷新”重试。</translation>
     </message>
 </context>
 <context>

@@ -53,7 +53,7 @@ public:
     int restore(const DEVICE_INFO &record) override { return onThisThread("restore", record); }
 
     // On pool threads.
-    int testLogin(const DEVICE_INFO &record) override
+    int testLogin(const DEVICE_INFO &record, int *) override
     {
         note("login", record.deviceId);
         return 1;

@@ -5,6 +5,7 @@
 #include "DeviceTableModel.h"
 #include "camsim_process.h"
 #include "firmware_image.h"
+#include "sdk/netsdk.h"
 #include "settings_home.h"
 
 #include <QCryptographicHash>
@@ -147,6 +148,8 @@ void TestBatchDevices::initTestCase()
         withFaults(camera("W2", "192.0.2.31"), {{"search", QJsonObject{{"silentAck", true}}}}),
         withFaults(camera("W3", "192.0.2.32"), {{"search", QJsonObject{{"ackStatus", 1}}}}),
         withFaults(camera("S1", "192.0.2.33"), {{"http", QJsonObject{{"silent", true}}}}),
+        // answers every request with 503: not a refusal of its credentials
+        withFaults(camera("B1", "192.0.2.34"), {{"http", QJsonObject{{"status", 503}}}}),
         camera("R1", "192.0.2.40"),
         camera("E1", "192.0.2.41"),
         camera("U1", "192.0.2.50"),
@@ -431,6 +434,12 @@ void TestBatchDevices::accessibility()
     QCOMPARE(model->deviceItem(row("W1"))->accessibility(), 0);
     QCOMPARE(status("S1"), QStringLiteral("Not Accessible")); // silent: its time limit ran out
     QCOMPARE(model->deviceItem(row("S1"))->accessibility(), 0);
+    QCOMPARE(status("B1"), QStringLiteral("Not Accessible"));
+    // Why each failed, for the box a double click shows.
+    QCOMPARE(model->deviceItem(row("G1"))->loginReason(), 0);
+    QCOMPARE(model->deviceItem(row("W1"))->loginReason(), 401);
+    QCOMPARE(model->deviceItem(row("S1"))->loginReason(), NETSDK_TIMEOUT);
+    QCOMPARE(model->deviceItem(row("B1"))->loginReason(), 503);
     QCOMPARE(status("X1"), QStringLiteral("Not Accessible"));
 
     // Tested rows are not tested again.

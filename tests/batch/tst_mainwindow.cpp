@@ -515,18 +515,27 @@ void TestMainWindow::unreachableDeviceIsTold_data()
 {
     QTest::addColumn<QByteArray>("device");
     QTest::addColumn<int>("accessibility");
+    QTest::addColumn<int>("reason"); // the sign-in's, as the accessibility test keeps it
     QTest::addColumn<QString>("told");
 
     QTest::newRow("beyond the segments")
-        << QByteArray("F1") << 0
+        << QByteArray("F1") << 0 << 0
         << "198.51.100.7 is not reachable: it is not in a network segment of this computer. Sync IP can move it into "
            "the segment chosen under Network Segment.";
     QTest::newRow("in the segment, sign-in failed")
-        << QByteArray("C2") << 0
+        << QByteArray("C2") << 0 << 0
         << "192.0.2.11 could not be signed in to (no answer, or its user name and password were refused), so its "
            "video cannot be shown. Press Refresh to try again.";
+    QTest::newRow("in the segment, camera answered 503")
+        << QByteArray("C2") << 0 << 503
+        << "192.0.2.11 answered the log-in with an error (HTTP 503 Service Unavailable): try again later, or check "
+           "the camera.\nIts video cannot be shown. Press Refresh to try again.";
+    QTest::newRow("in the segment, password refused")
+        << QByteArray("C2") << 0 << 401
+        << "192.0.2.11 refused the user name or password: check them and enter them again.\nIts video cannot be "
+           "shown. Press Refresh to try again.";
     QTest::newRow("not signed in to yet")
-        << QByteArray("C2") << -1
+        << QByteArray("C2") << -1 << 0
         << "192.0.2.11 has not been signed in to yet. Wait until its status shows whether it is accessible.";
 }
 
@@ -534,11 +543,13 @@ void TestMainWindow::unreachableDeviceIsTold()
 {
     QFETCH(QByteArray, device);
     QFETCH(int, accessibility);
+    QFETCH(int, reason);
     QFETCH(QString, told);
 
     DeviceItem *item = model->deviceItem(rowOf(device));
     const int was = item->accessibility();
     item->setAccessibility(accessibility);
+    item->setLoginReason(reason);
     QStringList shown;
     answerer.answerEach<QMessageBox>([&shown](QMessageBox *box) {
         shown << box->text();
@@ -551,6 +562,7 @@ void TestMainWindow::unreachableDeviceIsTold()
     window->findChild<QAction *>("viewAction")->trigger();
     answerer.stop();
     item->setAccessibility(was);
+    item->setLoginReason(0);
 
     QCOMPARE(shown, (QStringList{told, told}));
     QVERIFY(children().isEmpty());
