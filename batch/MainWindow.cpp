@@ -18,6 +18,7 @@
 #include "TableViewSetup.h"
 #include "WaitFor.h"
 #include "common/ExitCodes.h"
+#include "common/LoginTexts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -361,9 +362,18 @@ void MainWindow::load()
     QStringList localAddresses;
     for (int i = 0; i < ui->networkSegmentComboBox->count(); ++i)
         localAddresses << ui->networkSegmentComboBox->itemText(i);
+    if (!searchLossText.isEmpty() && statusBar()->currentMessage() == searchLossText)
+        statusBar()->clearMessage();
     searching = true;
-    model->search(bindAddresses, localAddresses);
+    const int lost = model->search(bindAddresses, localAddresses);
     searching = false;
+    // The lost cameras are missing from the table; the note stays until the next search.
+    searchLossText = lost > 0 ? tr("Answers lost in this search: %1 (they came faster than this PC took them in). "
+                                   "Refresh, or run Bastlane as root to keep them.")
+                                    .arg(lost)
+                              : QString();
+    if (lost > 0)
+        statusBar()->showMessage(searchLossText);
     columns->fit();
     ui->tableView->setFocus();
     wait.reset();
@@ -393,6 +403,16 @@ void MainWindow::setIP()
     Running running(this);
     ModifyIPDialog dialog(this);
     dialog.setStartAddress(QHostAddress(first->text()));
+    // The dialog names addresses that other rows hold and refuses this computer's own.
+    QList<IPAddressPlan::Holder> checked;
+    QList<IPAddressPlan::Holder> others;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (const DeviceItem *device = model->deviceItem(row))
+            (device->checkState() == Qt::Checked ? checked : others)
+                .append({device->ipAddress(), QString::fromUtf8(device->deviceInfo().deviceId)});
+    }
+    dialog.setDevices(checked, others);
+    dialog.setLocalAddresses(QNetworkInterface::allAddresses());
     if (dialog.exec() != QDialog::Accepted)
         return;
     IP_SETTING setting;
@@ -627,6 +647,11 @@ void MainWindow::webBrowser()
     url.setScheme(QStringLiteral("http"));
     url.setHost(device->text(), QUrl::TolerantMode);
     const QString address = url.toString();
+    // Clicked again while the helper still opens the address: it is on its way, and one is enough.
+    if (launcher->isOpening(url)) {
+        statusBar()->showMessage(tr("%1 is still being opened in the web browser.").arg(address), 10000);
+        return;
+    }
     QString error;
     // The helper tells by its exit status whether a browser took the address, often after the call has returned.
     const bool started = launcher->openUrl(url, &error, [this, address](int exitCode) {
@@ -637,7 +662,7 @@ void MainWindow::webBrowser()
     });
     if (!started) {
         qWarning("Cannot open %s: %s", qPrintable(address), qPrintable(error));
-        QMessageBox::warning(this, windowTitle(), tr("No web browser could be started for %1.").arg(address));
+        QMessageBox::warning(this, windowTitle(), tr("No web browser could be started for %1: %2").arg(address, error));
     }
 }
 
@@ -688,15 +713,21 @@ void MainWindow::tableViewDoubleClicked(const QModelIndex &index)
         startPreviewer(device, ui->mainStreamCheckBox->isChecked(), false);
         return;
     case 0:
-        QMessageBox::information(
-            this, windowTitle(),
-            model->inLocalSegment(device->ipAddress())
-                ? tr("%1 could not be signed in to (no answer, or its user name and password were refused), so its "
-                     "video cannot be shown. Press Refresh to try again.")
-                      .arg(address)
-                : tr("%1 is not reachable: it is not in a network segment of this computer. Sync IP can move it "
-                     "into the segment chosen under Network Segment.")
-                      .arg(address));
+        if (!model->inLocalSegment(device->ipAddress()))
+            QMessageBox::information(this, windowTitle(),
+                                     tr("%1 is not reachable: it is not in a network segment of this computer. Sync "
+                                        "IP can move it into the segment chosen under Network Segment.")
+                                         .arg(address));
+        else if (device->loginReason() != 0)
+            QMessageBox::information(
+                this, windowTitle(),
+                tr("%1\nIts video cannot be shown. Press Refresh to try again.")
+                    .arg(korvane::loginFailureText(device->loginReason(), address, device->deviceInfo().sessionPort)));
+        else
+            QMessageBox::information(this, windowTitle(),
+                                     tr("%1 could not be signed in to (no answer, or its user name and password were "
+                                        "refused), so its video cannot be shown. Press Refresh to try again.")
+                                         .arg(address));
         return;
     default:
         QMessageBox::information(

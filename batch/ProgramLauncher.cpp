@@ -10,6 +10,8 @@ const int kStartWaitMs = 5000;
 const int kEndWaitMs = 2000;
 // The file name of a program started with start; the helper of openUrl has none.
 const char *const kProgramProperty = "korvaneProgram";
+// The address that a helper of openUrl opens.
+const char *const kOpeningProperty = "korvaneOpening";
 
 } // namespace
 
@@ -76,16 +78,31 @@ QProcess *ProgramLauncher::spawn(const QString &program, const QStringList &argu
 
 bool ProgramLauncher::openUrl(const QUrl &url, QString *error, const ExitHandler &onExit)
 {
+    if (isOpening(url))
+        return true;
     const QString helper = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (helper.isEmpty()) {
-        *error = tr("xdg-open was not found.");
+        *error = tr("the helper xdg-open (package xdg-utils), which opens the desktop's web browser, was not found.");
         return false;
     }
+    const QString address = url.toString(QUrl::FullyEncoded);
     // Ending the shell leaves its background job, the helper, running.
-    return spawn(
-        QStringLiteral("/bin/sh"),
-        {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$1\" & wait $!"), helper, url.toString(QUrl::FullyEncoded)},
-        error, onExit);
+    QProcess *process =
+        spawn(QStringLiteral("/bin/sh"),
+              {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$1\" & wait $!"), helper, address}, error, onExit);
+    if (process)
+        process->setProperty(kOpeningProperty, address);
+    return process != nullptr;
+}
+
+bool ProgramLauncher::isOpening(const QUrl &url) const
+{
+    const QString address = url.toString(QUrl::FullyEncoded);
+    for (const QProcess *process : findChildren<QProcess *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (process->state() != QProcess::NotRunning && process->property(kOpeningProperty).toString() == address)
+            return true;
+    }
+    return false;
 }
 
 int ProgramLauncher::running() const

@@ -29,7 +29,10 @@ public:
     // Opens url with the desktop's helper, xdg-open on PATH; false, with the reason, when there is none or it cannot
     // be started. onExit as for start: a status other than 0 means nothing was opened. The helper may stay until
     // the browser that it started ends: it runs behind a shell, which is all that the launcher's end ends.
+    // While a helper for the same url still runs, no second one starts: true, and onExit is not called.
     bool openUrl(const QUrl &url, QString *error, const ExitHandler &onExit);
+    // Whether a helper started by openUrl for url still runs.
+    bool isOpening(const QUrl &url) const;
     // Programs started and not yet ended.
     int running() const;
     // File names of the programs started with start that still run, in the order started, each once; the helper
