@@ -586,6 +586,14 @@ Devices that share an address cannot be told apart: what is meant for one may re
         <source>(Restart to take effect)</source>
         <translation>（重启后生效）</translation>
     </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Failed to save %1: %2</source>
+        <translation>保存 %1 失败：%2</translation>
+    </message>
 </context>
 <context>
     <name>ProgramLauncher</name>
@@ -730,6 +738,14 @@ Devices that share an address cannot be told apart: what is meant for one may re
     <message>
         <source>Device QR code</source>
         <translation>设备二维码</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Failed to save %1: %2</source>
+        <translation>保存 %1 失败：%2</translation>
     </message>
     <message>
         <source>Save As...</source>

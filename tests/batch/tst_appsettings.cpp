@@ -1,7 +1,9 @@
 #include "AppSettings.h"
+#include "full_disk.h"
 
 #include <QMainWindow>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
 
@@ -20,6 +22,7 @@ private slots:
     void settersPersist();
     void templateCopy_data();
     void templateCopy();
+    void templateCopyOnFullDisk();
     void programPaths();
     void otherProgramReadsLanguage();
     void windowState();
@@ -169,6 +172,34 @@ void TestAppSettings::templateCopy()
     QCOMPARE(readFile(copyPath()), copyContent);
     QCOMPARE(settings.labelTemplateFile(), keyIsCopy ? copyPath() : storedKey);
     QCOMPARE(readFile(programDir() + "/4x2.tmz"), source ? QByteArray("template") : QByteArray());
+}
+
+// On a full disk no copy is left behind, cut or empty, and the key stays empty: the next start copies again. Before,
+// an empty copy was put in place and passed to the label designer.
+void TestAppSettings::templateCopyOnFullDisk()
+{
+    FullDisk disk;
+    if (!disk.isAvailable())
+        QSKIP("no small file system (tests/small-disk.sh needs root)");
+    const QString data = disk.folder() + "/data";
+    qputenv("XDG_DATA_HOME", data.toLocal8Bit());
+    const QString copy = data + "/Korvane/Bastlane/4x2.tmz";
+    QVERIFY(QDir().mkpath(QFileInfo(copy).absolutePath()));
+    writeFile(programDir() + "/4x2.tmz", "template");
+    QVERIFY(disk.fill());
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("The label template could not be copied to " +
+                                            QRegularExpression::escape(copy) + ": No space left on device"));
+    {
+        AppSettings settings(programDir());
+        QVERIFY(!QFileInfo::exists(copy));
+        QCOMPARE(QDir(QFileInfo(copy).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(settings.labelTemplateFile(), QString());
+    }
+    disk.release();
+    AppSettings settings(programDir());
+    QCOMPARE(readFile(copy), QByteArray("template"));
+    QCOMPARE(settings.labelTemplateFile(), copy);
 }
 
 void TestAppSettings::programPaths()
