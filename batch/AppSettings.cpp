@@ -1,10 +1,12 @@
 #include "AppSettings.h"
 
 #include "common/Language.h"
+#include "common/SafeWrite.h"
 #include "common/SettingsFile.h"
 #include "common/WindowState.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QMainWindow>
@@ -18,6 +20,8 @@ const char *const kSearchTimeoutKey = "Search/Timeout";
 const char *const kTemplateFileKey = "Print/TemplateFile";
 const char *const kTemplateName = "4x2.tmz";
 const int kDefaultSearchTimeout = 2;
+// The template is a few hundred bytes; anything far larger is not it.
+const qint64 kMaxTemplateBytes = 4 * 1024 * 1024;
 
 } // namespace
 
@@ -34,7 +38,7 @@ AppSettings::AppSettings(const QString &dir) : programDir(dir.isEmpty() ? QCoreA
     QCoreApplication::setApplicationVersion(QStringLiteral("2.0.1.21"));
     // A file that Qt would fail to load is moved aside before anything reads it.
     korvane::guardSettingsStore();
-    settings = new QSettings();
+    settings = korvane::openUserSettings();
     printerTool = QFileInfo(QStringLiteral("%1/Tamsel").arg(programDir));
     installLabelTemplate();
 }
@@ -50,12 +54,24 @@ void AppSettings::installLabelTemplate()
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return;
     const QString target = QStringLiteral("%1/%2").arg(folder, QLatin1String(kTemplateName));
-    // An existing copy is the user's: never overwritten, and the key is left as it is.
-    if (QFileInfo::exists(target))
+    // An existing copy is the user's: never overwritten. Fresh or reset settings still name it, so that the label
+    // designer gets a template; another template that is there stays named.
+    if (QFileInfo::exists(target)) {
+        const QString stored = labelTemplateFile();
+        if (stored.isEmpty() || !QFileInfo(stored).isFile()) {
+            settings->setValue(QLatin1String(kTemplateFileKey), target);
+            korvane::saveSettings(*settings);
+        }
         return;
-    if (QFile::copy(QStringLiteral("%1/%2").arg(programDir, QLatin1String(kTemplateName)), target)) {
+    }
+    QString error;
+    if (korvane::copyFileAtomically(QStringLiteral("%1/%2").arg(programDir, QLatin1String(kTemplateName)), target,
+                                    kMaxTemplateBytes, &error)) {
         settings->setValue(QLatin1String(kTemplateFileKey), target);
-        settings->sync();
+        korvane::saveSettings(*settings);
+    } else {
+        qWarning().noquote() << QStringLiteral("The label template could not be copied to %1: %2")
+                                    .arg(QDir::toNativeSeparators(target), error);
     }
 }
 
@@ -64,11 +80,11 @@ QLocale AppSettings::language() const
     return korvane::readLanguage(*settings);
 }
 
-void AppSettings::setLanguage(const QLocale &locale)
+bool AppSettings::setLanguage(const QLocale &locale, QString *error)
 {
     settings->setValue(QLatin1String(korvane::kLanguageKey), locale);
     // The other programs read the language at their start, possibly while this one still runs.
-    settings->sync();
+    return korvane::saveSettings(*settings, error);
 }
 
 bool AppSettings::mainStreamPlay() const
@@ -76,10 +92,10 @@ bool AppSettings::mainStreamPlay() const
     return settings->value(QLatin1String(kMainStreamPlayKey), false).toBool();
 }
 
-void AppSettings::setMainStreamPlay(bool on)
+bool AppSettings::setMainStreamPlay(bool on, QString *error)
 {
     settings->setValue(QLatin1String(kMainStreamPlayKey), on);
-    settings->sync();
+    return korvane::saveSettings(*settings, error);
 }
 
 int AppSettings::searchTimeout() const
@@ -91,10 +107,15 @@ int AppSettings::searchTimeout() const
     return seconds;
 }
 
-void AppSettings::setSearchTimeout(int seconds)
+bool AppSettings::setSearchTimeout(int seconds, QString *error)
 {
     settings->setValue(QLatin1String(kSearchTimeoutKey), seconds);
-    settings->sync();
+    return korvane::saveSettings(*settings, error);
+}
+
+QString AppSettings::fileName() const
+{
+    return settings->fileName();
 }
 
 QString AppSettings::labelTemplateFile() const
@@ -124,9 +145,9 @@ void AppSettings::restoreWindowState(QMainWindow *window)
     korvane::restoreWindowState(*settings, window);
 }
 
-void AppSettings::saveWindowState(QMainWindow *window)
+bool AppSettings::saveWindowState(QMainWindow *window, QString *error)
 {
-    korvane::saveWindowState(*settings, window);
+    return korvane::saveWindowState(*settings, window, error);
 }
 
 QList<QLocale> AppSettings::languages()

@@ -18,7 +18,10 @@ public:
 
     // True when the file exists and an output name was reserved.
     bool setSource(const QString &path);
-    // True only when the converter ran to a normal exit with code 0 and left an output file.
+    // True only when the converter left an output file as long as the input's duration says (up to kMaxOutput):
+    // it stops at the first damaged frame, which is let pass only behind the audio (a tag or padding at the end).
+    // Otherwise false, after showError with the reason: the converter's last error line, or how much of the input
+    // could be read.
     bool decode();
 
     QString source() const { return m_source; }

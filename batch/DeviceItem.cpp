@@ -55,6 +55,16 @@ void DeviceItem::setAccessibility(int value)
     record().accessibility = value;
 }
 
+int DeviceItem::loginReason() const
+{
+    return m_loginReason;
+}
+
+void DeviceItem::setLoginReason(int reason)
+{
+    m_loginReason = reason;
+}
+
 void DeviceItem::makeCheckable()
 {
     setCheckable(true);

@@ -27,10 +27,14 @@ public:
     void setIPAddress(const QHostAddress &address);
     int accessibility() const;
     void setAccessibility(int value);
+    // Why the last sign-in failed: NETSDK_LoginEx's reason, 0 when none is known.
+    int loginReason() const;
+    void setLoginReason(int reason);
     void makeCheckable();
 
 private:
     DEVICE_INFO &record();
 
     std::unique_ptr<DEVICE_INFO> info;
+    int m_loginReason = 0;
 };

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QtDebug>
 
+#include <climits>
+
 namespace {
 
 // How often a search lets events through while rows arrive.
@@ -62,14 +64,16 @@ void DeviceTableModel::clear()
     setHeaderLabels();
 }
 
-void DeviceTableModel::search(const QList<QHostAddress> &bindAddresses, const QStringList &localAddresses)
+int DeviceTableModel::search(const QList<QHostAddress> &bindAddresses, const QStringList &localAddresses)
 {
     clear();
     bindList = bindAddresses;
     for (const QString &text : localAddresses)
         localSegments.insert(IPAddressPlan::segmentOf(QHostAddress(text)));
+    qint64 lost = 0;
     for (const QHostAddress &bindAddress : bindAddresses)
-        netSdk->searchDevice(bindAddress);
+        lost += netSdk->searchDevice(bindAddress);
+    return int(qMin<qint64>(lost, INT_MAX));
 }
 
 DeviceItem *DeviceTableModel::deviceItem(int row) const
@@ -198,12 +202,13 @@ void DeviceTableModel::deviceNetcomChanged(const QByteArray &deviceId, int state
     setStatusText(row, tr("Successfully set"));
 }
 
-void DeviceTableModel::onLoginResult(const QByteArray &deviceId, int accessible)
+void DeviceTableModel::onLoginResult(const QByteArray &deviceId, int accessible, int reason)
 {
     const int row = rowOfDevice(deviceId);
     if (row < 0)
         return;
     deviceItem(row)->setAccessibility(accessible);
+    deviceItem(row)->setLoginReason(accessible == 1 ? 0 : reason);
     setStatusText(row, accessible == 1 ? tr("Accessible") : tr("Not Accessible"));
 }
 
@@ -385,9 +390,10 @@ void DeviceTableModel::testSignIn()
         for (const DEVICE_INFO &record : devices) {
             setStatusText(rowOfDevice(record.deviceId), tr("Try to sign in"));
             startTask(record, [this, sdk, record](TaskBoard &board) {
-                const int accessible = sdk->testLogin(record);
+                int reason = 0;
+                const int accessible = sdk->testLogin(record, &reason);
                 const QByteArray id = record.deviceId;
-                board.post([this, id, accessible] { onLoginResult(id, accessible); });
+                board.post([this, id, accessible, reason] { onLoginResult(id, accessible, reason); });
             });
         }
     });
@@ -410,7 +416,9 @@ bool DeviceTableModel::upgradeFirmware(const QString &path, QString *error)
             const int row = rowOfDevice(record.deviceId);
             const QStandardItem *hardware = item(row, HardwareVersionColumn);
             if (!hardware || hardware->text() != info.hardware) {
-                setStatusText(row, tr("%1 hardware mismatch, unable to upgrade!").arg(record.ipAddress.toString()));
+                setStatusText(row, tr("%1 hardware mismatch, unable to upgrade!").arg(record.ipAddress.toString()) +
+                                       QLatin1Char(' ') +
+                                       hardwareMismatchDetail(info, hardware ? hardware->text() : QString()));
                 continue;
             }
             setStatusText(row, tr("Upgrade to %1").arg(info.version));

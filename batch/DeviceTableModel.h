@@ -50,8 +50,9 @@ public:
     void setSdk(NetSDKInstance *sdk);
 
     // Clears the table and searches on every bind address in turn (each blocks for the search timeout);
-    // localAddresses are all local IPv4 addresses, whose /24 segments count as reachable.
-    void search(const QList<QHostAddress> &bindAddresses, const QStringList &localAddresses);
+    // localAddresses are all local IPv4 addresses, whose /24 segments count as reachable. Returns the number of
+    // answers lost on the way (the system dropped them), summed over the bind addresses.
+    int search(const QList<QHostAddress> &bindAddresses, const QStringList &localAddresses);
     // Removes every row and the device bookkeeping; the header labels stay.
     void clear();
     void setHeaderLabels();
@@ -113,7 +114,8 @@ public slots:
     void upgradeProgress(const QByteArray &deviceId, int progressRate);
     void deviceIPAddressChanged(const QByteArray &deviceId, int state);
     void deviceNetcomChanged(const QByteArray &deviceId, int state);
-    void onLoginResult(const QByteArray &deviceId, int accessible);
+    // A sign-in test's result: accessible 1 or 0, and NETSDK_LoginEx's reason when it failed.
+    void onLoginResult(const QByteArray &deviceId, int accessible, int reason = 0);
     // A pool task's text for one cell (Status or OSD) of its device's row.
     void setCellText(const QByteArray &deviceId, int column, const QString &text);
 

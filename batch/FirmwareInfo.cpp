@@ -24,7 +24,29 @@ QByteArray textAt(const QByteArray &head, int offset, bool *ok)
     return *ok ? head.mid(offset, end - offset) : QByteArray();
 }
 
+// A hardware version as a name to show: readable text (UTF-8 without control characters), the first kShown
+// characters of a long one; null when it is not text, as in a file that is not a firmware image.
+QString shownName(const QString &text)
+{
+    constexpr int kShown = 40;
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control || c == QChar::ReplacementCharacter)
+            return QString();
+    }
+    return text.size() > kShown ? text.left(kShown) + QStringLiteral("...") : text;
+}
+
 } // namespace
+
+QString hardwareMismatchDetail(const FirmwareInfo &info, const QString &cameraHardware)
+{
+    const QString file = shownName(info.hardware);
+    const QString camera = shownName(cameraHardware);
+    const QString cameraPart = camera.isEmpty() ? FirmwareText::tr("the camera reports none")
+                                                : FirmwareText::tr("the camera's is \"%1\"").arg(camera);
+    return file.isEmpty() ? FirmwareText::tr("The file names no hardware version; %1.").arg(cameraPart)
+                          : FirmwareText::tr("The file is for hardware \"%1\"; %2.").arg(file, cameraPart);
+}
 
 bool parseFirmwareHeader(const QByteArray &head, FirmwareInfo *info, QString *error)
 {

@@ -1,5 +1,8 @@
 #include "IPAddressPlan.h"
 
+#include <QHash>
+#include <QSet>
+
 bool IPAddressPlan::isUsableHost(const QHostAddress &address)
 {
     if (address.protocol() != QAbstractSocket::IPv4Protocol)
@@ -33,4 +36,28 @@ QList<IP_SETTING> IPAddressPlan::countUp(const IP_SETTING &start, int count)
         current.address = QHostAddress(address);
     }
     return list;
+}
+
+QList<IPAddressPlan::Conflict> IPAddressPlan::conflicts(const QList<IP_SETTING> &plan, const QList<Holder> &keeping)
+{
+    QHash<quint32, int> receivers;
+    for (const IP_SETTING &setting : plan)
+        ++receivers[setting.address.toIPv4Address()];
+    QList<Conflict> found;
+    QSet<quint32> listed;
+    for (const IP_SETTING &setting : plan) {
+        const quint32 address = setting.address.toIPv4Address();
+        if (listed.contains(address))
+            continue;
+        Conflict conflict{setting.address, {}, receivers.value(address)};
+        for (const Holder &holder : keeping) {
+            if (holder.address.protocol() == QAbstractSocket::IPv4Protocol && holder.address.toIPv4Address() == address)
+                conflict.holders.append(holder.name);
+        }
+        if (conflict.holders.isEmpty() && conflict.receivers < 2)
+            continue;
+        listed.insert(address);
+        found.append(conflict);
+    }
+    return found;
 }

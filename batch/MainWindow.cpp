@@ -18,6 +18,7 @@
 #include "TableViewSetup.h"
 #include "WaitFor.h"
 #include "common/ExitCodes.h"
+#include "common/LoginTexts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -203,6 +204,10 @@ void MainWindow::createConnections()
     connect(firmwareForm, &FirmwareUpgradeForm::filesChanged, this, &MainWindow::updateUi, Qt::QueuedConnection);
     connect(firmwareForm, &FirmwareUpgradeForm::upgradeRequested, this, &MainWindow::upgradeFirmware);
     connect(firmwareForm, &FirmwareUpgradeForm::uploadRequested, this, &MainWindow::uploadFile);
+    connect(launcher, &ProgramLauncher::allEnded, this, [this] {
+        if (closingPrograms)
+            QTimer::singleShot(0, this, &QWidget::close);
+    });
 }
 
 QList<QStandardItem *> MainWindow::checkedItems() const
@@ -280,6 +285,20 @@ void MainWindow::closeIfRequested()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // The programs started from here end with the window, each by its own close, which may ask about unsaved work.
+    // Asked once: the closes that follow, when operations or the programs are done, do not ask again.
+    const QStringList programs = launcher->runningPrograms();
+    if (!programs.isEmpty() && !closingPrograms) {
+        const QString question = tr("Programs started from this window are still open: %1. They will be closed with "
+                                    "it; one with unsaved changes asks first. Close the window?")
+                                     .arg(programs.join(QLatin1String(", ")));
+        if (QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
+            QMessageBox::Yes) {
+            event->ignore();
+            return;
+        }
+        closingPrograms = true;
+    }
     // Tasks and blocking operations still work on the table; the window closes once they are done.
     if (isBusy()) {
         closeRequested = true;
@@ -287,6 +306,15 @@ void MainWindow::closeEvent(QCloseEvent *event)
         statusBar()->showMessage(tr("The window closes when the running operations have finished."));
         return;
     }
+    // Never killed: a program that asks its user stays until answered (or kept open), and so does this window.
+    if (launcher->running() > 0) {
+        closingPrograms = true;
+        launcher->askToEnd();
+        event->ignore();
+        statusBar()->showMessage(tr("The window closes when the programs started from it have closed."));
+        return;
+    }
+    closingPrograms = false;
     closeRequested = false;
     AppSettings::instance()->saveWindowState(this);
     AppSettings::instance()->setMainStreamPlay(ui->mainStreamCheckBox->isChecked());
@@ -296,6 +324,11 @@ void MainWindow::closeEvent(QCloseEvent *event)
 bool MainWindow::launch(const QString &program, const QString &name, const QStringList &arguments,
                         const std::function<void(int)> &onExit)
 {
+    // Starting a program while the window waits for the others to close means working on: the window stays.
+    if (closingPrograms) {
+        closingPrograms = false;
+        statusBar()->clearMessage();
+    }
     QString error;
     if (launcher->start(program, arguments, &error, onExit))
         return true;
@@ -329,9 +362,18 @@ void MainWindow::load()
     QStringList localAddresses;
     for (int i = 0; i < ui->networkSegmentComboBox->count(); ++i)
         localAddresses << ui->networkSegmentComboBox->itemText(i);
+    if (!searchLossText.isEmpty() && statusBar()->currentMessage() == searchLossText)
+        statusBar()->clearMessage();
     searching = true;
-    model->search(bindAddresses, localAddresses);
+    const int lost = model->search(bindAddresses, localAddresses);
     searching = false;
+    // The lost cameras are missing from the table; the note stays until the next search.
+    searchLossText = lost > 0 ? tr("Answers lost in this search: %1 (they came faster than this PC took them in). "
+                                   "Refresh, or run Bastlane as root to keep them.")
+                                    .arg(lost)
+                              : QString();
+    if (lost > 0)
+        statusBar()->showMessage(searchLossText);
     columns->fit();
     ui->tableView->setFocus();
     wait.reset();
@@ -361,6 +403,16 @@ void MainWindow::setIP()
     Running running(this);
     ModifyIPDialog dialog(this);
     dialog.setStartAddress(QHostAddress(first->text()));
+    // The dialog names addresses that other rows hold and refuses this computer's own.
+    QList<IPAddressPlan::Holder> checked;
+    QList<IPAddressPlan::Holder> others;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (const DeviceItem *device = model->deviceItem(row))
+            (device->checkState() == Qt::Checked ? checked : others)
+                .append({device->ipAddress(), QString::fromUtf8(device->deviceInfo().deviceId)});
+    }
+    dialog.setDevices(checked, others);
+    dialog.setLocalAddresses(QNetworkInterface::allAddresses());
     if (dialog.exec() != QDialog::Accepted)
         return;
     IP_SETTING setting;
@@ -595,6 +647,11 @@ void MainWindow::webBrowser()
     url.setScheme(QStringLiteral("http"));
     url.setHost(device->text(), QUrl::TolerantMode);
     const QString address = url.toString();
+    // Clicked again while the helper still opens the address: it is on its way, and one is enough.
+    if (launcher->isOpening(url)) {
+        statusBar()->showMessage(tr("%1 is still being opened in the web browser.").arg(address), 10000);
+        return;
+    }
     QString error;
     // The helper tells by its exit status whether a browser took the address, often after the call has returned.
     const bool started = launcher->openUrl(url, &error, [this, address](int exitCode) {
@@ -605,7 +662,7 @@ void MainWindow::webBrowser()
     });
     if (!started) {
         qWarning("Cannot open %s: %s", qPrintable(address), qPrintable(error));
-        QMessageBox::warning(this, windowTitle(), tr("No web browser could be started for %1.").arg(address));
+        QMessageBox::warning(this, windowTitle(), tr("No web browser could be started for %1: %2").arg(address, error));
     }
 }
 
@@ -656,15 +713,21 @@ void MainWindow::tableViewDoubleClicked(const QModelIndex &index)
         startPreviewer(device, ui->mainStreamCheckBox->isChecked(), false);
         return;
     case 0:
-        QMessageBox::information(
-            this, windowTitle(),
-            model->inLocalSegment(device->ipAddress())
-                ? tr("%1 could not be signed in to (no answer, or its user name and password were refused), so its "
-                     "video cannot be shown. Press Refresh to try again.")
-                      .arg(address)
-                : tr("%1 is not reachable: it is not in a network segment of this computer. Sync IP can move it "
-                     "into the segment chosen under Network Segment.")
-                      .arg(address));
+        if (!model->inLocalSegment(device->ipAddress()))
+            QMessageBox::information(this, windowTitle(),
+                                     tr("%1 is not reachable: it is not in a network segment of this computer. Sync "
+                                        "IP can move it into the segment chosen under Network Segment.")
+                                         .arg(address));
+        else if (device->loginReason() != 0)
+            QMessageBox::information(
+                this, windowTitle(),
+                tr("%1\nIts video cannot be shown. Press Refresh to try again.")
+                    .arg(korvane::loginFailureText(device->loginReason(), address, device->deviceInfo().sessionPort)));
+        else
+            QMessageBox::information(this, windowTitle(),
+                                     tr("%1 could not be signed in to (no answer, or its user name and password were "
+                                        "refused), so its video cannot be shown. Press Refresh to try again.")
+                                         .arg(address));
         return;
     default:
         QMessageBox::information(

@@ -115,5 +115,8 @@ private:
     int waits = 0;
     int runningHere = 0; // batch operations and searches running on this thread
     bool searching = false;
+    QString searchLossText; // the status bar's note of the last search's lost answers, until the next search
     bool closeRequested = false;
+    // The user agreed that the programs started from here close with the window; it closes once they have.
+    bool closingPrograms = false;
 };

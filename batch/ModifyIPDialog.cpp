@@ -1,7 +1,7 @@
 #include "ModifyIPDialog.h"
 #include "ui_ModifyIPDialog.h"
 
-#include "IPAddressPlan.h"
+#include <QMessageBox>
 
 namespace {
 
@@ -21,6 +21,8 @@ QHostAddress parse(const QString &text)
     return address;
 }
 
+constexpr int kNamedConflicts = 10;
+
 } // namespace
 
 ModifyIPDialog::ModifyIPDialog(QWidget *parent) : QDialog(parent), m_ui(new Ui::ModifyIPDialog)
@@ -37,6 +39,22 @@ void ModifyIPDialog::setStartAddress(const QHostAddress &address)
     m_ui->subnetMaskLineEdit->setIPText(QStringLiteral("255.255.255.0"));
     m_ui->gatewayLineEdit->setIPText(QHostAddress((address.toIPv4Address() & 0xFFFFFF00u) | 1u).toString());
     m_ui->ipLineEdit->focusLastOctet(Qt::OtherFocusReason);
+}
+
+void ModifyIPDialog::setDevices(const QList<IPAddressPlan::Holder> &checked, const QList<IPAddressPlan::Holder> &others)
+{
+    m_checked = checked;
+    m_others = others;
+}
+
+void ModifyIPDialog::setLocalAddresses(const QList<QHostAddress> &addresses)
+{
+    m_local = addresses;
+}
+
+QList<IP_SETTING> ModifyIPDialog::plan(const IP_SETTING &setting) const
+{
+    return IPAddressPlan::countUp(setting, qMax(1, m_checked.size()));
 }
 
 bool ModifyIPDialog::values(IP_SETTING *setting, QString *error) const
@@ -59,11 +77,41 @@ bool ModifyIPDialog::values(IP_SETTING *setting, QString *error) const
         return fail(tr("%1 cannot be given to a camera.").arg(address.toString()));
     if (!IPAddressPlan::isUsableHost(gateway))
         return fail(tr("%1 cannot be a gateway.").arg(gateway.toString()));
-    setting->address = address;
-    setting->mask = mask;
-    setting->gateway = gateway;
-    setting->sameAddress = m_ui->sameIPRadioButton->isChecked();
+    const IP_SETTING asked{address, mask, gateway, m_ui->sameIPRadioButton->isChecked()};
+    // The computer would lose its own address to the camera, or answer in its place.
+    for (const IP_SETTING &next : plan(asked)) {
+        for (const QHostAddress &local : m_local) {
+            if (local.protocol() == QAbstractSocket::IPv4Protocol &&
+                local.toIPv4Address() == next.address.toIPv4Address())
+                return fail(tr("%1 is an address of this computer and cannot be given to a camera.")
+                                .arg(next.address.toString()));
+        }
+    }
+    *setting = asked;
     return true;
+}
+
+QString ModifyIPDialog::conflictQuestion(const IP_SETTING &setting) const
+{
+    const QList<IP_SETTING> addresses = plan(setting);
+    QList<IPAddressPlan::Holder> keeping = m_others + m_checked.mid(addresses.size());
+    const QList<IPAddressPlan::Conflict> conflicts = IPAddressPlan::conflicts(addresses, keeping);
+    if (conflicts.isEmpty())
+        return QString();
+    QStringList lines;
+    for (const IPAddressPlan::Conflict &conflict : conflicts.mid(0, kNamedConflicts)) {
+        QStringList parts;
+        if (!conflict.holders.isEmpty())
+            parts << tr("held by %1").arg(conflict.holders.join(QStringLiteral(", ")));
+        if (conflict.receivers > 1)
+            parts << tr("given to %1 of the checked devices").arg(conflict.receivers);
+        lines << QStringLiteral("%1: %2").arg(conflict.address.toString(), parts.join(QStringLiteral("; ")));
+    }
+    if (conflicts.size() > kNamedConflicts)
+        lines << tr("and %1 more").arg(conflicts.size() - kNamedConflicts);
+    return tr("These addresses would be held by more than one device:\n\n%1\n\nDevices that share an address "
+              "cannot be told apart: what is meant for one may reach the other. Set the addresses anyway?")
+        .arg(lines.join(QLatin1Char('\n')));
 }
 
 void ModifyIPDialog::accept()
@@ -75,5 +123,10 @@ void ModifyIPDialog::accept()
         m_ui->errorLabel->show();
         return;
     }
+    m_ui->errorLabel->hide();
+    const QString question = conflictQuestion(setting);
+    if (!question.isEmpty() && QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No,
+                                                     QMessageBox::No) != QMessageBox::Yes)
+        return;
     QDialog::accept();
 }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtDebug>
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -50,13 +51,18 @@ NetSDKInstance::~NetSDKInstance()
     NETSDK_Cleanup();
 }
 
-void NetSDKInstance::searchDevice(const QHostAddress &bindAddress)
+int NetSDKInstance::searchDevice(const QHostAddress &bindAddress)
 {
     currentBindAddress = bindAddress;
     const int timeout = AppSettings::instance()->searchTimeout();
     const int result = NETSDK_SearchDevice(&NetSDKInstance::onDeviceFound, this, timeout, bindAddress.toIPv4Address());
     qInfo("NETSDK_SearchDevice(%p, timeout: %d, bind_addr: %s) return: %d", static_cast<void *>(this), timeout,
           qPrintable(bindAddress.toString()), result);
+    uint32_t lost = 0;
+    NETSDK_GetSearchLostCount(&lost);
+    if (lost > 0)
+        qWarning("Search on %s: %u answers lost", qPrintable(bindAddress.toString()), lost);
+    return int(std::min<uint32_t>(lost, INT_MAX));
 }
 
 DEVICE_INFO NetSDKInstance::deviceInfoFromRecord(const DeviceRecord &record, const QHostAddress &bindAddress)
@@ -245,8 +251,10 @@ int onUpgradeProgress(int percent, const char *address, void *user)
 
 } // namespace
 
-LoginHandle *NetSDKInstance::login(const DEVICE_INFO &record)
+LoginHandle *NetSDKInstance::login(const DEVICE_INFO &record, int *reason)
 {
+    if (reason)
+        *reason = 0;
     korvane::LoginTexts texts;
     QString why;
     // Credentials cut to their fields would be the wrong ones: do not send them at all.
@@ -255,16 +263,20 @@ LoginHandle *NetSDKInstance::login(const DEVICE_INFO &record)
         qWarning("Login %s refused: %s", ipText(record).constData(), qPrintable(why));
         return nullptr;
     }
-    LoginHandle *handle = NETSDK_Login(texts.address.constData(), record.sessionPort, record.streamPort,
-                                       texts.user.constData(), texts.password.constData(), nullptr);
-    qInfo("NETSDK_Login(%s, %d, %d) %p", texts.address.constData(), record.sessionPort, record.streamPort,
-          static_cast<void *>(handle));
+    int failure = 0;
+    LoginHandle *handle = NETSDK_LoginEx(texts.address.constData(), record.sessionPort, record.streamPort,
+                                         texts.user.constData(), texts.password.constData(), nullptr, &failure);
+    qInfo("NETSDK_LoginEx(%s, %d, %d) %p, reason %d", texts.address.constData(), record.sessionPort, record.streamPort,
+          static_cast<void *>(handle), failure);
+    if (reason)
+        *reason = failure;
     return handle;
 }
 
-int NetSDKInstance::runLoggedIn(const DEVICE_INFO &record, const std::function<int(LoginHandle *handle)> &operation)
+int NetSDKInstance::runLoggedIn(const DEVICE_INFO &record, const std::function<int(LoginHandle *handle)> &operation,
+                                int *reason)
 {
-    Session session(login(record));
+    Session session(login(record, reason));
     if (!session.handle()) {
         qWarning("Login %s failed", ipText(record).constData());
         return -1;
@@ -272,10 +284,11 @@ int NetSDKInstance::runLoggedIn(const DEVICE_INFO &record, const std::function<i
     return operation(session.handle());
 }
 
-int NetSDKInstance::testLogin(const DEVICE_INFO &record)
+int NetSDKInstance::testLogin(const DEVICE_INFO &record, int *reason)
 {
     // The log-in is the test: nothing more runs once it has succeeded.
-    return runLoggedIn(record, [](LoginHandle *) { return 0; }) == 0 ? 1 : 0;
+    const auto nothingMore = [](LoginHandle *) { return 0; };
+    return runLoggedIn(record, nothingMore, reason) == 0 ? 1 : 0;
 }
 
 int NetSDKInstance::syncTime(const DEVICE_INFO &record, qint64 seconds)

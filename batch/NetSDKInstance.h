@@ -27,8 +27,9 @@ public:
     ~NetSDKInstance() override;
 
     // Searches the LAN on one local address for "Search/Timeout" seconds; found devices reach the model's
-    // deviceFound during the call. A null address searches on any interface.
-    virtual void searchDevice(const QHostAddress &bindAddress);
+    // deviceFound during the call. A null address searches on any interface. Returns the number of answers lost
+    // (dropped by the system before the SDK could take them in).
+    virtual int searchDevice(const QHostAddress &bindAddress);
     // One SETNET per entry, on the bind address of the group; acknowledgements reach deviceNetcomChanged /
     // deviceIPAddressChanged during the call. Return the SDK's result (-1: not every request was sent).
     virtual int setFullNetcom(const QMap<QByteArray, bool> &devices, const QHostAddress &bindAddress);
@@ -46,8 +47,9 @@ public:
     // Device operations over the parameter protocol. Each logs in and out itself and
     // returns 0 on success, else the failing SDK call's result (-1 for a failed log-in). Safe to run for several
     // devices at once on pool threads.
-    // 1 when the device accepts its credentials, else 0.
-    virtual int testLogin(const DEVICE_INFO &record);
+    // 1 when the device accepts its credentials, else 0 with NETSDK_LoginEx's reason in *reason (0 when the address
+    // or a credential could not be sent).
+    virtual int testLogin(const DEVICE_INFO &record, int *reason = nullptr);
     // Sets the clock by hand to the low 32 bits of seconds (since 1970-01-01 UTC); the zone stays as read.
     virtual int syncTime(const DEVICE_INFO &record, qint64 seconds);
     // Date-time and title-0 overlays on or off, the date format index, and title 0 cut as osdTitleBytes does.
@@ -70,12 +72,14 @@ public:
     static constexpr int kPathBytes = 255;
 
 private:
-    // Null (with the warning "Login %s failed" left to the caller) when the log-in fails, or when the address or a
-    // credential does not fit the SDK's field or the local 8-bit encoding (told in a warning of its own).
-    LoginHandle *login(const DEVICE_INFO &record);
+    // Null (with the warning "Login %s failed" left to the caller) when the log-in fails, with NETSDK_LoginEx's reason
+    // in *reason, or when the address or a credential does not fit the SDK's field or the local 8-bit encoding (told
+    // in a warning of its own; reason 0).
+    LoginHandle *login(const DEVICE_INFO &record, int *reason = nullptr);
     // Logs in, runs operation with the handle and logs out; a failed log-in gives the warning "Login %s failed"
-    // and -1, and operation does not run.
-    int runLoggedIn(const DEVICE_INFO &record, const std::function<int(LoginHandle *handle)> &operation);
+    // and -1 (its reason in *reason), and operation does not run.
+    int runLoggedIn(const DEVICE_INFO &record, const std::function<int(LoginHandle *handle)> &operation,
+                    int *reason = nullptr);
     static int onDeviceFound(int kind, const DeviceRecord *record, void *user);
     static void onDeviceIPAddressChanged(int status, const char *deviceId, void *user);
     static void onDeviceNetcomChanged(int status, const char *deviceId, void *user);

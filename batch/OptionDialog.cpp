@@ -2,6 +2,9 @@
 #include "AppSettings.h"
 #include "ui_OptionDialog.h"
 
+#include <QDir>
+#include <QMessageBox>
+
 OptionDialog::OptionDialog(QWidget *parent) : QDialog(parent), m_ui(new Ui::OptionDialog)
 {
     m_ui->setupUi(this);
@@ -24,7 +27,12 @@ OptionDialog::~OptionDialog() = default;
 void OptionDialog::accept()
 {
     AppSettings *settings = AppSettings::instance();
-    settings->setLanguage(m_ui->languageComboBox->currentData().toLocale());
-    settings->setSearchTimeout(m_ui->searchTimeoutsSpinBox->value());
+    QString error;
+    const bool language = settings->setLanguage(m_ui->languageComboBox->currentData().toLocale(), &error);
+    const bool timeout = settings->setSearchTimeout(m_ui->searchTimeoutsSpinBox->value(), language ? &error : nullptr);
+    // The search time-out holds until the program ends all the same; only keeping the options failed.
+    if (!language || !timeout)
+        QMessageBox::warning(this, tr("Error"),
+                             tr("Failed to save %1: %2").arg(QDir::toNativeSeparators(settings->fileName()), error));
     QDialog::accept();
 }

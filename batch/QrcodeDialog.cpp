@@ -2,8 +2,13 @@
 #include "ui_QrcodeDialog.h"
 
 #include "common/QrSymbol.h"
+#include "common/SafeWrite.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QImageWriter>
+#include <QMessageBox>
+#include <QSaveFile>
 
 static void initResources()
 {
@@ -33,11 +38,25 @@ QImage QrcodeDialog::makePicture(const QString &text)
     return image;
 }
 
-bool QrcodeDialog::saveTo(QString fileName) const
+bool QrcodeDialog::saveTo(QString fileName, QString *error) const
 {
     if (!fileName.toLower().endsWith(QLatin1String(".png")))
         fileName += QLatin1String(".png");
-    return m_picture.save(fileName, "PNG");
+    // Written beside the file and put in its place only when whole: an earlier picture of that name stays as it was.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    QImageWriter writer(&file, "png");
+    if (!writer.write(m_picture)) {
+        // A writer that failed on its device says only "Device error": the device says why.
+        if (error)
+            *error = file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
+        return false;
+    }
+    return korvane::commitSaveFile(file, error);
 }
 
 void QrcodeDialog::save()
@@ -49,5 +68,8 @@ void QrcodeDialog::save()
         QFileDialog::getSaveFileName(this, tr("%1 - Save As").arg(app), QStringLiteral("."), tr("%1 (*.png)").arg(app));
     if (fileName.isEmpty())
         return;
-    saveTo(fileName);
+    QString error;
+    if (!saveTo(fileName, &error))
+        QMessageBox::warning(this, tr("Error"),
+                             tr("Failed to save %1: %2").arg(QDir::toNativeSeparators(fileName), error));
 }

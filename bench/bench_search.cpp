@@ -2,12 +2,16 @@
 // cameras on a prefix of the benchmarking range 198.18.0.0/15 in the camera namespace of tests/netns/run.sh; the
 // table model searches from the prefix's first address (added to the client namespace's veth here) with the
 // program's default wait, its rows shown in a table view set up as the main window's (offscreen unless
-// QT_QPA_PLATFORM says otherwise). Prints the rows listed out of N, the datagrams lost on the way (with the client's
-// UDP drop counters and camsim's failed sends), when the last answer arrived against that wait, and how many answers
-// a second the model handles (the time spent handing each one to the model and the view, against 2000 a second).
-// Run it through bench/run_bench_search.sh.
+// QT_QPA_PLATFORM says otherwise). Prints the rows listed out of N, the datagrams lost on the way (the SDK's count,
+// the client's UDP drop counters and camsim's failed sends), when the last answer arrived against that wait, and how
+// many answers a second the model handles (the time spent handing each one to the model and the view, against 2000
+// a second). Run it through bench/run_bench_search.sh.
 //
-//     bench_search [cameras] [prefix]      defaults: 1021 198.18.0.0/22 (every host address of the /22)
+//     bench_search [cameras] [prefix] [rmem_max]
+//
+// Defaults: 1021 198.18.0.0/22 (every host address of the /22) 212992. The search socket gets the receive buffer
+// of a process without CAP_NET_ADMIN on a host whose net.core.rmem_max is rmem_max (212992 on a stock host, as a
+// technician runs the program); 0 asks for the full buffer, as root gets it.
 //
 // Exit status 0 when every camera was listed once within the wait's bound and the model kept above 2000 answers a
 // second, 1 when not, 2 when it could not run.
@@ -18,10 +22,11 @@
 #include "NetSDKInstance.h"
 #include "TableViewSetup.h"
 #include "camsim_process.h"
+#include "sdk/search_core.h"
+#include "udp_counters.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QSet>
@@ -38,7 +43,8 @@ namespace {
 const int kDefaultCameras = 1021;
 const char kDefaultPrefix[] = "198.18.0.0/22";
 const char kBenchmarkRange[] = "198.18.0.0/15";
-const double kLeastRate = 2000; // answers a second the model must keep up with
+const int kStockReceiveBufferMax = 212992; // net.core.rmem_max of a stock host
+const double kLeastRate = 2000;            // answers a second the model must keep up with
 
 using Clock = std::chrono::steady_clock;
 
@@ -48,16 +54,19 @@ class TimedSdk : public NetSDKInstance
 public:
     explicit TimedSdk(DeviceTableModel *model) : NetSDKInstance(model) {}
 
-    void searchDevice(const QHostAddress &bindAddress) override
+    int searchDevice(const QHostAddress &bindAddress) override
     {
         timeout = AppSettings::instance()->searchTimeout();
         clock.start();
         result = NETSDK_SearchDevice(&TimedSdk::onFound, this, timeout, bindAddress.toIPv4Address());
         callMs = clock.elapsed();
+        NETSDK_GetSearchLostCount(&lost);
+        return int(lost);
     }
 
     int timeout = 0;
     int result = -1;
+    uint32_t lost = 0;
     int answers = 0;
     double busySeconds = 0;    // handing answers to the model, all told
     double longestSeconds = 0; // the longest single answer (the window's repaints fall into some)
@@ -87,32 +96,15 @@ void dropInfo(QtMsgType type, const QMessageLogContext &, const QString &message
         std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
-// The "Udp:" counters of this namespace, by name; empty when unreadable.
-QHash<QByteArray, qint64> udpCounters()
-{
-    QFile file(QStringLiteral("/proc/net/snmp"));
-    QHash<QByteArray, qint64> counters;
-    if (!file.open(QIODevice::ReadOnly))
-        return counters;
-    QList<QByteArray> names;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (!line.startsWith("Udp: "))
-            continue;
-        const QList<QByteArray> fields = line.mid(5).split(' ');
-        if (names.isEmpty()) {
-            names = fields;
-            continue;
-        }
-        for (int i = 0; i < fields.size() && i < names.size(); ++i)
-            counters.insert(names[i], fields[i].toLongLong());
-        break;
-    }
-    return counters;
-}
-
-bool parseArguments(const QStringList &args, int *cameras, quint32 *network, int *length, QString *error)
+bool parseArguments(const QStringList &args, int *cameras, quint32 *network, int *length, int *receiveCap,
+                    QString *error)
 {
     bool ok = true;
+    *receiveCap = args.size() > 3 ? args[3].toInt(&ok) : kStockReceiveBufferMax;
+    if (!ok || *receiveCap < 0) {
+        *error = QStringLiteral("rmem_max \"%1\" is not a number of bytes").arg(args[3]);
+        return false;
+    }
     *cameras = args.size() > 1 ? args[1].toInt(&ok) : kDefaultCameras;
     const QPair<QHostAddress, int> prefix = QHostAddress::parseSubnet(args.size() > 2 ? args[2] : kDefaultPrefix);
     const QPair<QHostAddress, int> range = QHostAddress::parseSubnet(kBenchmarkRange);
@@ -155,13 +147,15 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", home.filePath("config").toLocal8Bit());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.filePath("config"));
     QApplication app(argc, argv);
-    int cameras = 0, length = 0;
+    int cameras = 0, length = 0, receiveCap = 0;
     quint32 network = 0;
     QString error;
-    if (!parseArguments(app.arguments(), &cameras, &network, &length, &error)) {
-        std::fprintf(stderr, "bench_search: %s\nusage: bench_search [cameras] [prefix]\n", qPrintable(error));
+    if (!parseArguments(app.arguments(), &cameras, &network, &length, &receiveCap, &error)) {
+        std::fprintf(stderr, "bench_search: %s\nusage: bench_search [cameras] [prefix] [rmem_max]\n",
+                     qPrintable(error));
         return 2;
     }
+    netsdk::search_core_cap_receive_buffer(receiveCap);
     if (!CamsimProcess::inHarness()) {
         std::fprintf(stderr, "bench_search: run it through bench/run_bench_search.sh (needs the namespace pair)\n");
         return 2;
@@ -216,9 +210,14 @@ int main(int argc, char **argv)
                 sdk->result, sdk->answers);
     std::printf("rows listed: %d/%d (%.1f %%), distinct devices %d\n", rows, cameras, 100.0 * rows / cameras,
                 int(ids.size()));
-    std::printf("datagrams lost: %d (client UDP receive-buffer drops %lld, receive errors %lld; camsim failed sends "
-                "%d)\n",
-                cameras - sdk->answers, static_cast<long long>(delta("RcvbufErrors")),
+    std::printf(
+        "receive buffer: %s\n",
+        receiveCap > 0
+            ? qPrintable(QStringLiteral("as a process without CAP_NET_ADMIN gets with rmem_max %1").arg(receiveCap))
+            : "the full size");
+    std::printf("datagrams lost: %d (counted by the SDK %u; client UDP receive-buffer drops %lld, receive errors %lld; "
+                "camsim failed sends %d)\n",
+                cameras - sdk->answers, sdk->lost, static_cast<long long>(delta("RcvbufErrors")),
                 static_cast<long long>(delta("InErrors")), failedSends);
     std::printf("last answer handled after %lld ms of the %lld ms wait; call returned after %lld ms\n",
                 static_cast<long long>(sdk->lastMs), static_cast<long long>(limitMs),

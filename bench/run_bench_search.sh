@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs bench_search in the namespace pair of tests/netns/run.sh (root).
-# Usage: run_bench_search.sh [build folder] [cameras] [prefix]   (defaults: build, 1021, 198.18.0.0/22)
+# Usage: run_bench_search.sh [build folder] [cameras] [prefix] [rmem_max]
+#   (defaults: build, 1021, 198.18.0.0/22, 212992: the receive buffer of a non-root process on a stock host; 0: full)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build}

@@ -4,7 +4,9 @@
 // Scenario: "params": {"binary": [overrides, see ParamState::applyOverrides], "productTest": {"<command>": reply}}.
 // The JSON commands keep state: a write of 53, 56 or 131 replaces the document that 52, 55 or 130 answer (an empty
 // body changes nothing, a body that is not JSON gets 400); every other command answers its scenario reply (54 and 57
-// the defaults, 50 the storage totals).
+// the defaults, 50 the storage totals). Without a scenario reply, 50, 52, 54, 55, 57 and 130 answer as a camera
+// does, which leaves out keys it has no use for (130 has no "terminal_model", 55 no weekend days, 57 only
+// "enabled"); any other command answers {}.
 //
 // Fault switches of channel "http" besides those of every route: "badMagic", "shortBody", "wrongStream" (reads
 // answer with a broken head or body) and "listCount" (every value-list count of a read reply set to this);
@@ -269,6 +271,36 @@ QJsonObject capabilities()
     return QJsonObject{{"capabilities", caps}};
 }
 
+// What a camera answers to the JSON commands of storage, recording and JT/T 808 when the scenario gives no reply.
+QJsonObject cameraDocument(int command)
+{
+    const QJsonArray workHours{QJsonObject{{"start_time", 9 * 3600}, {"duration", 9 * 3600}}};
+    switch (command) {
+    case 50:
+        return QJsonObject{{"total", 30000}, {"free", 10000}};
+    case 52:
+    case 54:
+        return QJsonObject{{"allow_overwrite", true},
+                           {"max_record_time", command == 52 ? 10 : 30},
+                           {"max_record_time_enum", QJsonArray{5, 10, 20, 30, 60}},
+                           {"video_stream", 0},
+                           {"media_format", 0},
+                           {"with_audio", command == 52}};
+    case 55:
+        return QJsonObject{{"enabled", true},        {"monday", workHours},   {"tuesday", workHours},
+                           {"wednesday", workHours}, {"thursday", workHours}, {"friday", workHours}};
+    case 57:
+        return QJsonObject{{"enabled", false}};
+    case 130:
+        return QJsonObject{
+            {"enabled", false}, {"server_host", "192.0.2.200"},  {"server_port", 7611},     {"plate_number", ""},
+            {"plate_color", 1}, {"terminal_id", "000000000001"}, {"manufacturer_id", "KV"}, {"province_id", 44},
+            {"city_id", 300}};
+    default:
+        return QJsonObject();
+    }
+}
+
 // The command whose document a JSON write replaces, -1 for a command that writes nothing.
 int writtenDocument(int command)
 {
@@ -375,7 +407,7 @@ HttpResponse productTest(HttpService &service, HttpRequest &request)
     else if (command == 120)
         text = QJsonDocument(capabilities()).toJson(QJsonDocument::Compact);
     else
-        text = "{}";
+        text = QJsonDocument(cameraDocument(command)).toJson(QJsonDocument::Compact);
     response.contentType = "application/json";
     response.body = text.toStdString();
     return response;

@@ -1,5 +1,6 @@
 #include "IPAddress.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QFrame>
@@ -10,6 +11,12 @@
 #include <QRegularExpression>
 
 namespace {
+
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+           key == Qt::Key_AltGr || key == Qt::Key_CapsLock || key == Qt::Key_NumLock;
+}
 
 QLabel *makeDot(QWidget *parent)
 {
@@ -86,17 +93,21 @@ void IPAddress::focusLastOctet(Qt::FocusReason reason)
 
 bool IPAddress::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto *edit = qobject_cast<QLineEdit *>(watched);
-        if (edit == txtIP1 || edit == txtIP2 || edit == txtIP3 || edit == txtIP4) {
-            auto *key = static_cast<QKeyEvent *>(event);
-            // The validator refuses the "." itself; it only moves on. After a three-digit octet the focus has
-            // already moved to an empty field, and the "." typed behind it must not skip that field.
-            if (key->text() == QLatin1String(".") && !edit->text().isEmpty())
-                focusNextChild();
-            if (key->key() == Qt::Key_Backspace && edit->text().length() <= 1)
-                focusNextPrevChild(false);
-        }
+    auto *edit = qobject_cast<QLineEdit *>(watched);
+    const bool octet = edit && (edit == txtIP1 || edit == txtIP2 || edit == txtIP3 || edit == txtIP4);
+    if (octet && event->type() == QEvent::FocusOut && edit == m_arrivedByItself)
+        m_arrivedByItself = nullptr;
+    if (octet && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool justArrived = edit == m_arrivedByItself;
+        if (!isModifierKey(key->key()))
+            m_arrivedByItself = nullptr;
+        // The validator refuses the "." itself; it only moves on. Right after a three-digit octet the focus has
+        // already moved, and the "." typed behind that octet must not skip the field it reached, empty or not.
+        if (key->text() == QLatin1String(".") && !justArrived && !edit->text().isEmpty())
+            focusNextChild();
+        if (key->key() == Qt::Key_Backspace && edit->text().length() <= 1)
+            focusNextPrevChild(false);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -116,8 +127,14 @@ void IPAddress::textChanged(const QString &text)
     if (text.length() == 3) {
         bool ok = false;
         const int value = text.toInt(&ok, 10);
-        if (ok && value >= 100 && value <= 255)
+        if (ok && value >= 100 && value <= 255) {
+            auto *typedInto = qobject_cast<QLineEdit *>(sender());
+            const bool typed = typedInto && typedInto->hasFocus();
             focusNextChild();
+            auto *reached = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            const bool ours = reached == txtIP2 || reached == txtIP3 || reached == txtIP4;
+            m_arrivedByItself = typed && ours ? reached : nullptr;
+        }
     }
     ip = QStringLiteral("%1.%2.%3.%4").arg(txtIP1->text(), txtIP2->text(), txtIP3->text(), txtIP4->text());
 }

@@ -6,7 +6,9 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 
-// Dotted-quad IPv4 editor: four octet edits with automatic moves between them.
+// Dotted-quad IPv4 editor: four octet edits with automatic moves between them. A "." moves on from a field that
+// holds text, except right after a three-digit octet moved the focus on by itself: then it belongs to the octet just
+// typed, so that typing a whole address, dots included, over a filled widget gives that address.
 // getIP() returns the text as last assembled from the four edits, which may be incomplete while the user types
 // (for example "192.168.." ); callers must validate it.
 class IPAddress : public QWidget
@@ -46,6 +48,9 @@ private:
     QLineEdit *txtIP3;
     QLineEdit *txtIP4;
     QString ip;
+    // The octet edit that the focus reached by itself after a typed three-digit octet, until the next key or until
+    // it loses the focus.
+    QLineEdit *m_arrivedByItself = nullptr;
     QString bgColor;
     QString borderColor;
     int borderRadius;

@@ -1,6 +1,9 @@
 #include "LoginTexts.h"
 
+#include <QCoreApplication>
 #include <QTextCodec>
+
+#include <cerrno>
 
 #include "netsdk.h"
 
@@ -43,7 +46,73 @@ bool encodeText(const QString &text, TextEncoding encoding, const char *what, QB
     return true;
 }
 
+// The reason phrases of the statuses a camera, or a proxy in front of it, may answer with.
+struct StatusPhrase {
+    int status;
+    const char *phrase;
+};
+const StatusPhrase kStatusPhrases[] = {
+    {204, "No Content"},
+    {301, "Moved Permanently"},
+    {302, "Found"},
+    {303, "See Other"},
+    {304, "Not Modified"},
+    {307, "Temporary Redirect"},
+    {308, "Permanent Redirect"},
+    {400, "Bad Request"},
+    {401, "Unauthorized"},
+    {403, "Forbidden"},
+    {404, "Not Found"},
+    {405, "Method Not Allowed"},
+    {408, "Request Timeout"},
+    {429, "Too Many Requests"},
+    {500, "Internal Server Error"},
+    {501, "Not Implemented"},
+    {502, "Bad Gateway"},
+    {503, "Service Unavailable"},
+    {504, "Gateway Timeout"},
+    {505, "HTTP Version Not Supported"},
+};
+
+// "503 Service Unavailable"; the number alone for a status without a phrase here.
+QString statusText(int status)
+{
+    for (const StatusPhrase &entry : kStatusPhrases)
+        if (entry.status == status)
+            return QStringLiteral("%1 %2").arg(status).arg(QLatin1String(entry.phrase));
+    return QString::number(status);
+}
+
 } // namespace
+
+QString loginFailureText(int reason, const QString &address, int port)
+{
+    if (reason == 401 || reason == 403)
+        return QCoreApplication::translate("LoginTexts",
+                                           "%1 refused the user name or password: check them and enter them again.")
+            .arg(address);
+    // Any other status is the camera's (or a proxy's) own error, not a judgement on the credentials.
+    if (reason > 0)
+        return QCoreApplication::translate(
+                   "LoginTexts",
+                   "%1 answered the log-in with an error (HTTP %2): try again later, or check the camera.")
+            .arg(address, statusText(reason));
+    if (reason == -ECONNREFUSED)
+        return QCoreApplication::translate(
+                   "LoginTexts",
+                   "%1 refused the connection: nothing takes log-ins at port %2. Check the address and the camera.")
+            .arg(address)
+            .arg(port);
+    if (reason == -1)
+        return QCoreApplication::translate("LoginTexts", "The answer from %1 at port %2 is not a camera's answer to a "
+                                                         "log-in: check the address and the port.")
+            .arg(address)
+            .arg(port);
+    return QCoreApplication::translate(
+               "LoginTexts", "No answer from %1 at port %2: check that the camera is on and the address is right.")
+        .arg(address)
+        .arg(port);
+}
 
 int loginTextBytes()
 {

@@ -1,5 +1,6 @@
-// The texts of a log-in as they go to NETSDK_Login: one encoder for every program, with the widths of the SDK's
-// fields, so that a text the SDK would cut (and log in with another text than the user's) is refused and told.
+// The texts of a log-in as they go to NETSDK_LoginEx: one encoder for every program, with the widths of the SDK's
+// fields, so that a text the SDK would cut (and log in with another text than the user's) is refused and told; and
+// the one sentence every program tells a failed log-in with.
 #pragma once
 
 #include <QByteArray>
@@ -30,5 +31,11 @@ int loginTextBytes();
 // content. *texts is set only on success.
 bool encodeLoginTexts(const QString &address, const QString &user, const QString &password,
                       const LoginEncoding &encoding, LoginTexts *texts, QString *error);
+
+// Why a log-in to address (at its HTTP port) failed, as one sentence in the interface's language (context
+// "LoginTexts"), from NETSDK_LoginEx's non-zero reason: 401 or 403 the user name or password refused; another HTTP
+// status an error answer, named with its status ("503 Service Unavailable"); -ECONNREFUSED a refused connection;
+// -1 an answer that is no camera's log-in answer; NETSDK_TIMEOUT or another socket failure no answer.
+QString loginFailureText(int reason, const QString &address, int port);
 
 } // namespace korvane

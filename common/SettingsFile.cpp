@@ -1,16 +1,22 @@
 #include "SettingsFile.h"
 
+#include "SafeWrite.h"
+
 #include <QDataStream>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPoint>
+#include <QRect>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QVariant>
 
+#include <algorithm>
 #include <new>
 
 namespace korvane {
@@ -432,7 +438,7 @@ private:
 };
 
 // Loads data as QSettings does for the value, once the walk has shown that it is complete.
-bool loadSerialised(const QByteArray &data, QDataStream::Version version, QString *why)
+bool loadSerialised(const QByteArray &data, QDataStream::Version version, QString *why, QVariant *loaded = nullptr)
 {
     SerialisedValue walk(data, version);
     if (!walk.readVariant(0)) {
@@ -453,6 +459,8 @@ bool loadSerialised(const QByteArray &data, QDataStream::Version version, QStrin
         *why = QStringLiteral("its data is corrupt");
         return false;
     }
+    if (loaded)
+        *loaded = value;
     return true;
 }
 
@@ -468,10 +476,390 @@ bool checkElement(const QString &text, QString *why)
     return true;
 }
 
+// Calls entry(section, line, codec) for every line of data that gives a key a value, with the trimmed text of the
+// section header above it and the codec of its plain bytes, as QSettings reads them: without a byte order mark the
+// file is Latin-1, with one UTF-8. Stops, returning false, when entry does.
+template <typename Entry> bool forEachEntry(const QByteArray &data, Entry entry)
+{
+    QTextCodec *codec = nullptr;
+    int pos = 0;
+    if (data.startsWith("\xef\xbb\xbf")) {
+        codec = QTextCodec::codecForName("UTF-8");
+        pos = 3;
+    }
+    QByteArray section;
+    Line line;
+    while (readLine(data, pos, &line)) {
+        if (data[line.start] == '[') {
+            const int close = data.indexOf(']', line.start);
+            const int end = close < 0 || close > line.end ? line.end : close;
+            section = data.mid(line.start + 1, end - line.start - 1).trimmed();
+            continue;
+        }
+        if (line.equals >= 0 && !entry(section, line, codec))
+            return false;
+    }
+    return true;
+}
+
 QString keyName(const QByteArray &data, const QString &section, const Line &line)
 {
     const QString key = QString::fromLatin1(data.mid(line.start, line.equals - line.start)).trimmed();
     return section.isEmpty() || section == QLatin1String("General") ? key : section + QLatin1Char('/') + key;
+}
+
+// The settings format of the programs: Qt's INI text, read and written here so that a write whose data does not reach
+// the disk fails before Qt puts the file in place (Qt's own writer lets its buffered writes fail unseen).
+
+const char kHexDigits[] = "0123456789ABCDEF";
+
+// A key or section name: '\' stands for '/', %XX and %UXXXX for other characters.
+QString unescapedKey(const QByteArray &data, int from, int to)
+{
+    QString result;
+    int i = from;
+    while (i < to) {
+        const char c = data[i];
+        if (c == '\\') {
+            result += QLatin1Char('/');
+            ++i;
+            continue;
+        }
+        if (c != '%' || i == to - 1) {
+            result += QLatin1Char(c);
+            ++i;
+            continue;
+        }
+        int first = i + 1;
+        int digits = 2;
+        if (data[first] == 'U') {
+            ++first;
+            digits = 4;
+        }
+        bool ok = false;
+        const int code = first + digits > to ? 0 : data.mid(first, digits).toInt(&ok, 16);
+        if (!ok) {
+            result += QLatin1Char('%');
+            ++i;
+            continue;
+        }
+        result += QChar(ushort(code));
+        i = first + digits;
+    }
+    return result;
+}
+
+void escapeKey(const QString &key, QByteArray *out)
+{
+    for (const QChar qc : key) {
+        uint c = qc.unicode();
+        if (c == '/') {
+            *out += '\\';
+        } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+                   c == '.') {
+            *out += char(c);
+        } else if (c <= 0xff) {
+            *out += '%';
+            *out += kHexDigits[c / 16];
+            *out += kHexDigits[c % 16];
+        } else {
+            *out += "%U";
+            char hex[4];
+            for (int i = 3; i >= 0; --i, c >>= 4)
+                hex[i] = kHexDigits[c % 16];
+            out->append(hex, 4);
+        }
+    }
+}
+
+// The numbers of "@Rect(1 2 3 4)" and its kin.
+QStringList arguments(const QString &text, int open)
+{
+    return text.mid(open + 1, text.size() - open - 2).split(QLatin1Char(' '));
+}
+
+// One element's value; false for serialised data that cannot be loaded.
+bool elementValue(const QString &text, QVariant *value)
+{
+    if (text.startsWith(QLatin1Char('@'))) {
+        if (text.endsWith(QLatin1Char(')'))) {
+            if (text.startsWith(QLatin1String("@ByteArray("))) {
+                *value = text.midRef(11, text.size() - 12).toLatin1();
+                return true;
+            }
+            if (text.startsWith(QLatin1String("@String("))) {
+                *value = text.mid(8, text.size() - 9);
+                return true;
+            }
+            QString why;
+            if (text.startsWith(QLatin1String("@Variant(")))
+                return loadSerialised(text.midRef(9).toLatin1(), QDataStream::Qt_4_0, &why, value);
+            if (text.startsWith(QLatin1String("@DateTime(")))
+                return loadSerialised(text.midRef(10).toLatin1(), QDataStream::Qt_5_6, &why, value);
+            const QStringList numbers = arguments(text, text.indexOf(QLatin1Char('(')));
+            if (text.startsWith(QLatin1String("@Rect(")) && numbers.size() == 4) {
+                *value = QRect(numbers[0].toInt(), numbers[1].toInt(), numbers[2].toInt(), numbers[3].toInt());
+                return true;
+            }
+            if (text.startsWith(QLatin1String("@Size(")) && numbers.size() == 2) {
+                *value = QSize(numbers[0].toInt(), numbers[1].toInt());
+                return true;
+            }
+            if (text.startsWith(QLatin1String("@Point(")) && numbers.size() == 2) {
+                *value = QPoint(numbers[0].toInt(), numbers[1].toInt());
+                return true;
+            }
+            if (text == QLatin1String("@Invalid()")) {
+                *value = QVariant();
+                return true;
+            }
+        }
+        if (text.startsWith(QLatin1String("@@"))) {
+            *value = text.mid(1);
+            return true;
+        }
+    }
+    *value = text;
+    return true;
+}
+
+bool readIni(QIODevice &device, QSettings::SettingsMap &map)
+{
+    const QByteArray data = device.readAll();
+    forEachEntry(data, [&](const QByteArray &name, const Line &line, QTextCodec *codec) {
+        QString section;
+        if (name.compare("%general", Qt::CaseInsensitive) == 0)
+            section = QString::fromLatin1(name.mid(1)) + QLatin1Char('/');
+        else if (!name.isEmpty() && name.compare("general", Qt::CaseInsensitive) != 0)
+            section = unescapedKey(name, 0, name.size()) + QLatin1Char('/');
+        int keyEnd = line.equals;
+        while (keyEnd > line.start && isBlank(data[keyEnd - 1]))
+            --keyEnd;
+        const QString key = section + unescapedKey(data, line.start, keyEnd);
+        const QStringList elements = unescapeValue(data, line.equals + 1, line.end, codec);
+        QVariant value;
+        bool loaded = true;
+        if (elements.size() == 1) {
+            loaded = elementValue(elements.first(), &value);
+        } else if (std::any_of(elements.begin(), elements.end(), [](const QString &element) {
+                       return element.startsWith(QLatin1Char('@')) && !element.startsWith(QLatin1String("@@"));
+                   })) {
+            QVariantList list;
+            for (const QString &element : elements) {
+                QVariant one;
+                loaded = loaded && elementValue(element, &one);
+                list.append(one);
+            }
+            value = list;
+        } else {
+            QStringList list;
+            for (const QString &element : elements)
+                list.append(element.startsWith(QLatin1String("@@")) ? element.mid(1) : element);
+            value = list;
+        }
+        // A value that cannot be loaded is left out; the program takes its default instead.
+        if (loaded)
+            map.insert(key, value);
+        return true;
+    });
+    return true;
+}
+
+QString elementText(const QVariant &value)
+{
+    switch (value.userType()) {
+    case QMetaType::UnknownType:
+        return QStringLiteral("@Invalid()");
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return QLatin1String("@ByteArray(") + QLatin1String(bytes.constData(), bytes.size()) + QLatin1Char(')');
+    }
+    case QMetaType::QString:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+    case QMetaType::Double:
+    case QMetaType::QKeySequence: {
+        QString text = value.toString();
+        if (text.contains(QChar::Null))
+            return QLatin1String("@String(") + text + QLatin1Char(')');
+        if (text.startsWith(QLatin1Char('@')))
+            text.prepend(QLatin1Char('@'));
+        return text;
+    }
+    case QMetaType::QRect: {
+        const QRect r = value.toRect();
+        return QString::asprintf("@Rect(%d %d %d %d)", r.x(), r.y(), r.width(), r.height());
+    }
+    case QMetaType::QSize: {
+        const QSize s = value.toSize();
+        return QString::asprintf("@Size(%d %d)", s.width(), s.height());
+    }
+    case QMetaType::QPoint: {
+        const QPoint p = value.toPoint();
+        return QString::asprintf("@Point(%d %d)", p.x(), p.y());
+    }
+    default: {
+        const bool dateTime = value.userType() == QMetaType::QDateTime;
+        QByteArray bytes;
+        {
+            QDataStream stream(&bytes, QIODevice::WriteOnly);
+            stream.setVersion(dateTime ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0);
+            stream << value;
+        }
+        return QLatin1String(dateTime ? "@DateTime(" : "@Variant(") + QLatin1String(bytes.constData(), bytes.size()) +
+               QLatin1Char(')');
+    }
+    }
+}
+
+void escapeElement(const QString &text, QByteArray *out)
+{
+    const int start = out->size();
+    bool quoted = false;
+    bool escapeNextIfDigit = false;
+    for (const QChar qc : text) {
+        const uint c = qc.unicode();
+        if (c == ';' || c == ',' || c == '=')
+            quoted = true;
+        const bool hexDigit = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (escapeNextIfDigit && hexDigit) {
+            *out += "\\x" + QByteArray::number(c, 16);
+            continue;
+        }
+        escapeNextIfDigit = false;
+        switch (c) {
+        case '\0':
+            *out += "\\0";
+            escapeNextIfDigit = true;
+            break;
+        case '\a':
+            *out += "\\a";
+            break;
+        case '\b':
+            *out += "\\b";
+            break;
+        case '\f':
+            *out += "\\f";
+            break;
+        case '\n':
+            *out += "\\n";
+            break;
+        case '\r':
+            *out += "\\r";
+            break;
+        case '\t':
+            *out += "\\t";
+            break;
+        case '\v':
+            *out += "\\v";
+            break;
+        case '"':
+        case '\\':
+            *out += '\\';
+            *out += char(c);
+            break;
+        default:
+            // Without a byte order mark the file is read as Latin-1: everything beyond ASCII is escaped.
+            if (c <= 0x1f || c >= 0x7f) {
+                *out += "\\x" + QByteArray::number(c, 16);
+                escapeNextIfDigit = true;
+            } else {
+                *out += char(c);
+            }
+        }
+    }
+    if (quoted || (start < out->size() && (out->at(start) == ' ' || out->back() == ' '))) {
+        out->insert(start, '"');
+        *out += '"';
+    }
+}
+
+void escapeValue(const QVariant &value, QByteArray *out)
+{
+    // A list of one element reads back as that element, as with Qt.
+    const bool list = value.userType() == QMetaType::QStringList ||
+                      (value.userType() == QMetaType::QVariantList && value.toList().size() != 1);
+    if (!list) {
+        escapeElement(elementText(value), out);
+        return;
+    }
+    const QVariantList elements = value.toList();
+    if (elements.isEmpty()) {
+        *out += "@Invalid()";
+        return;
+    }
+    for (int i = 0; i < elements.size(); ++i) {
+        if (i)
+            *out += ", ";
+        escapeElement(elementText(elements.at(i)), out);
+    }
+}
+
+// Sections in name order, [General] (keys without a group) first.
+QByteArray iniText(const QSettings::SettingsMap &map)
+{
+    QMap<QString, QList<QPair<QString, QVariant>>> sections;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        const int slash = it.key().indexOf(QLatin1Char('/'));
+        const QString section = slash < 0 ? QString() : it.key().left(slash);
+        sections[section].append({it.key().mid(slash + 1), it.value()});
+    }
+    QByteArray text;
+    for (auto section = sections.constBegin(); section != sections.constEnd(); ++section) {
+        QByteArray name;
+        escapeKey(section.key(), &name);
+        if (name.isEmpty())
+            name = "General";
+        else if (name.compare("general", Qt::CaseInsensitive) == 0)
+            name.prepend('%');
+        if (!text.isEmpty())
+            text += '\n';
+        text += '[' + name + "]\n";
+        for (const auto &entry : section.value()) {
+            escapeKey(entry.first, &text);
+            text += '=';
+            escapeValue(entry.second, &text);
+            text += '\n';
+        }
+    }
+    return text;
+}
+
+// What the last write of settings on this thread failed of, if it did.
+QString &lastWriteFailure()
+{
+    thread_local QString failure;
+    return failure;
+}
+
+bool writeIni(QIODevice &device, const QSettings::SettingsMap &map)
+{
+    const QByteArray text = iniText(map);
+    QString &failure = lastWriteFailure();
+    if (device.write(text) != text.size()) {
+        failure = device.errorString();
+        return false;
+    }
+    // Qt commits what its buffer held as if it had been written: it must reach the file first.
+    auto *file = qobject_cast<QFileDevice *>(&device);
+    return !file || flushWrites(*file, &failure);
+}
+
+// Why the file at path cannot be written when Qt gave up before handing over the data (its lock file, say):
+// the answer of a write that is never committed.
+QString writeFailure(const QString &path)
+{
+    QSaveFile probe(path);
+    if (!probe.open(QIODevice::WriteOnly))
+        return probe.errorString();
+    QString reason;
+    if (probe.write("\n", 1) != 1 || !flushWrites(probe, &reason))
+        return reason.isEmpty() ? probe.errorString() : reason;
+    probe.cancelWriting();
+    return QStringLiteral("the file or its folder cannot be written");
 }
 
 } // namespace
@@ -484,36 +872,18 @@ bool checkSettingsFile(const QString &path, QString *error)
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return true;
-
-    // Without a byte order mark Qt reads the file as Latin-1; with one, as UTF-8.
-    QTextCodec *codec = nullptr;
-    int pos = 0;
-    if (data.startsWith("\xef\xbb\xbf")) {
-        codec = QTextCodec::codecForName("UTF-8");
-        pos = 3;
-    }
-    QString section;
-    Line line;
-    while (readLine(data, pos, &line)) {
-        if (data[line.start] == '[') {
-            const int close = data.indexOf(']', line.start);
-            const int end = close < 0 || close > line.end ? line.end : close;
-            section = QString::fromLatin1(data.mid(line.start + 1, end - line.start - 1)).trimmed();
-            continue;
-        }
-        if (line.equals < 0)
-            continue;
-        // Every value, also of keys that are repeated or never asked for: a write makes Qt load them all.
+    // Every value, also of keys that are repeated or never asked for: a write makes Qt load them all.
+    return forEachEntry(data, [&](const QByteArray &section, const Line &line, QTextCodec *codec) {
         for (const QString &element : unescapeValue(data, line.equals + 1, line.end, codec)) {
             QString why;
             if (!checkElement(element, &why)) {
-                *error =
-                    QStringLiteral("the value of \"%1\" cannot be loaded: %2").arg(keyName(data, section, line), why);
+                *error = QStringLiteral("the value of \"%1\" cannot be loaded: %2")
+                             .arg(keyName(data, QString::fromLatin1(section), line), why);
                 return false;
             }
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 QString quarantineSettingsFile(const QString &path, QString *error)
@@ -554,6 +924,35 @@ void guardSettingsStore()
                                 .arg(QDir::toNativeSeparators(path), why, error);
     if (runFolder.isValid())
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, runFolder.path());
+}
+
+QSettings::Format settingsFormat()
+{
+    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("conf"), readIni, writeIni);
+    return format;
+}
+
+QSettings *openUserSettings(QObject *parent)
+{
+    return new QSettings(QSettings().fileName(), settingsFormat(), parent);
+}
+
+bool saveSettings(QSettings &store, QString *error)
+{
+    QString &failure = lastWriteFailure();
+    failure.clear();
+    // A QSettings keeps the first error it met for good; a new one on the same file tells of this write alone, and
+    // writes what store holds, as objects on one file share their changes.
+    QSettings writer(store.fileName(), settingsFormat());
+    writer.sync();
+    if (writer.status() == QSettings::NoError)
+        return true;
+    const QString reason = failure.isEmpty() ? writeFailure(store.fileName()) : failure;
+    qWarning().noquote() << QStringLiteral("Settings could not be saved to %1 (%2); the file keeps what it held")
+                                .arg(QDir::toNativeSeparators(store.fileName()), reason);
+    if (error)
+        *error = reason;
+    return false;
 }
 
 } // namespace korvane

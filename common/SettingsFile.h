@@ -4,6 +4,7 @@
 // program checks its store before the first QSettings reads from it.
 #pragma once
 
+#include <QSettings>
 #include <QString>
 
 namespace korvane {
@@ -24,5 +25,17 @@ QString quarantineSettingsFile(const QString &path, QString *error);
 // program starts with default settings. Where it cannot be moved, this process's user settings go to an empty
 // folder of the run, so that the damaged file is neither read nor overwritten.
 void guardSettingsStore();
+
+// The format in which the programs keep their settings: Qt's INI text, as the native format writes it, but a write
+// whose data does not all reach the disk fails before the file is replaced (Qt's own writer then puts an empty or cut
+// file in place of the earlier one and reports success). Values that cannot be loaded are left out when read.
+QSettings::Format settingsFormat();
+
+// The program's own user settings (the file that QSettings() names) in that format, owned by the caller.
+QSettings *openUserSettings(QObject *parent = nullptr);
+
+// Writes the changes that store holds. False, with the system's reason in *error and a warning in the log, when
+// they could not be written: the file keeps what it held, and the changes stay in memory for a later try.
+bool saveSettings(QSettings &store, QString *error = nullptr);
 
 } // namespace korvane

@@ -1,5 +1,7 @@
 #include "WindowState.h"
 
+#include "SettingsFile.h"
+
 #include <QCryptographicHash>
 #include <QGuiApplication>
 #include <QLayout>
@@ -35,7 +37,7 @@ void restoreWindowState(QSettings &store, QMainWindow *window)
     fitIntoScreen(window);
 }
 
-void saveWindowState(QSettings &store, QMainWindow *window)
+bool saveWindowState(QSettings &store, QMainWindow *window, QString *error)
 {
     store.beginGroup(window->objectName());
     store.setValue(QStringLiteral("geometry"), window->saveGeometry());
@@ -43,7 +45,7 @@ void saveWindowState(QSettings &store, QMainWindow *window)
     store.setValue(QStringLiteral("windowState"), state);
     store.setValue(QStringLiteral("windowStateCheck"), stateCheck(state));
     store.endGroup();
-    store.sync();
+    return saveSettings(store, error);
 }
 
 QRect fittedGeometry(const QRect &geometry, const QSize &minimum, const QRect &available, bool moved)

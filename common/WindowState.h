@@ -7,6 +7,7 @@
 
 class QMainWindow;
 class QSettings;
+class QString;
 class QWidget;
 
 namespace korvane {
@@ -16,8 +17,8 @@ namespace korvane {
 // from an empty group leaves the geometry as it is; either way the window is then fitted into its screen
 // (fitIntoScreen).
 void restoreWindowState(QSettings &store, QMainWindow *window);
-// Writes both keys and syncs the store.
-void saveWindowState(QSettings &store, QMainWindow *window);
+// Writes both keys and saves the store (saveSettings): false, with the reason, when the file could not be written.
+bool saveWindowState(QSettings &store, QMainWindow *window, QString *error = nullptr);
 
 // The geometry (of the window's contents) that keeps a window with its frame inside available: no larger than the
 // room left there for the frame, no smaller than minimum, moved inside when moved is set. The frame is not known

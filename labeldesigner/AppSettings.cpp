@@ -35,7 +35,7 @@ AppSettings::AppSettings(const QStringList &mimeSources) : m_mimeSources(mimeSou
         QStringLiteral("1, 0, 1, 2").replace(QLatin1String(", "), QLatin1String(".")));
     // A file that Qt would fail to load is moved aside before anything reads it.
     korvane::guardSettingsStore();
-    m_settings = new QSettings();
+    m_settings = korvane::openUserSettings();
 }
 
 AppSettings::~AppSettings()
@@ -48,10 +48,15 @@ QStringList AppSettings::defaultMimeSources()
     return {QStringLiteral("/etc/mime.types"), QStringLiteral(":/mime.types")};
 }
 
-void AppSettings::setValue(const QString &key, const QVariant &value)
+bool AppSettings::setValue(const QString &key, const QVariant &value, QString *error)
 {
     m_settings->setValue(key, value);
-    m_settings->sync();
+    return korvane::saveSettings(*m_settings, error);
+}
+
+QString AppSettings::fileName() const
+{
+    return m_settings->fileName();
 }
 
 QLocale AppSettings::language() const
@@ -64,9 +69,9 @@ void AppSettings::restoreWindowState(QMainWindow *window)
     korvane::restoreWindowState(*m_settings, window);
 }
 
-void AppSettings::saveWindowState(QMainWindow *window)
+bool AppSettings::saveWindowState(QMainWindow *window, QString *error)
 {
-    korvane::saveWindowState(*m_settings, window);
+    return korvane::saveWindowState(*m_settings, window, error);
 }
 
 bool AppSettings::showGrid() const
@@ -74,9 +79,9 @@ bool AppSettings::showGrid() const
     return m_settings->value(QLatin1String(kShowGridKey), true).toBool();
 }
 
-void AppSettings::setShowGrid(bool show)
+bool AppSettings::setShowGrid(bool show, QString *error)
 {
-    setValue(QLatin1String(kShowGridKey), show);
+    return setValue(QLatin1String(kShowGridKey), show, error);
 }
 
 QSizeF AppSettings::pageSizeMM() const
@@ -90,9 +95,9 @@ QSizeF AppSettings::pageSizeMM() const
     return size;
 }
 
-void AppSettings::setPageSizeMM(const QSizeF &size)
+bool AppSettings::setPageSizeMM(const QSizeF &size, QString *error)
 {
-    setValue(QLatin1String(kPageSizeKey), size);
+    return setValue(QLatin1String(kPageSizeKey), size, error);
 }
 
 int AppSettings::printDPI() const
@@ -102,9 +107,9 @@ int AppSettings::printDPI() const
     return ok && dpi > 0 && dpi <= kMaxPrintDpi ? dpi : 300;
 }
 
-void AppSettings::setPrintDPI(int dpi)
+bool AppSettings::setPrintDPI(int dpi, QString *error)
 {
-    setValue(QLatin1String(kPrintDpiKey), dpi);
+    return setValue(QLatin1String(kPrintDpiKey), dpi, error);
 }
 
 QString AppSettings::mostRecentFile() const
@@ -116,9 +121,9 @@ QString AppSettings::mostRecentFile() const
     return path;
 }
 
-void AppSettings::setMostRecentFile(const QString &path)
+bool AppSettings::setMostRecentFile(const QString &path, QString *error)
 {
-    setValue(QLatin1String(kRecentFileKey), path);
+    return setValue(QLatin1String(kRecentFileKey), path, error);
 }
 
 const QHash<QString, QSet<QString>> &AppSettings::mimeTypes()

@@ -18,7 +18,8 @@ constexpr int kMaxPrintDpi = 4000;
 
 // The label designer's persistent settings (organisation "Korvane", application "Tamsel", native format) and the
 // MIME table behind the export dialog's bitmap filter.
-// Getters read the store at each call; setters write and sync at once.
+// Getters read the store at each call; setters write the file at once and return false, with the reason, when it could
+// not be written (the file keeps what it held, the value holds until the program ends).
 class AppSettings
 {
 public:
@@ -35,19 +36,21 @@ public:
     // "/etc/mime.types", then the table compiled in.
     static QStringList defaultMimeSources();
 
+    // The settings file.
+    QString fileName() const;
     QLocale language() const; // Chinese when absent or unreadable; never written by this program
     void restoreWindowState(QMainWindow *window);
-    void saveWindowState(QMainWindow *window);
+    bool saveWindowState(QMainWindow *window, QString *error = nullptr);
     bool showGrid() const;
-    void setShowGrid(bool show);
+    bool setShowGrid(bool show, QString *error = nullptr);
     QSizeF pageSizeMM() const; // each side above 0 and at most kMaxPageSideMM
-    void setPageSizeMM(const QSizeF &size);
+    bool setPageSizeMM(const QSizeF &size, QString *error = nullptr);
     int printDPI() const; // 1..kMaxPrintDpi
-    void setPrintDPI(int dpi);
+    bool setPrintDPI(int dpi, QString *error = nullptr);
     // Empty when absent: an unnamed document has no path. The word "Unnamed" that earlier versions stored, in either
     // language, reads as empty too.
     QString mostRecentFile() const;
-    void setMostRecentFile(const QString &path);
+    bool setMostRecentFile(const QString &path, QString *error = nullptr);
 
     // MIME type name -> its file extensions, filled on the first call that finds it empty.
     const QHash<QString, QSet<QString>> &mimeTypes();
@@ -56,7 +59,7 @@ public:
 
 private:
     void readMimeFile(const QString &path);
-    void setValue(const QString &key, const QVariant &value);
+    bool setValue(const QString &key, const QVariant &value, QString *error);
 
     const QStringList m_mimeSources;
     QSettings *m_settings;

@@ -3,6 +3,7 @@
 #include "BoxItem.h"
 #include "QRCodeItem.h"
 #include "TextItem.h"
+#include "common/SafeWrite.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -58,8 +59,9 @@ public:
     const QString &error() const { return m_error; }
     // The pixels of the QR pictures walked so far.
     qint64 qrPixels() const { return m_qrPixels; }
-    // The characters of the texts walked so far (font names aside).
+    // The characters of the texts walked so far (font names aside), and of the longest.
     qint64 textChars() const { return m_textChars; }
+    int longestText() const { return m_longestText; }
 
     bool record(qint32 type)
     {
@@ -71,9 +73,9 @@ public:
                    pen() && brush();
         case QRCodeItem::Type:
             return point() && finite(QT_TRANSLATE_NOOP("LabelDocument", "the angle %1 is out of range")) && qrSize() &&
-                   z() && string(&m_textChars);
+                   z() && string(true);
         case TextItem::Type:
-            return point() && z() && string(&m_textChars) && font();
+            return point() && z() && string(true) && font();
         default:
             // Records carry no length: what follows an unknown word cannot be found.
             return fail(DocumentText::tr("the type word 0x%1 is unknown").arg(quint32(type), 8, 16, QLatin1Char('0')));
@@ -200,8 +202,9 @@ private:
                finite(QT_TRANSLATE_NOOP("LabelDocument", "the rectangle's height %1 is out of range"));
     }
 
-    // Adds the string's characters to *chars when given.
-    bool string(qint64 *chars = nullptr)
+    // A text's characters count against the label's bounds (walkRecords); other strings are names, which no label
+    // has that long.
+    bool string(bool text = false)
     {
         quint32 bytes = 0;
         if (!u32(&bytes))
@@ -212,12 +215,13 @@ private:
             return fail(DocumentText::tr("a text has an odd byte count"));
         if (bytes > quint32(m_size - m_pos))
             return fail(DocumentText::tr("a text of %1 bytes is longer than the data").arg(bytes));
-        // A text holds no more than a paste may bring.
-        if (bytes / 2 > quint32(kMaxPastedChars))
-            return fail(
-                DocumentText::tr("a text of %1 characters is longer than %2").arg(bytes / 2).arg(kMaxPastedChars));
-        if (chars)
-            *chars += bytes / 2;
+        const int chars = int(bytes / 2);
+        if (text) {
+            m_textChars += chars;
+            m_longestText = qMax(m_longestText, chars);
+        } else if (chars > kMaxPastedChars) {
+            return fail(DocumentText::tr("a name of %1 characters is longer than %2").arg(chars).arg(kMaxPastedChars));
+        }
         return skip(bytes);
     }
 
@@ -340,6 +344,7 @@ private:
     int m_pos = 0;
     qint64 m_qrPixels = 0;
     qint64 m_textChars = 0;
+    int m_longestText = 0;
     QString m_error;
 };
 
@@ -349,8 +354,10 @@ struct RecordSpan {
     int end;
 };
 
-// All records of data, or false with the reason for the first bad one or the first over the budget.
-bool walkRecords(const QByteArray &data, QVector<RecordSpan> *records, QString *error)
+// All records of data, or false with the reason for the first bad one or the first that takes what held already holds
+// past a bound.
+bool walkRecords(const QByteArray &data, QVector<RecordSpan> *records, QString *error,
+                 const LabelLoad &held = LabelLoad())
 {
     RecordWalker walker(data.constData(), data.size());
     while (!walker.atEnd()) {
@@ -366,14 +373,10 @@ bool walkRecords(const QByteArray &data, QVector<RecordSpan> *records, QString *
                     DocumentText::tr("Record %1 at byte %2 is damaged: %3.").arg(number).arg(start).arg(walker.error());
             return false;
         }
+        LabelLoad load = held;
+        load += {number, walker.qrPixels(), walker.textChars(), walker.longestText()};
         QString over;
-        if (number > kMaxItems)
-            over = DocumentText::tr("a label holds at most %1 items").arg(kMaxItems);
-        else if (walker.qrPixels() > kMaxQrPixels)
-            over = DocumentText::tr("the QR codes would take more than %1 pixels").arg(kMaxQrPixels);
-        else if (walker.textChars() > kMaxTextChars)
-            over = DocumentText::tr("the texts would hold more than %1 characters").arg(kMaxTextChars);
-        if (!over.isEmpty()) {
+        if (!withinBounds(load, &over)) {
             if (error)
                 *error = DocumentText::tr("Record %1 at byte %2 is refused: %3.").arg(number).arg(start).arg(over);
             return false;
@@ -398,6 +401,77 @@ bool isGridItem(const QGraphicsItem *item)
 }
 
 } // namespace
+
+LabelLoad &LabelLoad::operator+=(const LabelLoad &other)
+{
+    items += other.items;
+    qrPixels += other.qrPixels;
+    textChars += other.textChars;
+    longestText = qMax(longestText, other.longestText);
+    return *this;
+}
+
+LabelLoad textLoad(const QString &text)
+{
+    return {1, 0, text.size(), text.size()};
+}
+
+LabelLoad qrLoad(int width, int height, const QString &text)
+{
+    return {1, qint64(width) * height, text.size(), text.size()};
+}
+
+LabelLoad labelLoad(const QList<QGraphicsItem *> &items)
+{
+    LabelLoad load;
+    for (const QGraphicsItem *item : items) {
+        if (isGridItem(item))
+            continue;
+        if (item->type() == BoxItem::Type) {
+            load += {1, 0, 0, 0};
+        } else if (item->type() == QRCodeItem::Type) {
+            const auto *qr = static_cast<const QRCodeItem *>(item);
+            load += qrLoad(qr->shearHorizontal(), qr->shearVertical(), qr->plainText());
+        } else if (item->type() == TextItem::Type) {
+            load += textLoad(static_cast<const TextItem *>(item)->toPlainText());
+        }
+    }
+    return load;
+}
+
+bool withinBounds(const LabelLoad &load, QString *error)
+{
+    QString over;
+    if (load.items > kMaxItems)
+        over =
+            DocumentText::tr("a label holds at most %1 items; this one would hold %2").arg(kMaxItems).arg(load.items);
+    else if (load.qrPixels > kMaxQrPixels)
+        over = DocumentText::tr("the QR codes of a label take at most %1 pixels; these would take %2")
+                   .arg(kMaxQrPixels)
+                   .arg(load.qrPixels);
+    else if (load.longestText > kMaxPastedChars)
+        over = DocumentText::tr("a text holds at most %1 characters; this one has %2")
+                   .arg(kMaxPastedChars)
+                   .arg(load.longestText);
+    else if (load.textChars > kMaxTextChars)
+        over = DocumentText::tr("the texts of a label hold at most %1 characters; these would hold %2")
+                   .arg(kMaxTextChars)
+                   .arg(load.textChars);
+    if (over.isEmpty())
+        return true;
+    if (error)
+        *error = over;
+    return false;
+}
+
+bool boundsAllow(const QGraphicsScene *scene, const LabelLoad &added, const QGraphicsItem *replaced, QString *error)
+{
+    QList<QGraphicsItem *> items = scene ? scene->items() : QList<QGraphicsItem *>();
+    items.removeOne(const_cast<QGraphicsItem *>(replaced));
+    LabelLoad load = labelLoad(items);
+    load += added;
+    return withinBounds(load, error);
+}
 
 QDataStream &operator<<(QDataStream &stream, const BoxItem &item)
 {
@@ -451,7 +525,7 @@ QDataStream &operator>>(QDataStream &stream, QRCodeItem &item)
     stream >> pos >> angle >> width >> height >> z >> text;
     item.setPos(pos);
     item.setAngle(angle);
-    item.setShear(width, height);
+    item.setPictureSize(width, height);
     item.setZValue(z);
     item.setPlainText(text);
     return stream;
@@ -495,7 +569,7 @@ void writeItems(QDataStream &stream, const QList<QGraphicsItem *> &items)
 }
 
 bool readItems(QDataStream &stream, QGraphicsScene *scene, int offset, bool select, QList<QGraphicsItem *> *items,
-               QString *error)
+               QString *error, const LabelLoad &held)
 {
     QIODevice *device = stream.device();
     if (!device) {
@@ -510,7 +584,7 @@ bool readItems(QDataStream &stream, QGraphicsScene *scene, int offset, bool sele
         return false;
     }
     QVector<RecordSpan> records;
-    if (!walkRecords(data, &records, error))
+    if (!walkRecords(data, &records, error, held))
         return false;
 
     // Created bottom first, so that the first record, the topmost when saved, ends on top again.
@@ -621,19 +695,26 @@ QByteArray documentBytes(const QGraphicsScene *scene)
 
 bool saveDocument(const QString &path, const QGraphicsScene *scene, QString *error)
 {
-    QSaveFile file(path);
     const QByteArray bytes = documentBytes(scene);
-    if (!file.open(QIODevice::WriteOnly)) {
+    const auto failed = [&](const QString &reason) {
         if (error)
-            *error =
-                DocumentText::tr("Failed to save %1: %2").arg(QDir::toNativeSeparators(path), openFailure(file, true));
+            *error = DocumentText::tr("Failed to save %1: %2").arg(QDir::toNativeSeparators(path), reason);
         return false;
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = DocumentText::tr("Failed to save %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
-        return false;
-    }
+    };
+    // What Open would refuse is not written: the file on disk stays one that opens.
+    const QByteArray records = bytes.mid(sizeof(DocumentMagic) + sizeof(DocumentVersion));
+    if (records.size() > MaxDocumentBytes)
+        return failed(DocumentText::tr("The label data is larger than %1 MiB.").arg(MaxDocumentBytes / (1024 * 1024)));
+    QVector<RecordSpan> spans;
+    QString refusal;
+    if (!walkRecords(records, &spans, &refusal))
+        return failed(refusal);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(openFailure(file, true));
+    QString reason;
+    if (file.write(bytes) != bytes.size() || !korvane::commitSaveFile(file, &reason))
+        return failed(reason.isEmpty() ? file.errorString() : reason);
     return true;
 }
 

@@ -36,6 +36,27 @@ constexpr qint64 kMaxTextChars = 2 * kMaxPastedChars;
 constexpr double kMaxFontPointSize = 280;
 extern const char *const kLabelMimeType;
 
+// What label items hold against the bounds above. A document or paste that would pass one is refused when read, so
+// editing and saving keep within them too: what the window holds, a file may hold.
+struct LabelLoad {
+    int items = 0;
+    qint64 qrPixels = 0;
+    qint64 textChars = 0; // texts and QR texts
+    int longestText = 0;
+
+    LabelLoad &operator+=(const LabelLoad &other);
+};
+// One text item, or one QR code, and what it holds.
+LabelLoad textLoad(const QString &text);
+LabelLoad qrLoad(int width, int height, const QString &text);
+// The load of the label items among items; others (the grid) count nothing.
+LabelLoad labelLoad(const QList<QGraphicsItem *> &items);
+// False, with the bound that load passes and what it would hold in *error, when a label holding it would be refused.
+bool withinBounds(const LabelLoad &load, QString *error = nullptr);
+// Whether the label items of scene, replaced left out (it may be null) and added put in, keep within the bounds.
+bool boundsAllow(const QGraphicsScene *scene, const LabelLoad &added, const QGraphicsItem *replaced,
+                 QString *error = nullptr);
+
 // One record each, in the stream's byte order and version.
 QDataStream &operator<<(QDataStream &stream, const BoxItem &item);
 QDataStream &operator<<(QDataStream &stream, const QRCodeItem &item);
@@ -52,10 +73,11 @@ void writeItems(QDataStream &stream, const QList<QGraphicsItem *> &items);
 // Reads the pairs up to the end of the stream into new items of scene, moved by (offset, offset). Items are stacked
 // in the order they were written (the first record on top), so a save of what was loaded gives the same bytes.
 // When select is set, exactly the new items end selected. On a damaged input (an unknown type word included: records
-// carry no length) or one over the budget (kMaxItems, kMaxQrPixels, kMaxTextChars, MaxDocumentBytes) nothing is
-// added and *error says which record failed and why; *items gets the new items otherwise.
+// carry no length) or one that, with held (what the scene already holds), passes a bound (withinBounds,
+// MaxDocumentBytes) nothing is added and *error says which record failed and why; *items gets the new items
+// otherwise.
 bool readItems(QDataStream &stream, QGraphicsScene *scene, int offset, bool select, QList<QGraphicsItem *> *items,
-               QString *error = nullptr);
+               QString *error = nullptr, const LabelLoad &held = LabelLoad());
 
 // Why file (at path) could not be opened for reading or writing, in the user's language where the reason is a common
 // one; the system's own words otherwise.
@@ -67,7 +89,8 @@ bool openDocumentStream(QFile &file, QDataStream &stream, QString *error = nullp
 
 // The whole document of scene's items, topmost first.
 QByteArray documentBytes(const QGraphicsScene *scene);
-// Writes the document atomically; a failure leaves any earlier file whole and says why.
+// Writes the document atomically. A document that the reader would refuse is not written; any failure leaves an
+// earlier file whole and says why.
 bool saveDocument(const QString &path, const QGraphicsScene *scene, QString *error = nullptr);
 // Opens and reads path into scene (see readItems); scene is left as it was when this fails, and *error names the
 // file.

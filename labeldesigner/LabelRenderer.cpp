@@ -5,6 +5,7 @@
 #include "Placeholder.h"
 #include "QRCodeItem.h"
 #include "TextItem.h"
+#include "common/SafeWrite.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -83,6 +84,12 @@ void setupLabelPrinter(QPrinter *printer, const QSizeF &sizeMM, int dpi)
     // The label is printed at its true size.
     printer->setFullPage(true);
     printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+bool hasPrintDestination(const QPrinter &printer)
+{
+    return printer.outputFormat() == QPrinter::NativeFormat ? !printer.printerName().isEmpty()
+                                                            : !printer.outputFileName().isEmpty();
 }
 
 // The label as it is painted, for the lifetime of the object.
@@ -243,9 +250,9 @@ bool LabelRenderer::print(QPrinter *printer, QString *error)
 {
     const bool native = printer->outputFormat() == QPrinter::NativeFormat;
     const QString name = native ? printer->printerName() : QDir::toNativeSeparators(printer->outputFileName());
-    if (name.isEmpty() && !printServiceReachable())
+    if (!hasPrintDestination(*printer) && !printServiceReachable())
         return fail(error, printServiceUnreachable());
-    if (name.isEmpty())
+    if (!hasPrintDestination(*printer))
         return fail(error, tr("No printer is set up: add one in the system's printer settings and make it the "
                               "default printer."));
     const Filled filled(m_scene, m_placeholder);
@@ -288,8 +295,9 @@ bool LabelRenderer::exportSvg(const QString &fileName, QString *error)
         return fail(error, tr("Failed to export %1: %2").arg(shown, file.errorString()));
     m_scene->render(&painter, QRectF(QPointF(0, 0), page), m_scene->sceneRect(), Qt::KeepAspectRatio);
     painter.end();
-    if (!file.commit())
-        return fail(error, tr("Failed to export %1: %2").arg(shown, file.errorString()));
+    QString reason;
+    if (!korvane::commitSaveFile(file, &reason))
+        return fail(error, tr("Failed to export %1: %2").arg(shown, reason));
     return true;
 }
 
@@ -330,9 +338,13 @@ bool LabelRenderer::exportImage(const QString &fileName, int dpi, QString *error
     if (!file.open(QIODevice::WriteOnly))
         return fail(error, tr("Failed to export %1: %2").arg(shown, openFailure(file, true)));
     QImageWriter writer(&file, suffix.toLatin1());
+    // A writer that failed on its device says only "Device error": the device says why.
     if (!writer.write(image))
-        return fail(error, tr("Failed to export %1: %2").arg(shown, writer.errorString()));
-    if (!file.commit())
-        return fail(error, tr("Failed to export %1: %2").arg(shown, file.errorString()));
+        return fail(error,
+                    tr("Failed to export %1: %2")
+                        .arg(shown, file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString()));
+    QString reason;
+    if (!korvane::commitSaveFile(file, &reason))
+        return fail(error, tr("Failed to export %1: %2").arg(shown, reason));
     return true;
 }

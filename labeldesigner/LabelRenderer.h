@@ -17,6 +17,9 @@ QPageSize labelPageSize(const QSizeF &sizeMM);
 QRectF labelSceneRect(const QSizeF &sizeMM);
 // Sets printer to the page at true size, without margins, and to dpi.
 void setupLabelPrinter(QPrinter *printer, const QSizeF &sizeMM, int dpi);
+// Whether printer has somewhere to print: a printer of the system, or a file. Qt gives a printer made while no printer
+// could be found (the print service down) neither.
+bool hasPrintDestination(const QPrinter &printer);
 
 // Paints the label that a scene holds, its scene rectangle being the page: print, preview, SVG and raster export all
 // go through it. While it paints, the placeholders of texts and QR codes are filled, the selection and every item that

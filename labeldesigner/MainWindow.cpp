@@ -346,6 +346,15 @@ void MainWindow::connectItem(QObject *item)
         connect(m_transformWidget, SIGNAL(angleChanged(double)), item, SLOT(setAngle(double)));
         connect(m_transformWidget, SIGNAL(shearChanged(int, int)), item, SLOT(setShear(int, int)));
     }
+    if (item->metaObject()->indexOfSignal("warning(QString)") >= 0)
+        connect(item, SIGNAL(warning(QString)), this, SLOT(showItemWarning(QString)));
+}
+
+void MainWindow::showItemWarning(const QString &text)
+{
+    // A refused size leaves the panel showing what the item did not take.
+    showSelectedGeometry();
+    showError(text);
 }
 
 bool MainWindow::okToClearData(const QString &informative)
@@ -480,8 +489,12 @@ void MainWindow::showError(const QString &text)
 QPoint MainWindow::position()
 {
     QPoint p = mapFromGlobal(QCursor::pos());
-    if (!m_view->geometry().contains(p))
-        p = m_lastPoint.isNull() ? m_view->pos() + QPoint(10, 10) : m_lastPoint;
+    if (!m_view->geometry().contains(p)) {
+        // The pointer is elsewhere (on a tool bar): 10 pixels inside the page's visible top-left corner.
+        const QPoint corner = m_view->mapFromScene(m_scene->sceneRect().topLeft());
+        p = m_lastPoint.isNull() ? m_view->pos() + QPoint(qMax(corner.x(), 0), qMax(corner.y(), 0)) + QPoint(10, 10)
+                                 : m_lastPoint;
+    }
     if (m_lastPoint.isNull() || p != m_lastPoint) {
         m_addOffset = 5;
         m_lastPoint = p;
@@ -497,8 +510,17 @@ void MainWindow::editAddItem()
     const auto *action = qobject_cast<QAction *>(sender());
     if (!action)
         return;
-    QObject *item = nullptr;
-    switch (action->data().toInt()) {
+    const int type = action->data().toInt();
+    // A text is checked by its dialog, once it is known.
+    QString over;
+    if ((type == QRCodeItem::Type &&
+         !boundsAllow(m_scene, qrLoad(kNewQrSide, kNewQrSide, QLatin1String(kNewQrText)), nullptr, &over)) ||
+        (type == BoxItem::Type && !boundsAllow(m_scene, LabelLoad{1, 0, 0, 0}, nullptr, &over))) {
+        showError(tr("Nothing was added: %1.").arg(over));
+        return;
+    }
+    QGraphicsItem *item = nullptr;
+    switch (type) {
     case TextItem::Type: {
         TextItemDialog dialog(nullptr, position(), m_scene, this);
         if (dialog.exec() != QDialog::Accepted || !dialog.item())
@@ -515,8 +537,24 @@ void MainWindow::editAddItem()
     default:
         return;
     }
-    connectItem(item);
+    placeOnPage(item);
+    connectItem(objectOf(item));
     setDirty();
+}
+
+void MainWindow::placeOnPage(QGraphicsItem *item)
+{
+    // The insertion point may lie beside the page (the pointer over a tool bar, the view scrolled); an item that fits
+    // is moved just inside, so that printing does not cut it.
+    const QRectF page = m_scene->sceneRect();
+    const QRectF drawn = item->sceneBoundingRect();
+    const auto shift = [](qreal low, qreal high, qreal pageLow, qreal pageHigh) {
+        if (high > pageHigh)
+            return qMax(pageHigh - high, pageLow - low);
+        return low < pageLow ? pageLow - low : 0.0;
+    };
+    item->moveBy(shift(drawn.left(), drawn.right(), page.left(), page.right()),
+                 shift(drawn.top(), drawn.bottom(), page.top(), page.bottom()));
 }
 
 void MainWindow::editSelectedItem()
@@ -562,8 +600,8 @@ void MainWindow::editPaste()
         stream.setVersion(kRecordVersion);
         QList<QGraphicsItem *> items;
         QString error;
-        if (!readItems(stream, m_scene, m_pasteOffset, true, &items, &error)) {
-            showError(error);
+        if (!readItems(stream, m_scene, m_pasteOffset, true, &items, &error, labelLoad(documentItems()))) {
+            showError(tr("Nothing was pasted: %1").arg(error));
             return;
         }
         // Records of another kind, or none at all, add nothing: the document stays as it was.
@@ -581,9 +619,14 @@ void MainWindow::editPaste()
             showError(error);
             return;
         }
+        if (!boundsAllow(m_scene, textLoad(text), nullptr, &error)) {
+            showError(tr("Nothing was pasted: %1.").arg(error));
+            return;
+        }
         auto *item = new TextItem(position(), m_scene);
         connectItem(item);
         item->setPlainText(text);
+        placeOnPage(item);
     } else {
         return;
     }
@@ -699,14 +742,31 @@ void MainWindow::clear()
 
 // Printing and export
 
+void MainWindow::findPrinter()
+{
+    // Looked up when the window was made, the default printer is none while the print service is down; it is asked
+    // for again, so that Print works once the service is back.
+    if (hasPrintDestination(*m_printer))
+        return;
+    AppSettings *settings = AppSettings::instance();
+    m_printer.reset(new QPrinter(QPrinter::HighResolution));
+    setupLabelPrinter(m_printer.data(), settings->pageSizeMM(), settings->printDPI());
+}
+
 bool MainWindow::filePrint()
+{
+    findPrinter();
+    return printLabel(m_printer.data(), this);
+}
+
+bool MainWindow::printLabel(QPrinter *printer, QWidget *parent)
 {
     LabelRenderer renderer(m_scene, m_placeholder);
     const QStringList outside = renderer.outsidePage();
     if (!outside.isEmpty()) {
         QMessageBox box(QMessageBox::Warning, tr("Print"),
                         tr("These items lie outside the page, wholly or in part, and would be cut:"),
-                        QMessageBox::Ok | QMessageBox::Cancel, this);
+                        QMessageBox::Ok | QMessageBox::Cancel, parent);
         box.setInformativeText(itemList(outside));
         box.button(QMessageBox::Ok)->setText(tr("Print"));
         box.setDefaultButton(QMessageBox::Cancel);
@@ -714,8 +774,8 @@ bool MainWindow::filePrint()
             return false;
     }
     QString error;
-    if (!renderer.print(m_printer.data(), &error)) {
-        showError(tr("Failed to print: %1").arg(error));
+    if (!renderer.print(printer, &error)) {
+        QMessageBox::warning(parent, tr("Error"), tr("Failed to print: %1").arg(error), QMessageBox::Ok);
         return false;
     }
     const QString name = windowFilePath().isEmpty() ? tr("Unnamed") : windowFilePath();
@@ -731,6 +791,7 @@ void MainWindow::printPreview()
         showError(error);
         return;
     }
+    findPrinter();
     // A printer of its own: what is changed in the preview (the orientation) must not change the next Print.
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(m_printer->printerName());
@@ -744,6 +805,17 @@ void MainWindow::printPreview()
         if (painter.begin(printer))
             renderer.paint(&painter, QRectF());
     });
+    // The dialog's own Print goes through a print dialog that puts the printer's default paper in place of the
+    // label's page; it prints as Print does instead, on the page the preview shows. The action is the one whose
+    // connection to the dialog's print slot comes undone.
+    for (QAction *action : dialog.findChildren<QAction *>()) {
+        if (!disconnect(action, SIGNAL(triggered(bool)), &dialog, SLOT(_q_print())))
+            continue;
+        connect(action, &QAction::triggered, &dialog, [this, &printer, &dialog] {
+            if (printLabel(&printer, &dialog))
+                dialog.accept();
+        });
+    }
     dialog.exec();
 }
 

@@ -47,7 +47,8 @@ public slots:
     bool fileSave();
     bool fileSaveAs();
     void fileExport();
-    // Asks first when the page cuts items. False when that was cancelled or the label could not be printed.
+    // Asks first when the page cuts items. False when that was cancelled or the label could not be printed. A window
+    // made while the print service was down looks the default printer up again.
     bool filePrint();
     void editSelectedItem();
     void editAddItem();
@@ -66,6 +67,8 @@ public slots:
 private slots:
     // The geometry panel follows the selected item, also when the item changes itself (keys, Shift-drag).
     void showSelectedGeometry();
+    // What an item refused or cannot show.
+    void showItemWarning(const QString &text);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -81,6 +84,10 @@ private:
     void clear();
     void buildGrid();
     QPoint position();
+    void placeOnPage(QGraphicsItem *item);
+    void findPrinter();
+    // Prints the label on printer, asking first (over parent) when the page cuts items; failures are told there too.
+    bool printLabel(QPrinter *printer, QWidget *parent);
     QList<QGraphicsItem *> documentItems() const;
     void showError(const QString &text);
 

@@ -3,6 +3,8 @@
 #include "AppSettings.h"
 #include "ui_PrinterSetting.h"
 
+#include <QDir>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTextStream>
 
@@ -82,17 +84,22 @@ void PrinterSetting::accept()
 {
     if (!sizeValid())
         return;
-    saveSettings();
+    QString error;
+    // The page is used all the same; only keeping it for the next start failed.
+    if (!saveSettings(&error))
+        QMessageBox::warning(
+            this, tr("Error"),
+            tr("Failed to save %1: %2").arg(QDir::toNativeSeparators(AppSettings::instance()->fileName()), error));
     QDialog::accept();
 }
 
-void PrinterSetting::saveSettings()
+bool PrinterSetting::saveSettings(QString *error)
 {
     AppSettings *settings = AppSettings::instance();
-    settings->setPageSizeMM(m_pageSize);
+    const bool sized = settings->setPageSizeMM(m_pageSize, error);
     QString text = m_ui->printQualityComboBox->currentText();
     QTextStream stream(&text);
     int dpi = 72;
     stream >> dpi;
-    settings->setPrintDPI(dpi);
+    return settings->setPrintDPI(dpi, sized ? error : nullptr) && sized;
 }

@@ -9,8 +9,8 @@ class PrinterSetting;
 }
 
 // The "Page Setting" dialog: the custom page size, typed in inches, millimetres or points and kept in millimetres,
-// and the print resolution. OK stores both in AppSettings; a side that is not a positive number of millimetres up to
-// kMaxPageSideMM keeps OK disabled.
+// and the print resolution. OK stores both in AppSettings (and tells when the file could not be written); a side that
+// is not a positive number of millimetres up to kMaxPageSideMM keeps OK disabled.
 class PrinterSetting : public QDialog
 {
     Q_OBJECT
@@ -33,7 +33,8 @@ private slots:
 
 private:
     void loadSettings();
-    void saveSettings();
+    // False, with the reason, when the settings file could not be written.
+    bool saveSettings(QString *error);
     double unitToMM() const;
     bool sizeValid() const;
     void updateOk();

@@ -1,12 +1,16 @@
 #include "QRCodeItem.h"
 
 #include "BoxItem.h"
+#include "LabelDocument.h"
+#include "LabelRenderer.h"
 #include "common/QrSymbol.h"
 
 #include <QApplication>
 #include <QDebug>
 #include <QGraphicsScene>
 #include <QInputDialog>
+
+const char *const kNewQrText = "{%code%}";
 
 QPixmap renderQrPixmap(const QString &text, int w, int h)
 {
@@ -20,13 +24,14 @@ QPixmap renderQrPixmap(const QString &text, int w, int h)
         return QPixmap();
     const QImage image = korvane::drawQrSymbol(text, w, h);
     if (image.isNull()) {
-        qDebug().noquote() << QStringLiteral("Encoder %1 to QR code error!").arg(text);
+        // Its start and length: the whole of a long text would make one line of many kilobytes.
+        qDebug().noquote() << QStringLiteral("Encoder %1 to QR code error!").arg(LabelRenderer::quoted(text));
         return QPixmap();
     }
     return QPixmap::fromImage(image);
 }
 
-QRCodeItem::QRCodeItem(const QPoint &pos, QGraphicsScene *scene) : m_text(QStringLiteral("{%code%}"))
+QRCodeItem::QRCodeItem(const QPoint &pos, QGraphicsScene *scene) : m_text(QLatin1String(kNewQrText))
 {
     setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges);
     setPos(pos);
@@ -70,8 +75,23 @@ void QRCodeItem::setShear(int shearHorizontal, int shearVertical)
 {
     if (!isSelected() || (shearHorizontal == m_width && shearVertical == m_height))
         return;
-    m_width = shearHorizontal;
-    m_height = shearVertical;
+    QString over;
+    if (shearHorizontal < 0 || shearVertical < 0 || shearHorizontal > kMaxQrPixmapSide ||
+        shearVertical > kMaxQrPixmapSide)
+        over = tr("its width and height are 0 to %1 pixels").arg(kMaxQrPixmapSide);
+    if (!over.isEmpty() || !boundsAllow(scene(), qrLoad(shearHorizontal, shearVertical, m_text), this, &over)) {
+        emit warning(tr("The QR code keeps its size: %1.").arg(over));
+        return;
+    }
+    setPictureSize(shearHorizontal, shearVertical);
+}
+
+void QRCodeItem::setPictureSize(int width, int height)
+{
+    if (width == m_width && height == m_height)
+        return;
+    m_width = width;
+    m_height = height;
     updatePixmap();
 }
 
@@ -80,8 +100,19 @@ void QRCodeItem::edit()
     bool ok = false;
     const QString text = QInputDialog::getText(QApplication::activePopupWidget(), QApplication::applicationName(),
                                                tr("QR barcode:"), QLineEdit::Normal, m_text, &ok);
-    if (ok && !text.isEmpty())
-        setPlainText(text);
+    if (!ok || text.isEmpty() || text == m_text)
+        return;
+    QString over;
+    if (!boundsAllow(scene(), qrLoad(m_width, m_height, text), this, &over)) {
+        emit warning(tr("The QR code keeps its text: %1.").arg(over));
+        return;
+    }
+    setPlainText(text);
+    // Kept, so that it can be shortened; the label cannot be printed until then.
+    if (pixmap().isNull() && m_width > 0 && m_height > 0)
+        emit warning(tr("No QR code can hold %1: the code stays blank, and the label cannot be printed, until the "
+                        "text is shorter.")
+                         .arg(LabelRenderer::quoted(text)));
 }
 
 QVariant QRCodeItem::itemChange(GraphicsItemChange change, const QVariant &value)

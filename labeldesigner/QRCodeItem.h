@@ -3,10 +3,14 @@
 #include <QGraphicsPixmapItem>
 #include <QObject>
 
+class QDataStream;
 class QGraphicsScene;
 
 // Largest picture side of a QR item, the geometry panel's range: larger sizes draw nothing.
 constexpr int kMaxQrPixmapSide = 999;
+// The picture side and the text of a new item.
+constexpr int kNewQrSide = 50;
+extern const char *const kNewQrText;
 
 // The text's QR symbol drawn black on white into a w x h pixmap, modules flush with the edges. Null, with a debug
 // line, when the text cannot be encoded or a side is outside 0..kMaxQrPixmapSide.
@@ -39,14 +43,19 @@ public:
 
 signals:
     void dirty();
+    // A change refused for the label's bounds, or a text that no QR code holds: for the window to tell.
+    void warning(const QString &text);
 
 public slots:
-    // These act only on a selected item and ignore a value equal to the current one.
+    // These act only on a selected item and ignore a value equal to the current one. A side outside
+    // 0..kMaxQrPixmapSide, or a size whose pixels would take the label's QR codes past their bound, is refused with a
+    // warning.
     void setAngle(double angle);
     void setShearHorizontal(int shearHorizontal);
     void setShearVertical(int shearVertical);
     void setShear(int shearHorizontal, int shearVertical);
-    // Asks for a new text; a cancelled, empty or unchanged answer changes nothing.
+    // Asks for a new text; a cancelled, empty or unchanged answer changes nothing, one that would take the label's
+    // texts past their bounds is refused with a warning, and one that no QR code holds is kept with a warning.
     void edit();
 
 protected:
@@ -54,10 +63,13 @@ protected:
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
 
 private:
+    // A stored record sets the size as it stands: the read checked the bounds already.
+    friend QDataStream &operator>>(QDataStream &stream, QRCodeItem &item);
+    void setPictureSize(int width, int height);
     void updatePixmap();
 
     QString m_text;
     double m_angle = 0;
-    int m_width = 50;
-    int m_height = 50;
+    int m_width = kNewQrSide;
+    int m_height = kNewQrSide;
 };

@@ -5,6 +5,7 @@
 #include "LabelRenderer.h"
 #include "MainWindow.h"
 #include "Placeholder.h"
+#include "common/CloseOnTerminate.h"
 #include "common/Language.h"
 
 #include <QApplication>
@@ -109,6 +110,8 @@ int runTamsel(QApplication &app, const QStringList &arguments)
     MainWindow window;
     window.setPlaceholder(&placeholder);
     window.openStartupDocument();
+    // The batch program ends the designer that it started with SIGTERM: an unsaved label is asked about first.
+    const korvane::CloseOnTerminate closeOnTerminate(&window);
     window.show();
     return app.exec();
 }

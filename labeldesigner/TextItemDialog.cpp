@@ -1,9 +1,11 @@
 #include "TextItemDialog.h"
 #include "ui_TextItemDialog.h"
 
+#include "LabelDocument.h"
 #include "TextItem.h"
 
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 
@@ -35,12 +37,19 @@ void TextItemDialog::updateUi()
 
 void TextItemDialog::accept()
 {
+    const QString text = m_ui->textEdit->toPlainText();
     // OK is disabled then; a direct call must not leave an invisible empty text on the label either.
-    if (m_ui->textEdit->toPlainText().isEmpty())
+    if (text.isEmpty())
         return;
+    // Refused while the dialog is open, so that the text can be shortened: a label over a bound would not open again.
+    QString over;
+    if (!boundsAllow(m_scene, textLoad(text), m_item, &over)) {
+        QMessageBox::warning(this, tr("Error"), tr("The text is not taken: %1.").arg(over));
+        return;
+    }
     if (!m_item)
         m_item = new TextItem(m_position, m_scene);
-    m_item->setPlainText(m_ui->textEdit->toPlainText());
+    m_item->setPlainText(text);
     m_item->setFont(m_ui->textEdit->font());
     m_item->update();
     QDialog::accept();

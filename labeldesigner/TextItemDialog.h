@@ -12,8 +12,9 @@ namespace Ui {
 class TextItemDialog;
 }
 
-// Adds a text to a scene (no item given) or edits a text item. OK is enabled only for a text that is not empty; a
-// new item exists only after OK.
+// Adds a text to a scene (no item given) or edits a text item. OK is enabled only for a text that is not empty, and
+// refuses with a message, leaving the dialog open, a text that would take the label past its bounds (withinBounds);
+// a new item exists only after OK.
 class TextItemDialog : public QDialog
 {
     Q_OBJECT

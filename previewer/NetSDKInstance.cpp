@@ -32,8 +32,10 @@ NetSDKInstance::~NetSDKInstance()
     NETSDK_Cleanup();
 }
 
-LoginHandle *NetSDKInstance::login(const DEVICE_INFO &device, LoginResult *result)
+LoginHandle *NetSDKInstance::login(const DEVICE_INFO &device, LoginResult *result, int *reason)
 {
+    if (reason)
+        *reason = 0;
     korvane::LoginTexts texts;
     QString why;
     // The SDK would cut a long text and log in with other credentials than the given ones.
@@ -44,20 +46,23 @@ LoginHandle *NetSDKInstance::login(const DEVICE_INFO &device, LoginResult *resul
             *result = LoginRefused;
         return nullptr;
     }
-    int reason = 0;
+    int failure = 0;
     LoginHandle *handle = NETSDK_LoginEx(texts.address.constData(), device.httpPort, device.streamPort,
-                                         texts.user.constData(), texts.password.constData(), nullptr, &reason);
+                                         texts.user.constData(), texts.password.constData(), nullptr, &failure);
     // Only an HTTP status is the camera's own answer; a time-out or a failed connection is no answer.
     if (result)
-        *result = handle ? LoggedIn : reason > 0 ? LoginRefused : LoginUnanswered;
+        *result = handle ? LoggedIn : failure > 0 ? LoginRefused : LoginUnanswered;
+    if (reason)
+        *reason = failure;
     return handle;
 }
 
 int NetSDKInstance::realPlay(const DEVICE_INFO &device, int stream, StreamSink *sink)
 {
     LoginResult result = LoggedIn;
-    LoginHandle *handle = login(device, &result);
-    sink->onLogin(result);
+    int reason = 0;
+    LoginHandle *handle = login(device, &result, &reason);
+    sink->onLogin(result, reason);
     if (!handle)
         return 0;
     StreamSelector selector = {0, stream};
@@ -72,9 +77,10 @@ int NetSDKInstance::realPlay(const DEVICE_INFO &device, int stream, StreamSink *
     return NETSDK_Logout(handle);
 }
 
-bool NetSDKInstance::productTest(const DEVICE_INFO &device, int id, const QString &json, LoginResult *login)
+bool NetSDKInstance::productTest(const DEVICE_INFO &device, int id, const QString &json, LoginResult *login,
+                                 int *reason)
 {
-    LoginHandle *handle = this->login(device, login);
+    LoginHandle *handle = this->login(device, login, reason);
     if (!handle)
         return false;
     const QByteArray text = json.toLocal8Bit();

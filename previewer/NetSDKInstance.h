@@ -26,8 +26,9 @@ public:
     Q_ENUM(LoginResult)
 
     // NETSDK_LoginEx with the record's address, ports and credentials (8-bit local encoding); null on failure, with
-    // the reason in *result, and with a warning when a text does not fit the SDK's field or the encoding.
-    LoginHandle *login(const DEVICE_INFO &device, LoginResult *result = nullptr);
+    // how it went in *result and the SDK's reason in *reason (0 when a text does not fit the SDK's field or the
+    // encoding, which is warned of and never sent).
+    LoginHandle *login(const DEVICE_INFO &device, LoginResult *result = nullptr, int *reason = nullptr);
     // Blocks for the life of the stream: logs in (telling the sink how that went), plays the live stream
     // {0, stream} with the receive loop on the calling thread, the sink answering its events and taking its frames,
     // until the sink asks to stop; then stops, destroys the stream and logs out. The logout's result, or 0 when the
@@ -35,8 +36,10 @@ public:
     int realPlay(const DEVICE_INFO &device, int stream, StreamSink *sink);
     // Logs in, sends the JSON command and logs out; testResult is emitted on the calling thread before the call
     // returns: with the reply on success, with -1 and the sent text when the command failed, not at all when the
-    // log-in failed. True when the camera answered; *login tells how the log-in went. Blocks up to about 10 s.
-    bool productTest(const DEVICE_INFO &device, int id, const QString &json, LoginResult *login = nullptr);
+    // log-in failed. True when the camera answered; *login and *reason tell how the log-in went. Blocks up to about
+    // 10 s.
+    bool productTest(const DEVICE_INFO &device, int id, const QString &json, LoginResult *login = nullptr,
+                     int *reason = nullptr);
 
 signals:
     void testResult(int id, int code, QString json);

@@ -73,8 +73,10 @@ void StreamPlayer::shutStream()
         NETSDK_StopRealPlay(m_stream);
 }
 
-void StreamPlayer::onLogin(NetSDKInstance::LoginResult result)
+void StreamPlayer::onLogin(NetSDKInstance::LoginResult result, int reason)
 {
+    // Before the status, which the window reads it for.
+    m_loginReason = reason;
     if (result == NetSDKInstance::LoginRefused)
         setStatus(LoginRefused);
     else if (result == NetSDKInstance::LoginUnanswered)

@@ -47,7 +47,10 @@ public:
     // What made the decoder refuse the stream, for StreamBeyondBound.
     StreamShape beyondShape() const;
 
-    void onLogin(NetSDKInstance::LoginResult result) override;
+    // Why the last log-in failed (NetSDKInstance::login's reason), for LoginRefused and CameraUnreachable.
+    int loginReason() const { return m_loginReason; }
+
+    void onLogin(NetSDKInstance::LoginResult result, int reason) override;
     bool onStreamOpened(StreamHandle *handle) override;
     void onStreamClosed(StreamHandle *handle) override;
     int onStreamData(StreamHandle *handle, int channel, int stream, int type, const uint8_t *data, int length) override;
@@ -73,6 +76,7 @@ private:
 
     const DEVICE_INFO m_device;
     std::atomic<Status> m_status{Idle};
+    std::atomic<int> m_loginReason{0};
     std::atomic<int> m_retryMs;
     std::mutex m_waitLock;
     std::condition_variable m_wake;

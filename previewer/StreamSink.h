@@ -13,8 +13,9 @@ class StreamSink
 {
 public:
     virtual ~StreamSink() = default;
-    // How the log-in before the stream went; nothing follows a failed one.
-    virtual void onLogin(NetSDKInstance::LoginResult result) = 0;
+    // How the log-in before the stream went, with the SDK's reason (NetSDKInstance::login); nothing follows a failed
+    // one.
+    virtual void onLogin(NetSDKInstance::LoginResult result, int reason) = 0;
     // The stream handle, before its receive loop starts (false: the loop is not started) and after the loop has
     // ended, before the handle goes.
     virtual bool onStreamOpened(StreamHandle *handle) = 0;

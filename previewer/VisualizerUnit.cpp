@@ -5,6 +5,7 @@
 #include "StreamPlayer.h"
 #include "VideoRenderer.h"
 #include "WaitFor.h"
+#include "common/LoginTexts.h"
 #include "decoder/picture_budget.h"
 
 #include <QAction>
@@ -168,16 +169,15 @@ void VisualizerUnit::onSendMessage(int id, const QVariant &value)
     if (!m_player)
         return;
     NetSDKInstance::LoginResult login = NetSDKInstance::LoggedIn;
-    NetSDKInstance::instance()->productTest(m_player->device(), id, value.toString(), &login);
+    int reason = 0;
+    NetSDKInstance::instance()->productTest(m_player->device(), id, value.toString(), &login, &reason);
     // The preset request of open is no command of the user's: the stream's notice covers its log-in.
     if (id == 83)
         return;
-    if (login == NetSDKInstance::LoginRefused)
-        m_commandFailure = tr("PTZ command not sent: the camera refused the log-in.");
-    else if (login == NetSDKInstance::LoginUnanswered)
-        m_commandFailure = tr("PTZ command not sent: the camera does not answer.");
-    else
+    if (login == NetSDKInstance::LoggedIn)
         m_commandFailure.clear();
+    else
+        m_commandFailure = tr("PTZ command not sent: %1").arg(loginFailure(reason));
     updateNotice();
 }
 
@@ -266,10 +266,8 @@ QString VisualizerUnit::statusText() const
     case StreamPlayer::Connecting:
         return tr("Connecting to %1 ...").arg(address);
     case StreamPlayer::LoginRefused:
-        return tr("The camera at %1 refused the log-in: check the user name and password.").arg(address);
     case StreamPlayer::CameraUnreachable:
-        return tr("No answer from %1 at port %2: check the address and that the camera is on.")
-            .arg(address, QString::number(m_player->device().httpPort));
+        return loginFailure(m_player->loginReason());
     case StreamPlayer::StreamUnreachable:
         return tr("The camera at %1 takes no stream connection at port %2; trying again.")
             .arg(address, QString::number(m_player->device().streamPort));
@@ -295,4 +293,13 @@ QString VisualizerUnit::statusText() const
         break;
     }
     return QString();
+}
+
+QString VisualizerUnit::loginFailure(int reason) const
+{
+    const DEVICE_INFO &device = m_player->device();
+    if (reason == 0)
+        return tr("The camera at %1 refused the log-in: check the user name and password.")
+            .arg(device.address.toString());
+    return korvane::loginFailureText(reason, device.address.toString(), device.httpPort);
 }

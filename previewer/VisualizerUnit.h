@@ -56,6 +56,9 @@ private:
     void createConnections();
     void updateNotice();
     QString statusText() const;
+    // Why a log-in to the player's camera failed, from NetSDKInstance::login's reason (0: the credentials could not
+    // be sent).
+    QString loginFailure(int reason) const;
 
     QPointer<VideoRenderer> m_renderer;
     QPointer<QQuickWidget> m_panel;

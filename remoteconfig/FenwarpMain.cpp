@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
+#include "common/CloseOnTerminate.h"
 #include "common/ExitCodes.h"
 #include "common/Language.h"
 #include "common/SettingsFile.h"
@@ -83,6 +84,9 @@ int runFenwarp(QtSingleApplication &app, const QStringList &arguments)
     }
     qInfo("Successfully logged in %s ...", ip.toLocal8Bit().constData());
     app.setActivationWindow(&dialog, true);
+    // The batch program ends the configuration program that it started with SIGTERM: the dialog closes as by its
+    // close button, after a running wait or an open box, and logs out.
+    const korvane::CloseOnTerminate closeOnTerminate(&dialog);
     const int result = dialog.exec();
     app.setActivationWindow(nullptr, false);
     dialog.logout();

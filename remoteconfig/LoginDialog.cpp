@@ -2,6 +2,8 @@
 
 #include "ui_LoginDialog.h"
 
+#include "common/SettingsFile.h"
+
 #include <QLabel>
 #include <QSettings>
 
@@ -18,14 +20,14 @@ LoginDialog::LoginDialog(QWidget *parent) : QDialog(parent), m_ui(new Ui::LoginD
     m_reason->setWordWrap(true);
     m_reason->hide();
     m_ui->verticalLayout->insertWidget(1, m_reason);
-    QSettings settings;
-    settings.beginGroup(QStringLiteral("LoginDialog"));
-    m_ui->userLineEdit->setText(settings.value(QStringLiteral("userName"), QStringLiteral("admin")).toString());
+    const QScopedPointer<QSettings> settings(korvane::openUserSettings());
+    settings->beginGroup(QStringLiteral("LoginDialog"));
+    m_ui->userLineEdit->setText(settings->value(QStringLiteral("userName"), QStringLiteral("admin")).toString());
     // Only the default password is ever stored; a typed one stays in memory.
     m_ui->passwordLineEdit->setText(
-        settings.value(QStringLiteral("passWord"), QString::fromLatin1(kDefaultPassword)).toString());
-    m_ui->streamPortSpinBox->setValue(settings.value(QStringLiteral("streamPort"), 1680).toInt());
-    m_ui->sessionPortSpinBox->setValue(settings.value(QStringLiteral("sessionPort"), 80).toInt());
+        settings->value(QStringLiteral("passWord"), QString::fromLatin1(kDefaultPassword)).toString());
+    m_ui->streamPortSpinBox->setValue(settings->value(QStringLiteral("streamPort"), 1680).toInt());
+    m_ui->sessionPortSpinBox->setValue(settings->value(QStringLiteral("sessionPort"), 80).toInt());
     m_ui->streamPortSpinBox->hide();
     m_ui->streamPortLabel->hide();
     m_ui->sessionPortSpinBox->hide();
@@ -72,10 +74,12 @@ void LoginDialog::setReason(const QString &reason)
 
 void LoginDialog::accept()
 {
-    QSettings settings;
-    settings.beginGroup(QStringLiteral("LoginDialog"));
-    settings.setValue(QStringLiteral("userName"), m_ui->userLineEdit->text());
-    settings.setValue(QStringLiteral("streamPort"), m_ui->streamPortSpinBox->value());
-    settings.setValue(QStringLiteral("sessionPort"), m_ui->sessionPortSpinBox->value());
+    const QScopedPointer<QSettings> settings(korvane::openUserSettings());
+    settings->beginGroup(QStringLiteral("LoginDialog"));
+    settings->setValue(QStringLiteral("userName"), m_ui->userLineEdit->text());
+    settings->setValue(QStringLiteral("streamPort"), m_ui->streamPortSpinBox->value());
+    settings->setValue(QStringLiteral("sessionPort"), m_ui->sessionPortSpinBox->value());
+    // The log-in goes on when the name cannot be kept; the log says why.
+    korvane::saveSettings(*settings);
     QDialog::accept();
 }

@@ -31,7 +31,6 @@
 #include <QUrl>
 #include <QWindow>
 
-#include <cerrno>
 #include <iterator>
 #include <type_traits>
 
@@ -162,7 +161,7 @@ bool RemoteConfigDialog::tryLogin(const QString &user, const QString &password, 
                                        texts.password.constData(), nullptr, &reason);
     }
     if (!m_loginHandle) {
-        m_loginFailure = loginFailure(sessionPort, reason);
+        m_loginFailure = korvane::loginFailureText(reason, m_ip, sessionPort);
         qWarning("Login %s failed: %s", m_ip.toLocal8Bit().constData(), qPrintable(m_loginFailure));
         return false;
     }
@@ -173,16 +172,6 @@ bool RemoteConfigDialog::tryLogin(const QString &user, const QString &password, 
     m_streamPort = streamPort;
     m_loginEncoding = &encoding;
     return true;
-}
-
-QString RemoteConfigDialog::loginFailure(int sessionPort, int reason) const
-{
-    // Only an HTTP status is the camera's own answer.
-    if (reason > 0)
-        return tr("%1 拒绝了用户名或密码，请检查后重新输入。").arg(m_ip);
-    if (reason == -ECONNREFUSED)
-        return tr("%1 拒绝了连接：端口 %2 上没有登录服务，请检查地址和设备。").arg(m_ip).arg(sessionPort);
-    return tr("%1 没有应答，请检查设备是否已连接、地址是否正确。").arg(m_ip);
 }
 
 void RemoteConfigDialog::takeNewPassword(const QString &password)

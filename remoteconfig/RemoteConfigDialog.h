@@ -111,8 +111,6 @@ private:
     // The camera accepted a new password for the account this session is logged in with: the session logs in again
     // with it, so that later pages and previews are not refused; a failure is told.
     void takeNewPassword(const QString &password);
-    // Why a log-in failed, for the form, from the SDK's reason (NETSDK_LoginEx).
-    QString loginFailure(int sessionPort, int reason) const;
     // The form is larger than a 1366 x 768 screen: the dialog opens within the screen's available area, and a page
     // that does not fit scrolls.
     void fitScreen();

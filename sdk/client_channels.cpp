@@ -53,7 +53,7 @@ int sendOnce(const char *name, ChannelHandle channel, const void *data, int leng
         return 0;
     const int fd = static_cast<ChannelCell *>(channel)->socket.get();
     int rc = socket_wait(fd, POLLOUT, channel_limits().channelSendWaitMs);
-    if (rc == SOCKET_TIMEOUT_CODE)
+    if (rc == NETSDK_TIMEOUT)
         return 0;
     if (rc != 0)
         return rc;

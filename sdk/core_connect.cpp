@@ -18,7 +18,7 @@ namespace netsdk {
 int socket_error_code(int err)
 {
     if (err == ETIMEDOUT || err == EAGAIN || err == EWOULDBLOCK)
-        return SOCKET_TIMEOUT_CODE;
+        return NETSDK_TIMEOUT;
     return err > 0 ? -err : -1;
 }
 
@@ -49,7 +49,7 @@ int socket_wait(int fd, short events, int ms)
         if (n > 0)
             return 0;
         if (n == 0)
-            return SOCKET_TIMEOUT_CODE;
+            return NETSDK_TIMEOUT;
         if (errno != EINTR)
             return socket_error_code(errno);
     }
@@ -61,7 +61,7 @@ namespace {
 int waitConnected(int fd, int ms)
 {
     int rc = socket_wait(fd, POLLOUT, ms);
-    if (rc == SOCKET_TIMEOUT_CODE)
+    if (rc == NETSDK_TIMEOUT)
         return ETIMEDOUT;
     if (rc != 0)
         return -rc;

@@ -1,10 +1,10 @@
 // Timed TCP connect and the mapping of socket failures to the SDK's result codes.
 #pragma once
 
-namespace netsdk {
+// NETSDK_TIMEOUT (-10060): the result of every socket wait of the SDK that ran out of time, under its one name.
+#include "netsdk.h"
 
-// Result of every socket wait of the SDK that ran out of time.
-enum { SOCKET_TIMEOUT_CODE = -10060 };
+namespace netsdk {
 
 // The SDK's code for a socket failure: -10060 for ETIMEDOUT, EAGAIN and EWOULDBLOCK, -err for every other errno
 // value (never 0: an err of 0 gives -1).

@@ -65,12 +65,16 @@ void http_transport_set_timeouts(http_transport *table, int connectMs, int readM
 http_connection *tcp_transport_open(http_transport *table, const char *scheme, const char *host, unsigned short port)
 {
     (void)scheme;
-    if (!table || !host)
+    if (!table || !host) {
+        errno = EINVAL;
         return nullptr;
+    }
     int size = table->buffer_size > 0 ? table->buffer_size : 32768;
     void *memory = std::calloc(1, sizeof(http_connection) + size);
-    if (!memory)
+    if (!memory) {
+        errno = ENOMEM;
         return nullptr;
+    }
     auto *c = new (memory) http_connection;
     c->table = table;
     c->read_timeout = table->read_timeout;
@@ -80,7 +84,9 @@ http_connection *tcp_transport_open(http_transport *table, const char *scheme, c
     c->buffer_size = size;
     c->fd.reset(socket_connect_timeout(host, port, c->connect_timeout));
     if (!c->fd.valid()) {
+        const int failure = errno;
         tcp_transport_close(c);
+        errno = failure; // the caller tells a refused port from a silent one by it
         return nullptr;
     }
     // Blocking mode as the callers expect; the waits below still bound every transfer since each send and

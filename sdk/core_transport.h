@@ -23,6 +23,8 @@ struct http_transport {
     int32_t asynchronous;    // 0: read and write call their callback before they return (the only kind supported)
     int32_t connect_timeout; // ms, given to socket_connect_timeout; 5000
     int32_t buffer_size;     // bytes of each connection's receive buffer; 32768
+    // Null when no connection was made, with errno holding why (the HTTP session keeps the SDK's code of it for
+    // http_session_connect_error): ETIMEDOUT the connect limit ran out, ECONNREFUSED nothing listens at the port.
     http_connection *(*open)(http_transport *table, const char *scheme, const char *host, unsigned short port);
     void (*close)(http_connection *connection);
     void (*set_timeouts)(http_connection *connection, int connectMs, int readMs, int writeMs);
@@ -42,7 +44,9 @@ http_transport *http_default_transport();
 void http_transport_set_timeouts(http_transport *table, int connectMs, int readMs, int writeMs);
 
 // Opens a connection to host:port with the table's connect limit; the socket is in blocking mode afterwards.
-// The scheme is accepted and not used. Returns null when the connect fails or memory runs out.
+// The scheme is accepted and not used. Returns null when the connect fails, errno then holding the connect's failure
+// as socket_connect_timeout left it (ETIMEDOUT when the limit ran out), or when memory runs out (ENOMEM) or an
+// argument is null (EINVAL).
 http_connection *tcp_transport_open(http_transport *table, const char *scheme, const char *host, unsigned short port);
 // Closes the socket if one is open, then frees the connection. Null is ignored.
 void tcp_transport_close(http_connection *connection);

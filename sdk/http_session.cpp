@@ -132,7 +132,9 @@ http_connection *openConnection(http_session *s)
     s->budgetTable.connect_timeout = budgetLimit(s, s->transport->connect_timeout);
     const Clock::time_point start = Clock::now();
     http_connection *connection = s->transport->open(&s->budgetTable, s->scheme, s->host, s->port);
+    const int failure = errno;
     chargeBudget(s, start);
+    errno = failure;
     return connection;
 }
 

@@ -6,7 +6,8 @@
  *    failure. The intercom and OSD-refresh sends return a byte count and NETSDK_UpgradeFirmware may return
  *    the progress callback's cancelling value.
  *  - Pointer arguments are checked first; a null one fails the call and writes a log line.
- *  - Failures are logged to standard output as "[name]-site: message\r\n"; nothing else keeps an error state.
+ *  - Failures are logged to standard output as "[name]-site: message\r\n"; nothing else keeps an error state (the
+ *    lost-answer count of a thread's last search aside).
  *  - Operations run on the caller's thread and block until done; only a live stream's receive loop may run on
  *    a thread of its own. Callbacks run on the caller's thread before the operation returns, except the
  *    stream callbacks, which run on the receive loop's thread. Data handed to a callback lives only during
@@ -227,8 +228,16 @@ NETSDK_API int NETSDK_SetPlayRealPlay(StreamHandle *stream);
 
 /* LAN search by multicast on the local address (host order, 0 = any); blocks for "seconds", and past them while it
  * reports the answers that arrived within them and are still queued (a bounded number).
- * found is called once per answering device on the caller's thread; non-zero from it ends the wait. */
+ * found is called once per answering device on the caller's thread; non-zero from it ends the wait. A thread of the
+ * SDK takes the answers off the socket meanwhile, so a slow found callback loses none; answers that came faster
+ * than the system could take them in are counted: NETSDK_GetSearchLostCount. */
 NETSDK_API int NETSDK_SearchDevice(SearchFoundCallback found, void *user, int seconds, uint32_t localAddress);
+/* The number of datagrams that the system dropped at the search socket of the calling thread's last
+ * NETSDK_SearchDevice because its receive buffer was full: answers (as a rule) that reached the computer but never
+ * the found callback (a process without CAP_NET_ADMIN gets only the buffer that net.core.rmem_max allows). 0 before
+ * any search on the thread and after one that could not open its socket. Writes it to *count; returns 0, or -1
+ * for a null pointer. */
+NETSDK_API int NETSDK_GetSearchLostCount(uint32_t *count);
 /* Network settings (SETNET) for each record; status is called once per acknowledgement. */
 NETSDK_API int NETSDK_SetDeviceConfig(SearchStatusCallback status, void *user, const DeviceRecord *records, int count,
                                       int seconds, uint32_t localAddress);

@@ -9,6 +9,9 @@ namespace {
 
 using SendAll = int (*)(SearchClient *, const void *, int, int);
 
+// Each thread's own, so that searches on several threads do not mix their counts.
+thread_local uint32_t lastSearchLost = 0;
+
 // SETNET and COMMAND: one request per element, then the wait. An unsent request must not look like success.
 int sendRequests(const char *name, bool logInitAsNull, SearchStatusCallback status, void *user, const void *elements,
                  int count, int seconds, uint32_t localAddress, SendAll send)
@@ -41,6 +44,7 @@ extern "C" {
 
 int NETSDK_SearchDevice(SearchFoundCallback found, void *user, int seconds, uint32_t localAddress)
 {
+    lastSearchLost = 0;
     SearchClient *client = CLIENT_SEARCH_Init(localAddress);
     if (!client) {
         sdk_log_line("NETSDK_SearchDevice", 1, "Search Init failed.");
@@ -48,7 +52,18 @@ int NETSDK_SearchDevice(SearchFoundCallback found, void *user, int seconds, uint
     }
     CLIENT_SEARCH_SetCallback(client, found, nullptr, user);
     CLIENT_SEARCH_Start(client, seconds);
+    lastSearchLost = client->core->dropped;
     CLIENT_SEARCH_Exit(client);
+    return 0;
+}
+
+int NETSDK_GetSearchLostCount(uint32_t *count)
+{
+    if (!count) {
+        NETSDK_LOG_NULL("NETSDK_GetSearchLostCount", 1);
+        return -1;
+    }
+    *count = lastSearchLost;
     return 0;
 }
 

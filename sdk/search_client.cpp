@@ -102,22 +102,15 @@ int search_client_make_request(void *owner, int kind, const void *argument, char
 
 int MultcastSearch_PasePackAckType(const char *clientId, const char *data, size_t length)
 {
-    static const char kName[] = "_MultcastSearch_PasePackAckType";
     if (!clientId || !data)
         return SEARCH_REPLY_OTHER;
     char value[SEARCH_KEY_VALUE_SIZE];
     int n = CORE_SEARCH_GetKeyVaule(data, length, "Objective:", value, sizeof value);
-    if (n < 0) {
-        NETSDK_LOG_RESULT(kName, 1, n);
-        return SEARCH_REPLY_OTHER;
-    }
-    if (!equalsNoCase(value, n, clientId))
-        return SEARCH_REPLY_OTHER; // another client's traffic on the group
+    if (n < 0 || !equalsNoCase(value, n, clientId))
+        return SEARCH_REPLY_OTHER; // another client's traffic on the group, or noise
     n = CORE_SEARCH_GetKeyVaule(data, length, "Action:", value, sizeof value);
-    if (n < 0) {
-        NETSDK_LOG_RESULT(kName, 2, n);
+    if (n < 0)
         return SEARCH_REPLY_OTHER;
-    }
     if (equalsNoCase(value, n, "SEARCH_ACK"))
         return SEARCH_REPLY_SEARCH_ACK;
     if (equalsNoCase(value, n, "SETNET_ACK"))
@@ -161,7 +154,6 @@ int MultcastSearch_ParseRecvStatus(const char *data, size_t length, int *status,
 
 int MultcatSearch_RecvSearchData(void *owner, const char *data, size_t length)
 {
-    static const char kName[] = "_MultcatSearch_RecvSearchData";
     SearchClient *client = static_cast<SearchClient *>(owner);
     if (!client || !data || length == 0)
         return SEARCH_REPLY_UNREADABLE;
@@ -171,20 +163,16 @@ int MultcatSearch_RecvSearchData(void *owner, const char *data, size_t length)
         if (!client->found)
             return SEARCH_REPLY_HANDLED; // read and dropped: no one asked for records
         DeviceRecord record;
-        if (MultcastSearch_PaseRecvSearchData(data, length, &record) != 0) {
-            NETSDK_LOG_RESULT(kName, 1, type);
+        if (MultcastSearch_PaseRecvSearchData(data, length, &record) != 0)
             return SEARCH_REPLY_UNREADABLE;
-        }
         return client->found(1, &record, client->user) != 0 ? SEARCH_REPLY_STOP : SEARCH_REPLY_HANDLED;
     }
     case SEARCH_REPLY_SETNET_ACK:
     case SEARCH_REPLY_COMMAND_ACK: {
         int status = 0;
         char deviceId[SEARCH_KEY_VALUE_SIZE];
-        if (MultcastSearch_ParseRecvStatus(data, length, &status, deviceId) != 0) {
-            NETSDK_LOG_RESULT(kName, 2, type);
+        if (MultcastSearch_ParseRecvStatus(data, length, &status, deviceId) != 0)
             return SEARCH_REPLY_UNREADABLE;
-        }
         if (client->status)
             client->status(status, deviceId, client->user);
         return SEARCH_REPLY_HANDLED;

@@ -47,14 +47,14 @@ int search_client_make_request(void *client, int kind, const void *argument, cha
 
 // "Multcast", "Multcat" and "Pase" below are the names the log lines carry: not to be corrected.
 // Class of a datagram for the client id: its "Objective:" must equal the id apart from letter case and its
-// "Action:" be one of the three acks (also apart from case).
+// "Action:" be one of the three acks (also apart from case). Logs nothing: the wait counts what is skipped.
 int MultcastSearch_PasePackAckType(const char *clientId, const char *data, size_t length);
 // SEARCH_ACK into a record (defaults, "DeviceID:", body). 0, or -1 when unreadable.
 int MultcastSearch_PaseRecvSearchData(const char *data, size_t length, DeviceRecord *record);
 // SETNET_ACK / COMMAND_ACK: the body's Status and the "DeviceID:" value (at most 63 characters). 0 or -1.
 int MultcastSearch_ParseRecvStatus(const char *data, size_t length, int *status, char deviceId[64]);
 // Reply handler installed in the socket layer: classifies and calls the installed callback. Returns a
-// SearchReplyResult.
+// SearchReplyResult; an unreadable or foreign datagram is not logged here (the wait logs their count once).
 int MultcatSearch_RecvSearchData(void *client, const char *data, size_t length);
 
 // Opens the channel on the local address (host order, 0 = any). Null (logged) on failure.

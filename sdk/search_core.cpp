@@ -3,14 +3,23 @@
 #include "core_connect.h"
 #include "sdk_log.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <linux/sock_diag.h>
+#include <mutex>
 #include <netinet/in.h>
 #include <new>
 #include <poll.h>
+#include <string>
 #include <sys/socket.h>
+#include <system_error>
+#include <thread>
 
 namespace netsdk {
 
@@ -20,6 +29,10 @@ using Clock = std::chrono::steady_clock;
 
 // Enough for a full /24 answering at the same moment; without CAP_NET_ADMIN the kernel caps it at rmem_max.
 constexpr int kReceiveBufferBytes = 4 << 20;
+// How often a reader waiting for datagrams looks whether the handler has ended the wait or caught up.
+constexpr int kStopCheckMs = 20;
+
+std::atomic<int> receiveBufferCap{0};
 
 // Rounded up, so that a wait never ends just before its deadline and spins.
 int remainingMs(Clock::time_point deadline)
@@ -48,14 +61,19 @@ bool openSocket(CoreSearch *core)
     int on = 1;
     int off = 0;
     int ttl = 1;
-    int size = kReceiveBufferBytes;
+    const int cap = receiveBufferCap.load();
+    int size = cap > 0 ? std::min(cap, kReceiveBufferBytes) : kReceiveBufferBytes;
     if (::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) {
         NETSDK_LOG_RESULT(kName, 2, errno);
         return false;
     }
-    // The forced size needs CAP_NET_ADMIN; the plain one is capped by the kernel. Neither is fatal.
+    // The forced size needs CAP_NET_ADMIN; the plain one is capped by the kernel. Neither is fatal: the reader
+    // thread keeps the buffer from filling, and what the kernel drops all the same is counted.
     if (::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size) != 0)
         ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    socklen_t length = sizeof core->receiveBytes;
+    ::getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &core->receiveBytes, &length);
+    ::setsockopt(fd, SOL_SOCKET, SO_RXQ_OVFL, &on, sizeof on);
 
     sockaddr_in local{};
     local.sin_family = AF_INET;
@@ -84,7 +102,96 @@ bool openSocket(CoreSearch *core)
     return true;
 }
 
+// The drop count comes with each datagram only when drops happened before it was queued: those at the end of a
+// burst show only in the socket's own counter, read once the reader stops.
+void readDropCounter(CoreSearch *core)
+{
+    uint32_t memory[SK_MEMINFO_VARS] = {};
+    socklen_t length = sizeof memory;
+    if (::getsockopt(core->socket.get(), SOL_SOCKET, SO_MEMINFO, memory, &length) == 0 &&
+        length > SK_MEMINFO_DROPS * sizeof memory[0])
+        core->dropsSeen = std::max(core->dropsSeen, memory[SK_MEMINFO_DROPS]);
+}
+
+void noteDropCount(CoreSearch *core, msghdr *message)
+{
+    for (cmsghdr *part = CMSG_FIRSTHDR(message); part; part = CMSG_NXTHDR(message, part)) {
+        if (part->cmsg_level == SOL_SOCKET && part->cmsg_type == SO_RXQ_OVFL) {
+            uint32_t count = 0;
+            std::memcpy(&count, CMSG_DATA(part), sizeof count);
+            core->dropsSeen = std::max(core->dropsSeen, count);
+        }
+    }
+}
+
+// Between the reader thread, which takes datagrams off the socket, and the calling thread, which hands them on.
+struct Inbox {
+    std::mutex mutex;
+    std::condition_variable arrived; // a datagram was queued, or the reader stopped
+    std::condition_variable taken;   // the queue has room, or the caller stopped taking
+    std::deque<std::string> datagrams;
+    bool stop = false; // the caller takes nothing more
+    bool done = false; // the reader has stopped
+    uint32_t skipped = 0;
+    std::atomic<int> unhandled{0}; // queued or being handled
+};
+
+void readUntil(CoreSearch *core, Clock::time_point deadline, Inbox *inbox)
+{
+    uint32_t skipped = 0;
+    int late = 0;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(inbox->mutex);
+            inbox->taken.wait(lock, [inbox] { return inbox->stop || inbox->datagrams.size() < SEARCH_QUEUE_LIMIT; });
+            if (inbox->stop)
+                break;
+        }
+        const bool inTime = Clock::now() < deadline;
+        if (!inTime && late >= SEARCH_DRAIN_LIMIT)
+            break;
+        const int n = CORE_SEARCH_RecvDataPack(core);
+        if (n > 0 || n == -2)
+            late += inTime ? 0 : 1;
+        if (n > 0) {
+            std::lock_guard<std::mutex> lock(inbox->mutex);
+            inbox->datagrams.emplace_back(core->receive, static_cast<size_t>(n));
+            ++inbox->unhandled;
+            inbox->arrived.notify_one();
+            continue;
+        }
+        if (n == -2) {
+            ++skipped;
+            continue;
+        }
+        if (n < 0) {
+            NETSDK_LOG_RESULT("_SEARCH_ReadMessage", 1, -n);
+            break;
+        }
+        // Once the time is up, datagrams taken in time that still wait for the handler keep the wait going, as
+        // they would if they still waited at the socket.
+        if (!inTime && inbox->unhandled == 0)
+            break;
+        const int ready = socket_wait(core->socket.get(), POLLIN,
+                                      inTime ? std::min(remainingMs(deadline), kStopCheckMs) : kStopCheckMs);
+        if (ready != 0 && ready != NETSDK_TIMEOUT) {
+            NETSDK_LOG_RESULT("_SEARCH_ReadMessage", 2, -ready);
+            break;
+        }
+    }
+    readDropCounter(core);
+    std::lock_guard<std::mutex> lock(inbox->mutex);
+    inbox->skipped = skipped;
+    inbox->done = true;
+    inbox->arrived.notify_one();
+}
+
 } // namespace
+
+void search_core_cap_receive_buffer(int bytes)
+{
+    receiveBufferCap.store(bytes > 0 ? bytes : 0);
+}
 
 CoreSearch *CORE_SEARCH_Init(uint32_t localAddress)
 {
@@ -147,8 +254,15 @@ int CORE_SEARCH_RecvDataPack(CoreSearch *core)
 {
     const size_t room = sizeof core->receive - 1;
     for (;;) {
+        iovec data{core->receive, room};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(uint32_t))];
+        msghdr message{};
+        message.msg_iov = &data;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
         // MSG_TRUNC reports the datagram's real length, so one longer than the buffer is seen and dropped.
-        ssize_t n = ::recv(core->socket.get(), core->receive, room, MSG_DONTWAIT | MSG_TRUNC);
+        ssize_t n = ::recvmsg(core->socket.get(), &message, MSG_DONTWAIT | MSG_TRUNC);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -156,6 +270,7 @@ int CORE_SEARCH_RecvDataPack(CoreSearch *core)
                 return 0;
             return -errno;
         }
+        noteDropCount(core, &message);
         if (n == 0 || static_cast<size_t>(n) > room)
             return -2;
         core->receive[n] = '\0';
@@ -165,36 +280,60 @@ int CORE_SEARCH_RecvDataPack(CoreSearch *core)
 
 int CORE_SEARCH_Start(CoreSearch *core, int seconds)
 {
+    static const char kName[] = "_SEARCH_ReadMessage";
     if (!core)
         return 0;
-    auto deadline = Clock::now() + std::chrono::seconds(seconds > 0 ? seconds : 0);
-    // Answers that arrived in time may still be queued when it is up (the handler can be slower than they come):
-    // they are taken, but no more than the limit, so that a stream that never stops cannot keep the wait going.
-    int late = 0;
-    for (;;) {
-        const bool inTime = Clock::now() < deadline;
-        if (!inTime && late++ >= SEARCH_DRAIN_LIMIT)
-            break;
-        int n = CORE_SEARCH_RecvDataPack(core);
-        if (n > 0) {
-            if (core->handler && core->handler(core->owner, core->receive, static_cast<size_t>(n)) > 0)
-                break;
-            continue;
-        }
-        if (n == -2)
-            continue;
-        if (n < 0) {
-            NETSDK_LOG_RESULT("_SEARCH_ReadMessage", 1, -n);
-            break;
-        }
-        if (!inTime)
-            break;
-        int ready = socket_wait(core->socket.get(), POLLIN, remainingMs(deadline));
-        if (ready != 0 && ready != SOCKET_TIMEOUT_CODE) {
-            NETSDK_LOG_RESULT("_SEARCH_ReadMessage", 2, -ready);
-            break;
-        }
+    core->dropped = 0;
+    core->skipped = 0;
+    const uint32_t dropsBefore = core->dropsSeen;
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds > 0 ? seconds : 0);
+    // A handler slower than the answers come (the batch program adds a table row for each) must not leave them in
+    // the socket's buffer, which a process without CAP_NET_ADMIN cannot enlarge: a thread of its own reads them.
+    Inbox inbox;
+    std::thread reader;
+    try {
+        reader = std::thread(readUntil, core, deadline, &inbox);
+    } catch (const std::system_error &error) {
+        NETSDK_LOG_RESULT(kName, 5, error.code().value());
+        return 0;
     }
+    std::deque<std::string> batch;
+    bool ended = false;
+    while (!ended) {
+        {
+            std::unique_lock<std::mutex> lock(inbox.mutex);
+            inbox.arrived.wait(lock, [&inbox] { return inbox.done || !inbox.datagrams.empty(); });
+            if (inbox.datagrams.empty())
+                break;
+            batch.swap(inbox.datagrams);
+        }
+        inbox.taken.notify_one();
+        for (const std::string &datagram : batch) {
+            const int result = core->handler ? core->handler(core->owner, datagram.c_str(), datagram.size()) : 0;
+            --inbox.unhandled;
+            if (result > 0) {
+                ended = true;
+                break;
+            }
+            if (result < 0)
+                ++core->skipped;
+        }
+        batch.clear();
+    }
+    {
+        std::lock_guard<std::mutex> lock(inbox.mutex);
+        inbox.stop = true;
+    }
+    inbox.taken.notify_one();
+    reader.join();
+    core->skipped += inbox.skipped;
+    core->dropped = core->dropsSeen - dropsBefore;
+    // Once per wait, whatever a peer on the group sends.
+    if (core->skipped > 0)
+        sdk_log_line(kName, 3, "%u datagrams skipped: not replies to this client, or unreadable", core->skipped);
+    if (core->dropped > 0)
+        sdk_log_line(kName, 4, "%u datagrams lost: the receive buffer (%d bytes) was full", core->dropped,
+                     core->receiveBytes);
     return 0;
 }
 

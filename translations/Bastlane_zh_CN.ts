@@ -130,6 +130,22 @@
         <source>Cannot open %1: %2</source>
         <translation>无法打开 %1：%2</translation>
     </message>
+    <message>
+        <source>the camera reports none</source>
+        <translation>摄像机未报告硬件版本</translation>
+    </message>
+    <message>
+        <source>the camera's is "%1"</source>
+        <translation>摄像机的硬件版本是“%1”</translation>
+    </message>
+    <message>
+        <source>The file names no hardware version; %1.</source>
+        <translation>文件未标明硬件版本；%1。</translation>
+    </message>
+    <message>
+        <source>The file is for hardware "%1"; %2.</source>
+        <translation>文件适用于硬件“%1”；%2。</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareUpgradeForm</name>
@@ -183,6 +199,29 @@
     <message>
         <source>Checking %1 with ping failed: %2</source>
         <translation>用 ping 检查 %1 失败：%2</translation>
+    </message>
+</context>
+<context>
+    <name>LoginTexts</name>
+    <message>
+        <source>%1 refused the user name or password: check them and enter them again.</source>
+        <translation>%1 拒绝了用户名或密码，请检查后重新输入。</translation>
+    </message>
+    <message>
+        <source>%1 answered the log-in with an error (HTTP %2): try again later, or check the camera.</source>
+        <translation>%1 对登录的应答是错误（HTTP %2），请稍后重试或检查设备。</translation>
+    </message>
+    <message>
+        <source>%1 refused the connection: nothing takes log-ins at port %2. Check the address and the camera.</source>
+        <translation>%1 拒绝了连接：端口 %2 上没有登录服务，请检查地址和设备。</translation>
+    </message>
+    <message>
+        <source>The answer from %1 at port %2 is not a camera's answer to a log-in: check the address and the port.</source>
+        <translation>%1 在端口 %2 上的应答不是摄像机的登录应答，请检查地址和端口。</translation>
+    </message>
+    <message>
+        <source>No answer from %1 at port %2: check that the camera is on and the address is right.</source>
+        <translation>%1 没有应答（端口 %2），请检查设备是否已连接、地址是否正确。</translation>
     </message>
 </context>
 <context>
@@ -253,12 +292,24 @@
         <translation>正在进行的操作完成后窗口将关闭。</translation>
     </message>
     <message>
+        <source>Programs started from this window are still open: %1. They will be closed with it; one with unsaved changes asks first. Close the window?</source>
+        <translation>从本窗口启动的程序仍在运行：%1。它们将随本窗口一起关闭；有未保存更改的程序会先询问。是否关闭窗口？</translation>
+    </message>
+    <message>
+        <source>The window closes when the programs started from it have closed.</source>
+        <translation>从本窗口启动的程序关闭后，窗口将关闭。</translation>
+    </message>
+    <message>
         <source>previewer</source>
         <translation>预览程序</translation>
     </message>
     <message>
         <source>No local network segment to take addresses from.</source>
         <translation>本机没有可分配地址的网段。</translation>
+    </message>
+    <message>
+        <source>Answers lost in this search: %1 (they came faster than this PC took them in). Refresh, or run Bastlane as root to keep them.</source>
+        <translation>本次搜索丢失应答 %1 个（应答来得比本机接收得快）。请点击“刷新”重新搜索，或以 root 身份运行 Bastlane 以保留全部应答。</translation>
     </message>
     <message>
         <source>Searching for available IPs...</source>
@@ -285,8 +336,12 @@
         <translation>确定要将选中的 %1 台摄像机恢复出厂设置吗？它们的全部配置都将丢失。</translation>
     </message>
     <message>
-        <source>No web browser could be started for %1.</source>
-        <translation>无法启动网页浏览器打开 %1。</translation>
+        <source>No web browser could be started for %1: %2</source>
+        <translation>无法启动网页浏览器打开 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1 is still being opened in the web browser.</source>
+        <translation>正在网页浏览器中打开 %1。</translation>
     </message>
     <message>
         <source>No web browser could open %1: xdg-open ended with exit status %2.</source>
@@ -303,6 +358,12 @@
     <message>
         <source>%1 has not been signed in to yet. Wait until its status shows whether it is accessible.</source>
         <translation>尚未登录 %1。请等待其状态显示是否可访问。</translation>
+    </message>
+    <message>
+        <source>%1
+Its video cannot be shown. Press Refresh to try again.</source>
+        <translation>%1
+无法显示其视频。请点击“刷新”重试。</translation>
     </message>
 </context>
 <context>
@@ -350,6 +411,34 @@
     <message>
         <source>%1 cannot be a gateway.</source>
         <translation>%1 不能作为网关。</translation>
+    </message>
+    <message>
+        <source>%1 is an address of this computer and cannot be given to a camera.</source>
+        <translation>%1 是本机的地址，不能分配给摄像机。</translation>
+    </message>
+    <message>
+        <source>held by %1</source>
+        <translation>已被 %1 占用</translation>
+    </message>
+    <message>
+        <source>given to %1 of the checked devices</source>
+        <translation>将分配给 %1 台已勾选的设备</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>另有 %1 个</translation>
+    </message>
+    <message>
+        <source>These addresses would be held by more than one device:
+
+%1
+
+Devices that share an address cannot be told apart: what is meant for one may reach the other. Set the addresses anyway?</source>
+        <translation>以下地址将由多台设备同时使用：
+
+%1
+
+共用一个地址的设备无法区分：发给其中一台的操作可能到达另一台。仍要设置这些地址吗？</translation>
     </message>
 </context>
 <context>
@@ -497,6 +586,14 @@
         <source>(Restart to take effect)</source>
         <translation>（重启后生效）</translation>
     </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Failed to save %1: %2</source>
+        <translation>保存 %1 失败：%2</translation>
+    </message>
 </context>
 <context>
     <name>ProgramLauncher</name>
@@ -517,8 +614,8 @@
         <translation>无法启动 %1：%2</translation>
     </message>
     <message>
-        <source>xdg-open was not found.</source>
-        <translation>未找到 xdg-open。</translation>
+        <source>the helper xdg-open (package xdg-utils), which opens the desktop's web browser, was not found.</source>
+        <translation>未找到用于打开桌面网页浏览器的辅助程序 xdg-open（软件包 xdg-utils）。</translation>
     </message>
 </context>
 <context>
@@ -538,6 +635,30 @@
     <message>
         <source>The audio file could not be converted.</source>
         <translation>无法转换该音频文件。</translation>
+    </message>
+    <message>
+        <source>The converter reported: %1</source>
+        <translation>转换器报告：%1</translation>
+    </message>
+    <message>
+        <source>Only %1 s of its %2 s could be read: the file is damaged.</source>
+        <translation>文件共 %2 秒，只能读取其中 %1 秒：文件已损坏。</translation>
+    </message>
+    <message>
+        <source>The converter crashed.</source>
+        <translation>转换器崩溃。</translation>
+    </message>
+    <message>
+        <source>The converter ended with exit status %1.</source>
+        <translation>转换器以退出状态 %1 结束。</translation>
+    </message>
+    <message>
+        <source>The converter ended with exit status %1: %2</source>
+        <translation>转换器以退出状态 %1 结束：%2</translation>
+    </message>
+    <message>
+        <source>The converter wrote nothing.</source>
+        <translation>转换器没有写出任何内容。</translation>
     </message>
     <message>
         <source>Your file is relatively large, due to IPC capacity limitation, only the first ten seconds of audio will be uploaded. Do you want to continue?</source>
@@ -617,6 +738,14 @@
     <message>
         <source>Device QR code</source>
         <translation>设备二维码</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Failed to save %1: %2</source>
+        <translation>保存 %1 失败：%2</translation>
     </message>
     <message>
         <source>Save As...</source>

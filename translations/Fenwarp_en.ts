@@ -103,6 +103,14 @@
         <translation>Disarm Time</translation>
     </message>
     <message>
+        <source>撤防时间为当天结束（24:00）</source>
+        <translation>Disarm at the end of the day (24:00)</translation>
+    </message>
+    <message>
+        <source>24:00</source>
+        <translation>24:00</translation>
+    </message>
+    <message>
         <source>重复次数</source>
         <translation>Repeat Count</translation>
     </message>
@@ -447,6 +455,29 @@
     </message>
 </context>
 <context>
+    <name>LoginTexts</name>
+    <message>
+        <source>%1 refused the user name or password: check them and enter them again.</source>
+        <translation>%1 refused the user name or password: check them and enter them again.</translation>
+    </message>
+    <message>
+        <source>%1 answered the log-in with an error (HTTP %2): try again later, or check the camera.</source>
+        <translation>%1 answered the log-in with an error (HTTP %2): try again later, or check the camera.</translation>
+    </message>
+    <message>
+        <source>%1 refused the connection: nothing takes log-ins at port %2. Check the address and the camera.</source>
+        <translation>%1 refused the connection: nothing takes log-ins at port %2. Check the address and the camera.</translation>
+    </message>
+    <message>
+        <source>The answer from %1 at port %2 is not a camera's answer to a log-in: check the address and the port.</source>
+        <translation>The answer from %1 at port %2 is not a camera's answer to a log-in: check the address and the port.</translation>
+    </message>
+    <message>
+        <source>No answer from %1 at port %2: check that the camera is on and the address is right.</source>
+        <translation>No answer from %1 at port %2: check that the camera is on and the address is right.</translation>
+    </message>
+</context>
+<context>
     <name>MotionDetectionWidget</name>
     <message>
         <source>MotionDetectionWidget</source>
@@ -613,6 +644,10 @@
     <message>
         <source>回复中没有“%1”对象</source>
         <translation>the reply holds no &quot;%1&quot; object</translation>
+    </message>
+    <message>
+        <source>回复中没有本页的任何参数</source>
+        <translation>the reply holds none of this page's settings</translation>
     </message>
 </context>
 <context>
@@ -1904,18 +1939,6 @@
         <translation>Logging in to %1, please wait...</translation>
     </message>
     <message>
-        <source>%1 拒绝了用户名或密码，请检查后重新输入。</source>
-        <translation>%1 refused the user name or password. Check them and enter them again.</translation>
-    </message>
-    <message>
-        <source>%1 拒绝了连接：端口 %2 上没有登录服务，请检查地址和设备。</source>
-        <translation>%1 refused the connection: no log-in service on port %2. Check the address and the device.</translation>
-    </message>
-    <message>
-        <source>%1 没有应答，请检查设备是否已连接、地址是否正确。</source>
-        <translation>%1 did not answer. Check that the device is connected and that the address is correct.</translation>
-    </message>
-    <message>
         <source>标题最多%1字节，超出的部分已截去</source>
         <translation>The title holds at most %1 bytes; the rest was cut off</translation>
     </message>
@@ -1926,6 +1949,10 @@
     <message>
         <source>摄像机拒绝了请求，或回复不完整、过长</source>
         <translation>the camera refused the request, or its reply was incomplete or too long</translation>
+    </message>
+    <message>
+        <source>读取摄像机现有的隐私遮挡失败，新的遮挡区域没有保存。请检查连接后重新保存。</source>
+        <translation>The camera's privacy masks could not be read, so the new ones were not saved. Check the connection and save again.</translation>
     </message>
 </context>
 <context>
@@ -1969,6 +1996,10 @@
     <message>
         <source>预留</source>
         <translation>Reserved</translation>
+    </message>
+    <message>
+        <source>%1 秒（超出范围）</source>
+        <translation>%1 s (out of range)</translation>
     </message>
 </context>
 <context>

@@ -103,6 +103,14 @@
         <translation>撤防时间</translation>
     </message>
     <message>
+        <source>撤防时间为当天结束（24:00）</source>
+        <translation>撤防时间为当天结束（24:00）</translation>
+    </message>
+    <message>
+        <source>24:00</source>
+        <translation>24:00</translation>
+    </message>
+    <message>
         <source>重复次数</source>
         <translation>重复次数</translation>
     </message>
@@ -447,6 +455,29 @@
     </message>
 </context>
 <context>
+    <name>LoginTexts</name>
+    <message>
+        <source>%1 refused the user name or password: check them and enter them again.</source>
+        <translation>%1 拒绝了用户名或密码，请检查后重新输入。</translation>
+    </message>
+    <message>
+        <source>%1 answered the log-in with an error (HTTP %2): try again later, or check the camera.</source>
+        <translation>%1 对登录的应答是错误（HTTP %2），请稍后重试或检查设备。</translation>
+    </message>
+    <message>
+        <source>%1 refused the connection: nothing takes log-ins at port %2. Check the address and the camera.</source>
+        <translation>%1 拒绝了连接：端口 %2 上没有登录服务，请检查地址和设备。</translation>
+    </message>
+    <message>
+        <source>The answer from %1 at port %2 is not a camera's answer to a log-in: check the address and the port.</source>
+        <translation>%1 在端口 %2 上的应答不是摄像机的登录应答，请检查地址和端口。</translation>
+    </message>
+    <message>
+        <source>No answer from %1 at port %2: check that the camera is on and the address is right.</source>
+        <translation>%1 没有应答（端口 %2），请检查设备是否已连接、地址是否正确。</translation>
+    </message>
+</context>
+<context>
     <name>MotionDetectionWidget</name>
     <message>
         <source>MotionDetectionWidget</source>
@@ -613,6 +644,10 @@
     <message>
         <source>回复中没有“%1”对象</source>
         <translation>回复中没有“%1”对象</translation>
+    </message>
+    <message>
+        <source>回复中没有本页的任何参数</source>
+        <translation>回复中没有本页的任何参数</translation>
     </message>
 </context>
 <context>
@@ -1904,18 +1939,6 @@
         <translation>正在登录 %1，请稍候...</translation>
     </message>
     <message>
-        <source>%1 拒绝了用户名或密码，请检查后重新输入。</source>
-        <translation>%1 拒绝了用户名或密码，请检查后重新输入。</translation>
-    </message>
-    <message>
-        <source>%1 拒绝了连接：端口 %2 上没有登录服务，请检查地址和设备。</source>
-        <translation>%1 拒绝了连接：端口 %2 上没有登录服务，请检查地址和设备。</translation>
-    </message>
-    <message>
-        <source>%1 没有应答，请检查设备是否已连接、地址是否正确。</source>
-        <translation>%1 没有应答，请检查设备是否已连接、地址是否正确。</translation>
-    </message>
-    <message>
         <source>标题最多%1字节，超出的部分已截去</source>
         <translation>标题最多%1字节，超出的部分已截去</translation>
     </message>
@@ -1926,6 +1949,10 @@
     <message>
         <source>摄像机拒绝了请求，或回复不完整、过长</source>
         <translation>摄像机拒绝了请求，或回复不完整、过长</translation>
+    </message>
+    <message>
+        <source>读取摄像机现有的隐私遮挡失败，新的遮挡区域没有保存。请检查连接后重新保存。</source>
+        <translation>读取摄像机现有的隐私遮挡失败，新的遮挡区域没有保存。请检查连接后重新保存。</translation>
     </message>
 </context>
 <context>
@@ -1969,6 +1996,10 @@
     <message>
         <source>预留</source>
         <translation>预留</translation>
+    </message>
+    <message>
+        <source>%1 秒（超出范围）</source>
+        <translation>%1 秒（超出范围）</translation>
     </message>
 </context>
 <context>

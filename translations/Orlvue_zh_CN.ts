@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="en">
 <context>
+    <name>LoginTexts</name>
+    <message>
+        <source>%1 refused the user name or password: check them and enter them again.</source>
+        <translation>%1 拒绝了用户名或密码，请检查后重新输入。</translation>
+    </message>
+    <message>
+        <source>%1 answered the log-in with an error (HTTP %2): try again later, or check the camera.</source>
+        <translation>%1 对登录的应答是错误（HTTP %2），请稍后重试或检查设备。</translation>
+    </message>
+    <message>
+        <source>%1 refused the connection: nothing takes log-ins at port %2. Check the address and the camera.</source>
+        <translation>%1 拒绝了连接：端口 %2 上没有登录服务，请检查地址和设备。</translation>
+    </message>
+    <message>
+        <source>The answer from %1 at port %2 is not a camera's answer to a log-in: check the address and the port.</source>
+        <translation>%1 在端口 %2 上的应答不是摄像机的登录应答，请检查地址和端口。</translation>
+    </message>
+    <message>
+        <source>No answer from %1 at port %2: check that the camera is on and the address is right.</source>
+        <translation>%1 没有应答（端口 %2），请检查设备是否已连接、地址是否正确。</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>MainWindow</source>
@@ -42,24 +65,12 @@
         <translation>保持宽高比</translation>
     </message>
     <message>
-        <source>PTZ command not sent: the camera refused the log-in.</source>
-        <translation>云台命令未发送：摄像机拒绝登录。</translation>
-    </message>
-    <message>
-        <source>PTZ command not sent: the camera does not answer.</source>
-        <translation>云台命令未发送：摄像机无应答。</translation>
-    </message>
-    <message>
         <source>Connecting to %1 ...</source>
         <translation>正在连接 %1 ...</translation>
     </message>
     <message>
         <source>The camera at %1 refused the log-in: check the user name and password.</source>
         <translation>摄像机 %1 拒绝登录：请检查用户名和密码。</translation>
-    </message>
-    <message>
-        <source>No answer from %1 at port %2: check the address and that the camera is on.</source>
-        <translation>%1 的端口 %2 无应答：请检查地址以及摄像机是否已开机。</translation>
     </message>
     <message>
         <source>The camera at %1 takes no stream connection at port %2; trying again.</source>
@@ -80,6 +91,10 @@
     <message>
         <source>The camera at %1 sends pictures of %2 × %3 in %4 %5-bit: holding %6 of them is beyond what this viewer decodes.</source>
         <translation>摄像机 %1 发送的画面为 %2 × %3、%4、%5 位：需同时保留 %6 幅，超出本程序的解码范围。</translation>
+    </message>
+    <message>
+        <source>PTZ command not sent: %1</source>
+        <translation>云台命令未发送：%1</translation>
     </message>
 </context>
 <context>

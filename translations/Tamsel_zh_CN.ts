@@ -227,14 +227,6 @@
         <translation>字体族数量 %1 超出了数据长度</translation>
     </message>
     <message>
-        <source>a label holds at most %1 items</source>
-        <translation>一个标签最多包含 %1 个项目</translation>
-    </message>
-    <message>
-        <source>the QR codes would take more than %1 pixels</source>
-        <translation>二维码将占用超过 %1 个像素</translation>
-    </message>
-    <message>
         <source>Record %1 at byte %2 is refused: %3.</source>
         <translation>位于字节 %2 的第 %1 条记录被拒绝：%3。</translation>
     </message>
@@ -259,14 +251,6 @@
         <translation>剪贴板中有 %1 个字符的文本；标签最多接受 %2 个。</translation>
     </message>
     <message>
-        <source>a text of %1 characters is longer than %2</source>
-        <translation>一段 %1 个字符的文本超过了 %2 个字符</translation>
-    </message>
-    <message>
-        <source>the texts would hold more than %1 characters</source>
-        <translation>文本合计将超过 %1 个字符</translation>
-    </message>
-    <message>
         <source>it is a folder</source>
         <translation>它是一个文件夹</translation>
     </message>
@@ -281,6 +265,26 @@
     <message>
         <source>permission denied</source>
         <translation>权限不足</translation>
+    </message>
+    <message>
+        <source>a name of %1 characters is longer than %2</source>
+        <translation>%1 个字符的名称超过了 %2 个字符</translation>
+    </message>
+    <message>
+        <source>a label holds at most %1 items; this one would hold %2</source>
+        <translation>一个标签最多容纳 %1 个项目；此标签将有 %2 个</translation>
+    </message>
+    <message>
+        <source>the QR codes of a label take at most %1 pixels; these would take %2</source>
+        <translation>一个标签的二维码最多占用 %1 个像素；这些二维码将占用 %2 个</translation>
+    </message>
+    <message>
+        <source>a text holds at most %1 characters; this one has %2</source>
+        <translation>一个文本最多容纳 %1 个字符；此文本有 %2 个</translation>
+    </message>
+    <message>
+        <source>the texts of a label hold at most %1 characters; these would hold %2</source>
+        <translation>一个标签的文本最多容纳 %1 个字符；这些文本将有 %2 个</translation>
     </message>
 </context>
 <context>
@@ -593,6 +597,18 @@
         <source>These items lie outside the page, wholly or in part, and would be cut:</source>
         <translation>以下项目全部或部分位于页面之外，打印时会被裁掉：</translation>
     </message>
+    <message>
+        <source>Nothing was added: %1.</source>
+        <translation>未添加任何内容：%1。</translation>
+    </message>
+    <message>
+        <source>Nothing was pasted: %1</source>
+        <translation>未粘贴任何内容：%1</translation>
+    </message>
+    <message>
+        <source>Nothing was pasted: %1.</source>
+        <translation>未粘贴任何内容：%1。</translation>
+    </message>
 </context>
 <context>
     <name>PenWidget</name>
@@ -719,12 +735,36 @@
         <source>Width and height must be positive and at most %1 mm.</source>
         <translation>宽度和高度必须为正数且不超过 %1 毫米。</translation>
     </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Failed to save %1: %2</source>
+        <translation>保存 %1 失败：%2</translation>
+    </message>
 </context>
 <context>
     <name>QRCodeItem</name>
     <message>
         <source>QR barcode:</source>
         <translation>二维码：</translation>
+    </message>
+    <message>
+        <source>The QR code keeps its size: %1.</source>
+        <translation>二维码保持原尺寸：%1。</translation>
+    </message>
+    <message>
+        <source>its width and height are 0 to %1 pixels</source>
+        <translation>其宽度和高度为 0 到 %1 像素</translation>
+    </message>
+    <message>
+        <source>The QR code keeps its text: %1.</source>
+        <translation>二维码保持原文本：%1。</translation>
+    </message>
+    <message>
+        <source>No QR code can hold %1: the code stays blank, and the label cannot be printed, until the text is shorter.</source>
+        <translation>二维码无法容纳 %1：在文本缩短之前，二维码保持空白，标签无法打印。</translation>
     </message>
 </context>
 <context>
@@ -774,6 +814,14 @@
     <message>
         <source>Add</source>
         <translation>添加</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>The text is not taken: %1.</source>
+        <translation>文本未被采用：%1。</translation>
     </message>
 </context>
 <context>

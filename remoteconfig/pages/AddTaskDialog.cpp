@@ -1,8 +1,10 @@
 #include "pages/AddTaskDialog.h"
 
+#include "session/PageFields.h"
 #include "session/XvSDKInstance.h"
 #include "ui_AddTaskDialog.h"
 
+#include <QCheckBox>
 #include <QPushButton>
 
 #include <algorithm>
@@ -20,6 +22,8 @@ AddTaskDialog::AddTaskDialog(XvSDKInstance *session, QWidget *parent)
     m_ui->setupUi(this);
     m_ui->tipLabel->setStyleSheet(QStringLiteral("font:bold; color:red"));
     connect(m_ui->alarmPushButton, SIGNAL(clicked()), this, SLOT(playAlarm()));
+    // A time of day ends at 23:59:59; the end of the day is chosen apart.
+    connect(m_ui->endOfDayCheckBox, &QCheckBox::toggled, m_ui->endTimeEdit, &QWidget::setDisabled);
 }
 
 AddTaskDialog::~AddTaskDialog() = default;
@@ -45,8 +49,9 @@ void AddTaskDialog::setTaskManager(ShieldTaskManager *manager)
         const int area = m_ui->roiComboBox->currentIndex();
         for (auto task = manager->tasks.crbegin(); task != manager->tasks.crend(); ++task) {
             if (task->area == area && area >= 0) {
-                // A task read from the camera may carry no valid time; it then counts as midnight.
-                begin = (task->disarmTime.isValid() ? task->disarmTime : QTime(0, 0, 0)).addSecs(1);
+                // The camera's seconds, also the end of the day or a time outside it, wrap at midnight.
+                begin = remoteconfig::timeOfDay(
+                    ShieldTaskManager::disarmSecondsOf(*task) % ShieldTaskManager::kDaySeconds + 1);
                 break;
             }
         }
@@ -78,6 +83,10 @@ ShieldTask AddTaskDialog::task() const
     task.alarmTone = m_ui->toneTypeComboBox->currentData().toUInt();
     task.armTime = m_ui->beginTimeEdit->time();
     task.disarmTime = m_ui->endTimeEdit->time();
+    if (m_ui->endOfDayCheckBox->isChecked()) {
+        task.disarmTime = remoteconfig::timeOfDay(ShieldTaskManager::kDaySeconds);
+        task.disarmSeconds = ShieldTaskManager::kDaySeconds;
+    }
     task.weekdays = m_ui->weekdayComboBox->currentData().toInt();
     return task;
 }

@@ -27,7 +27,7 @@ public:
     // follows the newest task of the preselected (last) area, else 00:00:00; the end lies 28799 s later, wrapping at
     // midnight. Repeat types are listed in the manager's fixed order.
     void setTaskManager(ShieldTaskManager *manager);
-    // The task as the controls hold it; area -1 when there is no area.
+    // The task as the controls hold it; area -1 when there is no area. The end-of-day box ends it at 86400 s.
     ShieldTask task() const;
 
 public slots:

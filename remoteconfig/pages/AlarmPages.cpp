@@ -19,8 +19,8 @@
 using remoteconfig::codeEntry;
 using remoteconfig::codeOf;
 using remoteconfig::floatOf;
-using remoteconfig::secondsOfDay;
 using remoteconfig::timeOfDay;
+using remoteconfig::timeValue;
 using remoteconfig::wordOf;
 
 namespace {
@@ -228,8 +228,9 @@ void AlarmPages::dutyRatioChanged(int value)
     QComboBox *lightType = m_ui->cbxLightDeviceLightType;
     const int lamp = lightType->currentIndex();
     if (lamp >= 0) {
+        // A lamp's ratio beyond the slider's range shows bounded and stays the lamp's until the user moves it.
         QSize values = lightType->itemData(lamp).toSize();
-        values.setHeight(value);
+        values.setHeight(remoteconfig::sliderValue(m_ui->sldLightDeviceDutyRatio, values.height()));
         lightType->setItemData(lamp, values);
     }
     m_ui->lblLightDeviceDutyRatio->setText(tr("光照亮度(%1%)").arg(value));
@@ -289,8 +290,8 @@ void AlarmPages::saveLightDevice()
     config->lightAdjustSensitivity.item.current =
         powerOfTwoValue(autoAdjust->value(), sliderIndex(autoAdjust, loaded.lightAdjustSensitivity.item.current),
                         loaded.lightAdjustSensitivity.item.current);
-    config->nightStart.item.current = secondsOfDay(m_ui->tmLightDeviceNightStartTime->time());
-    config->nightStop.item.current = secondsOfDay(m_ui->tmLightDeviceNightStopTime->time());
+    config->nightStart.item.current = timeValue(m_ui->tmLightDeviceNightStartTime, loaded.nightStart.item.current);
+    config->nightStop.item.current = timeValue(m_ui->tmLightDeviceNightStopTime, loaded.nightStop.item.current);
 
     if (write(PARAM_LIGHT, *config, QT_TR_NOOP("设置灯源配置失败"), tr("正在提交灯光设置，请稍后..."), 5000))
         m_light.commit(*config);
@@ -455,7 +456,8 @@ void AlarmPages::saveHumanoidRecognition()
         return;
 
     records->humanoid.enabled.current = m_ui->gbxHumanoidRecognition->isChecked() ? 1 : 0;
-    records->humanoid.sensitivity.item.current = m_ui->spbHRSensitivity->value();
+    records->humanoid.sensitivity.item.current =
+        remoteconfig::spinValue(m_ui->spbHRSensitivity, records->humanoid.sensitivity.item.current);
     if (write(PARAM_HUMANOID, records->humanoid, QT_TR_NOOP("设置人形侦测配置失败"), tr("正在设置布防区域，请等待..."),
               15000))
         m_humanoid.commit(*records);

@@ -1,9 +1,12 @@
 #include "pages/ComboEntries.h"
 
 #include "session/ControlAssignmentGroup.h"
+#include "session/PageFields.h"
 
+#include <QAbstractSlider>
 #include <QComboBox>
 #include <QSpinBox>
+#include <QTimeEdit>
 
 namespace remoteconfig {
 
@@ -18,6 +21,12 @@ int formEntries(const QComboBox *combo)
             return i;
     }
     return combo->count();
+}
+
+// What a bounded control shows of loaded is loaded bounded to its range.
+int shownOrLoaded(int shown, int minimum, int maximum, int loaded)
+{
+    return shown == qBound(minimum, loaded, maximum) ? loaded : shown;
 }
 
 } // namespace
@@ -72,7 +81,18 @@ void fillCode(ControlAssignmentGroup *group, QComboBox *combo, int current, int 
 
 int spinValue(const QSpinBox *box, int loaded)
 {
-    return box->value() == qBound(box->minimum(), loaded, box->maximum()) ? loaded : box->value();
+    return shownOrLoaded(box->value(), box->minimum(), box->maximum(), loaded);
+}
+
+int sliderValue(const QAbstractSlider *slider, int loaded)
+{
+    return shownOrLoaded(slider->value(), slider->minimum(), slider->maximum(), loaded);
+}
+
+int32_t timeValue(const QTimeEdit *edit, int32_t loaded)
+{
+    const QTime shown = edit->time();
+    return shown == timeOfDay(loaded) ? loaded : secondsOfDay(shown);
 }
 
 } // namespace remoteconfig

@@ -3,9 +3,13 @@
 // the camera holds and a save writes it back unchanged. Such entries follow the form's own entries.
 #pragma once
 
+#include <cstdint>
+
 class ControlAssignmentGroup;
+class QAbstractSlider;
 class QComboBox;
 class QSpinBox;
+class QTimeEdit;
 
 namespace remoteconfig {
 
@@ -28,5 +32,10 @@ void fillCode(ControlAssignmentGroup *group, QComboBox *combo, int current, int 
 // A spin box still showing what the load put into it gives the camera's own value back, also when that lay outside
 // the box's range and shows clamped.
 int spinValue(const QSpinBox *box, int loaded);
+// The same for a slider.
+int sliderValue(const QAbstractSlider *slider, int loaded);
+// The same for a time edit and seconds after midnight: the end of the day (86400) or a time outside the day, which a
+// time of day shows wrapped, goes back as the camera held it.
+int32_t timeValue(const QTimeEdit *edit, int32_t loaded);
 
 } // namespace remoteconfig

@@ -3,6 +3,7 @@
 
 #include "media/VlcWidgetVideo.h"
 #include "pages/AddTaskDialog.h"
+#include "pages/ComboEntries.h"
 #include "session/ControlAssignmentGroup.h"
 #include "session/PageFields.h"
 #include "session/PageRecord.h"
@@ -99,8 +100,9 @@ void CoverDetectionWidget::save()
     if (!block)
         return;
     block->enabled.current = m_ui->coverDetectionGroupBox->isChecked() ? 1 : 0;
-    block->sensitivity.item.current = m_ui->sensLevelSlider->value();
-    block->threshold.item.current = m_ui->thresholdSlider->value();
+    // Values outside a slider's range show bounded; what the user left alone goes back as the camera held it.
+    block->sensitivity.item.current = remoteconfig::sliderValue(m_ui->sensLevelSlider, block->sensitivity.item.current);
+    block->threshold.item.current = remoteconfig::sliderValue(m_ui->thresholdSlider, block->threshold.item.current);
     block->warningLight.current = m_ui->alarmLightsCheckBox->isChecked() ? 1 : 0;
     block->promptTone.current = m_ui->toneBroadcastCheckBox->isChecked() ? 1 : 0;
     setPercent(block->left, m_regionTopLeft.x());

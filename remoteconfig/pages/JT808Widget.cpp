@@ -85,6 +85,9 @@ void JT808Widget::load()
     }
     using remoteconfig::quoted;
     QStringList notes;
+    if (!reply.missing.isEmpty())
+        qDebug("JT808 reply without %s: read as false, 0 or empty",
+               qPrintable(reply.missing.join(QStringLiteral(", "))));
 
     m_ui->jt808GroupBox->setChecked(reply.enabled);
     m_cameraHost = reply.serverHost;
@@ -95,7 +98,9 @@ void JT808Widget::load()
             tr("服务器地址“%1”不是IPv4地址，无法在此显示；不修改地址时保存将保留它").arg(quoted(m_cameraHost)));
         m_ui->serverHostWidget->setToolTip(quoted(m_cameraHost));
     }
-    setNumber(m_ui->serverPortSpinBox, m_ui->serverPortLabel, reply.serverPort, &notes);
+    // A port the camera left out is the box's 1, with nothing of the camera's to tell about.
+    setNumber(m_ui->serverPortSpinBox, m_ui->serverPortLabel, reply.serverPort,
+              reply.missing.contains(QLatin1String("server_port")) ? nullptr : &notes);
     m_ui->plateNumberLineEdit->setText(reply.plateNumber);
     if (reply.plateNumber.size() > m_ui->plateNumberLineEdit->maxLength())
         notes.append(tr("车牌号“%1”超过%2个字符，保存时将只保留前%2个")
@@ -133,7 +138,7 @@ void JT808Widget::setNumber(QSpinBox *box, QLabel *label, qint64 number, QString
 {
     // A number the camera gave outside the box's range is clamped, and the user told.
     box->setValue(int(qBound<qint64>(box->minimum(), number, box->maximum())));
-    if (box->value() != number)
+    if (notes && box->value() != number)
         notes->append(tr("%1: 摄像机的值%2超出范围，保存时将改为%3").arg(label->text()).arg(number).arg(box->value()));
 }
 

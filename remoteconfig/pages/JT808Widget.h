@@ -4,10 +4,11 @@
 //
 // Saving is possible only after the settings were read. The server address the camera gave is sent back as it came
 // (also a host name, which the dotted-quad editor cannot show) unless the user edits it; an edited address must be a
-// whole dotted quad. A plate colour without an entry of its own is shown and written back as received. A failed
-// read is told on the page, and so is a reply that lacks a key the page writes or whose keys are not of their types
-// ("enabled" not true or false, a number that is text, ...), after which the page cannot save. A refused write is
-// told in a box and not followed by the wait.
+// whole dotted quad. A plate colour without an entry of its own is shown and written back as received. A key the
+// camera leaves out reads as false, 0 or an empty text, and a save writes that. A failed read is told on the page,
+// and so is a reply that holds none of the page's keys or whose keys are not of their types ("enabled" not true or
+// false, a number that is text, ...), after which the page cannot save. A refused write is told in a box and not
+// followed by the wait.
 #pragma once
 
 #include <QPointer>
@@ -38,6 +39,7 @@ public slots:
 
 private:
     void fillPlateColors();
+    // Shows number clamped to the box's range; a clamp is noted in *notes (when given).
     void setNumber(QSpinBox *box, QLabel *label, qint64 number, QStringList *notes);
     void showStatus(const QString &text);
 

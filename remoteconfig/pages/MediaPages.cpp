@@ -66,6 +66,9 @@ MediaPages::MediaPages(PageHost &host, Ui::RemoteConfigDialog *ui)
     constexpr int titleBytes = int(sizeof(OsdUnit::text)) - 1;
     auto *limit = new Utf8LimitValidator(titleBytes, m_ui->edtTitleText);
     m_ui->edtTitleText->setValidator(limit);
+    // The bytes bound the text: a character limit of the same number would stop typing before the validator sees
+    // the key, without the note.
+    m_ui->edtTitleText->setMaxLength(32767);
     m_titleCutNote->setObjectName(QStringLiteral("titleCutLabel"));
     m_titleCutNote->setText(tr("标题最多%1字节，超出的部分已截去").arg(titleBytes));
     m_titleCutNote->hide();
@@ -478,6 +481,14 @@ void MediaPages::saveVideoMask()
     // Without the camera's masks read, a save would erase them.
     if (!m_masks)
         return;
+    // What a refused write gives back: the camera's masks right before this save, which another client may have
+    // changed since the page was read.
+    const auto held = read<VideoMaskConfig>(PARAM_VIDEO_MASK, "获取视频遮盖配置失败");
+    if (!held) {
+        remoteconfig::tellRefusal(m_host.pageWindow(),
+                                  tr("读取摄像机现有的隐私遮挡失败，新的遮挡区域没有保存。请检查连接后重新保存。"));
+        return;
+    }
     // The camera takes the masks in two writes: all cleared, then the four slots.
     if (!write(PARAM_VIDEO_MASK, VideoMaskConfig{}, QT_TR_NOOP("清理视频遮盖配置失败")))
         return;
@@ -501,7 +512,7 @@ void MediaPages::saveVideoMask()
     }
     // The camera was left without masks: it gets back those it held, and the box tells which it holds now. The page
     // keeps the user's masks for another save.
-    const bool restored = remoteconfig::sendRecord(path(), PARAM_VIDEO_MASK, &*m_masks, int(sizeof(VideoMaskConfig)),
+    const bool restored = remoteconfig::sendRecord(path(), PARAM_VIDEO_MASK, held.get(), int(sizeof(VideoMaskConfig)),
                                                    "恢复视频遮盖配置失败", wait);
     remoteconfig::tellRefusal(
         m_host.pageWindow(),

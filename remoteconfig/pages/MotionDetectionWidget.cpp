@@ -1,6 +1,7 @@
 #include "pages/MotionDetectionWidget.h"
 #include "ui_MotionDetectionWidget.h"
 
+#include "pages/ComboEntries.h"
 #include "session/ControlAssignmentGroup.h"
 #include "session/PageFields.h"
 #include "session/PageRecord.h"
@@ -15,7 +16,9 @@
 #include <cstring>
 
 using remoteconfig::secondsOfDay;
+using remoteconfig::spinValue;
 using remoteconfig::timeOfDay;
+using remoteconfig::timeValue;
 
 namespace {
 
@@ -35,8 +38,21 @@ const RepeatType kRepeatTypes[] = {{2, QT_TRANSLATE_NOOP("MotionDetectionWidget"
 
 const int kRegionSizes = 12;
 const QString kTimeFormat = QStringLiteral("hh:mm:ss");
+// A time cell's seconds as the camera takes them: also the end of the day or a time outside it, which its text
+// cannot give back.
+const int kSecondsRole = Qt::UserRole;
+const char *const kShownTime = "shownTime";
+
+// A time cell's seconds: those it holds while its text still shows them, else the time of its text.
+qint32 cellSeconds(const QString &text, const QVariant &seconds)
+{
+    if (seconds.isValid() && text == ShieldTaskManager::timeText(seconds.toInt()))
+        return seconds.toInt();
+    return secondsOfDay(QTime::fromString(text, Qt::TextDate));
+}
 
 // The period table's start and end cells are edited in a time editor, so that they never hold anything but a time.
+// An editor closed without a change leaves the cell, and its seconds, as they were.
 class TimeCellDelegate : public QStyledItemDelegate
 {
 public:
@@ -50,13 +66,31 @@ public:
     }
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
-        static_cast<QTimeEdit *>(editor)->setTime(QTime::fromString(index.data().toString(), Qt::TextDate));
+        auto *time = static_cast<QTimeEdit *>(editor);
+        time->setTime(timeOfDay(cellSeconds(index.data().toString(), index.data(kSecondsRole))));
+        time->setProperty(kShownTime, time->time());
     }
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
-        model->setData(index, static_cast<QTimeEdit *>(editor)->time().toString(Qt::TextDate));
+        const QTime time = static_cast<QTimeEdit *>(editor)->time();
+        if (time == editor->property(kShownTime).toTime())
+            return;
+        model->setData(index, ShieldTaskManager::timeText(secondsOfDay(time)));
+        model->setData(index, secondsOfDay(time), kSecondsRole);
     }
 };
+
+QTableWidgetItem *timeCell(qint32 seconds)
+{
+    auto *cell = new QTableWidgetItem(ShieldTaskManager::timeText(seconds));
+    cell->setData(kSecondsRole, seconds);
+    return cell;
+}
+
+qint32 secondsOf(const QTableWidgetItem *cell)
+{
+    return cell ? cellSeconds(cell->text(), cell->data(kSecondsRole)) : 0;
+}
 
 } // namespace
 
@@ -182,8 +216,7 @@ void MotionDetectionWidget::load()
         if (period.enabled.current <= 0)
             continue;
         const auto repeatType = quint32(period.repeat.item.current);
-        addPeriodRow({repeatTypeName(repeatType), repeatType, timeOfDay(period.begin.item.current),
-                      timeOfDay(period.end.item.current)});
+        addPeriodRow({repeatTypeName(repeatType), repeatType, period.begin.item.current, period.end.item.current});
         const int used = m_ui->segmentComboBox->findData(int(repeatType));
         if (used >= 0)
             m_ui->segmentComboBox->removeItem(used);
@@ -199,16 +232,18 @@ void MotionDetectionWidget::save()
     MotionDetectionConfig *block = m_loaded && m_session ? m_session->motionDetection() : nullptr;
     if (!block || !grid)
         return;
+    // Values outside a control's range show bounded; what the user left alone goes back as the camera held it.
     block->enabled.current = m_ui->motionDetectionGroupBox->isChecked() ? 1 : 0;
-    block->daySensitivity.item.current = m_ui->daySensitivitySpinBox->value();
-    block->dayThreshold.item.current = m_ui->dayThresholdSpinBox->value();
+    block->daySensitivity.item.current = spinValue(m_ui->daySensitivitySpinBox, block->daySensitivity.item.current);
+    block->dayThreshold.item.current = spinValue(m_ui->dayThresholdSpinBox, block->dayThreshold.item.current);
     block->warningLight.current = m_ui->alarmLightsCheckBox->isChecked() ? 1 : 0;
     block->promptTone.current = m_ui->toneBroadcastCheckBox->isChecked() ? 1 : 0;
     block->nightEnabled.current = m_ui->nightGroupBox->isChecked() ? 1 : 0;
-    block->nightSensitivity.item.current = m_ui->nightSensitivitySpinBox->value();
-    block->nightThreshold.item.current = m_ui->nightThresholdSpinBox->value();
-    block->night.begin.item.current = secondsOfDay(m_ui->nightStartTimeEdit->time());
-    block->night.end.item.current = secondsOfDay(m_ui->nightEndTimeEdit->time());
+    block->nightSensitivity.item.current =
+        spinValue(m_ui->nightSensitivitySpinBox, block->nightSensitivity.item.current);
+    block->nightThreshold.item.current = spinValue(m_ui->nightThresholdSpinBox, block->nightThreshold.item.current);
+    block->night.begin.item.current = timeValue(m_ui->nightStartTimeEdit, block->night.begin.item.current);
+    block->night.end.item.current = timeValue(m_ui->nightEndTimeEdit, block->night.end.item.current);
 
     std::memset(block->grid, 1, sizeof block->grid);
     int rows = 0;
@@ -227,11 +262,9 @@ void MotionDetectionWidget::save()
         ArmingPeriod &period = block->schedule[row];
         period.enabled.current = 1;
         const QTableWidgetItem *name = m_ui->tableWidget->item(row, 0);
-        const QTableWidgetItem *start = m_ui->tableWidget->item(row, 1);
-        const QTableWidgetItem *end = m_ui->tableWidget->item(row, 2);
         period.repeat.item.current = name ? name->data(Qt::UserRole).toInt() : 0;
-        period.begin.item.current = secondsOfDay(QTime::fromString(start ? start->text() : QString(), Qt::TextDate));
-        period.end.item.current = secondsOfDay(QTime::fromString(end ? end->text() : QString(), Qt::TextDate));
+        period.begin.item.current = secondsOf(m_ui->tableWidget->item(row, 1));
+        period.end.item.current = secondsOf(m_ui->tableWidget->item(row, 2));
     }
     // A refusal leaves the controls as the user set them, to be sent again.
     if (!m_session->saveMotionDetection())
@@ -259,7 +292,8 @@ void MotionDetectionWidget::addFortification()
     if (index < 0)
         return;
     addPeriodRow({m_ui->segmentComboBox->currentText(), m_ui->segmentComboBox->currentData(Qt::UserRole).toUInt(),
-                  m_ui->fortificationStartTimeEdit->time(), m_ui->fortificationEndTimeEdit->time()});
+                  secondsOfDay(m_ui->fortificationStartTimeEdit->time()),
+                  secondsOfDay(m_ui->fortificationEndTimeEdit->time())});
     m_ui->segmentComboBox->removeItem(index);
     updateUi();
 }
@@ -273,8 +307,8 @@ void MotionDetectionWidget::addPeriodRow(const PeriodRow &row)
     name->setData(Qt::UserRole, int(row.repeatType));
     name->setTextAlignment(Qt::AlignCenter);
     table->setItem(at, 0, name);
-    table->setItem(at, 1, new QTableWidgetItem(row.start.toString(Qt::TextDate)));
-    table->setItem(at, 2, new QTableWidgetItem(row.end.toString(Qt::TextDate)));
+    table->setItem(at, 1, timeCell(row.start));
+    table->setItem(at, 2, timeCell(row.end));
 }
 
 void MotionDetectionWidget::removeFortification()

@@ -24,12 +24,12 @@ class MotionDetectionWidget : public QWidget
 {
     Q_OBJECT
 public:
-    // One row of the period table.
+    // One row of the period table; times in seconds after midnight, as the camera holds them.
     struct PeriodRow {
         QString name;
         quint32 repeatType;
-        QTime start;
-        QTime end;
+        qint32 start;
+        qint32 end;
     };
 
     MotionDetectionWidget(XvSDKInstance *session, QWidget *parent = nullptr);

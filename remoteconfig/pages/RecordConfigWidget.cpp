@@ -85,6 +85,9 @@ void RecordConfigWidget::load()
     } else if (!remoteconfig::readRecordConfig(config, &current, &why)) {
         notes.append(tr("录像配置无法读取，不能保存：%1").arg(why));
     } else {
+        if (!current.missing.isEmpty())
+            qDebug("Recording configuration without %s: read as false, 0 or empty",
+                   qPrintable(current.missing.join(QStringLiteral(", "))));
         showConfig(current);
         m_ui->savePushButton->setEnabled(true);
         if (current.durationsNotShown > 0)

@@ -1,9 +1,9 @@
 // The recording configuration page: what the camera does when its memory card is full, how long one file lasts,
 // which stream and container it records and whether with sound, and the card's usage. It reads storage (JSON
 // command 50), the configuration (52) and its defaults (54) once, and writes the configuration (53) on "保存",
-// which is possible only after the configuration was read whole (every key it writes, of its type and range).
-// "默认参数" puts the defaults into the controls. Reads that fail, or replies the page cannot read, are told on the
-// page.
+// which is possible only after the configuration was read (a key the camera leaves out reads as false or 0, every
+// key given of its type and range). "默认参数" puts the defaults into the controls. Reads that fail, or replies the
+// page cannot read (also one that holds none of its keys), are told on the page.
 #pragma once
 
 #include <QPointer>

@@ -131,6 +131,9 @@ void RecordScheduleWidget::read(bool defaults)
         notes.append(defaults ? tr("默认录像计划无法读取：%1").arg(why)
                               : tr("录像计划无法读取，不能保存：%1").arg(why));
     } else {
+        if (!schedule.missing.isEmpty())
+            qDebug("Recording schedule without %s: read as false or a day without ranges",
+                   qPrintable(schedule.missing.join(QStringLiteral(", "))));
         m_ui->groupBox->setChecked(schedule.enabled);
         notes = applySchedule(schedule);
         if (!defaults) {

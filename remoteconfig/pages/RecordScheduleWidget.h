@@ -1,8 +1,8 @@
 // The weekly recording schedule page: the plan's switch and one 24-hour ruler per day with up to five recording
 // ranges, read with JSON command 55 (57: the camera's defaults) and written with 56. Saving is possible only after
-// the schedule was read; a failed read, a reply the page cannot read (not an object, a key the page writes missing,
-// keys not of their types), and ranges from the camera that cannot be shown as they are, are told to the user on the
-// page; a refused write is told in a box.
+// the schedule was read (a day the camera leaves out is a day without ranges); a failed read, a reply the page cannot
+// read (not an object, none of the page's keys, keys not of their types), and ranges from the camera that cannot be
+// shown as they are, are told to the user on the page; a refused write is told in a box.
 #pragma once
 
 #include <QHash>

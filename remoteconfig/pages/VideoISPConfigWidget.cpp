@@ -1,6 +1,7 @@
 #include "pages/VideoISPConfigWidget.h"
 #include "ui_VideoISPConfigWidget.h"
 
+#include "pages/ComboEntries.h"
 #include "session/ControlAssignmentGroup.h"
 #include "session/PageRecord.h"
 #include "session/XvSDKInstance.h"
@@ -19,7 +20,8 @@ LevelMode levelMode(const ImageLevelSetting &setting)
     return setting.automatic.current != 0 ? Automatic : Manual;
 }
 
-void storeLevel(ImageLevelSetting &setting, int mode, int level)
+// The level goes back as the camera held it unless the user changed it.
+void storeLevel(ImageLevelSetting &setting, int mode, const QSpinBox *level)
 {
     switch (mode) {
     case Disabled:
@@ -32,7 +34,7 @@ void storeLevel(ImageLevelSetting &setting, int mode, int level)
     case Manual:
         setting.enabled.current = 1;
         setting.automatic.current = 0;
-        setting.level.item.current = level;
+        setting.level.item.current = remoteconfig::spinValue(level, setting.level.item.current);
         break;
     default:
         break;
@@ -123,21 +125,23 @@ void VideoISPConfigWidget::save()
     VideoCaptureConfig *block = m_loaded && m_session ? m_session->videoCapture() : nullptr;
     if (!block)
         return;
-    block->brightness.item.current = m_ui->spbBrightness->value();
-    block->contrast.item.current = m_ui->spbContrast->value();
-    block->saturation.item.current = m_ui->spbSaturation->value();
-    block->sharpness.item.current = m_ui->spbSharpness->value();
-    block->backlight.item.current = m_ui->spbBacklight->value();
+    // Values outside a control's range show bounded; what the user left alone goes back as the camera held it.
+    const struct {
+        const QSpinBox *spinBox;
+        ParamRange &field;
+    } spinBoxes[] = {{m_ui->spbBrightness, block->brightness},  {m_ui->spbContrast, block->contrast},
+                     {m_ui->spbSaturation, block->saturation},  {m_ui->spbSharpness, block->sharpness},
+                     {m_ui->spbBacklight, block->backlight},    {m_ui->spbAEStep, block->aeStep},
+                     {m_ui->spbAETolerance, block->aeTolerance}};
+    for (const auto &row : spinBoxes)
+        row.field.item.current = remoteconfig::spinValue(row.spinBox, row.field.item.current);
     if (m_ui->cbxVideoStandard->currentIndex() >= 0)
         block->videoStandard.item.current = m_ui->cbxVideoStandard->currentData().toInt();
     block->hFlip.current = m_ui->ckbHFlip->isChecked() ? 1 : 0;
     block->vFlip.current = m_ui->ckbVFlip->isChecked() ? 1 : 0;
     block->preventExposure.current = m_ui->ckbPreventExposure->isChecked() ? 1 : 0;
-    block->aeStep.item.current = m_ui->spbAEStep->value();
-    block->aeTolerance.item.current = m_ui->spbAETolerance->value();
-    storeLevel(block->imageWdr, m_ui->cbxAdvancedAttrImageWdr->currentIndex(), m_ui->imageWdrSpinBox->value());
-    storeLevel(block->threeDimDenoise, m_ui->threeDimDenoiseComboBox->currentIndex(),
-               m_ui->threeDimDenoiseSpinBox->value());
+    storeLevel(block->imageWdr, m_ui->cbxAdvancedAttrImageWdr->currentIndex(), m_ui->imageWdrSpinBox);
+    storeLevel(block->threeDimDenoise, m_ui->threeDimDenoiseComboBox->currentIndex(), m_ui->threeDimDenoiseSpinBox);
     // A refusal leaves the controls as the user set them, to be sent again.
     if (!m_session->saveVideoCapture())
         remoteconfig::tellRefusal(this, tr("设置视频采集参数失败！"));

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cmath>
+#include <initializer_list>
 
 namespace remoteconfig {
 
@@ -41,57 +42,62 @@ public:
     Reader(const QJsonObject &object, QString *error) : m_object(object), m_error(error) {}
 
     bool ok() const { return m_ok; }
+    // The keys asked for that were not there.
+    const QStringList &missing() const { return m_missing; }
 
-    // A missing key leaves the value as it is unless it is required.
-    void boolean(const char *key, bool *value, bool required = false)
+    // A missing key leaves the value as it is (a fault only where it is required).
+    void boolean(const char *key, bool *value)
     {
         const QJsonValue v = m_object.value(QLatin1String(key));
-        if (v.isUndefined() && !required)
+        if (absent(v, key, false))
             return;
         if (!v.isBool())
-            return mismatch(v.isUndefined() ? QCoreApplication::translate("PageReplies", "缺少“%1”")
-                                            : QCoreApplication::translate("PageReplies", "“%1”不是true或false"),
-                            key);
+            return mismatch(QCoreApplication::translate("PageReplies", "“%1”不是true或false"), key);
         *value = v.toBool();
     }
 
-    void number(const char *key, qint64 min, qint64 max, qint64 *value, bool required = false, bool *present = nullptr)
+    void number(const char *key, qint64 min, qint64 max, qint64 *value, bool required = false)
     {
         const QJsonValue v = m_object.value(QLatin1String(key));
-        if (v.isUndefined() && !required)
+        if (absent(v, key, required))
             return;
-        if (!wholeNumber(v, min, max, value)) {
-            if (v.isUndefined())
-                return mismatch(QCoreApplication::translate("PageReplies", "缺少“%1”"), key);
+        if (!wholeNumber(v, min, max, value))
             return mismatch(min < 0 ? QCoreApplication::translate("PageReplies", "“%1”不是整数")
                                     : QCoreApplication::translate("PageReplies", "“%1”不是非负整数"),
                             key);
-        }
-        if (present)
-            *present = true;
     }
 
     void integer(const char *key, int *value)
     {
-        qint64 n = 0;
-        number(key, 0, INT_MAX, &n, true);
+        qint64 n = *value;
+        number(key, 0, INT_MAX, &n);
         if (m_ok)
             *value = int(n);
     }
 
-    void text(const char *key, QString *value, bool required = false)
+    void text(const char *key, QString *value)
     {
         const QJsonValue v = m_object.value(QLatin1String(key));
-        if (v.isUndefined() && !required)
+        if (absent(v, key, false))
             return;
-        if (v.isUndefined())
-            return mismatch(QCoreApplication::translate("PageReplies", "缺少“%1”"), key);
         if (!v.isString())
             return mismatch(QCoreApplication::translate("PageReplies", "“%1”不是文本"), key);
         *value = v.toString();
     }
 
 private:
+    // True when the key is not there: noted, and a fault when it is required.
+    bool absent(const QJsonValue &v, const char *key, bool required)
+    {
+        if (!v.isUndefined())
+            return false;
+        if (required)
+            mismatch(QCoreApplication::translate("PageReplies", "缺少“%1”"), key);
+        else
+            m_missing.append(QLatin1String(key));
+        return true;
+    }
+
     void mismatch(const QString &why, const char *key = nullptr)
     {
         if (m_ok)
@@ -102,6 +108,7 @@ private:
     const QJsonObject m_object;
     QString *const m_error;
     bool m_ok = true;
+    QStringList m_missing;
 };
 
 bool isObject(const QJsonDocument &document, QString *error)
@@ -109,6 +116,17 @@ bool isObject(const QJsonDocument &document, QString *error)
     if (document.isObject())
         return true;
     *error = QCoreApplication::translate("PageReplies", "回复不是JSON对象");
+    return false;
+}
+
+// A reply without any of the page's keys tells nothing of the camera's settings: a save from it would write the
+// page's defaults over them.
+bool holdsAnyKey(const QJsonObject &object, std::initializer_list<const char *> keys, QString *error)
+{
+    for (const char *key : keys)
+        if (object.contains(QLatin1String(key)))
+            return true;
+    *error = QCoreApplication::translate("PageReplies", "回复中没有本页的任何参数");
     return false;
 }
 
@@ -145,17 +163,25 @@ bool readRecordConfig(const QJsonDocument &document, RecordConfig *config, QStri
     if (!isObject(document, error))
         return false;
     const QJsonObject object = document.object();
+    if (!holdsAnyKey(object,
+                     {"allow_overwrite", "max_record_time", "max_record_time_enum", "video_stream", "media_format",
+                      "with_audio"},
+                     error))
+        return false;
     Reader reader(object, error);
     RecordConfig read;
-    reader.boolean("allow_overwrite", &read.allowOverwrite, true);
+    reader.boolean("allow_overwrite", &read.allowOverwrite);
     reader.integer("max_record_time", &read.maxRecordTime);
     reader.integer("video_stream", &read.videoStream);
     reader.integer("media_format", &read.mediaFormat);
-    reader.boolean("with_audio", &read.withAudio, true);
+    reader.boolean("with_audio", &read.withAudio);
     if (!reader.ok())
         return false;
+    read.missing = reader.missing();
     const QJsonValue offered = object.value(QLatin1String("max_record_time_enum"));
-    if (!offered.isUndefined() && !offered.isArray()) {
+    if (offered.isUndefined())
+        read.missing.append(QStringLiteral("max_record_time_enum"));
+    else if (!offered.isArray()) {
         *error = QCoreApplication::translate("PageReplies", "“%1”不是列表").arg(QLatin1String("max_record_time_enum"));
         return false;
     }
@@ -180,27 +206,34 @@ bool readJt808Config(const QJsonDocument &document, Jt808Config *config, QString
     if (!isObject(document, error))
         return false;
     const QJsonObject object = document.object();
+    if (!holdsAnyKey(object,
+                     {"enabled", "server_host", "server_port", "plate_number", "plate_color", "terminal_id",
+                      "terminal_model", "manufacturer_id", "province_id", "city_id"},
+                     error))
+        return false;
     Reader reader(object, error);
     Jt808Config read;
-    // Every key the page writes back must be there: a default in its place would reach the camera.
-    reader.boolean("enabled", &read.enabled, true);
-    reader.text("server_host", &read.serverHost, true);
-    reader.number("server_port", -kMaxExact, kMaxExact, &read.serverPort, true);
-    reader.text("plate_number", &read.plateNumber, true);
-    reader.text("terminal_id", &read.terminalId, true);
-    reader.text("terminal_model", &read.terminalModel, true);
-    reader.text("manufacturer_id", &read.manufacturerId, true);
-    reader.number("province_id", -kMaxExact, kMaxExact, &read.provinceId, true);
-    reader.number("city_id", -kMaxExact, kMaxExact, &read.cityId, true);
+    reader.boolean("enabled", &read.enabled);
+    reader.text("server_host", &read.serverHost);
+    reader.number("server_port", -kMaxExact, kMaxExact, &read.serverPort);
+    reader.text("plate_number", &read.plateNumber);
+    reader.text("terminal_id", &read.terminalId);
+    reader.text("terminal_model", &read.terminalModel);
+    reader.text("manufacturer_id", &read.manufacturerId);
+    reader.number("province_id", -kMaxExact, kMaxExact, &read.provinceId);
+    reader.number("city_id", -kMaxExact, kMaxExact, &read.cityId);
     if (!reader.ok())
         return false;
+    read.missing = reader.missing();
     const QJsonValue color = object.value(QLatin1String("plate_color"));
     qint64 code = 0;
-    if (color.isString()) {
+    if (color.isUndefined()) {
+        read.missing.append(QStringLiteral("plate_color"));
+    } else if (color.isString()) {
         read.plateColor = color.toString();
     } else if (wholeNumber(color, -kMaxExact, kMaxExact, &code)) {
         read.plateColor = QString::number(code);
-    } else if (!color.isUndefined()) {
+    } else {
         *error = QCoreApplication::translate("PageReplies", "“%1”不是整数或文本").arg(QLatin1String("plate_color"));
         return false;
     }
@@ -213,18 +246,23 @@ bool readRecordSchedule(const QJsonDocument &document, RecordSchedule *schedule,
     if (!isObject(document, error))
         return false;
     const QJsonObject object = document.object();
+    if (!holdsAnyKey(object,
+                     {"enabled", kScheduleDayKeys[0], kScheduleDayKeys[1], kScheduleDayKeys[2], kScheduleDayKeys[3],
+                      kScheduleDayKeys[4], kScheduleDayKeys[5], kScheduleDayKeys[6]},
+                     error))
+        return false;
     Reader reader(object, error);
     RecordSchedule read;
-    reader.boolean("enabled", &read.enabled, true);
+    reader.boolean("enabled", &read.enabled);
     if (!reader.ok())
         return false;
+    read.missing = reader.missing();
     for (int day = 0; day < 7; ++day) {
         const QString key = QLatin1String(kScheduleDayKeys[day]);
         const QJsonValue value = object.value(key);
-        // A missing day would be written back empty.
         if (value.isUndefined()) {
-            *error = QCoreApplication::translate("PageReplies", "缺少“%1”").arg(key);
-            return false;
+            read.missing.append(key);
+            continue;
         }
         if (!value.isArray()) {
             *error = QCoreApplication::translate("PageReplies", "“%1”不是列表").arg(key);

@@ -71,8 +71,8 @@ void ShieldTaskManager::setArea(int index, const QPolygonF &polygon, const QColo
 QStringList ShieldTaskManager::rowTexts(const ShieldTask &task) const
 {
     return {areaName(task.area),
-            task.armTime.toString(QStringLiteral("hh:mm:ss")),
-            task.disarmTime.toString(QStringLiteral("hh:mm:ss")),
+            timeText(armSecondsOf(task)),
+            timeText(disarmSecondsOf(task)),
             repeatTypes.value(task.weekdays),
             QStringLiteral("%1").arg(task.repeatCount),
             tr("预留")};
@@ -86,6 +86,8 @@ ShieldTask ShieldTaskManager::taskOf(const ArmingPeriod &period)
     task.alarmTone = kAlarmTone;
     task.armTime = remoteconfig::timeOfDay(period.begin.item.current);
     task.disarmTime = remoteconfig::timeOfDay(period.end.item.current);
+    task.armSeconds = period.begin.item.current;
+    task.disarmSeconds = period.end.item.current;
     task.weekdays = period.repeat.item.current;
     return task;
 }
@@ -93,9 +95,28 @@ ShieldTask ShieldTaskManager::taskOf(const ArmingPeriod &period)
 void ShieldTaskManager::setPeriod(ArmingPeriod &period, const ShieldTask &task)
 {
     period.enabled.current = 1;
-    period.begin.item.current = remoteconfig::secondsOfDay(task.armTime);
-    period.end.item.current = remoteconfig::secondsOfDay(task.disarmTime);
+    period.begin.item.current = armSecondsOf(task);
+    period.end.item.current = disarmSecondsOf(task);
     period.repeat.item.current = task.weekdays;
+}
+
+qint32 ShieldTaskManager::armSecondsOf(const ShieldTask &task)
+{
+    return task.armSeconds.value_or(remoteconfig::secondsOfDay(task.armTime));
+}
+
+qint32 ShieldTaskManager::disarmSecondsOf(const ShieldTask &task)
+{
+    return task.disarmSeconds.value_or(remoteconfig::secondsOfDay(task.disarmTime));
+}
+
+QString ShieldTaskManager::timeText(qint32 seconds)
+{
+    if (seconds == kDaySeconds)
+        return QStringLiteral("24:00:00");
+    if (seconds < 0 || seconds > kDaySeconds)
+        return tr("%1 秒（超出范围）").arg(seconds);
+    return remoteconfig::timeOfDay(seconds).toString(QStringLiteral("hh:mm:ss"));
 }
 
 void ShieldTaskManager::addTask(const ShieldTask &task)

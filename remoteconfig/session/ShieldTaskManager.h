@@ -13,6 +13,8 @@
 
 #include "sdk/netsdk_records.h"
 
+#include <optional>
+
 struct ShieldArea {
     QColor defaultColor;
     QColor alarmColor;
@@ -26,6 +28,11 @@ struct ShieldTask {
     QTime armTime;
     QTime disarmTime;
     int weekdays = 0; // bit 0 Sunday .. bit 6 Saturday
+    // Seconds after midnight as they go to the camera, where a time of day cannot say them: the end of the day
+    // (86400), or what the camera held, also outside one day. While set they are written in place of armTime and
+    // disarmTime, which show the time of day they wrap to.
+    std::optional<qint32> armSeconds;
+    std::optional<qint32> disarmSeconds;
 };
 
 class ShieldTaskManager : public QObject
@@ -55,10 +62,18 @@ public:
     // The six texts of a task's table row.
     QStringList rowTexts(const ShieldTask &task) const;
 
-    // A task of an arming period: its times and weekdays, in area 0 with one repeat and the alarm tone.
+    // A task of an arming period: its times (the camera's seconds kept) and weekdays, in area 0 with one repeat and
+    // the alarm tone.
     static ShieldTask taskOf(const ArmingPeriod &period);
     // The period of a task, in use: its times and weekdays (nothing else of the period changes).
     static void setPeriod(ArmingPeriod &period, const ShieldTask &task);
+    // The seconds a task's times are on the camera.
+    static qint32 armSecondsOf(const ShieldTask &task);
+    static qint32 disarmSecondsOf(const ShieldTask &task);
+    // A time as the task lists show it: "hh:mm:ss", "24:00:00" for the end of the day, and a time outside the day as
+    // its seconds, marked as out of range.
+    static QString timeText(qint32 seconds);
+    static constexpr qint32 kDaySeconds = 24 * 3600;
 
     QPointer<QAbstractItemView> view;
     QList<ShieldArea> areas;

@@ -169,10 +169,12 @@ void VideoShow::onMouseReleased(QRect rect)
 {
     if (!canPlace())
         return;
+    // Cut to the picture as drawn, so that what shows is what a save writes.
+    const QRect drawn = rect.normalized().intersected(pictureRect());
     if (m_mode == Masks)
-        addMask(rect.normalized().intersected(pictureRect()));
+        addMask(drawn);
     else if (m_mode == Regions)
-        addRegion(rect.normalized());
+        addRegion(drawn);
 }
 
 int VideoShow::freeMaskId() const
@@ -250,6 +252,9 @@ void VideoShow::addRegion(const QRect &rect)
         m_videoWidget->regionsFull = true;
         return;
     }
+    // Nothing of it on the picture: no region.
+    if (rect.isEmpty())
+        return;
     Overlay *region = createRegion(m_roiRegions.size());
     place(region, rect);
     region->show();

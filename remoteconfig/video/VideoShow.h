@@ -7,7 +7,8 @@
 // stream's resolution, set by the owner). Until either is known (and while the video widget has no area) nothing is
 // drawn or re-placed: a percent position has no pixel place then. An overlay that is only clicked keeps its stored
 // position (a pixel place converted back would move it by rounding). An overlay drawn, moved or resized past the
-// picture stops at its edges, so that the numbers a page shows are the ones it saves. GUI thread only.
+// picture stops at its edges, so that the numbers a page shows are the ones it saves; a region drawn wholly beside
+// the picture is not added. GUI thread only.
 #pragma once
 
 #include "video/TrackerWidgetVideo.h"

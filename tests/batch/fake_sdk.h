@@ -12,7 +12,8 @@
 
 // Stands in for the cameras behind NetSDKInstance: records every search and SETNET call, and answers each
 // SETNET entry with the status given for its device ID (no answer when none is given). A search finds the
-// records in `found`; the device operations answer at once and record what they were asked.
+// records in `found` and reports `lost` answers lost; the device operations answer at once and record what they
+// were asked.
 class FakeSdk : public NetSDKInstance
 {
 public:
@@ -24,13 +25,14 @@ public:
 
     explicit FakeSdk(DeviceTableModel *model) : NetSDKInstance(model), model(model) {}
 
-    void searchDevice(const QHostAddress &bindAddress) override
+    int searchDevice(const QHostAddress &bindAddress) override
     {
         searches.append(bindAddress);
         for (DEVICE_INFO record : found) {
             record.bindAddress = bindAddress;
             model->deviceFound(record);
         }
+        return lost;
     }
 
     int setFullNetcom(const QMap<QByteArray, bool> &devices, const QHostAddress &bindAddress) override
@@ -51,7 +53,7 @@ public:
     int restore(const DEVICE_INFO &record) override { return onThisThread("restore", record); }
 
     // On pool threads.
-    int testLogin(const DEVICE_INFO &record) override
+    int testLogin(const DEVICE_INFO &record, int *) override
     {
         note("login", record.deviceId);
         return 1;
@@ -93,6 +95,7 @@ public:
     }
 
     QList<DEVICE_INFO> found;
+    int lost = 0; // answers each search reports lost
     QList<QHostAddress> searches;
     QList<Call> calls;
     QMap<QByteArray, int> statuses; // device ID -> status of its acknowledgement

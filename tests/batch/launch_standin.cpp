@@ -2,6 +2,8 @@
 // Tamsel). Appends one line to $KORVANE_STANDIN_LOG: its name and its arguments, tab-separated (tab, newline and
 // backslash escaped). Then, for NAME = its own name:
 //   KORVANE_STANDIN_HOLD_NAME=<file>   waits until that file exists (at most 60 s) before ending;
+//   KORVANE_STANDIN_ASK_NAME=<file>    takes SIGTERM as a close request that asks first: stops holding, creates
+//                                      <file>.asked and ends once <file> exists (at most 60 s), as its user answered;
 //   KORVANE_STANDIN_EXIT_NAME=<code>   ends with that exit code ("kill": killed by SIGKILL); default 0.
 #include <chrono>
 #include <csignal>
@@ -41,6 +43,21 @@ const char *setting(const std::string &what, const std::string &name)
     return std::getenv(("KORVANE_STANDIN_" + what + "_" + name).c_str());
 }
 
+volatile std::sig_atomic_t g_asked = 0;
+
+extern "C" void onTerminate(int)
+{
+    g_asked = 1;
+}
+
+// Waits until path exists or stop is set, at most 60 s.
+void waitFor(const char *path, volatile std::sig_atomic_t *stop)
+{
+    struct stat st;
+    for (int i = 0; i < 3000 && ::stat(path, &st) != 0 && !(stop && *stop); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -65,10 +82,22 @@ int main(int argc, char *argv[])
         }
     }
 
-    if (const char *hold = setting("HOLD", name)) {
-        struct stat st;
-        for (int i = 0; i < 3000 && ::stat(hold, &st) != 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const char *ask = setting("ASK", name);
+    if (ask) {
+        struct sigaction action {
+        };
+        action.sa_handler = onTerminate;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGTERM, &action, nullptr);
+    }
+    if (const char *hold = setting("HOLD", name))
+        waitFor(hold, &g_asked);
+    if (ask && g_asked) {
+        const std::string asked = std::string(ask) + ".asked";
+        const int fd = ::open(asked.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd >= 0)
+            ::close(fd);
+        waitFor(ask, nullptr);
     }
     const char *exitCode = setting("EXIT", name);
     if (exitCode && std::string(exitCode) == "kill")

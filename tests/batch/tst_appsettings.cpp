@@ -1,7 +1,9 @@
 #include "AppSettings.h"
+#include "full_disk.h"
 
 #include <QMainWindow>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
 
@@ -20,6 +22,7 @@ private slots:
     void settersPersist();
     void templateCopy_data();
     void templateCopy();
+    void templateCopyOnFullDisk();
     void programPaths();
     void otherProgramReadsLanguage();
     void windowState();
@@ -130,10 +133,15 @@ void TestAppSettings::templateCopy_data()
     QTest::addColumn<bool>("keyIsCopy");
 
     QTest::newRow("first run copies") << true << false << QString() << false << QByteArray("template") << true;
-    QTest::newRow("existing copy kept, empty key stays empty")
-        << true << true << QString() << false << QByteArray("user's") << false;
-    QTest::newRow("existing copy kept, key untouched")
-        << true << true << "/elsewhere/label.tmz" << false << QByteArray("user's") << false;
+    // Fresh or reset settings, a damaged store moved aside: the copy is the template there is.
+    QTest::newRow("existing copy kept, empty key names it")
+        << true << true << QString() << false << QByteArray("user's") << true;
+    QTest::newRow("existing copy kept, key naming a file that is gone names it")
+        << true << true << "/elsewhere/label.tmz" << false << QByteArray("user's") << true;
+    QTest::newRow("existing copy kept, key naming another template kept")
+        << true << true << "OTHER" << false << QByteArray("user's") << false;
+    QTest::newRow("existing copy, no template beside the program: empty key names it")
+        << false << true << QString() << false << QByteArray("user's") << true;
     QTest::newRow("no template beside the program") << false << false << QString() << false << QByteArray() << false;
     QTest::newRow("data folder cannot be made") << true << false << QString() << true << QByteArray() << false;
 }
@@ -153,6 +161,10 @@ void TestAppSettings::templateCopy()
         writeFile(copyPath(), "user's");
     if (blockedFolder)
         writeFile(dataHome(), "a file where the folder should be");
+    if (storedKey == QLatin1String("OTHER")) {
+        storedKey = caseDir->filePath("other.tmz");
+        writeFile(storedKey, "another template");
+    }
     if (!storedKey.isEmpty())
         QSettings("Korvane", "Bastlane").setValue("Print/TemplateFile", storedKey);
 
@@ -160,6 +172,34 @@ void TestAppSettings::templateCopy()
     QCOMPARE(readFile(copyPath()), copyContent);
     QCOMPARE(settings.labelTemplateFile(), keyIsCopy ? copyPath() : storedKey);
     QCOMPARE(readFile(programDir() + "/4x2.tmz"), source ? QByteArray("template") : QByteArray());
+}
+
+// On a full disk no copy is left behind, cut or empty, and the key stays empty: the next start copies again. Before,
+// an empty copy was put in place and passed to the label designer.
+void TestAppSettings::templateCopyOnFullDisk()
+{
+    FullDisk disk;
+    if (!disk.isAvailable())
+        QSKIP("no small file system (tests/small-disk.sh needs root)");
+    const QString data = disk.folder() + "/data";
+    qputenv("XDG_DATA_HOME", data.toLocal8Bit());
+    const QString copy = data + "/Korvane/Bastlane/4x2.tmz";
+    QVERIFY(QDir().mkpath(QFileInfo(copy).absolutePath()));
+    writeFile(programDir() + "/4x2.tmz", "template");
+    QVERIFY(disk.fill());
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("The label template could not be copied to " +
+                                            QRegularExpression::escape(copy) + ": No space left on device"));
+    {
+        AppSettings settings(programDir());
+        QVERIFY(!QFileInfo::exists(copy));
+        QCOMPARE(QDir(QFileInfo(copy).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(settings.labelTemplateFile(), QString());
+    }
+    disk.release();
+    AppSettings settings(programDir());
+    QCOMPARE(readFile(copy), QByteArray("template"));
+    QCOMPARE(settings.labelTemplateFile(), copy);
 }
 
 void TestAppSettings::programPaths()

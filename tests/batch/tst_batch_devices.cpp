@@ -5,6 +5,7 @@
 #include "DeviceTableModel.h"
 #include "camsim_process.h"
 #include "firmware_image.h"
+#include "sdk/netsdk.h"
 #include "settings_home.h"
 
 #include <QCryptographicHash>
@@ -23,6 +24,12 @@ namespace {
 
 const QHostAddress Client(QStringLiteral("192.0.2.1"));
 const int kPoolWaitMs = 60000;
+
+bool writeImage(const QString &path, const QByteArray &bytes)
+{
+    QFile image(path);
+    return image.open(QIODevice::WriteOnly) && image.write(bytes) == bytes.size();
+}
 const qint32 kZone = 28800;
 
 QJsonObject camera(const QString &id, const QString &address, const QString &hardware = QStringLiteral("HW-A"))
@@ -104,6 +111,7 @@ private slots:
     void upgrade();
     void refusedImageTouchesNoCamera_data();
     void refusedImageTouchesNoCamera();
+    void notAnImageNamedOnEveryRow();
     void uploadAudio();
     void cleanupTestCase();
 
@@ -140,6 +148,8 @@ void TestBatchDevices::initTestCase()
         withFaults(camera("W2", "192.0.2.31"), {{"search", QJsonObject{{"silentAck", true}}}}),
         withFaults(camera("W3", "192.0.2.32"), {{"search", QJsonObject{{"ackStatus", 1}}}}),
         withFaults(camera("S1", "192.0.2.33"), {{"http", QJsonObject{{"silent", true}}}}),
+        // answers every request with 503: not a refusal of its credentials
+        withFaults(camera("B1", "192.0.2.34"), {{"http", QJsonObject{{"status", 503}}}}),
         camera("R1", "192.0.2.40"),
         camera("E1", "192.0.2.41"),
         camera("U1", "192.0.2.50"),
@@ -424,6 +434,12 @@ void TestBatchDevices::accessibility()
     QCOMPARE(model->deviceItem(row("W1"))->accessibility(), 0);
     QCOMPARE(status("S1"), QStringLiteral("Not Accessible")); // silent: its time limit ran out
     QCOMPARE(model->deviceItem(row("S1"))->accessibility(), 0);
+    QCOMPARE(status("B1"), QStringLiteral("Not Accessible"));
+    // Why each failed, for the box a double click shows.
+    QCOMPARE(model->deviceItem(row("G1"))->loginReason(), 0);
+    QCOMPARE(model->deviceItem(row("W1"))->loginReason(), 401);
+    QCOMPARE(model->deviceItem(row("S1"))->loginReason(), NETSDK_TIMEOUT);
+    QCOMPARE(model->deviceItem(row("B1"))->loginReason(), 503);
     QCOMPARE(status("X1"), QStringLiteral("Not Accessible"));
 
     // Tested rows are not tested again.
@@ -490,10 +506,8 @@ void TestBatchDevices::destroyingWhileTasksRun()
 void TestBatchDevices::upgrade()
 {
     QTemporaryDir dir;
-    QFile image(dir.filePath("firmware.rom"));
-    QVERIFY(image.open(QIODevice::WriteOnly));
-    image.write(makeFirmwareImage(1, 2, 3, "B0412", "HW-A", 300000));
-    image.close();
+    const QString image = dir.filePath("firmware.rom");
+    QVERIFY(writeImage(image, makeFirmwareImage(1, 2, 3, "B0412", "HW-A", 300000)));
 
     check({"U1", "U2", "H1", "F1", "X1"});
     model->setStatusText(row("X1"), QStringLiteral("untouched"));
@@ -504,9 +518,10 @@ void TestBatchDevices::upgrade()
     });
     PoolWatch watch(model);
     QString error;
-    QVERIFY2(model->upgradeFirmware(image.fileName(), &error), qPrintable(error));
+    QVERIFY2(model->upgradeFirmware(image, &error), qPrintable(error));
     QCOMPARE(status("U1"), QStringLiteral("Upgrade to 1.2.3_B0412"));
-    QCOMPARE(status("H1"), QStringLiteral("192.0.2.52 hardware mismatch, unable to upgrade!"));
+    QCOMPARE(status("H1"), QStringLiteral("192.0.2.52 hardware mismatch, unable to upgrade! The file is for "
+                                          "hardware \"HW-A\"; the camera's is \"HW-B\"."));
     QVERIFY(watch.waitIdle());
     disconnect(model, &QStandardItemModel::itemChanged, this, nullptr);
     QCOMPARE(watch.finishedTasks.count(), 3);
@@ -548,20 +563,40 @@ void TestBatchDevices::refusedImageTouchesNoCamera()
         folder += '/' + QString(150, 'd') + '/' + QString(150, 'e');
         QVERIFY(QDir().mkpath(folder));
     }
-    QFile image(folder + "/firmware.rom");
-    QVERIFY(image.open(QIODevice::WriteOnly));
-    image.write(content);
-    image.close();
+    const QString image = folder + "/firmware.rom";
+    QVERIFY(writeImage(image, content));
 
     check({"U1"});
     model->setStatusText(row("U1"), QStringLiteral("untouched"));
     const int connects = camsim.events().count({"upgrade", "connect", "U1"});
     QString error;
-    QVERIFY(!model->upgradeFirmware(image.fileName(), &error));
+    QVERIFY(!model->upgradeFirmware(image, &error));
     QVERIFY(!error.isEmpty());
     QCOMPARE(model->outstandingTasks(), 0);
     QCOMPARE(status("U1"), QStringLiteral("untouched"));
     QCOMPARE(camsim.events().count({"upgrade", "connect", "U1"}), connects);
+}
+
+// A file that is not a firmware image: what its header holds where the hardware version goes is no name.
+void TestBatchDevices::notAnImageNamedOnEveryRow()
+{
+    QTemporaryDir dir;
+    const QString image = dir.filePath("holiday.rom");
+    QVERIFY(
+        writeImage(image, makeFirmwareImage(0x474e5089, 0x0a1a0a0d, 0, "\x01\x02", "\x9c\x1f\x8b\x08\x01", 300000)));
+
+    check({"U1", "H1"});
+    const int connects = camsim.events().count({"upgrade", "connect", QString()});
+    PoolWatch watch(model);
+    QString error;
+    QVERIFY2(model->upgradeFirmware(image, &error), qPrintable(error));
+    QVERIFY(watch.waitIdle());
+    QCOMPARE(status("U1"), QStringLiteral("192.0.2.50 hardware mismatch, unable to upgrade! The file names no "
+                                          "hardware version; the camera's is \"HW-A\"."));
+    QCOMPARE(status("H1"), QStringLiteral("192.0.2.52 hardware mismatch, unable to upgrade! The file names no "
+                                          "hardware version; the camera's is \"HW-B\"."));
+    QCOMPARE(watch.finishedTasks.count(), 0);
+    QCOMPARE(camsim.events().count({"upgrade", "connect", QString()}), connects);
 }
 
 void TestBatchDevices::uploadAudio()

@@ -1,15 +1,18 @@
 // The batch program's table model, shown as the main window shows it, searching a whole segment of camsim cameras
-// with the program's default search time, inside the namespace pair of tests/netns/run.sh.
+// with the program's default search time and the receive buffer an ordinary user gets on a stock host, inside the
+// namespace pair of tests/netns/run.sh.
 #include "AppSettings.h"
 #include "ColumnFitter.h"
 #include "DeviceItem.h"
 #include "DeviceTableModel.h"
 #include "TableViewSetup.h"
 #include "camsim_process.h"
+#include "sdk/search_core.h"
 #include "settings_home.h"
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 
@@ -52,15 +55,20 @@ void TestBatchSearch::everyCameraOfASegmentListedOnce()
     ColumnFitter columns(&view, DeviceTableModel::StatusColumn);
     view.resize(1280, 600);
     view.show();
+    // net.core.rmem_max is one value for the whole host: the search socket is capped as a process without
+    // CAP_NET_ADMIN is capped on a stock host (212,992 bytes), whatever this host's value and the test's privileges.
+    netsdk::search_core_cap_receive_buffer(212992);
+    auto uncap = qScopeGuard([] { netsdk::search_core_cap_receive_buffer(0); });
     // One search: the whole segment answers at once, faster than rows are added and painted.
     QElapsedTimer clock;
     clock.start();
-    model.search({client}, {client.toString()});
+    const int lost = model.search({client}, {client.toString()});
     const qint64 elapsed = clock.elapsed();
 
     QHash<QByteArray, int> rowsOf;
     for (int row = 0; row < model.rowCount(); ++row)
         ++rowsOf[model.deviceItem(row)->deviceInfo().deviceId];
+    QCOMPARE(lost, 0);
     QCOMPARE(model.rowCount(), cameras);
     for (int k = 1; k <= cameras; ++k) {
         const QByteArray id = QStringLiteral("SEG%1").arg(k, 4, 10, QLatin1Char('0')).toLatin1();

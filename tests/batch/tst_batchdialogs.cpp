@@ -3,6 +3,8 @@
 #include "OperationForm.h"
 #include "OptionDialog.h"
 #include "QrcodeDialog.h"
+#include "full_disk.h"
+#include "modal_answerer.h"
 #include "qr_reader.h"
 
 #include <QCheckBox>
@@ -11,6 +13,8 @@
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -33,10 +37,12 @@ private slots:
     void optionDialog_data();
     void optionDialog();
     void optionDialogStores();
+    void optionDialogTellsFailedSave();
     void firmwareForm();
     void qrModules();
     void qrSave_data();
     void qrSave();
+    void qrSaveOnFullDisk();
     void qrReadsBack();
 
 private:
@@ -231,6 +237,29 @@ void TestBatchDialogs::optionDialogStores()
     QCOMPARE(AppSettings::instance()->language().language(), QLocale::English);
 }
 
+// A settings file that cannot be written is told where the options were set; they hold until the program ends.
+void TestBatchDialogs::optionDialogTellsFailedSave()
+{
+    const QString path = AppSettings::instance()->fileName();
+    QFile::remove(path);
+    // A folder where the file belongs: no write can replace it.
+    QVERIFY(QDir().mkpath(path));
+    const auto restore = qScopeGuard([&] { QDir().rmdir(path); });
+    OptionDialog dialog;
+    dialog.findChild<QSpinBox *>("searchTimeoutsSpinBox")->setValue(7);
+    ModalAnswerer answerer;
+    QString told;
+    answerer.pressNext(QMessageBox::Ok, &told);
+    // Both the language and the time-out.
+    for (int i = 0; i < 2; ++i)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Settings could not be saved to "));
+    dialog.accept();
+    QVERIFY2(told.startsWith("Failed to save " + path + ": "), qPrintable(told));
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(AppSettings::instance()->searchTimeout(), 7);
+    QVERIFY(QFileInfo(path).isDir());
+}
+
 void TestBatchDialogs::firmwareForm()
 {
     FirmwareUpgradeForm form;
@@ -277,6 +306,41 @@ void TestBatchDialogs::qrSave()
     QVERIFY(dialog.saveTo(m_dir.filePath(typed)));
     QImage back(m_dir.filePath(written), "PNG");
     QCOMPARE(back.size(), QSize(400, 400));
+}
+
+// On a full disk the save fails with the system's reason, on screen too, and an earlier picture of the name stays
+// whole; QImage::save cut it and nothing was told.
+void TestBatchDialogs::qrSaveOnFullDisk()
+{
+    FullDisk disk;
+    if (!disk.isAvailable())
+        QSKIP("no small file system (tests/small-disk.sh needs root)");
+    const QString path = disk.folder() + "/code.png";
+    QVERIFY(QrcodeDialog("AABBCCDDEEFF").saveTo(path));
+    QFile earlier(path);
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    const QByteArray before = earlier.readAll();
+    earlier.close();
+    QVERIFY(disk.fill());
+    // A longer text: a larger symbol, more than the earlier file's room.
+    QrcodeDialog dialog(QString(600, 'M'));
+    QString error;
+    QVERIFY(!dialog.saveTo(path, &error));
+    QCOMPARE(error, QString("No space left on device"));
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), before);
+    earlier.close();
+
+    ModalAnswerer answerer;
+    answerer.answerFileDialog(path);
+    ModalAnswerer told;
+    QString message;
+    told.pressOkOnEach(&message);
+    dialog.findChild<QPushButton *>("qrcodeSaveAsPushButton")->click();
+    told.stop();
+    QCOMPARE(message, "Failed to save " + path + ": No space left on device");
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), before);
 }
 
 void TestBatchDialogs::qrReadsBack()

@@ -53,6 +53,8 @@ private slots:
     void largeSourceAsks();
     void standInConverters_data();
     void standInConverters();
+    void damagedMp3Refused_data();
+    void damagedMp3Refused();
     void missingSource();
 
 private:
@@ -145,14 +147,48 @@ void TestDecodeMp3::standInConverters_data()
 {
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<bool>("converted");
-    QTest::addColumn<int>("waitMs"); // generous where the converter ends by itself, so a busy machine does not count
-    QTest::newRow("missing") << QByteArray() << false << 60000;
+    QTest::addColumn<int>("waitMs");   // generous where the converter ends by itself, so a busy machine does not count
+    QTest::addColumn<QString>("told"); // the error shown, when it matters
+    QTest::addColumn<int>("size");     // of the output, when converted
+    // Writes n bytes of output after saying what ffmpeg says of a 10-second input.
+    const auto writes = [](int bytes, const QByteArray &duration = "00:00:10.00") {
+        return "echo '[info]   Duration: " + duration +
+               ", start: 0.000000, bitrate: 32 kb/s' >&2; for a; do out=$a; done; head -c " +
+               QByteArray::number(bytes) + " /dev/zero > \"$out\"";
+    };
+    // ... then stops at a damaged frame, as -xerror has it.
+    const QByteArray damaged = "; echo '[mp3float @ 0x55d7] [error] Header missing' >&2; exit 1";
+    QTest::newRow("missing") << QByteArray() << false << 60000 << "" << 0;
     QTest::newRow("fails after writing") << QByteArray("for a; do out=$a; done; printf x > \"$out\"; exit 1") << false
-                                         << 60000;
-    QTest::newRow("succeeds without output") << QByteArray("exit 0") << false << 60000;
-    QTest::newRow("hangs") << QByteArray("exec sleep 30") << false << int(DecodeMp3::kWaitMs);
+                                         << 60000
+                                         << "The audio file could not be converted. The converter ended with "
+                                            "exit status 1."
+                                         << 0;
+    QTest::newRow("succeeds without output") << QByteArray("exit 0") << false << 60000 << "" << 0;
+    QTest::newRow("hangs") << QByteArray("exec sleep 30") << false << int(DecodeMp3::kWaitMs) << "" << 0;
     QTest::newRow("oversized output is cut")
-        << QByteArray("for a; do out=$a; done; head -c 300000 /dev/zero > \"$out\"") << true << 60000;
+        << QByteArray("for a; do out=$a; done; head -c 300000 /dev/zero > \"$out\"") << true << 60000 << ""
+        << int(DecodeMp3::kMaxOutput);
+    QTest::newRow("stops at the first error, telling it")
+        << QByteArray("echo '[mp3float @ 0x55d7] [error] Header missing' >&2; echo '[info] Conversion failed!' >&2; "
+                      "exit 1")
+        << false << 60000 << "The audio file could not be converted. The converter reported: Header missing" << 0;
+    QTest::newRow("exit 0, far shorter than the input") << writes(2108) << false << 60000
+                                                        << "The audio file could not be converted. Only 0.13 s of its "
+                                                           "10.00 s could be read: the file is damaged."
+                                                        << 0;
+    QTest::newRow("the whole input") << writes(160000) << true << 60000 << "" << 160000;
+    QTest::newRow("an error behind the whole input") << writes(159000) + damaged << true << 60000 << "" << 159000;
+    QTest::newRow("an error a second before the end")
+        << writes(144000) + damaged << false << 60000
+        << "The audio file could not be converted. The converter reported: Header missing" << 0;
+    QTest::newRow("a few frames short") << writes(155000) << true << 60000 << "" << 155000;
+    QTest::newRow("long input, up to the camera's limit")
+        << writes(205202, "00:01:00.50") << true << 60000 << "" << int(DecodeMp3::kMaxOutput);
+    QTest::newRow("short of the camera's limit") << writes(100000, "00:01:00.50") << false << 60000
+                                                 << "The audio file could not be converted. Only 6.25 s of its "
+                                                    "60.50 s could be read: the file is damaged."
+                                                 << 0;
 }
 
 void TestDecodeMp3::standInConverters()
@@ -160,6 +196,8 @@ void TestDecodeMp3::standInConverters()
     QFETCH(QByteArray, script);
     QFETCH(bool, converted);
     QFETCH(int, waitMs);
+    QFETCH(QString, told);
+    QFETCH(int, size);
     const QString source = m_dir.filePath("small.mp3");
     writeFile(source, "ID3");
     TestableDecodeMp3 decoder;
@@ -172,9 +210,78 @@ void TestDecodeMp3::standInConverters()
     QCOMPARE(decoder.decode(), converted);
     QVERIFY(timer.elapsed() < 20000); // a hanging converter is given up on
     QCOMPARE(decoder.errors.isEmpty(), converted);
+    if (!told.isEmpty())
+        QCOMPARE(decoder.errors, QStringList{told});
     QCOMPARE(QFile::exists(decoder.output()), converted);
     if (converted)
-        QCOMPARE(QFileInfo(decoder.output()).size(), DecodeMp3::kMaxOutput);
+        QCOMPARE(QFileInfo(decoder.output()).size(), qint64(size));
+}
+
+void TestDecodeMp3::damagedMp3Refused_data()
+{
+    QTest::addColumn<int>("kept");        // bytes of the good MP3 kept at the start
+    QTest::addColumn<QByteArray>("tail"); // what follows them
+    QTest::addColumn<QString>("told");    // how the reason begins; empty: converted
+
+    QByteArray garbage(30000, '\0');
+    quint32 seed = 62;
+    for (char &c : garbage) {
+        seed = seed * 1103515245u + 12345u;
+        c = char(seed >> 24);
+    }
+    QTest::newRow("a good start, then garbage")
+        << 2000 << garbage << "The audio file could not be converted. The converter reported: ";
+    QTest::newRow("a good start, then zeros")
+        << 2000 << QByteArray(30000, '\0') << "The audio file could not be converted. Only 0.";
+    QTest::newRow("the whole of a short file") << -1 << QByteArray() << "";
+    // Behind the audio: what taggers and players leave at the end of a file.
+    QByteArray ape("\x05\0\0\0\0\0\0\0Title\0hello", 19);
+    ape += "APETAGEX" +
+           QByteArray::fromHex("d0070000"
+                               "33000000"
+                               "01000000"
+                               "00000000") +
+           QByteArray(8, '\0');
+    QTest::newRow("the whole file, then an APE tag") << -1 << ape << "";
+    QTest::newRow("the whole file, then zero padding") << -1 << QByteArray(500, '\0') << "";
+}
+
+void TestDecodeMp3::damagedMp3Refused()
+{
+    QFETCH(int, kept);
+    QFETCH(QByteArray, tail);
+    QFETCH(QString, told);
+
+    // Four seconds of tone, small enough to be converted without the question.
+    const QString good = m_dir.filePath("four.mp3");
+    if (!QFile::exists(good))
+        QCOMPARE(QProcess::execute("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                              "sine=frequency=440:duration=4", "-ac", "1", "-b:a", "32k", good}),
+                 0);
+    QFile file(good);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray mp3 = file.readAll();
+    const QString source = m_dir.filePath("damaged.mp3");
+    writeFile(source, (kept < 0 ? mp3 : mp3.left(kept)) + tail);
+
+    TestableDecodeMp3 decoder;
+    decoder.setConverterPath(QString::fromLocal8Bit(qgetenv("KORVANE_BIN_DIR")) + "/ffmpeg/ffmpeg");
+    decoder.setWaitMs(60000);
+    QVERIFY(decoder.setSource(source));
+    QCOMPARE(decoder.decode(), told.isEmpty());
+    QCOMPARE(decoder.questions, 0);
+    QCOMPARE(QFile::exists(decoder.output()), told.isEmpty());
+    if (told.isEmpty()) {
+        QVERIFY(decoder.errors.isEmpty());
+        // Four seconds at 8000 16-bit samples per second, give or take the coder's frames.
+        QVERIFY2(qAbs(QFileInfo(decoder.output()).size() - 64000) < 4000,
+                 qPrintable(QString::number(QFileInfo(decoder.output()).size())));
+        return;
+    }
+    QCOMPARE(decoder.errors.size(), 1);
+    QVERIFY2(decoder.errors.first().startsWith(told), qPrintable(decoder.errors.first()));
+    // A reason follows the sentence.
+    QVERIFY2(decoder.errors.first().size() > told.size() + 2, qPrintable(decoder.errors.first()));
 }
 
 void TestDecodeMp3::missingSource()

@@ -1,17 +1,22 @@
 // The batch program's "Label Printing" action starts the real label designer, which sits beside this test, with
-// the checked camera's cloud ID. Runs inside tests/netns/run.sh only (the window searches at once).
+// the checked camera's cloud ID and the template copied on an earlier run; closing the window ends the designer
+// through the designer's own close. Runs inside tests/netns/run.sh only (the window searches at once).
 #include "AppSettings.h"
 #include "DeviceItem.h"
 #include "DeviceTableModel.h"
 #include "MainWindow.h"
 #include "camsim_process.h"
+#include "modal_answerer.h"
 #include "settings_home.h"
 
 #include <QFile>
 #include <QJsonArray>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <memory>
@@ -24,6 +29,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void labelActionStartsTheDesigner();
+    void closingEndsTheDesignerByItsClose();
 
 private:
     // A top-level window of the designer (its X class names the program) on the virtual display.
@@ -34,6 +40,7 @@ private:
     std::unique_ptr<MainWindow> m_window;
     QProcess m_display;
     QString m_displayName; // ":<n>", the number Xvfb chose
+    QString m_template;    // the per-user copy of the label template
 };
 
 void TestDesignerLaunch::initTestCase()
@@ -43,6 +50,10 @@ void TestDesignerLaunch::initTestCase()
     QVERIFY(QFileInfo(QCoreApplication::applicationDirPath() + "/Tamsel").isExecutable());
     QVERIFY(m_home.isValid());
     isolateSettings(m_home.path());
+    // Fresh settings beside the template that an earlier run copied.
+    m_template = m_home.filePath("data/Korvane/Bastlane/4x2.tmz");
+    QVERIFY(QDir().mkpath(QFileInfo(m_template).path()));
+    QVERIFY(QFile::copy(qEnvironmentVariable("KORVANE_BIN_DIR") + "/4x2.tmz", m_template));
     AppSettings::instance()->setSearchTimeout(1);
     const QJsonObject camera{{"id", "L1"}, {"address", "192.0.2.20"}, {"uuid", "cloud-L1"}};
     QString error;
@@ -113,11 +124,17 @@ void TestDesignerLaunch::labelActionStartsTheDesigner()
     QVERIFY(cmdline.open(QIODevice::ReadOnly));
     const QList<QByteArray> arguments = cmdline.readAll().split('\0');
     QVERIFY(arguments.value(0).endsWith("/Tamsel"));
-    QCOMPARE(arguments.mid(1, 4), (QList<QByteArray>{"--code", "cloud-L1", "--serial", "cloud-L1"}));
+    QCOMPARE(arguments.mid(1, 6), (QList<QByteArray>{"--code", "cloud-L1", "--serial", "cloud-L1", "--config",
+                                                     QFile::encodeName(m_template)}));
     // The real designer keeps running with its window; a refused start would have ended it.
     if (m_display.state() == QProcess::Running) {
         QTRY_VERIFY_WITH_TIMEOUT(designerWindowShown() || !designer || designer->state() != QProcess::Running, 60000);
         QVERIFY(designerWindowShown());
+        // It opened the template.
+        QProcess tree;
+        tree.start(QStringLiteral("xwininfo"), {"-display", m_displayName, "-root", "-tree"});
+        QVERIFY(tree.waitForFinished(30000));
+        QVERIFY(tree.readAllStandardOutput().contains("(4x2.tmz)\""));
     } else {
         QVERIFY(designer && !designer->waitForFinished(3000)); // without a display only its end can be watched for
     }
@@ -130,6 +147,25 @@ void TestDesignerLaunch::labelActionStartsTheDesigner()
         QVERIFY(grab.waitForFinished(60000));
         qInfo("screenshot: %s", qPrintable(shot));
     }
+}
+
+void TestDesignerLaunch::closingEndsTheDesignerByItsClose()
+{
+    QProcess *designer = m_window->findChild<QProcess *>();
+    QVERIFY(designer);
+    qRegisterMetaType<QProcess::ExitStatus>();
+    QSignalSpy ended(designer, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
+    ModalAnswerer answerer;
+    QString question;
+    answerer.pressNext(QMessageBox::Yes, &question);
+    QVERIFY(!m_window->close());
+    QVERIFY2(question.contains(QLatin1String("still open: Tamsel.")), qPrintable(question));
+    // Nothing was changed in the designer: it closes without a question, by its own close, and the window follows.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 60000);
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended.first().value(1).value<QProcess::ExitStatus>(), QProcess::NormalExit);
+    QCOMPARE(ended.first().value(0).toInt(), 0);
+    QCOMPARE(QSettings("Korvane", "Tamsel").value("Ui/MostRecentFile").toString(), m_template);
 }
 
 QTEST_MAIN(TestDesignerLaunch)

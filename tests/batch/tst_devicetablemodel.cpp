@@ -69,7 +69,7 @@ class TricklingSdk : public NetSDKInstance
 public:
     TricklingSdk(DeviceTableModel *model, int count) : NetSDKInstance(model), model(model), count(count) {}
 
-    void searchDevice(const QHostAddress &bindAddress) override
+    int searchDevice(const QHostAddress &bindAddress) override
     {
         for (int k = 0; k < count; ++k) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -78,6 +78,7 @@ public:
             device.ipAddress = QHostAddress(bindAddress.toIPv4Address() + 1 + quint32(k));
             model->deviceFound(device);
         }
+        return 0;
     }
 
 private:

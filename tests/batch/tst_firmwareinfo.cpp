@@ -13,6 +13,8 @@ private slots:
     void header_data();
     void header();
     void fromFile();
+    void mismatchDetail_data();
+    void mismatchDetail();
 };
 
 void TestFirmwareInfo::header_data()
@@ -71,6 +73,40 @@ void TestFirmwareInfo::fromFile()
     QVERIFY(!readFirmwareInfo(dir.filePath("missing.rom"), &info, &error));
     QVERIFY(error.contains("missing.rom"));
     QVERIFY(info.hardware.isEmpty());
+}
+
+void TestFirmwareInfo::mismatchDetail_data()
+{
+    QTest::addColumn<QByteArray>("hardware"); // the image's field, as bytes
+    QTest::addColumn<QString>("camera");
+    QTest::addColumn<QString>("detail");
+
+    QTest::newRow("another hardware") << QByteArray("IPC-HW-V3") << "IPC-HW-V2"
+                                      << "The file is for hardware \"IPC-HW-V3\"; the camera's is \"IPC-HW-V2\".";
+    QTest::newRow("not text: not a firmware image")
+        << QByteArray("\x89PNG\r\n\x1a") << "IPC-HW-V2"
+        << "The file names no hardware version; the camera's is \"IPC-HW-V2\".";
+    QTest::newRow("not UTF-8") << QByteArray("\xff\xfe\xfd") << "HW"
+                               << "The file names no hardware version; the camera's is \"HW\".";
+    QTest::newRow("the camera reports none") << QByteArray("HW-A") << ""
+                                             << "The file is for hardware \"HW-A\"; the camera reports none.";
+    QTest::newRow("a long name is cut") << QByteArray(60, 'Q') << "HW"
+                                        << "The file is for hardware \"" + QString(40, 'Q') +
+                                               "...\"; the camera's is \"HW\".";
+    QTest::newRow("Chinese name") << QByteArray("摄像机-2") << "HW"
+                                  << QString::fromUtf8(
+                                         "The file is for hardware \"摄像机-2\"; the camera's is \"HW\".");
+}
+
+void TestFirmwareInfo::mismatchDetail()
+{
+    QFETCH(QByteArray, hardware);
+    QFETCH(QString, camera);
+    QFETCH(QString, detail);
+    FirmwareInfo info;
+    QString error;
+    QVERIFY2(parseFirmwareHeader(makeFirmwareImage(1, 2, 3, "S", hardware), &info, &error), qPrintable(error));
+    QCOMPARE(hardwareMismatchDetail(info, camera), detail);
 }
 
 QTEST_GUILESS_MAIN(TestFirmwareInfo)

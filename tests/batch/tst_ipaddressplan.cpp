@@ -30,6 +30,8 @@ private slots:
     void countUp_data();
     void countUp();
     void longRunsSkipSegmentEnds();
+    void conflicts_data();
+    void conflicts();
 };
 
 void TestIPAddressPlan::usableHost_data()
@@ -112,6 +114,45 @@ void TestIPAddressPlan::longRunsSkipSegmentEnds()
     // 5 in the first segment, then 253 per segment.
     QCOMPARE(list.at(5).address, QHostAddress(QStringLiteral("10.0.1.2")));
     QCOMPARE(list.last().address, QHostAddress(QStringLiteral("10.0.4.237")));
+}
+
+void TestIPAddressPlan::conflicts_data()
+{
+    QTest::addColumn<IP_SETTING>("start");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("keeping");  // "address=name"
+    QTest::addColumn<QStringList>("expected"); // "address: holders | receivers"
+
+    QTest::newRow("free addresses") << setting("10.0.0.5", "10.0.0.1") << 3 << QStringList{"10.0.0.4=A", "10.0.0.8=B"}
+                                    << QStringList();
+    QTest::newRow("three held, in plan order")
+        << setting("192.0.2.21", "192.0.2.1") << 3 << QStringList{"192.0.2.23=H3", "192.0.2.21=H1", "192.0.2.22=H2"}
+        << QStringList{"192.0.2.21: H1 | 1", "192.0.2.22: H2 | 1", "192.0.2.23: H3 | 1"};
+    QTest::newRow("one address held by two")
+        << setting("192.0.2.21", "192.0.2.1") << 1 << QStringList{"192.0.2.21=H1", "192.0.2.21=H2", "192.0.2.30=X"}
+        << QStringList{"192.0.2.21: H1,H2 | 1"};
+    QTest::newRow("same address for all, free")
+        << setting("10.1.2.77", "10.1.2.1", true) << 3 << QStringList() << QStringList{"10.1.2.77:  | 3"};
+    QTest::newRow("same address for one")
+        << setting("10.1.2.77", "10.1.2.1", true) << 1 << QStringList() << QStringList();
+    QTest::newRow("same address for all, held")
+        << setting("10.1.2.77", "10.1.2.1", true) << 2 << QStringList{"10.1.2.77=K"} << QStringList{"10.1.2.77: K | 2"};
+}
+
+void TestIPAddressPlan::conflicts()
+{
+    QFETCH(IP_SETTING, start);
+    QFETCH(int, count);
+    QFETCH(QStringList, keeping);
+    QFETCH(QStringList, expected);
+
+    QList<IPAddressPlan::Holder> holders;
+    for (const QString &entry : keeping)
+        holders.append({QHostAddress(entry.section('=', 0, 0)), entry.section('=', 1)});
+    QStringList found;
+    for (const IPAddressPlan::Conflict &c : IPAddressPlan::conflicts(IPAddressPlan::countUp(start, count), holders))
+        found << QStringLiteral("%1: %2 | %3").arg(c.address.toString(), c.holders.join(',')).arg(c.receivers);
+    QCOMPARE(found, expected);
 }
 
 QTEST_MAIN(TestIPAddressPlan)

@@ -20,8 +20,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSettings>
+#include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 
@@ -66,6 +69,7 @@ private slots:
     void browserOpensTheDeviceAddress();
     void browserFailureIsTold_data();
     void browserFailureIsTold();
+    void browserOpensOnceWhileItsHelperRuns();
     void poolOperationKeepsThePanelsUntilTheLastReport();
     void missingProgramStartsNothing_data();
     void missingProgramStartsNothing();
@@ -73,6 +77,8 @@ private slots:
     void upgradeWithoutUsableImage();
     void recoveryAsksFirst_data();
     void recoveryAsksFirst();
+    void closingAsksAboutRunningPrograms_data();
+    void closingAsksAboutRunningPrograms();
 
 private:
     std::unique_ptr<MainWindow> openWindow();
@@ -84,9 +90,9 @@ private:
     QStringList standinLines();
     QStringList waitForLaunch(const QString &program);
     // Puts a stand-in xdg-open into a folder of its own and that folder first on PATH (alone, for no helper: a
-    // negative exitCode); the stand-in logs its argument as the others do and ends with exitCode. The old PATH
-    // comes back with the guard.
-    QScopeGuard<std::function<void()>> browserHelper(int exitCode);
+    // negative exitCode); the stand-in logs its argument as the others do, waits for the file hold when one is
+    // named, and ends with exitCode. The old PATH comes back with the guard.
+    QScopeGuard<std::function<void()>> browserHelper(int exitCode, const QString &hold = QString());
     QList<QProcess *> children() const;
     bool panelsEnabled() const;
     int factoryResets(const QByteArray &id);
@@ -99,6 +105,7 @@ private:
     DeviceTableModel *model = nullptr;
     QTableView *table = nullptr;
     QString standinLog;
+    QString templateCopy; // the copy of the label template in the per-user data folder
 };
 
 void TestMainWindow::initTestCase()
@@ -107,6 +114,13 @@ void TestMainWindow::initTestCase()
         QSKIP("builds the main window, which searches the network: runs only inside tests/netns/run.sh");
     QVERIFY(home.isValid());
     isolateSettings(home.path());
+    // The template was copied on an earlier run; the settings name a file that is gone since.
+    templateCopy = home.filePath("data/Korvane/Bastlane/4x2.tmz");
+    QVERIFY(QDir().mkpath(QFileInfo(templateCopy).path()));
+    QFile copy(templateCopy);
+    QVERIFY(copy.open(QIODevice::WriteOnly));
+    copy.close();
+    QSettings("Korvane", "Bastlane").setValue("Print/TemplateFile", home.filePath("gone/4x2.tmz"));
     AppSettings::instance()->setSearchTimeout(1);
     AppSettings::instance()->setMainStreamPlay(false);
 
@@ -381,9 +395,8 @@ void TestMainWindow::launchPassesTheCommandLine_data()
     QTest::newRow("play checked device") << Trigger::PlayChecked << false << "Orlvue"
                                          << login + QStringList{"-s", "0", "-t", "8080", "-f"};
     QTest::newRow("label printing") << Trigger::LabelPrint << false << "Tamsel"
-                                    << QStringList{"--code",   "cloud-C1",
-                                                   "--serial", "cloud-C1",
-                                                   "--config", AppSettings::instance()->labelTemplateFile()};
+                                    << QStringList{"--code",   "cloud-C1", "--serial",
+                                                   "cloud-C1", "--config", templateCopy};
 }
 
 void TestMainWindow::launchPassesTheCommandLine()
@@ -502,18 +515,27 @@ void TestMainWindow::unreachableDeviceIsTold_data()
 {
     QTest::addColumn<QByteArray>("device");
     QTest::addColumn<int>("accessibility");
+    QTest::addColumn<int>("reason"); // the sign-in's, as the accessibility test keeps it
     QTest::addColumn<QString>("told");
 
     QTest::newRow("beyond the segments")
-        << QByteArray("F1") << 0
+        << QByteArray("F1") << 0 << 0
         << "198.51.100.7 is not reachable: it is not in a network segment of this computer. Sync IP can move it into "
            "the segment chosen under Network Segment.";
     QTest::newRow("in the segment, sign-in failed")
-        << QByteArray("C2") << 0
+        << QByteArray("C2") << 0 << 0
         << "192.0.2.11 could not be signed in to (no answer, or its user name and password were refused), so its "
            "video cannot be shown. Press Refresh to try again.";
+    QTest::newRow("in the segment, camera answered 503")
+        << QByteArray("C2") << 0 << 503
+        << "192.0.2.11 answered the log-in with an error (HTTP 503 Service Unavailable): try again later, or check "
+           "the camera.\nIts video cannot be shown. Press Refresh to try again.";
+    QTest::newRow("in the segment, password refused")
+        << QByteArray("C2") << 0 << 401
+        << "192.0.2.11 refused the user name or password: check them and enter them again.\nIts video cannot be "
+           "shown. Press Refresh to try again.";
     QTest::newRow("not signed in to yet")
-        << QByteArray("C2") << -1
+        << QByteArray("C2") << -1 << 0
         << "192.0.2.11 has not been signed in to yet. Wait until its status shows whether it is accessible.";
 }
 
@@ -521,11 +543,13 @@ void TestMainWindow::unreachableDeviceIsTold()
 {
     QFETCH(QByteArray, device);
     QFETCH(int, accessibility);
+    QFETCH(int, reason);
     QFETCH(QString, told);
 
     DeviceItem *item = model->deviceItem(rowOf(device));
     const int was = item->accessibility();
     item->setAccessibility(accessibility);
+    item->setLoginReason(reason);
     QStringList shown;
     answerer.answerEach<QMessageBox>([&shown](QMessageBox *box) {
         shown << box->text();
@@ -538,6 +562,7 @@ void TestMainWindow::unreachableDeviceIsTold()
     window->findChild<QAction *>("viewAction")->trigger();
     answerer.stop();
     item->setAccessibility(was);
+    item->setLoginReason(0);
 
     QCOMPARE(shown, (QStringList{told, told}));
     QVERIFY(children().isEmpty());
@@ -583,7 +608,7 @@ void TestMainWindow::contextActionsFollowTheDevice()
         action->setEnabled(true);
 }
 
-QScopeGuard<std::function<void()>> TestMainWindow::browserHelper(int exitCode)
+QScopeGuard<std::function<void()>> TestMainWindow::browserHelper(int exitCode, const QString &hold)
 {
     const QString folder = home.filePath("helper");
     QDir(folder).removeRecursively();
@@ -592,9 +617,15 @@ QScopeGuard<std::function<void()>> TestMainWindow::browserHelper(int exitCode)
     if (exitCode >= 0) {
         QFile script(folder + "/xdg-open");
         script.open(QIODevice::WriteOnly);
+        const QString wait =
+            hold.isEmpty()
+                ? QString()
+                : QStringLiteral("i=0; while [ ! -e '%1' ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n")
+                      .arg(hold);
         script.write(
-            QStringLiteral("#!/bin/sh\nprintf 'xdg-open\\t%s\\n' \"$1\" >> \"$KORVANE_STANDIN_LOG\"\nexit %1\n")
+            QStringLiteral("#!/bin/sh\nprintf 'xdg-open\\t%s\\n' \"$1\" >> \"$KORVANE_STANDIN_LOG\"\n%2exit %1\n")
                 .arg(exitCode)
+                .arg(wait)
                 .toUtf8());
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -621,7 +652,9 @@ void TestMainWindow::browserFailureIsTold_data()
 {
     QTest::addColumn<int>("helper"); // its exit code; -1: none on PATH
     QTest::addColumn<QString>("told");
-    QTest::newRow("no helper") << -1 << "No web browser could be started for http://192.0.2.10.";
+    QTest::newRow("no helper") << -1
+                               << "No web browser could be started for http://192.0.2.10: the helper xdg-open (package "
+                                  "xdg-utils), which opens the desktop's web browser, was not found.";
     // As on a desktop without a web browser.
     QTest::newRow("helper fails") << 3
                                   << "No web browser could open http://192.0.2.10: xdg-open ended with exit status 3.";
@@ -641,6 +674,43 @@ void TestMainWindow::browserFailureIsTold()
     QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 30000);
     answerer.stop();
     QCOMPARE(shown, told);
+}
+
+void TestMainWindow::browserOpensOnceWhileItsHelperRuns()
+{
+    const QString release = home.filePath("release-browser");
+    QFile::remove(release);
+    const auto restore = browserHelper(3, release);
+    selectRow("C1");
+    QStringList shown;
+    answerer.answerEach<QMessageBox>([&shown](QMessageBox *box) {
+        shown << box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QAction *open = window->findChild<QAction *>("openBrowserAction");
+    open->trigger();
+    QCOMPARE(waitForLaunch("xdg-open"), QStringList{"http://192.0.2.10"});
+    // Three more clicks while the helper still runs, as an impatient technician gives them.
+    for (int click = 0; click < 3; ++click) {
+        QTest::qWait(100);
+        open->trigger();
+    }
+    QCOMPARE(window->statusBar()->currentMessage(),
+             QStringLiteral("http://192.0.2.10 is still being opened in the web browser."));
+    QTest::qWait(500);
+    QCOMPARE(standinLines().size(), 1);
+    QCOMPARE(children().size(), 1);
+
+    QFile marker(release);
+    QVERIFY(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    QTRY_VERIFY_WITH_TIMEOUT(children().isEmpty(), 30000);
+    // One helper, one box for its failure.
+    QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 10000);
+    QTest::qWait(200);
+    answerer.stop();
+    QCOMPARE(shown, QStringList{"No web browser could open http://192.0.2.10: xdg-open ended with exit status 3."});
+    QCOMPARE(standinLines().size(), 1);
 }
 
 void TestMainWindow::poolOperationKeepsThePanelsUntilTheLastReport()
@@ -805,6 +875,77 @@ void TestMainWindow::recoveryAsksFirst()
         QCOMPARE(factoryResets(id), before.value(id));
         QCOMPARE(model->item(rowOf(id), DeviceTableModel::StatusColumn)->text(), statusBefore.value(id));
     }
+}
+
+void TestMainWindow::closingAsksAboutRunningPrograms_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("no: everything stays open") << int(QMessageBox::No);
+    QTest::newRow("yes: the program closes by its own close") << int(QMessageBox::Yes);
+}
+
+void TestMainWindow::closingAsksAboutRunningPrograms()
+{
+    QFETCH(int, answer);
+
+    // The stand-in designer runs until released, and asks its user when told to end.
+    const QString release = home.filePath("release");
+    const QString answered = home.filePath("answered");
+    for (const QString &file : {release, answered, answered + ".asked"})
+        QFile::remove(file);
+    qputenv("KORVANE_STANDIN_HOLD_Tamsel", release.toLocal8Bit());
+    qputenv("KORVANE_STANDIN_ASK_Tamsel", answered.toLocal8Bit());
+    const auto restore = qScopeGuard([&] {
+        QFile(release).open(QIODevice::WriteOnly);
+        QFile(answered).open(QIODevice::WriteOnly);
+        qunsetenv("KORVANE_STANDIN_HOLD_Tamsel");
+        qunsetenv("KORVANE_STANDIN_ASK_Tamsel");
+    });
+
+    auto w = openWindow();
+    DeviceTableModel *m = w->deviceModel();
+    QTRY_VERIFY_WITH_TIMEOUT(m->rowOfDevice("C1") >= 0 && !w->isBusy(), 60000);
+    m->item(m->rowOfDevice("C1"), 0)->setCheckState(Qt::Checked);
+    QTRY_VERIFY(w->findChild<QPushButton *>("labelPrintingPushButton")->isEnabled());
+    w->findChild<QPushButton *>("labelPrintingPushButton")->click();
+    QCOMPARE(waitForLaunch("Tamsel").value(0), QStringLiteral("--code"));
+    QProcess *designer = w->findChild<QProcess *>();
+    QVERIFY(designer);
+    qRegisterMetaType<QProcess::ExitStatus>();
+    QSignalSpy ended(designer, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
+
+    QString question;
+    answerer.pressNext(QMessageBox::StandardButton(answer), &question);
+    QVERIFY(!w->close());
+    answerer.stop();
+    QCOMPARE(question, QStringLiteral("Programs started from this window are still open: Tamsel. They will be closed "
+                                      "with it; one with unsaved changes asks first. Close the window?"));
+    if (answer == QMessageBox::No) {
+        QTest::qWait(500);
+        QVERIFY(w->isVisible());
+        QCOMPARE(designer->state(), QProcess::Running);
+        QVERIFY(!QFile::exists(answered + ".asked"));
+        // Asked again at the next close, and kept again.
+        answerer.pressNext(QMessageBox::No);
+        QVERIFY(!w->close());
+        answerer.stop();
+        QFile(release).open(QIODevice::WriteOnly);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 30000);
+        QVERIFY(w->isVisible());
+        return;
+    }
+    // The designer asks its user; the window waits for it however long that takes, and kills nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(answered + ".asked"), 30000);
+    QTest::qWait(3000);
+    QCOMPARE(designer->state(), QProcess::Running);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->statusBar()->currentMessage(),
+             QStringLiteral("The window closes when the programs started from it have closed."));
+    QFile(answered).open(QIODevice::WriteOnly);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 30000);
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended.first().value(1).value<QProcess::ExitStatus>(), QProcess::NormalExit);
+    QCOMPARE(ended.first().value(0).toInt(), 0);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -14,6 +14,7 @@
 #include "settings_home.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
 #include <QThreadPool>
 
@@ -107,11 +109,14 @@ private slots:
     void guiThreadOperationGuards_data();
     void guiThreadOperationGuards();
     void refusedCameraFirstUploadReachesTheOthers();
+    void damagedAudioIsNotUploaded();
     void countersHoldEveryRow();
+    void lostAnswersTold();
 
 private:
-    // A shown window over a FakeSdk that finds `devices` cameras, after its first search and accessibility test.
-    std::unique_ptr<MainWindow> openFakeWindow(int devices, FakeSdk **sdk);
+    // A shown window over a FakeSdk that finds `devices` cameras (and reports `lost` answers lost), after its first
+    // search and accessibility test.
+    std::unique_ptr<MainWindow> openFakeWindow(int devices, FakeSdk **sdk, int lost = 0);
     bool settle(MainWindow *w, int timeoutMs = 30000);
     void checkAll(MainWindow *w);
     QString status(MainWindow *w, int row) const;
@@ -158,13 +163,14 @@ void TestMainWindowTasks::cleanup()
         modal->close();
 }
 
-std::unique_ptr<MainWindow> TestMainWindowTasks::openFakeWindow(int devices, FakeSdk **sdk)
+std::unique_ptr<MainWindow> TestMainWindowTasks::openFakeWindow(int devices, FakeSdk **sdk, int lost)
 {
     auto w = std::make_unique<MainWindow>();
     // Before the queued first search runs.
     auto *fake = new FakeSdk(w->deviceModel());
     for (int k = 1; k <= devices; ++k)
         fake->found.append(fakeDevice(k));
+    fake->lost = lost;
     w->deviceModel()->setSdk(fake);
     w->show();
     QDeadlineTimer deadline(30000);
@@ -473,6 +479,55 @@ void TestMainWindowTasks::refusedCameraFirstUploadReachesTheOthers()
     camsim.stop();
 }
 
+// An MP3 whose first frames are good and whose body is garbage: before, the converter's exit 0 and a clip of a
+// fraction of a second went to every camera as "Upload successfully".
+void TestMainWindowTasks::damagedAudioIsNotUploaded()
+{
+    QFile file(shortMp3);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray damaged = file.read(2000);
+    quint32 seed = 62;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        damaged.append(char(seed >> 24));
+    }
+    const QString path = home.filePath("damaged.mp3");
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(damaged);
+    out.close();
+
+    FakeSdk *sdk = nullptr;
+    std::unique_ptr<MainWindow> w = openFakeWindow(3, &sdk);
+    QVERIFY(w);
+    w->findChild<QLineEdit *>("uploadFileLineEdit")->setText(path);
+    checkAll(w.get());
+    QStringList before;
+    for (int row = 0; row < 3; ++row)
+        before << status(w.get(), row);
+    QString told;
+    ModalAnswerer answerer;
+    answerer.answerNext<QMessageBox>([&told](QMessageBox *box) {
+        told = box->text();
+        const QString folder = qEnvironmentVariable("KORVANE_GRAB_DIR");
+        if (!folder.isEmpty())
+            box->grab().save(QDir(folder).filePath(QStringLiteral("upload-damaged-mp3.png")));
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    auto *upload = w->findChild<QPushButton *>("uploadPushButton");
+    QTRY_VERIFY(upload->isEnabled());
+    QTest::mouseClick(upload, Qt::LeftButton);
+    answerer.stop();
+
+    // The converter's own words: it stopped at the first damaged frame.
+    QVERIFY2(told.startsWith(QStringLiteral("The audio file could not be converted. The converter reported: ")),
+             qPrintable(told));
+    QVERIFY(settle(w.get()));
+    QVERIFY(sdk->uploads().isEmpty());
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(status(w.get(), row), before.at(row));
+}
+
 void TestMainWindowTasks::countersHoldEveryRow()
 {
     FakeSdk *sdk = nullptr;
@@ -485,6 +540,36 @@ void TestMainWindowTasks::countersHoldEveryRow()
     checkAll(w.get());
     QTRY_COMPARE(selected->text(), QStringLiteral("1500"));
     QCOMPARE(total->text(), QStringLiteral("1500"));
+}
+
+void TestMainWindowTasks::lostAnswersTold()
+{
+    FakeSdk *sdk = nullptr;
+    std::unique_ptr<MainWindow> w = openFakeWindow(3, &sdk, 37);
+    QVERIFY(w);
+    // Two bind addresses would add up; the window has one here.
+    QCOMPARE(sdk->searches.size(), 1);
+    const QString told = QStringLiteral("Answers lost in this search: 37 (they came faster than this PC took them "
+                                        "in). Refresh, or run Bastlane as root to keep them.");
+    QCOMPARE(w->statusBar()->currentMessage(), told);
+    // It stays while the technician looks at the table.
+    QTest::qWait(500);
+    QCOMPARE(w->statusBar()->currentMessage(), told);
+    const QString picture = QStringLiteral("bastlane_lost_answers.png");
+    QVERIFY(w->grab().save(picture));
+    qInfo("window saved to %s", qPrintable(QFileInfo(picture).absoluteFilePath()));
+
+    // A search that loses nothing takes the note away; another message is left alone.
+    sdk->lost = 0;
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("searchPushButton")), Qt::LeftButton);
+    QTRY_COMPARE(sdk->searches.size(), 2);
+    QVERIFY(settle(w.get()));
+    QCOMPARE(w->statusBar()->currentMessage(), QString());
+    w->statusBar()->showMessage(QStringLiteral("another note"));
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("searchPushButton")), Qt::LeftButton);
+    QTRY_COMPARE(sdk->searches.size(), 3);
+    QVERIFY(settle(w.get()));
+    QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("another note"));
 }
 
 QTEST_MAIN(TestMainWindowTasks)

@@ -45,6 +45,7 @@ private slots:
     void openUrlReportsTheHelper_data();
     void openUrlReportsTheHelper();
     void openUrlWithoutHelper();
+    void openUrlOnceWhileTheHelperRuns();
     void helperOutlivesTheLauncher();
 };
 
@@ -188,6 +189,52 @@ void TestProgramLauncher::openUrlWithoutHelper()
     QVERIFY2(error.contains(QLatin1String("xdg-open")), qPrintable(error));
     QCOMPARE(launcher.running(), 0);
     QVERIFY(!reported);
+}
+
+void TestProgramLauncher::openUrlOnceWhileTheHelperRuns()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString starts = dir.filePath(QStringLiteral("starts"));
+    const QString go = dir.filePath(QStringLiteral("go"));
+    // Notes each start, then stays until told to go, as a helper waiting for its browser does.
+    const auto restore =
+        helperOnPath(dir, QStringLiteral("echo \"$1\" >> '%1'; i=0; while [ ! -e '%2' ] && [ $i -lt 600 ]; "
+                                         "do sleep 0.05; i=$((i+1)); done\n")
+                              .arg(starts, go)
+                              .toUtf8());
+    const auto startsSeen = [&starts] {
+        QFile file(starts);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)
+                                              : QStringList();
+    };
+    const QUrl camera(QStringLiteral("http://192.0.2.10"));
+    const QUrl other(QStringLiteral("http://192.0.2.11"));
+    ProgramLauncher launcher;
+    QString error;
+    QList<int> reports;
+    const auto report = [&reports](int code) { reports.append(code); };
+    QVERIFY(!launcher.isOpening(camera));
+    for (int click = 0; click < 4; ++click)
+        QVERIFY2(launcher.openUrl(camera, &error, report), qPrintable(error));
+    QVERIFY(launcher.isOpening(camera));
+    QVERIFY(!launcher.isOpening(other));
+    // Another address gets a helper of its own.
+    QVERIFY2(launcher.openUrl(other, &error, report), qPrintable(error));
+    QTRY_COMPARE_WITH_TIMEOUT(startsSeen().size(), 2, 10000);
+    QCOMPARE(launcher.running(), 2);
+
+    QFile(go).open(QIODevice::WriteOnly);
+    QTRY_COMPARE_WITH_TIMEOUT(launcher.running(), 0, 30000);
+    QCOMPARE(reports, (QList<int>{0, 0}));
+    QStringList seen = startsSeen();
+    seen.sort(); // the two helpers ran side by side
+    QCOMPARE(seen, (QStringList{"http://192.0.2.10", "http://192.0.2.11"}));
+    // Once the helper has ended, the address opens again.
+    QVERIFY(!launcher.isOpening(camera));
+    QVERIFY2(launcher.openUrl(camera, &error, report), qPrintable(error));
+    QTRY_COMPARE_WITH_TIMEOUT(startsSeen().size(), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 3, 30000);
 }
 
 // The helper may wait for the browser that it started; the launcher's end must not take the browser along.

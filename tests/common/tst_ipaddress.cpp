@@ -1,5 +1,6 @@
 #include "common/IPAddress.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -55,6 +56,8 @@ class TestIPAddress : public QObject
 private slots:
     void typing_data();
     void typing();
+    void typingOver_data();
+    void typingOver();
     void setIP_data();
     void setIP();
     void clearLeavesDotsAndFocusesFirst();
@@ -114,6 +117,67 @@ void TestIPAddress::typing()
         QCOMPARE(window.octet(i)->text(), octets.at(i - 1));
     QCOMPARE(window.focused(), focused);
     QCOMPARE(window.address->getIP(), ip);
+}
+
+// A whole address typed as a user does, the focus coming in by Tab (which selects the first field's text): "\b"
+// stands for Backspace, "\v" for a paste of the clipboard's text. The address that results, and nothing typed
+// reaches the edit after the widget.
+void TestIPAddress::typingOver_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("ip");
+
+    const QString held = QStringLiteral("198.51.100.53");
+    QTest::newRow("over an empty widget") << QString() << "198.51.100.60" << QString() << "198.51.100.60";
+    QTest::newRow("over a filled widget") << held << "198.51.100.60" << QString() << "198.51.100.60";
+    QTest::newRow("short octets over a filled widget") << held << "127.0.0.12" << QString() << "127.0.0.12";
+    QTest::newRow("three-digit octets with dots over a filled widget")
+        << held << "192.168.100.200" << QString() << "192.168.100.200";
+    QTest::newRow("three-digit octets without dots over a filled widget")
+        << held << "192168100200" << QString() << "192.168.100.200";
+    QTest::newRow("three-digit octets with dots over an empty widget")
+        << QString() << "203.100.113.9" << QString() << "203.100.113.9";
+    QTest::newRow("backspace back into the third octet, retyped")
+        << QString() << "192.168.1.20\b\b5.30" << QString() << "192.168.5.30";
+    QTest::newRow("backspace over a filled widget's last octet")
+        << held << "198.51.100.61\b7" << QString() << "198.51.100.67";
+    QTest::newRow("an octet pasted") << held << "10.\v.0.1"
+                                     << "20"
+                                     << "10.20.0.1";
+    // The octet's validator takes no dots: a whole address pasted into one field leaves it as it was.
+    QTest::newRow("a whole address pasted") << held << "\v"
+                                            << "203.0.113.9" << held;
+}
+
+void TestIPAddress::typingOver()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, keys);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, ip);
+
+    Window window;
+    window.address->setIP(start);
+    QVERIFY(window.showActive());
+    QApplication::clipboard()->setText(clipboard);
+    window.before->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(window.focused(), 0);
+    QTest::keyClick(window.before, Qt::Key_Tab);
+    QTRY_COMPARE(window.focused(), 1);
+    for (QChar key : keys) {
+        QWidget *target = QApplication::focusWidget();
+        QVERIFY(target);
+        if (key == QLatin1Char('\b'))
+            QTest::keyClick(target, Qt::Key_Backspace);
+        else if (key == QLatin1Char('\v'))
+            QTest::keySequence(target, QKeySequence::Paste);
+        else
+            QTest::keyClick(target, key.toLatin1());
+    }
+    QCOMPARE(window.address->getIP(), ip);
+    QCOMPARE(window.after->text(), QString());
 }
 
 void TestIPAddress::setIP_data()

@@ -1,9 +1,11 @@
 #include "common/SettingsFile.h"
+#include "full_disk.h"
 #include "settings_home.h"
 
 #include <QBitArray>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
 #include <QUrl>
@@ -22,6 +24,9 @@ private slots:
     void storedValues();
     void unreadableFileLeftAlone();
     void numberedBackup();
+    void writesAsQtDoes();
+    void fullDisk_data();
+    void fullDisk();
     void fileThatCannotBeMoved(); // last: it sends the process's settings elsewhere
 
 private:
@@ -59,6 +64,57 @@ QSettings::Status qtReadsAndWrites()
     store.setValue(QStringLiteral("Check/written"), 1);
     store.sync();
     return store.status();
+}
+
+// Values of every kind that settings hold, keys that need escapes.
+void storeValues(QSettings &store)
+{
+    store.setValue("Ui/Language", QLocale(QLocale::English, QLocale::AnyCountry));
+    store.setValue("MainWindow/geometry", QByteArray("\x01\xd9\xd0\xcb\0\x03)(\\\",;\xff", 14));
+    store.setValue("Text/quotes", QStringLiteral("say \"hi\", then \\ leave; a=b\n\ttab"));
+    store.setValue("Text/list", QStringList{"a, b", " c ", "@Variant(", "\\x40", ""});
+    store.setValue("Text/one", QStringList{"alone"});
+    store.setValue("Text/none", QStringList());
+    store.setValue("Text/at", QString::fromLatin1(TruncatedList));
+    store.setValue("Text/wide", QString::fromUtf8("\xe4\xb8\xad\xe6\x96\x87 \xc3\xa9"));
+    store.setValue("Text/blanks", QStringLiteral(" both ends "));
+    store.setValue("Text/null", QString::fromLatin1("a\0"
+                                                    "1b",
+                                                    4));
+    store.setValue("Text/empty", QString());
+    store.setValue(QString::fromUtf8("Wide \xe4\xb8\xad/key with blanks %/and more"), 1);
+    store.setValue("General/key", true);
+    store.setValue("top", -7);
+    store.setValue("Values/double", 0.1);
+    store.setValue("Values/size", QSizeF(101.6, 50.8));
+    store.setValue("Values/rect", QRect(1, -2, 3, 4));
+    store.setValue("Values/point", QPoint(5, 6));
+    store.setValue("Values/invalid", QVariant());
+    store.setValue("Values/local", QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 7)));
+    store.setValue("Values/utc", QDateTime(QDate(2024, 2, 29), QTime(1, 2), Qt::UTC));
+    store.setValue("Values/offset", QDateTime(QDate(1999, 12, 31), QTime(12, 0), Qt::OffsetFromUTC, -3600));
+    store.setValue("Values/date", QDate(1970, 1, 1));
+    store.setValue("Values/time", QTime(8, 30));
+    store.setValue(
+        "Values/mixed",
+        QVariantList{QLocale(QLocale::German, QLocale::Germany), 1.5, QByteArray("\0)", 2),
+                     QVariantMap{{"id", QUuid::fromString(QStringLiteral("{67c8770b-44f1-410a-ab9a-f9b5446f13ee}"))},
+                                 {"at", QDateTime(QDate(2000, 1, 1), QTime(0, 0))}},
+                     QUrl("http://192.0.2.1/a b"), QBitArray(10, true), QVariantList{QStringList{"x"}}});
+    store.setValue("Values/numbers", QVariantList{1.5f, QChar(0x4e2d), qlonglong(-1), QVariant::fromValue(short(3))});
+}
+
+// Every value of the file at path as a reader of format sees it, read from a copy that no QSettings has cached.
+QVariantMap readBack(const QString &path, QSettings::Format format)
+{
+    static int copies = 0;
+    const QString copy = QStringLiteral("%1.copy%2").arg(path).arg(++copies);
+    QFile::copy(path, copy);
+    QSettings store(copy, format);
+    QVariantMap values;
+    for (const QString &key : store.allKeys())
+        values.insert(key, store.value(key));
+    return values;
 }
 
 } // namespace
@@ -216,6 +272,75 @@ void TestSettingsFile::numberedBackup()
     QCOMPARE(readFile(m_path + ".damaged"), QByteArray("older"));
     QCOMPARE(readFile(m_path + ".damaged.1"), content);
     QVERIFY(QSettings().allKeys().isEmpty());
+}
+
+// The programs' format is Qt's INI text byte for byte, and each reads what the other wrote.
+void TestSettingsFile::writesAsQtDoes()
+{
+    const QString native = m_path;
+    const QString own = QFileInfo(m_path).absolutePath() + "/own.conf";
+    {
+        QSettings qt;
+        storeValues(qt);
+        QSettings store(own, korvane::settingsFormat());
+        storeValues(store);
+        QVERIFY(korvane::saveSettings(store));
+    }
+    const QByteArray content = readFile(native);
+    QVERIFY(content.contains("[%General]") && content.contains("@Variant(") && content.contains("\\x4e2d"));
+    QCOMPARE(readFile(own), content);
+    const QVariantMap values = readBack(native, QSettings::NativeFormat);
+    QCOMPARE(values.size(), 26);
+    QCOMPARE(readBack(own, QSettings::NativeFormat), values);
+    QCOMPARE(readBack(native, korvane::settingsFormat()), values);
+    QCOMPARE(values.value("Values/size").toSizeF(), QSizeF(101.6, 50.8));
+    QCOMPARE(values.value("Text/list").toStringList(), QStringList({"a, b", " c ", "@Variant(", "\\x40", ""}));
+}
+
+// On a full disk a write of the settings fails, says why and leaves the file as it was; the changes are kept and
+// written once there is room. Qt's own writer, given room for its lock file alone, put a cut file in place and
+// reported success.
+void TestSettingsFile::fullDisk_data()
+{
+    QTest::addColumn<int>("room");
+    QTest::newRow("no room") << 0;
+    QTest::newRow("room for the lock file only") << 1;
+}
+
+void TestSettingsFile::fullDisk()
+{
+    QFETCH(int, room);
+    FullDisk disk;
+    if (!disk.isAvailable())
+        QSKIP("no small file system (tests/small-disk.sh needs root)");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, disk.folder());
+    const auto restore = qScopeGuard([this] { isolateSettings(m_home.path()); });
+    const QString path = QSettings().fileName();
+    QVERIFY(path.startsWith(disk.folder()));
+    QScopedPointer<QSettings> store(korvane::openUserSettings());
+    store->setValue("Ui/ShowGrid", false);
+    QVERIFY(korvane::saveSettings(*store));
+    const QByteArray before = readFile(path);
+    QVERIFY(before.contains("ShowGrid=false"));
+
+    QVERIFY(disk.fill(room));
+    // More than the page that the lock file leaves.
+    const QString recent = QString(20000, 'r');
+    store->setValue("Ui/MostRecentFile", recent);
+    QString error;
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("Settings could not be saved to " + QRegularExpression::escape(path) +
+                                            " \\(No space left on device\\)"));
+    QVERIFY(!korvane::saveSettings(*store, &error));
+    QCOMPARE(error, QString("No space left on device"));
+    QCOMPARE(readFile(path), before);
+    QCOMPARE(store->value("Ui/MostRecentFile").toString(), recent);
+
+    disk.release();
+    QVERIFY(korvane::saveSettings(*store, &error));
+    const QVariantMap stored = readBack(path, QSettings::NativeFormat);
+    QCOMPARE(stored.value("Ui/MostRecentFile").toString(), recent);
+    QCOMPARE(stored.value("Ui/ShowGrid").toBool(), false);
 }
 
 void TestSettingsFile::fileThatCannotBeMoved()

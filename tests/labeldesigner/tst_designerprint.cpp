@@ -3,8 +3,11 @@
 #include "AppSettings.h"
 #include "LabelDocument.h"
 #include "LabelRenderer.h"
+#include "MainWindow.h"
+#include "Placeholder.h"
 #include "QRCodeItem.h"
 #include "TamselMain.h"
+#include "modal_answerer.h"
 #include "qr_reader.h"
 #include "settings_home.h"
 #include "stdout_capture.h"
@@ -38,8 +41,11 @@ private slots:
     void failures();
     void options_data();
     void options();
+    void printerFoundOnceServiceIsBack(); // last: it stops the server and starts it again
 
 private:
+    bool startServer();
+    void stopServer();
     bool writeFile(const QString &name, const QByteArray &text);
     int runProgram(const QStringList &arguments, const QString &server, QByteArray *errors,
                    const QByteArray &fontDpi = QByteArray());
@@ -205,11 +211,7 @@ void TestDesignerPrint::initTestCase()
                           .toUtf8()));
     QVERIFY(writeFile("label.ppd", LabelPpd));
 
-    m_cupsd.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_cupsd.start(QStandardPaths::findExecutable("cupsd", {"/usr/sbin"}),
-                  {"-f", "-c", m_folder.filePath("cupsd.conf"), "-s", m_folder.filePath("cups-files.conf")});
-    QVERIFY(m_cupsd.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socketPath()), 30000);
+    QVERIFY(startServer());
 
     // This process prints too (the in-process runs): the tools and the print engine find the server by it.
     qputenv("CUPS_SERVER", QFile::encodeName(socketPath()));
@@ -219,6 +221,19 @@ void TestDesignerPrint::initTestCase()
 }
 
 void TestDesignerPrint::cleanupTestCase()
+{
+    stopServer();
+}
+
+bool TestDesignerPrint::startServer()
+{
+    m_cupsd.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_cupsd.start(QStandardPaths::findExecutable("cupsd", {"/usr/sbin"}),
+                  {"-f", "-c", m_folder.filePath("cupsd.conf"), "-s", m_folder.filePath("cups-files.conf")});
+    return m_cupsd.waitForStarted() && QTest::qWaitFor([&] { return QFile::exists(socketPath()); }, 30000);
+}
+
+void TestDesignerPrint::stopServer()
 {
     if (m_cupsd.state() != QProcess::NotRunning) {
         m_cupsd.terminate();
@@ -460,6 +475,37 @@ void TestDesignerPrint::options()
         QVERIFY(printedPage("288 x 288 pts", &page, &printed));
         QCOMPARE(printed, code);
     }
+}
+
+// A window made while the print service was down prints once it is back, as a new --print would: the default
+// printer is looked up again.
+void TestDesignerPrint::printerFoundOnceServiceIsBack()
+{
+    stopServer();
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(socketPath()), 30000);
+    MainWindow window;
+    Placeholder placeholder;
+    placeholder.set("code", "BACK-1");
+    window.setPlaceholder(&placeholder);
+    window.fileNew();
+    auto *qr = new QRCodeItem(QPoint(24, 24), window.scene());
+    qr->setShear(200, 200);
+    ModalAnswerer answerer;
+    QString failure;
+    answerer.pressNext(QMessageBox::Ok, &failure);
+    QVERIFY(!window.filePrint());
+    QVERIFY2(failure.contains("The print service cannot be reached at "), qPrintable(failure));
+
+    QVERIFY(startServer());
+    // The queue and the default come back with the server's state.
+    QTRY_VERIFY_WITH_TIMEOUT(toolOutput("lpstat", {"-d"}).value(0).endsWith("Label"), 30000);
+    answerer.pressNext(QMessageBox::Ok, &failure);
+    failure.clear();
+    QVERIFY2(window.filePrint(), qPrintable(failure));
+    QImage page;
+    QByteArray code;
+    QVERIFY(printedPage("288 x 288 pts", &page, &code));
+    QCOMPARE(code, QByteArray("BACK-1"));
 }
 
 QTEST_MAIN(TestDesignerPrint)

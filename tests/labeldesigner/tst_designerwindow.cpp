@@ -7,6 +7,7 @@
 #include "QRCodeItem.h"
 #include "TextItem.h"
 #include "TransformWidget.h"
+#include "full_disk.h"
 #include "modal_answerer.h"
 #include "qr_reader.h"
 #include "settings_home.h"
@@ -14,6 +15,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDate>
+#include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -24,17 +26,23 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTest>
+
+// A step of a user in the window.
+using WindowStep = std::function<void(MainWindow &)>;
+Q_DECLARE_METATYPE(WindowStep)
 
 class TestMainWindow : public QObject
 {
@@ -76,6 +84,7 @@ private slots:
     void exportRefused_data();
     void exportRefused();
     void printToPdf();
+    void previewLeavesPrinterAsSet_data();
     void previewLeavesPrinterAsSet();
     void printAsksAboutItemsOutsidePage_data();
     void printAsksAboutItemsOutsidePage();
@@ -83,6 +92,15 @@ private slots:
     void printKeepsPastedText();
     void printRefused_data();
     void printRefused();
+    void editingKeepsBounds_data();
+    void editingKeepsBounds();
+    void boundedDocumentSavesAndOpens();
+    void unencodableQrIsTold();
+    void saveOnFullDisk_data();
+    void saveOnFullDisk();
+    void exportOnFullDisk_data();
+    void exportOnFullDisk();
+    void addedFromToolBarLandOnPage();
     void screenshot();
 
 private:
@@ -100,15 +118,6 @@ QList<QGraphicsItem *> labelItems(QGraphicsScene *scene)
             items.append(item);
     }
     return items;
-}
-
-void answerFileDialog(ModalAnswerer &answerer, const QString &path)
-{
-    answerer.answerNext<QFileDialog>([path](QFileDialog *dialog) {
-        dialog->setDirectory(QFileInfo(path).path());
-        dialog->findChild<QLineEdit *>("fileNameEdit")->setText(QFileInfo(path).fileName());
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
 }
 
 // A new, unmodified label holding one large QR code of the placeholder name, whose value is set.
@@ -150,6 +159,30 @@ void retype(QLineEdit *edit, const QString &text)
 {
     edit->clear();
     QTest::keyClicks(edit, text);
+}
+
+// With KORVANE_GRAB_DIR set, the screen as it is now (on a virtual X display: windows and boxes together).
+void grabScreen(const QString &name)
+{
+    if (qEnvironmentVariableIsEmpty("KORVANE_GRAB_DIR"))
+        return;
+    // Time for the windows to be painted.
+    QTest::qWait(500);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QStringLiteral("%1/%2.png").arg(qEnvironmentVariable("KORVANE_GRAB_DIR"), name));
+}
+
+// Selects item alone.
+void selectOnly(QGraphicsItem *item)
+{
+    item->scene()->clearSelection();
+    item->setSelected(true);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -262,7 +295,7 @@ void TestMainWindow::saveAsSuffix()
     new BoxItem(QRect(10, 10, 90, 30), window.scene());
     window.setDirty();
     ModalAnswerer answerer;
-    answerFileDialog(answerer, folder.filePath(typed));
+    answerer.answerFileDialog(folder.filePath(typed));
     QVERIFY(window.fileSaveAs());
     QCOMPARE(window.windowFilePath(), folder.filePath(written));
     QVERIFY(QFile::exists(folder.filePath(written)));
@@ -347,7 +380,7 @@ void TestMainWindow::refusedOpenKeepsDocument()
     QVERIFY(window.fileSave());
 
     ModalAnswerer answerer;
-    answerFileDialog(answerer, bad);
+    answerer.answerFileDialog(bad);
     ModalAnswerer errorAnswerer;
     QString error;
     errorAnswerer.pressNext(QMessageBox::Ok, &error);
@@ -966,9 +999,21 @@ QRect darkBounds(const QImage &image)
 
 } // namespace
 
-// Landscape pressed in the preview changes neither the page nor the label's size in the next Print.
+// A 4 x 2 in label comes out on its page at its size: printed after Landscape was pressed in the preview (which
+// changes neither the page nor the label's size of the next Print), and printed by the preview's own Print, which
+// prints at once as Print does (its print dialog put the printer's default paper in place of the label's page).
+void TestMainWindow::previewLeavesPrinterAsSet_data()
+{
+    QTest::addColumn<QString>("pressed");
+    QTest::addColumn<bool>("fromPreview");
+    QTest::newRow("Landscape in the preview, then Print") << "Landscape" << false;
+    QTest::newRow("Print in the preview") << "Print" << true;
+}
+
 void TestMainWindow::previewLeavesPrinterAsSet()
 {
+    QFETCH(QString, pressed);
+    QFETCH(bool, fromPreview);
     for (const char *tool : {"pdftoppm", "pdfinfo"}) {
         if (QStandardPaths::findExecutable(tool).isEmpty())
             QSKIP("poppler-utils is missing");
@@ -983,23 +1028,28 @@ void TestMainWindow::previewLeavesPrinterAsSet()
     const QString pdf = folder.filePath("label.pdf");
     window.printer()->setOutputFormat(QPrinter::PdfFormat);
     window.printer()->setOutputFileName(pdf);
-    bool pressed = false;
+    // Before the mend the preview's Print opened a print dialog; accepted, it printed on that dialog's paper.
+    ModalAnswerer dialogAnswerer;
+    dialogAnswerer.answerEach<QPrintDialog>([](QPrintDialog *dialog) { dialog->accept(); });
+    bool triggered = false;
     ModalAnswerer answerer;
     answerer.answerNext<QPrintPreviewDialog>([&](QPrintPreviewDialog *dialog) {
         for (QAction *candidate : dialog->findChildren<QAction *>()) {
-            if (candidate->text() == "Landscape" && !pressed) {
+            if (candidate->text() == pressed && !triggered) {
                 candidate->trigger();
-                pressed = true;
+                triggered = true;
             }
         }
         QApplication::processEvents();
-        dialog->reject();
+        if (dialog->isVisible())
+            dialog->reject();
     });
     action(window, "Print Preview...")->trigger();
-    QVERIFY(pressed);
-    QVERIFY(!QFile::exists(pdf));
+    QVERIFY(triggered);
+    QCOMPARE(QFile::exists(pdf), fromPreview);
+    if (!fromPreview)
+        QVERIFY(window.filePrint());
 
-    QVERIFY(window.filePrint());
     QString size;
     const QImage page = pdfPage(pdf, &size);
     QCOMPARE(size, QString("288 x 144 pts"));
@@ -1193,6 +1243,305 @@ void TestMainWindow::printRefused()
     QCOMPARE(qr->plainText(), QString("{%code%}"));
     QVERIFY(!qr->pixmap().isNull());
     QVERIFY(!window.isWindowModified());
+}
+
+// Each way the window let a label past a bound that Open refuses: refused with a message naming the bound, the
+// document as it was.
+void TestMainWindow::editingKeepsBounds_data()
+{
+    QTest::addColumn<WindowStep>("prepare");
+    QTest::addColumn<WindowStep>("act");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("a 70,000-character text in the Add Text dialog")
+        << WindowStep([](MainWindow &) {}) << WindowStep([this](MainWindow &window) {
+               QApplication::clipboard()->setText(QString(70000, 'T'));
+               ModalAnswerer answerer;
+               answerer.answerNext<QDialog>([](QDialog *dialog) {
+                   auto *edit = dialog->findChild<QPlainTextEdit *>();
+                   edit->selectAll();
+                   edit->paste();
+                   dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+                   // Still open, with the text, so that it can be shortened.
+                   if (dialog->isVisible() && edit->toPlainText().size() == 70000)
+                       dialog->reject();
+               });
+               action(window, "Add Text...")->trigger();
+           })
+        << "The text is not taken: a text holds at most 65536 characters; this one has 70000.";
+    QTest::newRow("a 60,000-character paste copied and pasted twice")
+        << WindowStep([](MainWindow &window) {
+               QApplication::clipboard()->setText(QString(60000, 'P'));
+               window.editPaste();
+               window.editCopy();
+               window.editPaste();
+           })
+        << WindowStep([](MainWindow &window) { window.editPaste(); })
+        << "Nothing was pasted: Record 1 at byte 0 is refused: the texts of a label hold at most 131072 characters; "
+           "these would hold 180000.";
+    QTest::newRow("a QR code resized past the pixels of 16 of the largest")
+        << WindowStep([this](MainWindow &window) {
+               for (int i = 0; i < 17; ++i)
+                   action(window, "Add QR Code")->trigger();
+               const QList<QGraphicsItem *> codes = labelItems(window.scene());
+               for (int i = 0; i < 15; ++i) {
+                   selectOnly(codes.at(i));
+                   static_cast<QRCodeItem *>(codes.at(i))->setShear(999, 999);
+               }
+               selectOnly(codes.at(15));
+               window.findChild<TransformWidget *>()->findChildren<QSpinBox *>().at(0)->setValue(999);
+           })
+        << WindowStep([](MainWindow &window) {
+               window.findChild<TransformWidget *>()->findChildren<QSpinBox *>().at(1)->setValue(999);
+           })
+        << "The QR code keeps its size: the QR codes of a label take at most 15968016 pixels; these would take "
+           "15970516.";
+    QTest::newRow("a 30,000-digit QR code pasted 4 times")
+        << WindowStep([this](MainWindow &window) {
+               action(window, "Add QR Code")->trigger();
+               ModalAnswerer answerer;
+               answerer.answerNext<QInputDialog>([](QInputDialog *dialog) {
+                   dialog->setTextValue(QString(30000, '7'));
+                   dialog->accept();
+               });
+               ModalAnswerer told;
+               told.pressNext(QMessageBox::Ok);
+               action(window, "Edit Selected Item...")->trigger();
+               window.editCopy();
+               for (int i = 0; i < 3; ++i)
+                   window.editPaste();
+           })
+        << WindowStep([](MainWindow &window) { window.editPaste(); })
+        << "Nothing was pasted: Record 1 at byte 0 is refused: the texts of a label hold at most 131072 characters; "
+           "these would hold 150000.";
+    QTest::newRow("1,024 boxes by selecting all, copying and pasting")
+        << WindowStep([](MainWindow &window) {
+               for (int i = 0; i < 512; ++i)
+                   new BoxItem(QRect(i % 200, i % 100, 20, 10), window.scene());
+               for (QGraphicsItem *item : labelItems(window.scene()))
+                   item->setSelected(true);
+               window.editCopy();
+           })
+        << WindowStep([](MainWindow &window) { window.editPaste(); })
+        << "Nothing was pasted: Record 489 at byte 134688 is refused: a label holds at most 1000 items; this one "
+           "would hold 1001.";
+    QTest::newRow("a box added to 1000 items") << WindowStep([](MainWindow &window) {
+        for (int i = 0; i < kMaxItems; ++i)
+            new BoxItem(QRect(i % 200, i % 100, 20, 10), window.scene());
+    }) << WindowStep([this](MainWindow &window) {
+        action(window, "Add Box")->trigger();
+    }) << "Nothing was added: a label holds at most 1000 items; this one would hold 1001.";
+}
+
+void TestMainWindow::editingKeepsBounds()
+{
+    QFETCH(WindowStep, prepare);
+    QFETCH(WindowStep, act);
+    QFETCH(QString, message);
+    MainWindow window;
+    window.resize(1000, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.fileNew();
+    prepare(window);
+    window.setDirty(false);
+    const QByteArray before = documentBytes(window.scene());
+    const int items = labelItems(window.scene()).size();
+    QVERIFY(withinBounds(labelLoad(window.scene()->items())));
+
+    ModalAnswerer answerer;
+    QString told;
+    answerer.answerNext<QMessageBox>([&](QMessageBox *box) {
+        told = box->text();
+        grabScreen(QStringLiteral("tamsel-bounds-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
+        box->button(QMessageBox::Ok)->click();
+    });
+    act(window);
+    QCOMPARE(told, message);
+    QCOMPARE(labelItems(window.scene()).size(), items);
+    QCOMPARE(documentBytes(window.scene()), before);
+    QVERIFY(!window.isWindowModified());
+    // The geometry panel shows what the selected item holds, not the refused size.
+    const QList<QGraphicsItem *> selected = window.scene()->selectedItems();
+    if (selected.size() == 1 && selected.first()->type() == QRCodeItem::Type)
+        QCOMPARE(window.findChild<TransformWidget *>()->findChildren<QSpinBox *>().at(1)->value(),
+                 static_cast<QRCodeItem *>(selected.first())->shearVertical());
+}
+
+// A label at every bound at once, made in the window, saves and opens again with all its items.
+void TestMainWindow::boundedDocumentSavesAndOpens()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("bounds.tmz");
+    MainWindow window;
+    window.fileNew();
+    for (int i = 0; i < 16; ++i) {
+        auto *qr = new QRCodeItem(QPoint(0, 0), window.scene());
+        qr->setShear(kMaxQrPixmapSide, kMaxQrPixmapSide);
+    }
+    QApplication::clipboard()->setText(QString(kMaxPastedChars, 'L'));
+    window.editPaste();
+    QApplication::clipboard()->setText(QString(kMaxTextChars - kMaxPastedChars - 16 * 8, 'S'));
+    window.editPaste();
+    while (labelItems(window.scene()).size() < kMaxItems)
+        action(window, "Add Box")->trigger();
+    const LabelLoad load = labelLoad(window.scene()->items());
+    QCOMPARE(load.items, kMaxItems);
+    QCOMPARE(load.qrPixels, kMaxQrPixels);
+    QCOMPARE(load.textChars, kMaxTextChars);
+    const QByteArray bytes = documentBytes(window.scene());
+    window.setWindowFilePath(path);
+    QVERIFY(window.fileSave());
+
+    MainWindow opened;
+    opened.setWindowFilePath(path);
+    QVERIFY(opened.loadFile());
+    QCOMPARE(labelItems(opened.scene()).size(), kMaxItems);
+    QCOMPARE(documentBytes(opened.scene()), bytes);
+}
+
+// A QR text that no symbol holds is kept, told in the window at once, and logged by its start and length.
+void TestMainWindow::unencodableQrIsTold()
+{
+    MainWindow window;
+    window.fileNew();
+    action(window, "Add QR Code")->trigger();
+    auto *qr = qgraphicsitem_cast<QRCodeItem *>(labelItems(window.scene()).value(0));
+    QVERIFY(qr);
+    QStringList logged;
+    static QStringList *log = nullptr;
+    log = &logged;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) { log->append(text); });
+    ModalAnswerer answerer;
+    answerer.answerNext<QInputDialog>([](QInputDialog *dialog) {
+        dialog->setTextValue(QString(3000, 'q'));
+        dialog->accept();
+    });
+    ModalAnswerer told;
+    QString message;
+    told.pressNext(QMessageBox::Ok, &message);
+    action(window, "Edit Selected Item...")->trigger();
+    qInstallMessageHandler(previous);
+    QCOMPARE(qr->plainText(), QString(3000, 'q'));
+    QVERIFY(qr->pixmap().isNull());
+    QCOMPARE(message,
+             QString("No QR code can hold \"qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq...\" (3000 characters): the "
+                     "code stays blank, and the label cannot be printed, until the text is shorter."));
+    QVERIFY(!logged.isEmpty());
+    for (const QString &line : logged)
+        QVERIFY2(line.size() < 200, qPrintable(line.left(200)));
+}
+
+// Save and Save As on a full disk: false, the reason on screen, the earlier file whole, the document still unsaved.
+void TestMainWindow::saveOnFullDisk_data()
+{
+    QTest::addColumn<bool>("saveAs");
+    QTest::newRow("Save") << false;
+    QTest::newRow("Save As") << true;
+}
+
+void TestMainWindow::saveOnFullDisk()
+{
+    QFETCH(bool, saveAs);
+    FullDisk disk;
+    if (!disk.isAvailable())
+        QSKIP("no small file system (tests/small-disk.sh needs root)");
+    const QString path = disk.folder() + "/label.tmz";
+    MainWindow window;
+    window.resize(1000, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.fileNew();
+    action(window, "Add Box")->trigger();
+    window.setWindowFilePath(path);
+    QVERIFY(window.fileSave());
+    const QByteArray before = readAll(path);
+    QVERIFY(before.size() > 6);
+    action(window, "Add QR Code")->trigger();
+    QVERIFY(disk.fill());
+
+    ModalAnswerer answerer;
+    if (saveAs)
+        answerer.answerFileDialog(path);
+    ModalAnswerer told;
+    QString message;
+    told.pressOkOnEach(&message, [](QMessageBox *) {
+        grabScreen(QStringLiteral("tamsel-full-disk-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
+    });
+    QVERIFY(!(saveAs ? window.fileSaveAs() : window.fileSave()));
+    told.stop();
+    QCOMPARE(message, "Failed to save " + path + ": No space left on device");
+    QCOMPARE(readAll(path), before);
+    QVERIFY(window.isWindowModified());
+    QVERIFY(action(window, "Save")->isEnabled());
+
+    disk.release();
+    QVERIFY(window.fileSave());
+    QCOMPARE(readAll(path), documentBytes(window.scene()));
+}
+
+void TestMainWindow::exportOnFullDisk_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("png") << "label.png";
+    QTest::newRow("svg") << "label.svg";
+}
+
+void TestMainWindow::exportOnFullDisk()
+{
+    QFETCH(QString, name);
+    FullDisk disk;
+    if (!disk.isAvailable())
+        QSKIP("no small file system (tests/small-disk.sh needs root)");
+    const QString path = disk.folder() + "/" + name;
+    MainWindow window;
+    Placeholder placeholder;
+    placeholderLabel(window, placeholder, "code", "ABC123");
+    AppSettings::instance()->setPrintDPI(96);
+    const auto restore = qScopeGuard([] { AppSettings::instance()->setPrintDPI(300); });
+    const auto exported = [&] { return name.endsWith(".svg") ? window.exportSvg(path) : window.exportImage(path); };
+    QVERIFY(exported());
+    const QByteArray before = readAll(path);
+    QVERIFY(!before.isEmpty());
+    new BoxItem(QRect(10, 10, 90, 30), window.scene());
+    QVERIFY(disk.fill());
+    ModalAnswerer answerer;
+    QString message;
+    answerer.pressNext(QMessageBox::Ok, &message);
+    QVERIFY(!exported());
+    QCOMPARE(message, "Failed to export " + path + ": No space left on device");
+    QCOMPARE(readAll(path), before);
+}
+
+// Items added from the tool bar, the pointer away from the view, land on the page: Print has nothing to ask.
+void TestMainWindow::addedFromToolBarLandOnPage()
+{
+    QTemporaryDir folder;
+    MainWindow window;
+    window.resize(900, 640);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.fileNew();
+    QCursor::setPos(window.mapToGlobal(QPoint(5, 5)));
+    // The view shows more than the page: its top-left corner lies beside it.
+    QVERIFY(!window.scene()->sceneRect().contains(window.view()->mapToScene(QPoint(10, 10))));
+    ModalAnswerer answerer;
+    answerer.answerNext<QDialog>([](QDialog *dialog) { QMetaObject::invokeMethod(dialog, "accept"); });
+    for (const QString &name : {"Add Box", "Add QR Code", "Add Text...", "Add Box"})
+        action(window, name)->trigger();
+    const QList<QGraphicsItem *> items = labelItems(window.scene());
+    QCOMPARE(items.size(), 4);
+    for (QGraphicsItem *item : items)
+        QVERIFY2(window.scene()->sceneRect().contains(item->sceneBoundingRect()),
+                 qPrintable(QString("%1 at %2, %3").arg(item->type()).arg(item->x()).arg(item->y())));
+    window.printer()->setOutputFormat(QPrinter::PdfFormat);
+    window.printer()->setOutputFileName(folder.filePath("label.pdf"));
+    ModalAnswerer asked;
+    QString question;
+    asked.pressNext(QMessageBox::Cancel, &question);
+    QVERIFY(window.filePrint());
+    QVERIFY2(question.isEmpty(), qPrintable(question));
 }
 
 void TestMainWindow::screenshot()

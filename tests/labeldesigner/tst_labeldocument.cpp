@@ -3,6 +3,7 @@
 #include "LabelRenderer.h"
 #include "QRCodeItem.h"
 #include "TextItem.h"
+#include "full_disk.h"
 
 #include <QClipboard>
 #include <QGraphicsScene>
@@ -85,6 +86,30 @@ QByteArray repeated(int count, const std::function<void(Records &)> &record)
     return r.bytes();
 }
 
+// A QR code of the largest size in scene, made alone: the item refuses a size that takes a label past its bound.
+QRCodeItem *largestQr(QGraphicsScene *scene, const QString &text = "{%code%}")
+{
+    QGraphicsScene alone;
+    auto *qr = new QRCodeItem(QPoint(0, 0), &alone);
+    qr->setShear(kMaxQrPixmapSide, kMaxQrPixmapSide);
+    qr->setPlainText(text);
+    scene->addItem(qr);
+    return qr;
+}
+
+TextItem *text(QGraphicsScene *scene, int chars)
+{
+    auto *item = new TextItem(QPoint(0, 0), scene);
+    item->setPlainText(QString(chars, 'W'));
+    return item;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QByteArray qrRecordBytes()
 {
     return QByteArray::fromHex("00010002"
@@ -120,6 +145,10 @@ private slots:
     void budget();
     void clipboard();
     void saveFailure();
+    void saveRefusesWhatOpenRefuses_data();
+    void saveRefusesWhatOpenRefuses();
+    void documentAtEveryBound();
+    void saveOnFullDisk();
     void builtTemplate();
 
 private:
@@ -425,13 +454,14 @@ void TestLabelDocument::budget_data()
     QTest::newRow("text at the bounds") << repeated(1, text(kMaxPastedChars, 280)) << 1 << QString();
     QTest::newRow("text past the bound")
         << repeated(1, text(kMaxPastedChars + 1, 12)) << 0
-        << "Record 1 at byte 0 is damaged: a text of 65537 characters is longer than 65536.";
+        << "Record 1 at byte 0 is refused: a text holds at most 65536 characters; this one has 65537.";
     QTest::newRow("font past the bound") << repeated(1, text(8, 280.5)) << 0
                                          << "Record 1 at byte 0 is damaged: the font size 280.5 is out of range.";
     QTest::newRow("texts at the budget") << repeated(2, text(kMaxPastedChars, 280)) << 2 << QString();
     QTest::newRow("texts past the budget")
         << repeated(3, text(kMaxPastedChars, 12)) << 0
-        << "Record 3 at byte 262330 is refused: the texts would hold more than 131072 characters.";
+        << "Record 3 at byte 262330 is refused: the texts of a label hold at most 131072 characters; these would hold "
+           "196608.";
     // 3.8 MB that once took 23 s.
     QTest::newRow("1000 texts of 1900 characters") << repeated(1000, text(1900, 12)) << 0 << "Record 69 at byte";
 }
@@ -486,6 +516,114 @@ void TestLabelDocument::saveFailure()
     QString error;
     QVERIFY(!saveDocument(m_dir.filePath("missing/folder/a.tmz"), &scene, &error));
     QVERIFY(error.startsWith("Failed to save"));
+}
+
+// What Open would refuse is not written, and the file that was there stays as it was.
+void TestLabelDocument::saveRefusesWhatOpenRefuses_data()
+{
+    QTest::addColumn<SceneBuilder>("build");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("1001 boxes") << SceneBuilder([](QGraphicsScene *scene) {
+        for (int i = 0; i < kMaxItems + 1; ++i)
+            new BoxItem(QRect(0, 0, 10, 10), scene);
+    }) << "a label holds at most 1000 items; this one would hold 1001";
+    QTest::newRow("17 largest QR codes") << SceneBuilder([](QGraphicsScene *scene) {
+        for (int i = 0; i < 17; ++i)
+            largestQr(scene);
+    }) << "the QR codes of a label take at most 15968016 pixels; these would take 16966017";
+    QTest::newRow("a text past its bound")
+        << SceneBuilder([](QGraphicsScene *scene) { text(scene, kMaxPastedChars + 1); })
+        << "a text holds at most 65536 characters; this one has 65537";
+    QTest::newRow("texts past the total") << SceneBuilder([](QGraphicsScene *scene) {
+        for (int i = 0; i < 3; ++i)
+            text(scene, 50000);
+    }) << "the texts of a label hold at most 131072 characters; these would hold 150000";
+    QTest::newRow("QR texts count") << SceneBuilder([](QGraphicsScene *scene) {
+        for (int i = 0; i < 5; ++i)
+            new QRCodeItem(QPoint(0, 0), scene);
+        for (QGraphicsItem *item : scene->items())
+            static_cast<QRCodeItem *>(item)->setPlainText(QString(30000, '7'));
+    }) << "the texts of a label hold at most 131072 characters; these would hold 150000";
+    QTest::newRow("a box moved beyond the coordinates read") << SceneBuilder([](QGraphicsScene *scene) {
+        new BoxItem(QRect(0, 0, 10, 10), scene);
+        new BoxItem(QRect(0, 0, 10, 10), scene);
+        scene->items().first()->setPos(2.0e6, 0);
+    }) << "the position's x 2e+06 is out of range";
+}
+
+void TestLabelDocument::saveRefusesWhatOpenRefuses()
+{
+    QFETCH(SceneBuilder, build);
+    QFETCH(QString, reason);
+    const QString path = writeFile(documentHeader() + qrRecordBytes());
+    QVERIFY(!path.isEmpty());
+    const QByteArray before = readAll(path);
+    QGraphicsScene scene;
+    build(&scene);
+    QString error;
+    QVERIFY(!saveDocument(path, &scene, &error));
+    QVERIFY2(error.startsWith("Failed to save " + path + ": Record ") && error.contains(reason), qPrintable(error));
+    QVERIFY2(!error.contains("damaged") || reason.contains("out of range"), qPrintable(error));
+    QCOMPARE(readAll(path), before);
+    QVERIFY(!saveDocument(m_dir.filePath("new.tmz"), &scene));
+    QVERIFY(!QFile::exists(m_dir.filePath("new.tmz")));
+}
+
+// A label at every bound at once (items, QR pixels, the longest text, all texts with the QR texts) saves and opens
+// again whole.
+void TestLabelDocument::documentAtEveryBound()
+{
+    QGraphicsScene scene;
+    for (int i = 0; i < 16; ++i)
+        largestQr(&scene);
+    text(&scene, kMaxPastedChars);
+    text(&scene, kMaxTextChars - kMaxPastedChars - 16 * 8);
+    while (scene.items().size() < kMaxItems)
+        new BoxItem(QRect(0, 0, 10, 10), &scene);
+    const LabelLoad load = labelLoad(scene.items());
+    QCOMPARE(load.items, kMaxItems);
+    QCOMPARE(load.qrPixels, kMaxQrPixels);
+    QCOMPARE(load.textChars, kMaxTextChars);
+    QCOMPARE(load.longestText, kMaxPastedChars);
+    QVERIFY(withinBounds(load));
+
+    const QString path = m_dir.filePath("bounds.tmz");
+    QString error;
+    QVERIFY2(saveDocument(path, &scene, &error), qPrintable(error));
+    QGraphicsScene loaded;
+    QList<QGraphicsItem *> items;
+    QVERIFY2(loadDocument(path, &loaded, &items, &error), qPrintable(error));
+    QCOMPARE(items.size(), kMaxItems);
+    QCOMPARE(documentBytes(&loaded), documentBytes(&scene));
+    // Nothing more fits: one more box is refused while editing.
+    QVERIFY(!boundsAllow(&loaded, LabelLoad{1, 0, 0, 0}, nullptr, &error));
+    QCOMPARE(error, QString("a label holds at most 1000 items; this one would hold 1001"));
+}
+
+// A save on a full disk fails with the system's reason and leaves the earlier file whole. QSaveFile's commit alone
+// put an empty file in its place and reported success.
+void TestLabelDocument::saveOnFullDisk()
+{
+    FullDisk disk;
+    if (!disk.isAvailable())
+        QSKIP("no small file system (tests/small-disk.sh needs root)");
+    const QString path = disk.folder() + "/label.tmz";
+    QGraphicsScene scene;
+    new QRCodeItem(QPoint(10, 20), &scene);
+    QVERIFY(saveDocument(path, &scene));
+    const QByteArray before = readAll(path);
+    new BoxItem(QRect(0, 0, 40, 20), &scene);
+
+    QVERIFY(disk.fill());
+    QString error;
+    QVERIFY(!saveDocument(path, &scene, &error));
+    QCOMPARE(error, "Failed to save " + path + ": No space left on device");
+    QCOMPARE(readAll(path), before);
+    QCOMPARE(QDir(disk.folder()).entryList(QDir::Files), QStringList({"label.tmz"}));
+
+    disk.release();
+    QVERIFY(saveDocument(path, &scene, &error));
+    QCOMPARE(readAll(path), documentBytes(&scene));
 }
 
 void TestLabelDocument::builtTemplate()

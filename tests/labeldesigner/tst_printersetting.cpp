@@ -1,5 +1,6 @@
 #include "AppSettings.h"
 #include "PrinterSetting.h"
+#include "modal_answerer.h"
 #include "settings_home.h"
 
 #include <QComboBox>
@@ -7,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
 
@@ -27,6 +30,7 @@ private slots:
     void cancel();
     void sizeOutOfBoundsRefused_data();
     void sizeOutOfBoundsRefused();
+    void failedSaveIsTold();
     void layout();
 
 private:
@@ -198,6 +202,30 @@ void TestPrinterSetting::sizeOutOfBoundsRefused()
 }
 
 // No control is clipped or overlaps another.
+// A settings file that cannot be written is told where the page was set; the page is taken all the same.
+void TestPrinterSetting::failedSaveIsTold()
+{
+    const QString path = AppSettings::instance()->fileName();
+    QFile::remove(path);
+    // A folder where the file belongs: no write can replace it.
+    QVERIFY(QDir().mkpath(path));
+    const auto restore = qScopeGuard([&] { QDir().rmdir(path); });
+    PrinterSetting dialog;
+    edit(dialog, "widthLineEdit")->setText("50");
+    QTest::keyClick(edit(dialog, "widthLineEdit"), Qt::Key_0);
+    QTest::keyClick(edit(dialog, "widthLineEdit"), Qt::Key_Backspace);
+    ModalAnswerer answerer;
+    QString told;
+    answerer.pressNext(QMessageBox::Ok, &told);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Settings could not be saved to "));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Settings could not be saved to "));
+    dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    QVERIFY2(told.startsWith("Failed to save " + path + ": "), qPrintable(told));
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(AppSettings::instance()->pageSizeMM(), QSizeF(50, 101.6));
+    QVERIFY(QFileInfo(path).isDir());
+}
+
 void TestPrinterSetting::layout()
 {
     PrinterSetting dialog;

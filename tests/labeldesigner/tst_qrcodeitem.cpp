@@ -174,11 +174,15 @@ void TestQRCodeItem::shear()
     qr->setShear(0, 50);
     QVERIFY(qr->pixmap().isNull());
     QCOMPARE(dirty.count(), 3);
-    // Kept as asked, drawn as nothing.
+    // A side that no document may hold is refused and told: the label could not be opened again.
+    QSignalSpy warning(qr, &QRCodeItem::warning);
     qr->setShear(5000, 5000);
-    QCOMPARE(qr->shearHorizontal(), 5000);
-    QVERIFY(qr->pixmap().isNull());
-    QCOMPARE(dirty.count(), 4);
+    QCOMPARE(qr->shearHorizontal(), 0);
+    QCOMPARE(qr->shearVertical(), 50);
+    QCOMPARE(dirty.count(), 3);
+    QCOMPARE(warning.count(), 1);
+    QCOMPARE(warning.at(0).at(0).toString(),
+             QString("The QR code keeps its size: its width and height are 0 to 999 pixels."));
 
     qr->setAngle(45);
     QCOMPARE(qr->transform(), QTransform().rotate(45));

@@ -3,10 +3,10 @@
 // off switches to the sub stream, unmuting plays the camera's tone (SDL's disk driver writes it to a file), and the
 // window closes while playing. With a camera that stalls or trickles, stream switch and close still end at once; a
 // picture that stops moving is told and the stream asked for anew; a refused stream is asked for again only after
-// growing pauses; a failed log-in, a camera that does not answer (nothing at the address, or a silent camera), a
-// refused stream and a stream beyond the decoder's picture budget are told on the video in each language, the last
-// for as long as the camera sends it, without asking for it again; preset lists keep only the numbers a preset can
-// have.
+// growing pauses; a refused log-in, a camera answering the log-in with an error, nothing at the address, a silent
+// camera, a refused stream and a stream beyond the decoder's picture budget are told on the video in each language,
+// a log-in as the other programs tell it, a stream beyond the budget for as long as the camera sends it, without
+// asking for it again; preset lists keep only the numbers a preset can have.
 #include "MainWindow.h"
 #include "StreamPlayer.h"
 #include "VideoRenderer.h"
@@ -44,7 +44,7 @@ const int kQuickMs = 2000;
 
 // Cameras by the last byte of their address; nothing answers at kNobody, kSilent takes the log-in's connection and
 // never answers; kBeyond's main stream is beyond the decoder's picture budget (key frames 8 s apart), and so is
-// kBeyondReordered's, by the pictures it holds for output order.
+// kBeyondReordered's, by the pictures it holds for output order; kUnavailable answers every request with 503.
 enum {
     kPlays = 1,
     kRefuses = 2,
@@ -53,7 +53,8 @@ enum {
     kNobody = 5,
     kSilent = 6,
     kBeyond = 7,
-    kBeyondReordered = 8
+    kUnavailable = 8,
+    kBeyondReordered = 9
 };
 
 QJsonObject identity(int address, const QJsonObject &streamFaults = QJsonObject(),
@@ -80,6 +81,7 @@ QJsonObject scenario()
         identity(kTrickles, {{QStringLiteral("trickleMs"), 2000}, {QStringLiteral("trickleAfterFrames"), 5}}),
         identity(kSilent, {}, {{QStringLiteral("silent"), true}}),
         identity(kBeyond, QJsonObject(), QJsonObject(), QStringLiteral("beyond-fixtures")),
+        identity(kUnavailable, {}, {{QStringLiteral("status"), 503}}),
         identity(kBeyondReordered, QJsonObject(), QJsonObject(), QStringLiteral("beyond-reordered-fixtures"))};
     return QJsonObject{{QStringLiteral("identities"), identities}};
 }
@@ -464,36 +466,38 @@ void TestVisualizerUnit::failureTold_data()
     const QString refuses = CamsimProcess::loopbackAddress(kRefuses);
     const QString plays = CamsimProcess::loopbackAddress(kPlays);
     const QString port = QString::number(kHttpPort);
-    QTest::newRow("wrong password, English")
-        << QLocale::English << int(kPlays) << wrong
-        << QStringLiteral("The camera at %1 refused the log-in: check the user name and password.").arg(plays)
-        << QStringLiteral("PTZ command not sent: the camera refused the log-in.");
-    QTest::newRow("wrong password, Chinese") << QLocale::Chinese << int(kPlays) << wrong
-                                             << QStringLiteral("摄像机 %1 拒绝登录：请检查用户名和密码。").arg(plays)
-                                             << QStringLiteral("云台命令未发送：摄像机拒绝登录。");
-    QTest::newRow("nobody answers, English")
-        << QLocale::English << int(kNobody) << QStringLiteral("admin")
-        << QStringLiteral("No answer from %1 at port %2: check the address and that the camera is on.")
-               .arg(nobody, port)
-        << QStringLiteral("PTZ command not sent: the camera does not answer.");
-    QTest::newRow("nobody answers, Chinese")
-        << QLocale::Chinese << int(kNobody) << QStringLiteral("admin")
-        << QStringLiteral("%1 的端口 %2 无应答：请检查地址以及摄像机是否已开机。").arg(nobody, port)
-        << QStringLiteral("云台命令未发送：摄像机无应答。");
+    // The notice and a panel command's failure tell the log-in's reason as the other programs do.
+    const auto loginRows = [&](const char *name, int camera, const QString &password, const QString &english,
+                               const QString &chinese) {
+        QTest::addRow("%s, English", name)
+            << QLocale::English << camera << password << english << QStringLiteral("PTZ command not sent: ") + english;
+        QTest::addRow("%s, Chinese", name)
+            << QLocale::Chinese << camera << password << chinese << QStringLiteral("云台命令未发送：") + chinese;
+    };
+    loginRows("wrong password", kPlays, wrong,
+              QStringLiteral("%1 refused the user name or password: check them and enter them again.").arg(plays),
+              QStringLiteral("%1 拒绝了用户名或密码，请检查后重新输入。").arg(plays));
+    const QString unavailable = CamsimProcess::loopbackAddress(kUnavailable);
+    loginRows("camera answers 503", kUnavailable, QStringLiteral("admin"),
+              QStringLiteral("%1 answered the log-in with an error (HTTP 503 Service Unavailable): try again later, "
+                             "or check the camera.")
+                  .arg(unavailable),
+              QStringLiteral("%1 对登录的应答是错误（HTTP 503 Service Unavailable），请稍后重试或检查设备。")
+                  .arg(unavailable));
+    // Nothing listens at the address: the connection is refused at once.
+    loginRows("nothing at the address", kNobody, QStringLiteral("admin"),
+              QStringLiteral("%1 refused the connection: nothing takes log-ins at port %2. Check the address and the "
+                             "camera.")
+                  .arg(nobody, port),
+              QStringLiteral("%1 拒绝了连接：端口 %2 上没有登录服务，请检查地址和设备。").arg(nobody, port));
     const QString silent = CamsimProcess::loopbackAddress(kSilent);
-    QTest::newRow("camera silent, English")
-        << QLocale::English << int(kSilent) << QStringLiteral("admin")
-        << QStringLiteral("No answer from %1 at port %2: check the address and that the camera is on.")
-               .arg(silent, port)
-        << QStringLiteral("PTZ command not sent: the camera does not answer.");
-    QTest::newRow("camera silent, Chinese")
-        << QLocale::Chinese << int(kSilent) << QStringLiteral("admin")
-        << QStringLiteral("%1 的端口 %2 无应答：请检查地址以及摄像机是否已开机。").arg(silent, port)
-        << QStringLiteral("云台命令未发送：摄像机无应答。");
+    loginRows("camera silent", kSilent, QStringLiteral("admin"),
+              QStringLiteral("No answer from %1 at port %2: check that the camera is on and the address is right.")
+                  .arg(silent, port),
+              QStringLiteral("%1 没有应答（端口 %2），请检查设备是否已连接、地址是否正确。").arg(silent, port));
     QTest::newRow("refused stream, Chinese")
         << QLocale::Chinese << int(kRefuses) << QStringLiteral("admin")
         << QStringLiteral("摄像机 %1 拒绝了码流请求，正在重新请求。").arg(refuses) << QString();
-    const QString beyond = CamsimProcess::loopbackAddress(kBeyond);
     QTest::newRow("pictures beyond the budget, English")
         << QLocale::English << int(kBeyond) << QStringLiteral("admin") << beyondTold(QLocale::English) << QString();
     QTest::newRow("pictures beyond the budget, Chinese")

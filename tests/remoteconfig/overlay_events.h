@@ -1,10 +1,12 @@
 // Mouse and hover events sent straight to a widget, so that its event filters see them as the user's would, without
-// depending on the platform's cursor; or through its window, routed as the user's are.
+// depending on the platform's cursor; or through its window, routed as the user's are; a check box clicked.
 #pragma once
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QHoverEvent>
 #include <QMouseEvent>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -72,6 +74,15 @@ inline void windowDrag(QWidget *widget, const QPoint &from, const QPoint &to)
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, start);
     QTest::mouseMove(window, end);
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, end);
+}
+
+// A click where the user clicks a check box: on its indicator.
+inline void clickCheckBox(QCheckBox *box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier,
+                      box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center());
 }
 
 } // namespace overlay_events

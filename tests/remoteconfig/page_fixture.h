@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QPushButton>
 #include <QScopedPointer>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
 #include <QtEndian>
@@ -163,6 +164,36 @@ inline Record written(CamsimProcess &camsim, const QString &id, int property, in
     return {QByteArray::fromHex(event.value("bodyHex").toString().toLatin1()).mid(16)};
 }
 
+// Typed as a user does: a click into the box, all of it selected, the text, Enter.
+inline void typeInto(QSpinBox *box, const QString &text)
+{
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+// The record the camera holds now, read through the SDK; empty when the read fails.
+template <class Config> QByteArray heldRecord(LoginHandle *handle, int command, int stream = 1)
+{
+    auto config = std::make_unique<Config>();
+    StreamSelector selector{0, stream};
+    if (NETSDK_GetParam(handle, &selector, command, config.get(), int(sizeof(Config))) != 0)
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char *>(config.get()), int(sizeof(Config)));
+}
+
+// The offsets of the 32-bit words in which two images of one record differ (of the SDK's record type, as
+// offsetof gives them).
+inline QList<int> changedWords(const QByteArray &before, const QByteArray &after)
+{
+    QList<int> offsets;
+    for (int at = 0; at + 4 <= qMax(before.size(), after.size()); at += 4)
+        if (before.mid(at, 4) != after.mid(at, 4))
+            offsets.append(at);
+    return offsets;
+}
+
 class PageCamera
 {
 public:
@@ -255,6 +286,18 @@ public:
     Record written(int n, int property, int stream = -1, int index = -1)
     {
         return pagetest::written(camsim, m_ids.value(n), property, stream, index);
+    }
+
+    // The record camera n holds now, read with a log-in of its own; empty when that fails.
+    template <class Config> QByteArray held(int n, int command)
+    {
+        LoginHandle *handle = NETSDK_Login(CamsimProcess::loopbackAddress(n).toLatin1().constData(), m_httpPort, 1680,
+                                           "admin", m_password.toUtf8().constData(), nullptr);
+        if (!handle)
+            return QByteArray();
+        const QByteArray record = heldRecord<Config>(handle, command);
+        NETSDK_Logout(handle);
+        return record;
     }
 
     CamsimProcess camsim;

@@ -4,6 +4,7 @@
 #include "LoginDialog.h"
 #include "RemoteConfigDialog.h"
 #include "camsim_process.h"
+#include "common/Language.h"
 #include "modal_answerer.h"
 #include "session/XvSDKInstance.h"
 #include "settings_home.h"
@@ -21,13 +22,19 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTranslator>
 
 #include <qtsingleapplication.h>
+
+#include <csignal>
+
+#include <unistd.h>
 
 namespace {
 
@@ -61,6 +68,8 @@ private slots:
     void loginFailureIsTold_data();
     void loginFailureIsTold();
     void secondStartRaisesTheFirst();
+    void terminateClosesTheDialog_data();
+    void terminateClosesTheDialog();
 
 private:
     QStringList arguments(const QString &user, const QString &password) const;
@@ -95,13 +104,19 @@ void TestFenwarpMain::initTestCase()
                                {"ports", QJsonObject{{"http", kHttpPort}}},
                                {"accounts", QJsonArray{QJsonObject{{"user", "admin"}, {"password", kPassword}}}},
                                {"params", QJsonObject{{"binary", binary}}}};
-    // Camera 2 takes the connection and never answers; nothing listens at address 3.
+    // Camera 2 takes the connection and never answers; nothing listens at address 3; camera 4 answers everything
+    // with 503.
     const QJsonObject silent{{"id", "R4"},
                              {"address", CamsimProcess::loopbackAddress(2)},
                              {"ports", QJsonObject{{"http", kHttpPort}}},
                              {"faults", QJsonObject{{"http", QJsonObject{{"silent", true}}}}}};
+    const QJsonObject unavailable{{"id", "R5"},
+                                  {"address", CamsimProcess::loopbackAddress(4)},
+                                  {"ports", QJsonObject{{"http", kHttpPort}}},
+                                  {"faults", QJsonObject{{"http", QJsonObject{{"status", 503}}}}}};
     QString error;
-    QVERIFY2(m_camsim.start(QJsonObject{{"identities", QJsonArray{identity, silent}}}, &error), qPrintable(error));
+    QVERIFY2(m_camsim.start(QJsonObject{{"identities", QJsonArray{identity, silent, unavailable}}}, &error),
+             qPrintable(error));
 }
 
 QStringList TestFenwarpMain::arguments(const QString &user, const QString &password) const
@@ -353,6 +368,8 @@ void TestFenwarpMain::loginFailureIsTold_data()
     QTest::newRow("wrong password") << 1 << "%1 拒绝了用户名或密码";
     QTest::newRow("no answer") << 2 << "%1 没有应答";
     QTest::newRow("connection refused") << 3 << "%1 拒绝了连接：端口 " + QString::number(kHttpPort) + " 上没有登录服务";
+    // Not a refusal: the camera's own error.
+    QTest::newRow("camera answers 503") << 4 << "%1 对登录的应答是错误（HTTP 503 Service Unavailable）";
 }
 
 void TestFenwarpMain::loginFailureIsTold()
@@ -361,6 +378,16 @@ void TestFenwarpMain::loginFailureIsTold()
     QFETCH(int, camera);
     QFETCH(QString, told);
     const QString address = CamsimProcess::loopbackAddress(camera);
+    // In the program's default language, whatever earlier cases installed.
+    const QList<QTranslator *> chinese = korvane::installTranslators(
+        QLocale(QLocale::Chinese, QLocale::AnyCountry), {"Fenwarp"}, qEnvironmentVariable("KORVANE_BIN_DIR"));
+    const auto uninstall = qScopeGuard([&] {
+        for (QTranslator *translator : chinese) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+    });
+    QCOMPARE(chinese.size(), 1);
     struct Watch : QObject {
         QStringList lines;
         QList<Qt::CursorShape> cursors;
@@ -417,6 +444,39 @@ void TestFenwarpMain::secondStartRaisesTheFirst()
     QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 30000);
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
+}
+
+void TestFenwarpMain::terminateClosesTheDialog_data()
+{
+    QTest::addColumn<bool>("boxOpen");
+    QTest::newRow("the dialog alone: closes") << false;
+    QTest::newRow("a box open over it: closes once the box has gone") << true;
+}
+
+// The batch program ends the program with SIGTERM: the dialog closes as by its close button and the program ends
+// normally, after logging out.
+void TestFenwarpMain::terminateClosesTheDialog()
+{
+    QFETCH(bool, boxOpen);
+    bool openWhileBoxed = false;
+    ModalAnswerer answerer;
+    answerer.answerNext<RemoteConfigDialog>([&](RemoteConfigDialog *dialog) {
+        QMessageBox box(QMessageBox::Warning, dialog->windowTitle(), QStringLiteral("a refusal"), QMessageBox::Ok,
+                        dialog);
+        if (boxOpen) {
+            box.setWindowModality(Qt::ApplicationModal);
+            box.show();
+        }
+        ::kill(::getpid(), SIGTERM);
+        if (boxOpen) {
+            QTest::qWait(600);
+            openWhileBoxed = dialog->isVisible();
+            box.close();
+        }
+    });
+    QCOMPARE(runFenwarp(*m_app, arguments("admin", kPassword)), int(QDialog::Rejected));
+    QCOMPARE(openWhileBoxed, boxOpen);
+    QVERIFY(!m_app->activationWindow());
 }
 
 int main(int argc, char *argv[])

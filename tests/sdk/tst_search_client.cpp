@@ -145,37 +145,35 @@ void TestSearchClient::classify_data()
 {
     QTest::addColumn<QByteArray>("datagram");
     QTest::addColumn<int>("type");
-    QTest::addColumn<bool>("logged");
 
     const QByteArray id(kId);
-    QTest::newRow("SEARCH_ACK") << reply(id, "SEARCH_ACK", "c", "{}") << 1 << false;
-    QTest::newRow("SETNET_ACK") << reply(id, "SETNET_ACK", "c", "{}") << 3 << false;
-    QTest::newRow("COMMAND_ACK") << reply(id, "COMMAND_ACK", "c", "{}") << 7 << false;
-    QTest::newRow("objective differs only in case") << reply(id.toLower(), "SEARCH_ACK", "c", "{}") << 1 << false;
-    QTest::newRow("action in lower case") << reply(id, "command_ack", "c", "{}") << 7 << false;
-    QTest::newRow("another client's reply")
-        << reply("XvAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", "SEARCH_ACK", "c", "{}") << 8 << false;
-    QTest::newRow("another client's search") << reply("IPC", "SEARCH", "XvB", "") << 8 << false;
-    QTest::newRow("id prefix only") << reply(id.left(31), "SEARCH_ACK", "c", "{}") << 8 << false;
-    QTest::newRow("id with one more letter") << reply(id + "a", "SEARCH_ACK", "c", "{}") << 8 << false;
-    QTest::newRow("id with trailing blank") << reply(id + " ", "SEARCH_ACK", "c", "{}") << 8 << false;
-    QTest::newRow("request action echoed") << reply(id, "SEARCH", "c", "{}") << 8 << false;
-    QTest::newRow("action with suffix") << reply(id, "SEARCH_ACKX", "c", "{}") << 8 << false;
-    QTest::newRow("action with NUL inside") << reply(id, QByteArray("SEARCH_ACK\0X", 12), "c", "{}") << 8 << false;
-    QTest::newRow("missing objective") << QByteArray("Action:SEARCH_ACK\r\nBodySize:0\r\n\r\n") << 8 << true;
-    QTest::newRow("missing action") << ("Objective:" + id + "\r\nBodySize:0\r\n\r\n") << 8 << true;
-    QTest::newRow("objective without line end") << ("Objective:" + id) << 8 << true;
-    QTest::newRow("binary noise") << QByteArray("\x00\xff\r\n\r\n\x01", 7) << 8 << true;
+    QTest::newRow("SEARCH_ACK") << reply(id, "SEARCH_ACK", "c", "{}") << 1;
+    QTest::newRow("SETNET_ACK") << reply(id, "SETNET_ACK", "c", "{}") << 3;
+    QTest::newRow("COMMAND_ACK") << reply(id, "COMMAND_ACK", "c", "{}") << 7;
+    QTest::newRow("objective differs only in case") << reply(id.toLower(), "SEARCH_ACK", "c", "{}") << 1;
+    QTest::newRow("action in lower case") << reply(id, "command_ack", "c", "{}") << 7;
+    QTest::newRow("another client's reply") << reply("XvAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", "SEARCH_ACK", "c", "{}") << 8;
+    QTest::newRow("another client's search") << reply("IPC", "SEARCH", "XvB", "") << 8;
+    QTest::newRow("id prefix only") << reply(id.left(31), "SEARCH_ACK", "c", "{}") << 8;
+    QTest::newRow("id with one more letter") << reply(id + "a", "SEARCH_ACK", "c", "{}") << 8;
+    QTest::newRow("id with trailing blank") << reply(id + " ", "SEARCH_ACK", "c", "{}") << 8;
+    QTest::newRow("request action echoed") << reply(id, "SEARCH", "c", "{}") << 8;
+    QTest::newRow("action with suffix") << reply(id, "SEARCH_ACKX", "c", "{}") << 8;
+    QTest::newRow("action with NUL inside") << reply(id, QByteArray("SEARCH_ACK\0X", 12), "c", "{}") << 8;
+    QTest::newRow("missing objective") << QByteArray("Action:SEARCH_ACK\r\nBodySize:0\r\n\r\n") << 8;
+    QTest::newRow("missing action") << ("Objective:" + id + "\r\nBodySize:0\r\n\r\n") << 8;
+    QTest::newRow("objective without line end") << ("Objective:" + id) << 8;
+    QTest::newRow("binary noise") << QByteArray("\x00\xff\r\n\r\n\x01", 7) << 8;
 }
 
 void TestSearchClient::classify()
 {
     QFETCH(QByteArray, datagram);
     QFETCH(int, type);
-    QFETCH(bool, logged);
     StdoutCapture capture;
     QCOMPARE(MultcastSearch_PasePackAckType(kId, datagram.constData(), size_t(datagram.size())), type);
-    QCOMPARE(capture.text().contains("_MultcastSearch_PasePackAckType"), logged);
+    // Noise on the group is counted by the wait and logged once per search, not once per datagram.
+    QCOMPARE(capture.text(), QByteArray());
 }
 
 void TestSearchClient::handle_data()
@@ -235,7 +233,7 @@ void TestSearchClient::handle()
     CLIENT_SEARCH_SetCallback(&client, withFound ? onFound : nullptr, onStatus, &calls);
     StdoutCapture capture;
     int result = MultcatSearch_RecvSearchData(&client, datagram.constData(), size_t(datagram.size()));
-    capture.text();
+    QCOMPARE(capture.text(), QByteArray());
     QTEST(result, "result");
     QTEST(calls.found, "found");
     QTEST(calls.statusCalls, "statusCalls");

@@ -1,14 +1,19 @@
-// Send and receive loop of the search socket layer, driven over a local datagram socket pair (no network).
+// Send and receive loop of the search socket layer, driven over a local datagram socket pair (no network), and its
+// drop count over loopback UDP in the test's own network namespace.
 #include "sdk/search_client.h"
 #include "sdk/search_core.h"
 #include "stdout_capture.h"
+#include "udp_counters.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -50,12 +55,17 @@ CoreSearch *localCore(int *peer)
     return core;
 }
 
-// Queues up to count numbered datagrams at fd, as many as its send buffer (made as large as allowed) takes.
-int putBurst(int fd, int count)
+void enlargeSendBuffer(int fd)
 {
     int big = 8 << 20;
     if (::setsockopt(fd, SOL_SOCKET, SO_SNDBUFFORCE, &big, sizeof big) != 0)
         ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &big, sizeof big);
+}
+
+// Queues up to count numbered datagrams at fd, as many as its send buffer (made as large as allowed) takes.
+int putBurst(int fd, int count)
+{
+    enlargeSendBuffer(fd);
     for (int i = 0; i < count; ++i) {
         const QByteArray datagram = "answer " + QByteArray::number(i);
         if (::send(fd, datagram.constData(), size_t(datagram.size()), MSG_NOSIGNAL | MSG_DONTWAIT) != datagram.size())
@@ -67,6 +77,31 @@ int putBurst(int fd, int count)
 void put(int fd, const QByteArray &datagram)
 {
     QVERIFY(::send(fd, datagram.constData(), size_t(datagram.size()), MSG_NOSIGNAL) == datagram.size());
+}
+
+// net.core.rmem_max of a stock host: the most a process without CAP_NET_ADMIN can ask for.
+const int kStockReceiveBufferMax = 212992;
+
+// An answer-sized datagram (camera answers are about a kilobyte) that begins with its name.
+QByteArray answer(const QByteArray &name)
+{
+    return (name + ' ').leftJustified(1000, 'a');
+}
+
+struct Handled {
+    QList<QByteArray> names;
+    int handlingUs = 0;
+    std::atomic<bool> begun{false};
+};
+
+int handle(void *owner, const char *data, size_t length)
+{
+    Handled *handled = static_cast<Handled *>(owner);
+    handled->begun = true;
+    if (handled->handlingUs > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(handled->handlingUs));
+    handled->names << QByteArray(data, int(length)).split(' ').value(0);
+    return 0;
 }
 
 } // namespace
@@ -81,8 +116,12 @@ private slots:
     void queuedWhenTheWaitEndsAllTaken_data();
     void queuedWhenTheWaitEndsAllTaken();
     void streamDoesNotStretchWait();
+    void answersWaitingForHandlerKeepWaitGoing();
     void zeroSecondsReturnsAtOnce();
     void unsentRequestFailsOperation();
+    void lostDatagramsCountedExactly_data();
+    void lostDatagramsCountedExactly();
+    void foreignDatagramsLoggedOnce();
 };
 
 void TestSearchCore::drainsAndSkipsOversized()
@@ -185,6 +224,31 @@ void TestSearchCore::streamDoesNotStretchWait()
     CORE_SEARCH_Exit(core);
 }
 
+void TestSearchCore::answersWaitingForHandlerKeepWaitGoing()
+{
+    int peer = -1;
+    CoreSearch *core = localCore(&peer);
+    QVERIFY(core);
+    Received received;
+    received.handlingUs = 10000;
+    CORE_SEARCH_SetCallback(core, nullptr, record, &received);
+    // Answers keep coming past the wait, one every 5 ms, to a handler that takes 10 ms for each: the wait ends only
+    // once none waits, at the socket or for the handler, as it would if they all still waited at the socket.
+    const int count = 300;
+    std::thread writer([&] {
+        for (int i = 0; i < count; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            const QByteArray datagram = "answer " + QByteArray::number(i);
+            ::send(peer, datagram.constData(), size_t(datagram.size()), MSG_NOSIGNAL);
+        }
+    });
+    CORE_SEARCH_Start(core, 1);
+    writer.join();
+    QCOMPARE(received.datagrams.size(), count);
+    ::close(peer);
+    CORE_SEARCH_Exit(core);
+}
+
 void TestSearchCore::zeroSecondsReturnsAtOnce()
 {
     int peer = -1;
@@ -228,6 +292,130 @@ void TestSearchCore::unsentRequestFailsOperation()
     QCOMPARE(calls, 0);
     ::close(peer);
     CLIENT_SEARCH_Exit(client);
+}
+
+void TestSearchCore::lostDatagramsCountedExactly_data()
+{
+    QTest::addColumn<int>("during"); // answers sent during the wait, one a millisecond, to a handler 5 times slower
+
+    // The burst overflows the buffer before the wait: the last datagrams are dropped and no later one brings the
+    // drop count with it.
+    QTest::newRow("burst before the wait") << 0;
+    // Answers keep coming while the handler is busy: they must be taken off the socket, not left to overflow it.
+    QTest::newRow("burst, then answers to a slow handler") << 300;
+}
+
+void TestSearchCore::lostDatagramsCountedExactly()
+{
+    QFETCH(int, during);
+    if (!qEnvironmentVariableIsSet("KORVANE_NET_ISOLATED"))
+        QSKIP("needs a network namespace of its own (the search port on loopback)");
+    // What an ordinary user gets on a stock host, whatever this host allows and whoever runs the test.
+    search_core_cap_receive_buffer(kStockReceiveBufferMax);
+    auto uncap = qScopeGuard([] { search_core_cap_receive_buffer(0); });
+    CoreSearch *core = CORE_SEARCH_Init(INADDR_LOOPBACK);
+    QVERIFY(core);
+    auto exit = qScopeGuard([core] { CORE_SEARCH_Exit(core); });
+    QCOMPARE(core->receiveBytes, 2 * kStockReceiveBufferMax); // the kernel keeps twice what was asked
+    Handled handled;
+    CORE_SEARCH_SetCallback(core, nullptr, handle, &handled);
+
+    const int sender = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    QVERIFY(sender >= 0);
+    auto closeSender = qScopeGuard([sender] { ::close(sender); });
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(SEARCH_PORT);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    auto sendAnswer = [&](const QByteArray &datagram) {
+        return ::sendto(sender, datagram.constData(), size_t(datagram.size()), MSG_NOSIGNAL,
+                        reinterpret_cast<const sockaddr *>(&to), sizeof to) == datagram.size();
+    };
+    const QHash<QByteArray, qint64> before = udpCounters();
+    // Four times what the buffer holds.
+    const int burst = 4 * 2 * kStockReceiveBufferMax / 1000;
+    for (int i = 0; i < burst; ++i)
+        QVERIFY(sendAnswer(answer("burst" + QByteArray::number(i))));
+    handled.handlingUs = during > 0 ? 5000 : 0;
+    std::atomic<int> sent{0};
+    std::thread late([&] {
+        if (during == 0)
+            return;
+        // Once the handler is busy and the burst has been taken off the socket.
+        QElapsedTimer clock;
+        clock.start();
+        while (!handled.begun && clock.elapsed() < 10000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (int i = 0; i < during; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            sent += sendAnswer(answer("late" + QByteArray::number(i))) ? 1 : 0;
+        }
+    });
+    StdoutCapture capture;
+    // Long enough for the late answers to arrive within the wait on a busy machine.
+    const int result = CORE_SEARCH_Start(core, during > 0 ? 3 : 1);
+    late.join();
+    QCOMPARE(result, 0);
+    const QByteArray log = capture.text();
+    QCOMPARE(sent.load(), during);
+
+    // Every datagram either reached the handler or was dropped by the kernel and counted: no more, no less.
+    QVERIFY(core->dropped > 0);
+    QCOMPARE(qint64(core->dropped), qint64(burst + during - handled.names.size()));
+    // The namespace is the test's own: its receive-buffer errors are this socket's drops.
+    QCOMPARE(udpCounters().value("RcvbufErrors") - before.value("RcvbufErrors"), qint64(core->dropped));
+    QCOMPARE(core->skipped, 0u);
+    // None of those that came during the wait is lost, however slow the handler.
+    for (int i = 0; i < during; ++i)
+        QVERIFY2(handled.names.contains("late" + QByteArray::number(i)), qPrintable(QString("late answer %1").arg(i)));
+    QCOMPARE(log,
+             QStringLiteral("[_SEARCH_ReadMessage]-4: %1 datagrams lost: the receive buffer (%2 bytes) was full\r\n")
+                 .arg(core->dropped)
+                 .arg(core->receiveBytes)
+                 .toLatin1());
+}
+
+void TestSearchCore::foreignDatagramsLoggedOnce()
+{
+    int peer = -1;
+    SearchClient client;
+    search_client_make_id(client.id);
+    client.core = localCore(&peer);
+    QVERIFY(client.core);
+    auto exit = qScopeGuard([&] {
+        ::close(peer);
+        CORE_SEARCH_Exit(client.core);
+    });
+    int found = 0;
+    CLIENT_SEARCH_SetCallback(
+        &client, [](int, const DeviceRecord *, void *user) { return ++*static_cast<int *>(user), 0; }, nullptr, &found);
+    CORE_SEARCH_SetCallback(client.core, search_client_make_request, MultcatSearch_RecvSearchData, &client);
+    auto ack = [&](const QByteArray &objective, const QByteArray &body) {
+        return "Objective:" + objective +
+               "\r\nCseq:1\r\nAction:SEARCH_ACK\r\nDeviceID:cam\r\nBodySize:" + QByteArray::number(body.size()) +
+               "\r\n\r\n" + body;
+    };
+    enlargeSendBuffer(peer);
+    const int noise = 300, otherClients = 100, unreadable = 50;
+    for (int i = 0; i < noise; ++i)
+        put(peer, "\x01garbage " + QByteArray::number(i) + "\r\n");
+    for (int i = 0; i < otherClients; ++i)
+        put(peer, ack("XvAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", "{}"));
+    for (int i = 0; i < unreadable; ++i)
+        put(peer, ack(client.id, "{\"Model\":"));
+    put(peer, QByteArray(SEARCH_BUFFER_SIZE, 'x')); // too long for the buffer
+    put(peer, ack(client.id, "{\"NetWork\":{\"NIC\":[{\"IP\":\"192.0.2.10\"}]}}"));
+
+    StdoutCapture capture;
+    QCOMPARE(CORE_SEARCH_Start(client.core, 0), 0);
+    const int skipped = noise + otherClients + unreadable + 1;
+    QCOMPARE(capture.text(), QStringLiteral("[_SEARCH_ReadMessage]-3: %1 datagrams skipped: not replies to this "
+                                            "client, or unreadable\r\n")
+                                 .arg(skipped)
+                                 .toLatin1());
+    QCOMPARE(client.core->skipped, uint32_t(skipped));
+    QCOMPARE(found, 1);
 }
 
 QTEST_APPLESS_MAIN(TestSearchCore)

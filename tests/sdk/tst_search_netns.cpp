@@ -2,11 +2,14 @@
 // namespace holds 192.0.2.1/24, camsim serves its cameras in the camera namespace.
 #include "camsim_process.h"
 #include "sdk/netsdk.h"
+#include "sdk/search_core.h"
 #include "stdout_capture.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSet>
 #include <QTest>
 
 #include <arpa/inet.h>
@@ -116,6 +119,7 @@ private slots:
     void setNetFullNetcom();
     void commandRebootAndUnknown();
     void addressNotOursFailsToOpen();
+    void lostAnswersCounted();
 
 private:
     Search search(int seconds, int stopAfter = 0);
@@ -284,13 +288,16 @@ void TestSearchNetns::unreadableAndForeignRepliesSkipped()
 
     StdoutCapture capture;
     Search found = search(2);
-    capture.text();
+    const QByteArray log = capture.text();
     QStringList ids;
     for (const DeviceRecord &r : found.records)
         ids << TEXT(r.DeviceID);
     ids.sort();
     QCOMPARE(ids, QStringList({"LATE", "LOWER-CASE-ID", "NOISY"}));
     QVERIFY(findRecord(found.records, "LATE", "192.0.2.83"));
+    // One line for the whole search: 7 unreadable replies, 20 replies to other clients and 20 lines of garbage.
+    QCOMPARE(log, QByteArray("[_SEARCH_ReadMessage]-3: 47 datagrams skipped: not replies to this client, or "
+                             "unreadable\r\n"));
 }
 
 void TestSearchNetns::foreignStreamDoesNotStretchWait()
@@ -435,6 +442,43 @@ void TestSearchNetns::addressNotOursFailsToOpen()
     QVERIFY(log.contains("[NETSDK_SetDeviceConfig]-3: Search Init failed.\r\n"));
     QVERIFY(log.contains("[NETSDK_ProductCommand]-3: [NETSDK_ProductCommand] The pointer is null!\r\n"));
     QCOMPARE(log.count("Core search init failed, now free client object."), 3);
+}
+
+void TestSearchNetns::lostAnswersCounted()
+{
+    QJsonArray identities;
+    const int cameras = 150;
+    for (int i = 0; i < cameras; ++i)
+        identities.append(
+            QJsonObject{{"id", QString("LOSS-%1").arg(i)}, {"address", QString("192.0.2.%1").arg(100 + i)}});
+    QString error;
+    QVERIFY2(m_camsim.startInCameraNamespace(scenario(identities), &error), qPrintable(error));
+    uint32_t lost = 1;
+    QCOMPARE(NETSDK_GetSearchLostCount(&lost), 0);
+    QCOMPARE(lost, 0u); // no search on this thread yet
+
+    // A buffer of two answers: most of a burst of 150 cannot wait in it.
+    netsdk::search_core_cap_receive_buffer(2048);
+    auto uncap = qScopeGuard([] { netsdk::search_core_cap_receive_buffer(0); });
+    StdoutCapture capture;
+    Search found = search(1);
+    const QByteArray log = capture.text();
+    QCOMPARE(NETSDK_GetSearchLostCount(&lost), 0);
+    QSet<QString> ids;
+    for (const DeviceRecord &r : found.records)
+        ids.insert(TEXT(r.DeviceID));
+    QCOMPARE(ids.size(), int(found.records.size()));
+    // Each camera answered once: either it was found or its answer is counted lost.
+    QCOMPARE(int(found.records.size()) + int(lost), cameras);
+    if (lost > 0)
+        QVERIFY(log.contains(QStringLiteral("[_SEARCH_ReadMessage]-4: %1 datagrams lost: ").arg(lost).toLatin1()));
+    qInfo("%d found, %u lost", int(found.records.size()), lost);
+
+    // The count belongs to the last search: one that could not open its socket lost nothing.
+    QCOMPARE(NETSDK_SearchDevice(onFound, &found, 1, hostOrder("192.0.2.99")), -1);
+    QCOMPARE(NETSDK_GetSearchLostCount(&lost), 0);
+    QCOMPARE(lost, 0u);
+    QCOMPARE(NETSDK_GetSearchLostCount(nullptr), -1);
 }
 
 QTEST_GUILESS_MAIN(TestSearchNetns)

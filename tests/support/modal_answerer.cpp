@@ -2,6 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 
 ModalAnswerer::ModalAnswerer()
 {
@@ -21,6 +24,29 @@ void ModalAnswerer::pressNext(QMessageBox::StandardButton button, QString *text)
                      unsigned(button));
             box->close();
         }
+    });
+}
+
+void ModalAnswerer::answerFileDialog(const QString &path)
+{
+    answerNext<QFileDialog>([path](QFileDialog *dialog) {
+        dialog->setDirectory(QFileInfo(path).path());
+        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(path).fileName());
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
+
+void ModalAnswerer::pressOkOnEach(QString *text, std::function<void(QMessageBox *)> seen)
+{
+    answerEach<QMessageBox>([text, seen](QMessageBox *box) {
+        if (QAbstractButton *replace = box->button(QMessageBox::Yes)) {
+            replace->click();
+            return;
+        }
+        *text = box->text();
+        if (seen)
+            seen(box);
+        box->button(QMessageBox::Ok)->click();
     });
 }
 

@@ -40,6 +40,11 @@ public:
     // Clicks button on the next message box and stores its text in *text when text is given. A box without that
     // button is closed instead, with a warning, so that the test goes on and fails on what it checks.
     void pressNext(QMessageBox::StandardButton button, QString *text = nullptr);
+    // Answers the next file dialog with path: its folder, and its name typed, then Save or Open.
+    void answerFileDialog(const QString &path);
+    // Presses OK on each message box until stop(), storing the text of the last in *text and showing each box to
+    // seen first when given; a question whether to replace a file (the file dialog's) gets Yes.
+    void pressOkOnEach(QString *text, std::function<void(QMessageBox *)> seen = nullptr);
     // Drops the order; an action that is running finishes.
     void stop();
 

@@ -152,7 +152,7 @@ void TestTranslations::programRows()
                                       << "zh_CN" << QStringList{"remoteconfig", "common"} << QStringList();
     QTest::newRow("Orlvue") << "Orlvue"
                             << "zh_CN"
-                            << "en" << QStringList{"previewer"} << QStringList{"qt"};
+                            << "en" << QStringList{"previewer", "common"} << QStringList{"qt"};
     QTest::newRow("Tamsel") << "Tamsel"
                             << "zh_CN"
                             << "en" << QStringList{"labeldesigner"} << QStringList{"qt"};

@@ -1,10 +1,12 @@
 // The arming task dialog: what it offers from a task manager (areas, default times after the newest task of the
-// preselected area, repeat types in their fixed order, tones), the task it returns, and the tone it makes camsim
-// play on loopback.
+// preselected area, repeat types in their fixed order, tones), the task it returns (also one to the end of the day),
+// and the tone it makes camsim play on loopback.
 #include "camsim_process.h"
+#include "overlay_events.h"
 #include "pages/AddTaskDialog.h"
 #include "session/XvSDKInstance.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QJsonArray>
@@ -21,7 +23,7 @@ const QPolygonF kOutline(QVector<QPointF>{{1, 1}, {50, 1}, {50, 50}});
 
 ShieldTask task(int area, QTime end)
 {
-    return ShieldTask{area, 1, 11, QTime(0, 0, 0), end, 127};
+    return ShieldTask{area, 1, 11, QTime(0, 0, 0), end, 127, {}, {}};
 }
 
 template <class W> W *child(const AddTaskDialog &dialog, const char *name)
@@ -149,8 +151,23 @@ void TestAddTaskDialog::listsAndTask()
     QCOMPARE(result.alarmTone, 11u);
     QCOMPARE(result.armTime, QTime(18, 30, 0));
     QCOMPARE(result.disarmTime, QTime(6, 15, 5));
+    QCOMPARE(ShieldTaskManager::disarmSecondsOf(result), 6 * 3600 + 15 * 60 + 5);
     QCOMPARE(result.weekdays, 65);
     QCOMPARE(manager.tasks.size(), 0); // the dialog never adds the task itself
+
+    // The end of the day, which no time of day holds, is chosen apart; unchosen, the time edit counts again.
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *endOfDay = child<QCheckBox>(dialog, "endOfDayCheckBox");
+    QVERIFY(!endOfDay->isChecked());
+    overlay_events::clickCheckBox(endOfDay);
+    QVERIFY(!child<QTimeEdit>(dialog, "endTimeEdit")->isEnabled());
+    QCOMPARE(ShieldTaskManager::disarmSecondsOf(dialog.task()), 86400);
+    QCOMPARE(ShieldTaskManager::armSecondsOf(dialog.task()), 18 * 3600 + 30 * 60);
+    QCOMPARE(manager.rowTexts(dialog.task()).at(2), QString("24:00:00"));
+    overlay_events::clickCheckBox(endOfDay);
+    QVERIFY(child<QTimeEdit>(dialog, "endTimeEdit")->isEnabled());
+    QCOMPARE(ShieldTaskManager::disarmSecondsOf(dialog.task()), 6 * 3600 + 15 * 60 + 5);
 }
 
 void TestAddTaskDialog::playsTheToneOnTheCamera()
@@ -196,8 +213,8 @@ void TestAddTaskDialog::grab()
     if (!folder.isEmpty())
         QVERIFY(image.save(folder + "/addtaskdialog.png"));
     // Every field fits beside its label.
-    for (const char *name : {"roiComboBox", "beginTimeEdit", "endTimeEdit", "repeatSpinBox", "weekdayComboBox",
-                             "toneTypeComboBox", "alarmPushButton"}) {
+    for (const char *name : {"roiComboBox", "beginTimeEdit", "endTimeEdit", "endOfDayCheckBox", "repeatSpinBox",
+                             "weekdayComboBox", "toneTypeComboBox", "alarmPushButton"}) {
         const QWidget *field = child<QWidget>(dialog, name);
         QVERIFY2(field->width() >= field->minimumSizeHint().width(), name);
         QVERIFY2(field->height() >= field->minimumSizeHint().height(), name);

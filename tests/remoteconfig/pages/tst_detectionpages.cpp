@@ -1,5 +1,6 @@
 // The cover and motion detection pages against camsim (in a network namespace of the test's own, so that the
-// previews play from camsim's RTSP server): each record shown and written back word for word, the camera's defaults
+// previews play from camsim's RTSP server): each record shown and written back word for word, values outside the
+// controls' ranges and periods to the end of the day or outside it kept unless changed, the camera's defaults
 // restored, arming periods, the 2 x 3 grid's bytes and bit order, grid sizes and region corners clamped, nothing
 // stored while the picture size is unusable, a failed read that leaves nothing to save, the dialog's tree making the
 // pages, a password with "@:/#" that still plays, and pages destroyed while they play.
@@ -29,6 +30,7 @@
 #include <QTreeWidget>
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 using namespace pagetest;
@@ -160,6 +162,16 @@ QJsonArray motionSeeds()
                  periodSeed(kMotion, period(MotionPeriods, 3), -1, 100, 200, 8)});
 }
 
+// A record blank up to its end (the last item at lastItem), then the seeds.
+QJsonArray blankThen(int command, int lastItem, std::initializer_list<QJsonArray> seeds)
+{
+    QJsonArray all{seed(command, 0, "hex", QString(2 * (lastItem + 16), QLatin1Char('0')))};
+    for (const QJsonArray &part : seeds)
+        for (const QJsonValue &value : part)
+            all.append(value);
+    return all;
+}
+
 QString gridPattern(GridVideoWidget *grid)
 {
     QString text;
@@ -195,6 +207,8 @@ private slots:
     void treeMakesThePages_data();
     void treeMakesThePages();
     void coverRoundTrip();
+    void coverOutOfRangeKept_data();
+    void coverOutOfRangeKept();
     void coverDefaults();
     void coverFourPeriods();
     void coverCornersClamped_data();
@@ -203,6 +217,8 @@ private slots:
     void coverUnusablePictureSize_data();
     void coverUnusablePictureSize();
     void motionRoundTrip();
+    void motionOutOfRangeKept_data();
+    void motionOutOfRangeKept();
     void motionDefaults();
     void motionGridSizes_data();
     void motionGridSizes();
@@ -315,6 +331,48 @@ void TestDetectionPages::coverRoundTrip()
     QCOMPARE(writtenPeriod(wire, period(CoverPeriods, 1)), (Period{1, 8 * 3600, 9 * 3600 + 1800, 65}));
     QCOMPARE(writtenPeriod(wire, period(CoverPeriods, 2)), (Period{0, 0, 0, 0}));
     QCOMPARE(writtenPeriod(wire, period(CoverPeriods, 3)), (Period{0, 0, 0, 0}));
+}
+
+void TestDetectionPages::coverOutOfRangeKept_data()
+{
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("nothing changed") << false;
+    QTest::newRow("threshold moved") << true;
+}
+
+void TestDetectionPages::coverOutOfRangeKept()
+{
+    QFETCH(bool, moved);
+    // Sensitivity and threshold past the sliders' 1..5 and 1..100; periods to the end of the day and outside it.
+    PageCamera camera;
+    START_CAMERA(camera, blankThen(kCover, CoverTone,
+                                   {{item(kCover, CoverEnabled, 1), item(kCover, CoverSensitivity, 9, 2),
+                                     item(kCover, CoverThreshold, 0, 70), item(kCover, CoverLight, 1),
+                                     seed(kCover, CoverLeft, "float", 10), seed(kCover, CoverTop, "float", 20),
+                                     seed(kCover, CoverRight, "float", 60), seed(kCover, CoverBottom, "float", 80),
+                                     subStreamResolution(640, 360)},
+                                    periodSeed(kCover, period(CoverPeriods, 0), 1, 0, 86400, 127),
+                                    periodSeed(kCover, period(CoverPeriods, 1), 1, -3600, 100000, 62)}));
+    QScopedPointer<CoverDetectionWidget> page;
+    QVERIFY(loadPage(camera, page, kCoverProperty));
+    QVERIFY(QTest::qWaitForWindowExposed(page.data()));
+    QCOMPARE(child<QSlider>(page.data(), "sensLevelSlider")->value(), 5);
+    auto *table = child<QTableWidget>(page.data(), "tableWidget");
+    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("24:00:00"));
+    QCOMPARE(table->item(1, 1)->text(), QStringLiteral("-3600 秒（超出范围）"));
+    const QByteArray before = heldRecord<CoverDetectionConfig>(camera.handle, PARAM_COVER_DETECTION);
+    QVERIFY(!before.isEmpty());
+    if (moved) {
+        auto *threshold = child<QSlider>(page.data(), "thresholdSlider");
+        QTest::mouseClick(threshold, Qt::LeftButton, Qt::NoModifier, threshold->rect().center());
+        QTest::keyClick(threshold, Qt::Key_End);
+    }
+    QVERIFY(!saveAndRead(camera, page.data(), kCoverProperty).isEmpty());
+    const QByteArray after = heldRecord<CoverDetectionConfig>(camera.handle, PARAM_COVER_DETECTION);
+    const int threshold = int(offsetof(CoverDetectionConfig, threshold.item.current));
+    QCOMPARE(changedWords(before, after), moved ? QList<int>{threshold} : QList<int>());
+    if (moved)
+        QCOMPARE(valueAt(after, threshold), 100);
 }
 
 void TestDetectionPages::coverDefaults()
@@ -543,6 +601,51 @@ void TestDetectionPages::motionRoundTrip()
     QCOMPARE(writtenPeriod(wire, period(MotionPeriods, 1)), (Period{1, 8 * 3600 + 1800, 9 * 3600, 4}));
     QCOMPARE(writtenPeriod(wire, period(MotionPeriods, 2)), (Period{0, 0, 0, 0}));
     QCOMPARE(writtenPeriod(wire, period(MotionPeriods, 3)), (Period{0, 0, 0, 0}));
+}
+
+void TestDetectionPages::motionOutOfRangeKept_data()
+{
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("nothing changed") << false;
+    QTest::newRow("day threshold typed") << true;
+}
+
+void TestDetectionPages::motionOutOfRangeKept()
+{
+    QFETCH(bool, typed);
+    // Sensitivities and thresholds past the boxes' 1..100, night times and periods at the end of the day and outside
+    // it; the grid as the page writes it (cells outside 2 x 3 selected).
+    PageCamera camera;
+    START_CAMERA(
+        camera, blankThen(kMotion, MotionTone,
+                          {{item(kMotion, MotionEnabled, 1), item(kMotion, DaySensitivity, 150, 50),
+                            item(kMotion, DayThreshold, 0, 60), item(kMotion, NightEnabled, 1),
+                            item(kMotion, NightBegin, 86400, 64800), item(kMotion, NightEnd, 100000, 25200),
+                            item(kMotion, NightSensitivity, 300, 20), item(kMotion, NightThreshold, -5, 25),
+                            seed(kMotion, GridColumns, "word", 3), seed(kMotion, GridRows, "word", 2),
+                            seed(kMotion, GridCells, "hex", QString(2 * 24 * 32, QLatin1Char('1')).replace("11", "01")),
+                            seed(kMotion, GridCells, "hex", "010001"), seed(kMotion, GridCells + 32, "hex", "010100"),
+                            item(kMotion, MotionTone, 1)},
+                           periodSeed(kMotion, period(MotionPeriods, 0), 1, 0, 86400, 127),
+                           periodSeed(kMotion, period(MotionPeriods, 1), 1, -3600, 100000, 2)}));
+    QScopedPointer<MotionDetectionWidget> page;
+    QVERIFY(loadPage(camera, page, kMotionProperty));
+    QVERIFY(QTest::qWaitForWindowExposed(page.data()));
+    QCOMPARE(child<QSpinBox>(page.data(), "daySensitivitySpinBox")->value(), 100);
+    QCOMPARE(child<QTimeEdit>(page.data(), "nightStartTimeEdit")->time(), QTime(0, 0));
+    auto *table = child<QTableWidget>(page.data(), "tableWidget");
+    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("24:00:00"));
+    QCOMPARE(table->item(1, 2)->text(), QStringLiteral("100000 秒（超出范围）"));
+    const QByteArray before = heldRecord<MotionDetectionConfig>(camera.handle, PARAM_MOTION_DETECTION);
+    QVERIFY(!before.isEmpty());
+    if (typed)
+        typeInto(child<QSpinBox>(page.data(), "dayThresholdSpinBox"), QStringLiteral("70"));
+    QVERIFY(!saveAndRead(camera, page.data(), kMotionProperty).isEmpty());
+    const QByteArray after = heldRecord<MotionDetectionConfig>(camera.handle, PARAM_MOTION_DETECTION);
+    const int threshold = int(offsetof(MotionDetectionConfig, dayThreshold.item.current));
+    QCOMPARE(changedWords(before, after), typed ? QList<int>{threshold} : QList<int>());
+    if (typed)
+        QCOMPARE(valueAt(after, threshold), 70);
 }
 
 void TestDetectionPages::motionDefaults()

@@ -1,8 +1,9 @@
-// The JT/T 808 page against camsim on loopback (commands 130 and 131 seeded from the scenario): the ten keys read
-// and written back, the camera's host name or unknown plate colour kept, edited addresses sent and partial ones
-// refused, failed reads told on the page and refused writes in a box (without the 15 s wait), replies the page cannot
-// read (also those that lack a key the page writes) told and never saved, large values cut in the notes but kept for
-// the save, the wait under WaitFor's test scale and once at full length.
+// The JT/T 808 page against camsim on loopback (commands 130 and 131 seeded from the scenario, or camsim's own
+// reply): the ten keys read and written back, a key the camera leaves out read and written as false, 0 or an empty
+// text, the camera's host name or unknown plate colour kept, edited addresses sent and partial ones refused, failed
+// reads told on the page and refused writes in a box (without the 15 s wait), replies the page cannot read (also one
+// without any of its keys) told and never saved, large values cut in the notes but kept for the save, the wait under
+// WaitFor's test scale and once at full length.
 #include "json_page_session.h"
 #include "pages/JT808Widget.h"
 #include "session/WaitFor.h"
@@ -107,6 +108,7 @@ private slots:
     void failures();
     void unreadableReplies_data();
     void unreadableReplies();
+    void cameraOwnReply();
     void largeValues();
     void fullLengthWait();
     void picture();
@@ -147,6 +149,15 @@ void TestJT808Widget::roundTrip_data()
     // No colour given: none is invented for it.
     QTest::newRow("plate colour missing") << with(full, "plate_color", QJsonValue::Undefined) << QStringList()
                                           << with(full, "plate_color", QJsonValue::Undefined) << false;
+    // A key the camera leaves out reads as false, 0 or an empty text, and is saved so; a port of 0 is the box's 1.
+    const QJsonObject missing{{"enabled", false},      {"server_host", ""}, {"server_port", 1},
+                              {"plate_number", ""},    {"terminal_id", ""}, {"terminal_model", ""},
+                              {"manufacturer_id", ""}, {"province_id", 0},  {"city_id", 0}};
+    for (auto it = missing.begin(); it != missing.end(); ++it)
+        QTest::addRow("%s missing", qPrintable(it.key())) << with(full, it.key(), QJsonValue::Undefined)
+                                                          << QStringList() << with(full, it.key(), it.value()) << false;
+    QTest::newRow("only the switch") << QJsonObject{{"enabled", true}} << QStringList()
+                                     << with(missing, "enabled", true) << false;
 }
 
 void TestJT808Widget::roundTrip()
@@ -256,12 +267,10 @@ void TestJT808Widget::unreadableReplies_data()
     QTest::newRow("plate colour as an object") << QJsonValue(with(full, "plate_color", QJsonObject{{"code", 2}}))
                                                << unreadable + "“plate_color”不是整数或文本";
     QTest::newRow("not JSON") << QJsonValue("{\"enabled\":tru") << QStringLiteral("读取JT808参数失败，不能保存");
-    // Every key the page writes must come from the camera: a default in its place would be saved.
-    QTest::newRow("empty object") << QJsonValue(QJsonObject()) << unreadable + "缺少“enabled”";
-    for (const char *key : {"enabled", "server_host", "server_port", "plate_number", "terminal_id", "terminal_model",
-                            "manufacturer_id", "province_id", "city_id"})
-        QTest::addRow("%s missing", key) << QJsonValue(with(full, key, QJsonValue::Undefined))
-                                         << unreadable + "缺少“" + key + "”";
+    // A reply that says nothing of the page: saving the form's values would overwrite the camera's settings.
+    const QString none = unreadable + "回复中没有本页的任何参数";
+    QTest::newRow("empty object") << QJsonValue(QJsonObject()) << none;
+    QTest::newRow("only other keys") << QJsonValue(QJsonObject{{"jt1078", true}, {"result", 0}}) << none;
 }
 
 void TestJT808Widget::unreadableReplies()
@@ -277,6 +286,25 @@ void TestJT808Widget::unreadableReplies()
     QMetaObject::invokeMethod(f.page.get(), "save");
     QVERIFY(watch.texts.isEmpty());
     QCOMPARE(f.commands(131).size(), 0);
+}
+
+void TestJT808Widget::cameraOwnReply()
+{
+    // camsim's own reply, as a camera leaves out what it has no use for: read, saved as read with the missing model
+    // empty, and what the camera then holds is what the page shows.
+    Fixture f;
+    START(f, QJsonValue(QJsonValue::Undefined), QJsonArray());
+    QVERIFY(f.saveButton()->isEnabled());
+    QCOMPARE(f.statusText(), QString());
+    const QJsonObject held = f.camera.session->jt808Config().object();
+    QVERIFY(!held.isEmpty() && !held.contains("terminal_model"));
+    f.page->resize(900, 780);
+    QVERIFY(f.page->grab().save(QDir(qEnvironmentVariable("KORVANE_GRAB_DIR", QDir::currentPath()))
+                                    .filePath("remoteconfig-jt808-camera-reply.png")));
+    QTest::mouseClick(f.saveButton(), Qt::LeftButton);
+    QCOMPARE(f.commands(131).size(), 1);
+    QCOMPARE(f.written(), with(held, "terminal_model", ""));
+    QCOMPARE(f.camera.session->jt808Config().object(), f.written());
 }
 
 void TestJT808Widget::largeValues()

@@ -1,7 +1,8 @@
 // The recording configuration page against camsim on loopback (JSON commands 50, 52 to 54): what it shows, the
-// command 53 body byte for byte, values without an entry written back, restored defaults, a save blocked by a failed
-// load (and told), replies the page cannot read told and never saved back, large replies cut, and a refused save
-// reported; the storage usage table offscreen; the page the dialog makes for its tree item.
+// command 53 body byte for byte, values without an entry written back, keys the camera leaves out saved as false or
+// 0, restored defaults, a save blocked by a failed load (and told), replies the page cannot read (also one without
+// any of its keys) told and never saved back, large replies cut, and a refused save reported; the storage usage table
+// offscreen; the page the dialog makes for its tree item.
 #include "RemoteConfigDialog.h"
 #include "camsim_process.h"
 #include "modal_answerer.h"
@@ -229,6 +230,23 @@ void TestRecordConfig::saveSends_data()
         << kCurrent << kDefaults << true
         << QByteArray(R"({"allow_overwrite":true,"max_record_time":10,"media_format":0,"video_stream":0,)"
                       R"("with_audio":false})");
+    // A key the camera leaves out reads as false or 0 and is saved so (a duration of 0 gets an entry of its own).
+    const QJsonObject read = with(kCurrent, {{"max_record_time_enum", QJsonValue()}});
+    const QJsonObject missing{{"allow_overwrite", false},
+                              {"max_record_time", 0},
+                              {"video_stream", 0},
+                              {"media_format", 0},
+                              {"with_audio", false}};
+    for (auto it = missing.begin(); it != missing.end(); ++it)
+        QTest::addRow("%s missing", qPrintable(it.key()))
+            << with(kCurrent, {{it.key(), QJsonValue()}}) << kDefaults << false
+            << QJsonDocument(with(read, {{it.key(), it.value()}})).toJson(QJsonDocument::Compact);
+    QTest::newRow("only the duration")
+        << QJsonObject{{"max_record_time", 30}} << kDefaults << false
+        << QJsonDocument(with(missing, {{"max_record_time", 30}})).toJson(QJsonDocument::Compact);
+    QTest::newRow("sparse defaults restored")
+        << kCurrent << QJsonObject{{"max_record_time", 30}, {"with_audio", true}} << true
+        << QJsonDocument(with(missing, {{"max_record_time", 30}, {"with_audio", true}})).toJson(QJsonDocument::Compact);
     QTest::newRow("defaults: stop recording")
         << with(kCurrent, {{"allow_overwrite", true}})
         << with(kDefaults, {{"allow_overwrite", false}, {"max_record_time", 45}, {"media_format", 1}}) << true
@@ -301,7 +319,9 @@ void TestRecordConfig::unreadableReplies_data()
         QTest::newRow(name) << current << QJsonValue(kDefaults) << QJsonValue(kStorage) << unreadable + why << false;
     };
     row("a list", "[1,2,3]", "回复不是JSON对象");
-    row("an empty object", QJsonObject(), "缺少“allow_overwrite”");
+    // A reply that says nothing of the page: saving the form's values would overwrite the camera's settings.
+    row("an empty object", QJsonObject(), "回复中没有本页的任何参数");
+    row("only other keys", QJsonObject{{"record_path", "/media/sdcard"}}, "回复中没有本页的任何参数");
     row("duration as text", with(kCurrent, {{"max_record_time", "abc"}}), "“max_record_time”不是非负整数");
     row("stream as a list", with(kCurrent, {{"video_stream", QJsonArray{1}}}), "“video_stream”不是非负整数");
     row("stream of 1e300",
@@ -312,7 +332,6 @@ void TestRecordConfig::unreadableReplies_data()
     row("negative duration", with(kCurrent, {{"max_record_time", -5}}), "“max_record_time”不是非负整数");
     row("audio as text", with(kCurrent, {{"with_audio", "yes"}}), "“with_audio”不是true或false");
     row("overwrite as a number", with(kCurrent, {{"allow_overwrite", 1}}), "“allow_overwrite”不是true或false");
-    row("audio missing", with(kCurrent, {{"with_audio", QJsonValue()}}), "缺少“with_audio”");
     row("offered durations not a list", with(kCurrent, {{"max_record_time_enum", "5,10"}}),
         "“max_record_time_enum”不是列表");
     QTest::newRow("not JSON") << QJsonValue("{\"allow_overwrite\":") << QJsonValue(kDefaults) << QJsonValue(kStorage)

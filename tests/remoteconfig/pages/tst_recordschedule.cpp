@@ -1,7 +1,8 @@
-// The weekly recording schedule page against camsim on loopback (commands 55, 56 and 57 seeded from the scenario):
-// schedules read and written back (merged, cut to the day, more than five ranges a day told), the presets, the
-// camera's default schedule, failed reads told on the page and refused writes in a box, replies the page cannot read
-// (also those that lack a key the page writes) told and never saved, and a day of 25,000 ranges read within a bound.
+// The weekly recording schedule page against camsim on loopback (commands 55, 56 and 57 seeded from the scenario, or
+// camsim's own replies): schedules read and written back (merged, cut to the day, more than five ranges a day told, a
+// day the camera leaves out saved as a day without ranges), the presets, the camera's default schedule, failed reads
+// told on the page and refused writes in a box, replies the page cannot read (also one without any of its keys) told
+// and never saved, and a day of 25,000 ranges read within a bound.
 #include "json_page_session.h"
 #include "pages/RecordScheduleWidget.h"
 #include "pages/TimePickerRulds.h"
@@ -35,6 +36,12 @@ QJsonObject schedule(bool enabled, const QJsonObject &days = QJsonObject())
     QJsonObject object{{"enabled", enabled}};
     for (const QString &day : kDays)
         object.insert(day, days.contains(day) ? days.value(day) : QJsonArray());
+    return object;
+}
+
+QJsonObject with(QJsonObject object, const QString &key, const QJsonValue &value)
+{
+    object.insert(key, value);
     return object;
 }
 
@@ -81,6 +88,7 @@ private slots:
     void unreadableReplies_data();
     void unreadableReplies();
     void manyRanges();
+    void cameraOwnReply();
     void sessionGone();
     void picture();
 };
@@ -111,6 +119,19 @@ void TestRecordSchedule::roundTrip_data()
     QTest::newRow("beyond 32 bits")
         << schedule(true, {{"thursday", ranges({{2147483647LL, 2147483647LL}, {-4294967296LL, 4294970896LL}})}})
         << schedule(true, {{"thursday", ranges({{0, 3600}})}}) << QStringLiteral("Thursday");
+    // The camera leaves out what it has no use for: a missing day is a day without ranges, a missing switch is off.
+    QTest::newRow("only monday, as a camera answers")
+        << QJsonObject{{"enabled", false}, {"monday", ranges({{3600, 1800}})}}
+        << schedule(false, {{"monday", ranges({{3600, 1800}})}}) << QString();
+    const QJsonObject week = everyDay(true, ranges({{3600, 1800}}));
+    for (const QString &day : kDays) {
+        QJsonObject sparse = week;
+        sparse.remove(day);
+        QTest::addRow("%s missing", qPrintable(day)) << sparse << with(week, day, QJsonArray()) << QString();
+    }
+    QJsonObject noSwitch = week;
+    noSwitch.remove("enabled");
+    QTest::newRow("enabled missing") << noSwitch << with(week, "enabled", false) << QString();
     QTest::newRow("more than five told")
         << schedule(true, {{"monday", seven}})
         << schedule(true, {{"monday", ranges({{0, 600}, {3600, 600}, {7200, 600}, {10800, 600}, {14400, 600}})}})
@@ -244,14 +265,11 @@ void TestRecordSchedule::unreadableReplies_data()
         << QJsonValue(QString::fromUtf8(QJsonDocument(schedule(true)).toJson(QJsonDocument::Compact))
                           .replace("\"monday\":[]", R"("monday":[{"start_time":0,"duration":1e300}])"))
         << QJsonValue(good) << unreadable + "monday: “duration”不是整数";
-    // Every key the page writes must come from the camera: a default in its place would be saved.
-    QTest::newRow("empty object") << QJsonValue(QJsonObject()) << QJsonValue(good) << unreadable + "缺少“enabled”";
-    QJsonObject noSaturday = good;
-    noSaturday.remove("saturday");
-    QTest::newRow("a day missing") << QJsonValue(noSaturday) << QJsonValue(good) << unreadable + "缺少“saturday”";
-    QJsonObject noEnabled = good;
-    noEnabled.remove("enabled");
-    QTest::newRow("enabled missing") << QJsonValue(noEnabled) << QJsonValue(good) << unreadable + "缺少“enabled”";
+    // A reply that says nothing of the page: saving the form's values would overwrite the camera's schedule.
+    QTest::newRow("empty object") << QJsonValue(QJsonObject()) << QJsonValue(good)
+                                  << unreadable + "回复中没有本页的任何参数";
+    QTest::newRow("only other keys") << QJsonValue(QJsonObject{{"holidays", QJsonArray()}}) << QJsonValue(good)
+                                     << unreadable + "回复中没有本页的任何参数";
     QTest::newRow("defaults unreadable") << QJsonValue(good) << QJsonValue(QJsonObject{{"enabled", "no"}})
                                          << "默认录像计划无法读取：“enabled”不是true或false";
 }
@@ -297,6 +315,29 @@ void TestRecordSchedule::manyRanges()
     QVERIFY2(f.statusText().size() < 1000, qPrintable(f.statusText()));
     QTest::mouseClick(f.saveButton(), Qt::LeftButton);
     QCOMPARE(f.written().value("monday").toArray(), ranges({{0, 30}, {60, 30}, {120, 30}, {180, 30}, {240, 30}}));
+}
+
+void TestRecordSchedule::cameraOwnReply()
+{
+    // camsim's own replies, as a camera leaves out the days it records nothing on: read, the weekend saved empty, and
+    // what the camera then holds is what the page showed; its sparse defaults ("enabled" only) clear the week.
+    Fixture f;
+    START(f, QJsonObject(), QJsonArray());
+    QVERIFY(f.saveButton()->isEnabled());
+    QCOMPARE(f.statusText(), QString());
+    const QJsonObject held = f.camera.session->recordSchedule(false).object();
+    QVERIFY(held.contains("monday") && !held.contains("sunday") && !held.contains("saturday"));
+    f.page->resize(900, 780);
+    QVERIFY(f.page->grab().save(QDir(qEnvironmentVariable("KORVANE_GRAB_DIR", QDir::currentPath()))
+                                    .filePath("remoteconfig-schedule-camera-reply.png")));
+    QTest::mouseClick(f.saveButton(), Qt::LeftButton);
+    QJsonObject expected = held;
+    expected.insert("sunday", QJsonArray());
+    expected.insert("saturday", QJsonArray());
+    QCOMPARE(f.written(), expected);
+    QTest::mouseClick(f.button("resetPushButton"), Qt::LeftButton);
+    QTest::mouseClick(f.saveButton(), Qt::LeftButton);
+    QCOMPARE(f.written(), schedule(false));
 }
 
 void TestRecordSchedule::sessionGone()

@@ -1,6 +1,7 @@
 // The light page and the humanoid detection, region and arming page of the configuration dialog against camsim on
-// loopback: what each load shows (modes, lamps, regions compacted with their tasks), what each save writes and keeps,
-// and that a page whose load failed cannot be saved.
+// loopback: what each load shows (modes, lamps, regions compacted with their tasks, task times at the end of the day
+// and outside it), what each save writes and keeps (camsim's records compared word by word), regions cut to the
+// picture as drawn, and that a page whose load failed cannot be saved.
 #include "RemoteConfigDialog.h"
 #include "modal_answerer.h"
 #include "overlay_events.h"
@@ -16,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QLabel>
@@ -28,8 +30,10 @@
 #include <QTimeEdit>
 #include <QToolButton>
 
+#include <cstddef>
 #include <memory>
 
+using overlay_events::clickCheckBox;
 using pagetest::child;
 using pagetest::item;
 using pagetest::Record;
@@ -48,17 +52,22 @@ const int kLightPage = 9, kHumanoidPage = 12;
 
 // Cameras (identity n at loopback address n).
 enum Camera {
-    Light = 1,        // modes {0, 1, 2, 7}, current 1
-    LightOdd,         // current mode 23 not listed, odd image mode, IR-cut unreadable
-    LightUnreadable,  // command 25 fails
-    Arming,           // regions in slots 1 and 3, four tasks
-    HumanoidFails,    // command 26 read fails
-    LinkageFails,     // command 41 read fails
-    RegionsFail,      // command 27 read fails
-    TasksFail,        // command 28 read fails
-    LinkageWriteFails // command 41 write fails (its page is pictured: regions and tasks intact)
+    Light = 1,         // modes {0, 1, 2, 7}, current 1
+    LightOdd,          // current mode 23 not listed, odd image mode, IR-cut unreadable
+    LightUnreadable,   // command 25 fails
+    Arming,            // regions in slots 1 and 3, four tasks
+    HumanoidFails,     // command 26 read fails
+    LinkageFails,      // command 41 read fails
+    RegionsFail,       // command 27 read fails
+    TasksFail,         // command 28 read fails
+    LinkageWriteFails, // command 41 write fails
+    WholeDay,          // tasks to 24:00 and outside the day, sensitivity above the page's range (three alike; the
+                       // first one's page is pictured)
+    WholeDayLinkage,
+    WholeDayAdded,
+    LightOutOfRange // duty ratio above the slider's range, night times at and past the end of the day
 };
-const char *const kIds[] = {"", "L1", "L2", "L3", "H1", "H2", "H3", "H4", "H5", "H6"};
+const char *const kIds[] = {"", "L1", "L2", "L3", "H1", "H2", "H3", "H4", "H5", "H6", "H7", "H8", "H9", "L4"};
 
 QJsonObject list(int command, int offset, const QJsonArray &values)
 {
@@ -114,6 +123,20 @@ QJsonArray task(int slot, bool enabled, int area, int begin, int end, int weekda
                       item(28, taskAt(slot, Weekdays), weekdays)};
 }
 
+// A task slot as the page writes it, markers included, so that a save that changes nothing leaves it word for word.
+QJsonArray savedTask(int slot, int area, int begin, int end, int weekdays)
+{
+    QJsonArray entries = task(slot, true, area, begin, end, weekdays);
+    entries.append(item(28, taskAt(slot, Marker1), 1));
+    entries.append(item(28, taskAt(slot, Marker2), 1));
+    return entries;
+}
+
+void click(QWidget *widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
 void append(QJsonArray *to, const QJsonArray &entries)
 {
     for (const QJsonValue &entry : entries)
@@ -155,7 +178,14 @@ private slots:
     void armingLoadCompactsRegions();
     void armingSaveRoundTrip();
     void armingAddAndClear();
+    void armingTaskTimes();
+    void armingSaveWritesOnlyWhatChanged_data();
+    void armingSaveWritesOnlyWhatChanged();
+    void armingTaskToTheEndOfTheDay();
+    void armingRegionIntoTheBars_data();
     void armingRegionIntoTheBars();
+    void lightOutOfRangeKept_data();
+    void lightOutOfRangeKept();
     void failedReadBlocksSave_data();
     void failedReadBlocksSave();
     void firstWriteFailureStopsTheRest();
@@ -200,10 +230,27 @@ void TestRemoteConfigAlarm::initTestCase()
     append(&arming, task(2, true, 0, 3600, 7200, 65));
     append(&arming, task(3, true, 9, 60, 120, 1));
 
+    // Tasks to the end of the day and outside the day (as seen: -3600 and 100000), the sensitivity past the page's
+    // 0..100; the region and task records blank but for what the page writes, as the page writes it.
+    QJsonArray wholeDay{item(26, 0, 1),
+                        item(26, 16, 150),
+                        item(41, 16, 1),
+                        item(41, 48, 0),
+                        pagetest::seed(27, 0, "hex", QString(2 * regionAt(4), QLatin1Char('0'))),
+                        pagetest::seed(28, 0, "hex", QString(2 * taskAt(4, Enabled), QLatin1Char('0')))};
+    append(&wholeDay, region(0, true, 0xFF0000FFu, {{10, 10}, {60, 10}, {60, 70}, {10, 70}}));
+    append(&wholeDay, savedTask(0, 0, 0, 86400, 127));
+    append(&wholeDay, savedTask(1, 0, -3600, 100000, 62));
+    append(&wholeDay, savedTask(2, 0, 3600, 7200, 65));
+
+    // A lamp's duty ratio past the slider's 0..100, night times at and past the end of the day.
+    QJsonArray lightOutOfRange = light;
+    append(&lightOutOfRange, {item(25, 2308, 1), item(25, 2456, 150), item(25, 2940, 86400), item(25, 3096, 90000)});
+
     // In a network namespace of the test's own (root), the two cameras whose pages are pictured serve RTSP on 554.
     const bool rtsp = qEnvironmentVariableIsSet("KORVANE_NET_ISOLATED");
     auto camera = [&](Camera n, const QJsonArray &binary, const QJsonArray &faults = {}) {
-        return m_cameras.camera(n, kIds[n], binary, faults, rtsp && (n == Light || n == LinkageWriteFails));
+        return m_cameras.camera(n, kIds[n], binary, faults, rtsp && (n == Light || n == WholeDay));
     };
     const QJsonArray cameras{
         camera(Light, light),
@@ -215,6 +262,10 @@ void TestRemoteConfigAlarm::initTestCase()
         camera(RegionsFail, arming, {statusFault("GET", kRoi)}),
         camera(TasksFail, arming, {statusFault("GET", kSchedule)}),
         camera(LinkageWriteFails, arming, {statusFault("PUT", kLinkage)}),
+        camera(WholeDay, wholeDay),
+        camera(WholeDayLinkage, wholeDay),
+        camera(WholeDayAdded, wholeDay),
+        camera(LightOutOfRange, lightOutOfRange),
     };
     QString error;
     QVERIFY2(m_cameras.start(cameras, &error), qPrintable(error));
@@ -532,27 +583,174 @@ void TestRemoteConfigAlarm::armingAddAndClear()
     }
 }
 
+void TestRemoteConfigAlarm::armingTaskTimes()
+{
+    auto dialog = m_cameras.open(WholeDay, kHumanoidPage);
+    QVERIFY(dialog);
+    auto *table = child<QTableWidget>(*dialog, "tbwHumanoidRecognition");
+    QCOMPARE(table->rowCount(), 3);
+    QCOMPARE(row(table, 0).mid(1, 2), (QStringList{"00:00:00", "24:00:00"}));
+    QCOMPARE(row(table, 1).mid(1, 2), (QStringList{"-3600 秒（超出范围）", "100000 秒（超出范围）"}));
+    QCOMPARE(row(table, 2).mid(1, 2), (QStringList{"01:00:00", "02:00:00"}));
+    // The sensitivity shows bounded.
+    QCOMPARE(child<QSpinBox>(*dialog, "spbHRSensitivity")->value(), 100);
+}
+
+void TestRemoteConfigAlarm::armingSaveWritesOnlyWhatChanged_data()
+{
+    QTest::addColumn<int>("camera");
+    QTest::addColumn<int>("changedRecord"); // camsim's property id
+    QTest::addColumn<int>("changedWord");   // offset in the SDK's record
+    QTest::addColumn<int>("written");
+    QTest::newRow("sensitivity lowered") << int(WholeDay) << kHumanoid
+                                         << int(offsetof(HumanoidRecognitionConfig, sensitivity.item.current)) << 99;
+    QTest::newRow("warning light switched on, sensitivity past the range kept")
+        << int(WholeDayLinkage) << kLinkage << int(offsetof(AlarmLinkageConfig, warningLight.current)) << 1;
+}
+
+void TestRemoteConfigAlarm::armingSaveWritesOnlyWhatChanged()
+{
+    QFETCH(int, camera);
+    QFETCH(int, changedRecord);
+    QFETCH(int, changedWord);
+    QFETCH(int, written);
+    auto dialog = m_cameras.open(Camera(camera), kHumanoidPage);
+    QVERIFY(dialog);
+    const auto records = [&] {
+        return QList<QByteArray>{m_cameras.held<HumanoidRecognitionConfig>(camera, PARAM_HUMANOID),
+                                 m_cameras.held<AlarmLinkageConfig>(camera, PARAM_ALARM_LINKAGE),
+                                 m_cameras.held<RoiConfig>(camera, PARAM_ROI),
+                                 m_cameras.held<ArmingScheduleConfig>(camera, PARAM_ARMING_SCHEDULE)};
+    };
+    const QList<int> properties{kHumanoid, kLinkage, kRoi, kSchedule};
+    const QList<QByteArray> before = records();
+    for (const QByteArray &record : before)
+        QVERIFY(!record.isEmpty());
+
+    if (changedRecord == kHumanoid) {
+        auto *sensitivity = child<QSpinBox>(*dialog, "spbHRSensitivity");
+        click(sensitivity);
+        QTest::keyClick(sensitivity, Qt::Key_Down);
+    } else {
+        clickCheckBox(child<QCheckBox>(*dialog, "ckbHRAlarmLights"));
+    }
+    click(child<QPushButton>(*dialog, "btnSaveHumanoidRecognitionConfig"));
+    QCOMPARE(m_cameras.written(Camera(camera), kHumanoid).current(16), changedRecord == kHumanoid ? written : 150);
+
+    // Word by word: only the changed control's word differs, the tasks' seconds among the unchanged.
+    const QList<QByteArray> after = records();
+    for (int i = 0; i < properties.size(); ++i) {
+        const bool changed = properties.at(i) == changedRecord;
+        QCOMPARE(pagetest::changedWords(before.at(i), after.at(i)), changed ? QList<int>{changedWord} : QList<int>());
+        if (changed)
+            QCOMPARE(pagetest::valueAt(after.at(i), changedWord), written);
+    }
+}
+
+void TestRemoteConfigAlarm::armingTaskToTheEndOfTheDay()
+{
+    auto dialog = m_cameras.open(WholeDayAdded, kHumanoidPage);
+    QVERIFY(dialog);
+    const QByteArray before = m_cameras.held<ArmingScheduleConfig>(WholeDayAdded, PARAM_ARMING_SCHEDULE);
+    auto *table = child<QTableWidget>(*dialog, "tbwHumanoidRecognition");
+    ModalAnswerer answerer;
+    answerer.answerNext<AddTaskDialog>([](AddTaskDialog *taskDialog) {
+        auto *endOfDay = taskDialog->findChild<QCheckBox *>("endOfDayCheckBox");
+        clickCheckBox(endOfDay);
+        QVERIFY(endOfDay->isChecked());
+        QVERIFY(!taskDialog->findChild<QTimeEdit *>("endTimeEdit")->isEnabled());
+        click(taskDialog->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Ok));
+    });
+    click(child<QToolButton>(*dialog, "btnAddShield"));
+    QCOMPARE(table->rowCount(), 4);
+    // After the newest task of the area, which ended at 02:00:00; to the end of the day.
+    QCOMPARE(row(table, 3).mid(1, 2), (QStringList{"02:00:01", "24:00:00"}));
+
+    for (int pass = 0; pass < 2; ++pass) { // saved, read back and saved again: the same seconds
+        click(child<QPushButton>(*dialog, "btnSaveHumanoidRecognitionConfig"));
+        const QByteArray after = m_cameras.held<ArmingScheduleConfig>(WholeDayAdded, PARAM_ARMING_SCHEDULE);
+        const int slot = int(offsetof(ArmingScheduleConfig, entries[3]));
+        QCOMPARE(pagetest::valueAt(after, slot + int(offsetof(ArmingEntry, period.begin.item.current))), 7201);
+        QCOMPARE(pagetest::valueAt(after, slot + int(offsetof(ArmingEntry, period.end.item.current))), 86400);
+        // The camera's three tasks stay word for word.
+        for (int offset : pagetest::changedWords(before, after))
+            QVERIFY2(offset >= slot, qPrintable(QString::number(offset)));
+        reload(*dialog, kHumanoidPage);
+        QCOMPARE(table->rowCount(), 4);
+        QCOMPARE(row(table, 3).mid(1, 2), (QStringList{"02:00:01", "24:00:00"}));
+    }
+}
+
+void TestRemoteConfigAlarm::armingRegionIntoTheBars_data()
+{
+    QTest::addColumn<bool>("partly");
+    QTest::newRow("from the bar into the picture") << true;
+    QTest::newRow("in the bar alone") << false;
+}
+
 void TestRemoteConfigAlarm::armingRegionIntoTheBars()
 {
+    QFETCH(bool, partly);
     using namespace overlay_events;
     auto dialog = m_cameras.open(Arming, kHumanoidPage);
     QVERIFY(dialog);
     child<QPushButton>(*dialog, "resetROIPushButton")->click();
     VideoShow *view = dialog->view(child<QWidget>(*dialog, "frameHumanoidRecognition"));
     QWidget *video = view->videoWidget();
-    // The picture fills the height: bars left and right. Drawn from the left bar into the picture.
+    // The picture fills the height: bars left and right.
     const QPoint inside = XvSDKInstance::percentToWidget(video, view->videoSize, QPointF(30, 40));
-    windowDrag(video, QPoint(2, inside.y() - 40), inside);
-    QCOMPARE(view->roiRegions().size(), 1);
-    const QRectF drawn = view->roiRegions().at(0)->polygon.boundingRect();
-    QVERIFY(drawn.left() < 0);
+    const QPoint barCorner = XvSDKInstance::percentToWidget(video, view->videoSize, QPointF(-2, 40));
+    QVERIFY(barCorner.x() > 4);
+    windowDrag(video, QPoint(2, inside.y() - 40), partly ? inside : barCorner);
+    QCOMPARE(view->roiRegions().size(), partly ? 1 : 0);
     child<QPushButton>(*dialog, "btnSaveHumanoidRecognitionConfig")->click();
     const Record regions = m_cameras.written(Arming, kRoi);
-    QCOMPARE(regions.current(regionAt(0)), 1);
-    // Written as far as the picture goes: 0, not the bar's negative percent; the corner inside as drawn.
-    QCOMPARE(regions.number(regionAt(0, 3) + 8), 0.0f);
-    QCOMPARE(regions.number(regionAt(0, 5) + 8), float(drawn.right()));
-    QCOMPARE(regions.number(regionAt(0, 4) + 8), float(drawn.top()));
+    QCOMPARE(regions.current(regionAt(0)), partly ? 1 : 0);
+    if (!partly)
+        return;
+    // Cut at the picture's edge as drawn: saved as shown.
+    const QRectF shown = view->roiRegions().at(0)->polygon.boundingRect();
+    QVERIFY2(shown.left() >= 0 && shown.left() < 0.2, qPrintable(QString::number(shown.left())));
+    QCOMPARE(view->roiRegions().at(0)->geometry().left(), view->pictureRect().left());
+    QCOMPARE(regions.number(regionAt(0, 3) + 8), float(shown.left()));
+    QCOMPARE(regions.number(regionAt(0, 4) + 8), float(shown.top()));
+    QCOMPARE(regions.number(regionAt(0, 5) + 8), float(shown.right()));
+    QCOMPARE(regions.number(regionAt(0, 8) + 8), float(shown.bottom()));
+}
+
+void TestRemoteConfigAlarm::lightOutOfRangeKept_data()
+{
+    QTest::addColumn<QString>("changed"); // empty: nothing
+    QTest::addColumn<int>("word");
+    QTest::addColumn<int>("written");
+    QTest::newRow("nothing changed") << QString() << -1 << 0;
+    QTest::newRow("auto-adjust sensitivity moved")
+        << "sldLightDeviceLightAutoAdjSens" << int(offsetof(LightDeviceConfig, lightAdjustSensitivity.item.current))
+        << 2;
+}
+
+void TestRemoteConfigAlarm::lightOutOfRangeKept()
+{
+    QFETCH(QString, changed);
+    QFETCH(int, word);
+    QFETCH(int, written);
+    auto dialog = m_cameras.open(LightOutOfRange, kLightPage);
+    QVERIFY(dialog);
+    // Shown bounded and wrapped.
+    QCOMPARE(child<QSlider>(*dialog, "sldLightDeviceDutyRatio")->value(), 100);
+    QCOMPARE(child<QTimeEdit>(*dialog, "tmLightDeviceNightStartTime")->time(), QTime(0, 0));
+    const QByteArray before = m_cameras.held<LightDeviceConfig>(LightOutOfRange, PARAM_LIGHT);
+    QVERIFY(!before.isEmpty());
+    if (!changed.isEmpty()) {
+        auto *slider = child<QSlider>(*dialog, qPrintable(changed));
+        click(slider);
+        QTest::keyClick(slider, Qt::Key_Home);
+    }
+    click(child<QPushButton>(*dialog, "btnSaveLightDeviceConfig"));
+    const QByteArray after = m_cameras.held<LightDeviceConfig>(LightOutOfRange, PARAM_LIGHT);
+    QCOMPARE(pagetest::changedWords(before, after), word < 0 ? QList<int>() : QList<int>{word});
+    if (word >= 0)
+        QCOMPARE(pagetest::valueAt(after, word), written);
 }
 
 void TestRemoteConfigAlarm::failedReadBlocksSave_data()
@@ -602,7 +800,7 @@ void TestRemoteConfigAlarm::firstWriteFailureStopsTheRest()
 void TestRemoteConfigAlarm::grabPages()
 {
     const QString folder = qEnvironmentVariable("KORVANE_GRAB_DIR");
-    for (const auto &[camera, page] : {std::pair{Light, kLightPage}, std::pair{LinkageWriteFails, kHumanoidPage}}) {
+    for (const auto &[camera, page] : {std::pair{Light, kLightPage}, std::pair{WholeDay, kHumanoidPage}}) {
         auto dialog = m_cameras.open(camera, page);
         QVERIFY(dialog);
         VideoShow *preview = dialog->view(

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,8 +48,11 @@ const QRectF kCameraMasks[] = {QRectF(10, 20, 30, 15), QRectF(60.5, 50, 20, 25)}
 
 // Cameras: 1 healthy, 2 fails chosen writes, 3 fails chosen reads, 4 lists resolutions without the current ones,
 // 5 holds two privacy masks, 6 changes its sub stream's size, 7 holds values the pages have no entry for, 8 holds
-// two privacy masks and refuses only the second mask write.
-const char *const kIds[] = {"", "M1", "M2", "M3", "M4", "M5", "M6", "M7", "M8"};
+// two privacy masks and refuses only the second mask write, 9 holds two privacy masks and refuses only the third mask
+// write (the first being another client's).
+const char *const kIds[] = {"", "M1", "M2", "M3", "M4", "M5", "M6", "M7", "M8", "M9"};
+// The mask another client adds in slot 2 while the page shows the camera's two.
+const QRectF kOtherClientMask(40, 60, 25, 20);
 
 double floatWord(float value)
 {
@@ -122,6 +126,8 @@ private slots:
     void osdSavesFromTheRecord();
     void osdTitleCut_data();
     void osdTitleCut();
+    void osdTitleTypedPastTheLimit_data();
+    void osdTitleTypedPastTheLimit();
     void osdDragChangesOnlyTheBoxes();
     void osdLabelsKeepTheirValues();
     void unnamedValuesShownAndKept();
@@ -137,6 +143,7 @@ private slots:
     void overlaysStopAtThePicture();
     void maskSecondWriteFailureIsShown_data();
     void maskSecondWriteFailureIsShown();
+    void maskRestoreKeepsAnotherClientsMasks();
     void saveNeedsALoad_data();
     void saveNeedsALoad();
 
@@ -236,6 +243,8 @@ void TestRemoteConfigMedia::initTestCase()
         camera(6, {}, resized),
         camera(7, {}, unnamed),
         camera(8, {QJsonObject{{"method", "PUT"}, {"property", kMasks}, {"status", 500}, {"from", 2}, {"until", 2}}},
+               masks),
+        camera(9, {QJsonObject{{"method", "PUT"}, {"property", kMasks}, {"status", 500}, {"from", 3}, {"until", 3}}},
                masks)};
     QString error;
     QVERIFY2(m_cameras.start(cameras, &error), qPrintable(error));
@@ -384,6 +393,48 @@ void TestRemoteConfigMedia::osdTitleCut()
     // What the camera holds shows whole on the next load.
     reload(*dialog, kOsdPage);
     QCOMPARE(title->text(), kept);
+    dialog->logout();
+}
+
+void TestRemoteConfigMedia::osdTitleTypedPastTheLimit_data()
+{
+    QTest::addColumn<QString>("full");  // what the field holds before
+    QTest::addColumn<QString>("typed"); // keys typed at its end
+    QTest::newRow("ASCII") << QString(127, QLatin1Char('a')) << "bcd";
+    QTest::newRow("Chinese") << QString(42, QChar(0x6C49)) << QString(2, QChar(0x5B57));
+}
+
+void TestRemoteConfigMedia::osdTitleTypedPastTheLimit()
+{
+    QFETCH(QString, full);
+    QFETCH(QString, typed);
+    auto dialog = m_cameras.open(1, kOsdPage);
+    QVERIFY(dialog);
+    auto *title = child<QLineEdit>(*dialog, "edtTitleText");
+    auto *note = child<QLabel>(*dialog, "titleCutLabel");
+    title->setText(full);
+    QVERIFY(!note->isVisible());
+    // Typed key by key, as a paste is told: the keys past the 128 bytes stop, with the note.
+    title->setFocus();
+    title->end(false);
+    for (QChar key : typed) {
+        if (key.unicode() < 0x80) {
+            QTest::keyClick(title, key.toLatin1());
+        } else {
+            // Chinese comes from an input method.
+            QInputMethodEvent commit;
+            commit.setCommitString(key);
+            QApplication::sendEvent(title, &commit);
+        }
+    }
+    QVERIFY(title->text().toUtf8().size() <= 128);
+    QVERIFY(title->text().startsWith(full));
+    QVERIFY(note->isVisible());
+    keepPicture(dialog.get(), QStringLiteral("remoteconfig-osd-title-typed-%1.png").arg(QTest::currentDataTag()));
+    // Room for any character again: the note goes.
+    for (int k = 0; k < 4; ++k)
+        QTest::keyClick(title, Qt::Key_Backspace);
+    QVERIFY(!note->isVisible());
     dialog->logout();
 }
 
@@ -935,6 +986,59 @@ void TestRemoteConfigMedia::maskSecondWriteFailureIsShown()
     // What the camera holds now, read again.
     reload(*dialog, kMaskPage);
     QCOMPARE(view->videoMasks().size(), restored ? 2 : 0);
+    dialog->logout();
+}
+
+void TestRemoteConfigMedia::maskRestoreKeepsAnotherClientsMasks()
+{
+    using namespace overlay_events;
+    auto dialog = m_cameras.open(9, kMaskPage);
+    QVERIFY(dialog);
+    VideoShow *view = dialog->view(child<QWidget>(*dialog, "frameVideoMask"));
+    QCOMPARE(view->videoMasks().size(), 2);
+
+    // Another client adds a mask in slot 2 while the page shows the camera's two.
+    LoginHandle *other = NETSDK_Login(CamsimProcess::loopbackAddress(9).toLatin1().constData(), kHttpPort, 1680,
+                                      "admin", kPassword.toUtf8().constData(), nullptr);
+    QVERIFY(other);
+    StreamSelector selector{0, 1};
+    auto held = std::make_unique<VideoMaskConfig>();
+    QCOMPARE(NETSDK_GetParam(other, &selector, PARAM_VIDEO_MASK, held.get(), int(sizeof(VideoMaskConfig))), 0);
+    MaskUnit &added = held->masks[1];
+    added.enabled.current = 1;
+    added.color.item.current = 3;
+    added.x.item.current = int32_t(floatWord(float(kOtherClientMask.x())));
+    added.y.item.current = int32_t(floatWord(float(kOtherClientMask.y())));
+    added.width.item.current = int32_t(floatWord(float(kOtherClientMask.width())));
+    added.height.item.current = int32_t(floatWord(float(kOtherClientMask.height())));
+    QCOMPARE(NETSDK_SetParam(other, &selector, PARAM_VIDEO_MASK, held.get(), int(sizeof(VideoMaskConfig))), 0);
+    NETSDK_Logout(other);
+
+    // The user draws one more and saves; the camera refuses the new masks.
+    windowDrag(view->videoWidget(), QPoint(50, 250), QPoint(120, 300));
+    ModalAnswerer answerer;
+    QString message;
+    answerer.answerNext<QMessageBox>([&message](QMessageBox *box) {
+        message = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    child<QPushButton>(*dialog, "btnSaveVideoMaskConfig")->click();
+    const QList<QJsonObject> writes = m_cameras.requests(9, "PUT", kMasks);
+    // The other client's write, the page's clearing, its refused masks, and the restore.
+    QCOMPARE(writes.size(), 4);
+    QCOMPARE(writes.at(2).value("status").toInt(), 500);
+    QCOMPARE(writes.at(3).value("status").toInt(), 200);
+    QVERIFY2(message.contains("摄像机保留保存前的隐私遮挡"), qPrintable(message));
+    // What the camera held right before the save: its two masks and the other client's.
+    const Record back = m_cameras.written(9, kMasks, -1, 3);
+    QCOMPARE(writtenMask(back, 0).rect, kCameraMasks[0]);
+    QCOMPARE(writtenMask(back, 1).enabled, 1u);
+    QCOMPARE(writtenMask(back, 1).color, 3u);
+    QCOMPARE(writtenMask(back, 1).rect, kOtherClientMask);
+    QCOMPARE(writtenMask(back, 2).rect, kCameraMasks[1]);
+    QCOMPARE(writtenMask(back, 3).enabled, 0u);
+    reload(*dialog, kMaskPage);
+    QCOMPARE(view->videoMasks().size(), 3);
     dialog->logout();
 }
 

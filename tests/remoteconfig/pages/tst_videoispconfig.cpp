@@ -1,6 +1,7 @@
 // The image settings page against camsim on loopback: the capture record (command 33) shown and written back word
-// for word, the camera's defaults restored, the video standard (an unknown one kept), the wide dynamic range and 3D
-// noise reduction modes, a failed read that leaves nothing to save and a refused write that loses nothing.
+// for word, values outside the controls' ranges kept unless changed, the camera's defaults restored, the video
+// standard (an unknown one kept), the wide dynamic range and 3D noise reduction modes, a failed read that leaves
+// nothing to save and a refused write that loses nothing.
 #include "page_fixture.h"
 #include "pages/VideoISPConfigWidget.h"
 #include "session/WaitFor.h"
@@ -12,6 +13,8 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
+
+#include <cstddef>
 
 using namespace pagetest;
 
@@ -54,6 +57,8 @@ class TestVideoISPConfig : public QObject
 private slots:
     void initTestCase();
     void valuesRoundTrip();
+    void onlyTheChangedWordWritten_data();
+    void onlyTheChangedWordWritten();
     void defaultsRestored();
     void videoStandard_data();
     void videoStandard();
@@ -119,6 +124,62 @@ void TestVideoISPConfig::valuesRoundTrip()
                    {WdrEnabled, 1},  {WdrAutomatic, 0}, {WdrLevel, 77},       {DenoiseEnabled, 0}};
     for (const auto &row : written)
         QCOMPARE(valueAt(wire, current(row.offset)), row.value);
+}
+
+void TestVideoISPConfig::onlyTheChangedWordWritten_data()
+{
+    QTest::addColumn<QString>("spinBox"); // empty: nothing changed
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("word");
+    QTest::addColumn<int>("written");
+    QTest::newRow("nothing changed") << QString() << QString() << -1 << 0;
+    QTest::newRow("saturation 55 to 60") << "spbSaturation"
+                                         << "60" << int(offsetof(VideoCaptureConfig, saturation)) << 60;
+    QTest::newRow("brightness 150 set to 80") << "spbBrightness"
+                                              << "80" << int(offsetof(VideoCaptureConfig, brightness)) << 80;
+    QTest::newRow("AE step 300 set to 254") << "spbAEStep"
+                                            << "254" << int(offsetof(VideoCaptureConfig, aeStep)) << 254;
+    QTest::newRow("manual WDR strength 400 set to 10")
+        << "imageWdrSpinBox"
+        << "10" << int(offsetof(VideoCaptureConfig, imageWdr.level)) << 10;
+}
+
+void TestVideoISPConfig::onlyTheChangedWordWritten()
+{
+    QFETCH(QString, spinBox);
+    QFETCH(QString, typed);
+    QFETCH(int, word);
+    QFETCH(int, written);
+    // Every control's value outside its range (the page shows them bounded), modes and flags as the page writes them.
+    PageCamera camera;
+    START_CAMERA(camera, (QJsonArray{item(kCommand, Brightness, 150, 50), item(kCommand, Contrast, 120, 50),
+                                     item(kCommand, Saturation, 55, 50), item(kCommand, Sharpness, 200, 50),
+                                     item(kCommand, Backlight, -5, 50), item(kCommand, AeStep, 300, 128),
+                                     item(kCommand, AeTolerance, 400, 9), item(kCommand, VideoStandard, 60, 50),
+                                     item(kCommand, HFlip, 1, 0), item(kCommand, VFlip, 0, 0),
+                                     item(kCommand, PreventExposure, 1, 0), item(kCommand, WdrEnabled, 1, 1),
+                                     item(kCommand, WdrAutomatic, 0, 1), item(kCommand, WdrLevel, 400, 30),
+                                     item(kCommand, DenoiseEnabled, 1, 1), item(kCommand, DenoiseAutomatic, 0, 1),
+                                     item(kCommand, DenoiseLevel, 300, 6)}));
+    QScopedPointer<VideoISPConfigWidget> page;
+    QVERIFY(loadPage(camera, page, kCaptureProperty));
+    QVERIFY(QTest::qWaitForWindowExposed(page.data()));
+    QCOMPARE(child<QSpinBox>(page.data(), "spbBrightness")->value(), 100);
+    QCOMPARE(child<QSpinBox>(page.data(), "imageWdrSpinBox")->value(), 255);
+    const QByteArray before = heldRecord<VideoCaptureConfig>(camera.handle, PARAM_VIDEO_CAPTURE);
+    QVERIFY(!before.isEmpty());
+
+    if (!spinBox.isEmpty()) {
+        auto *box = child<QSpinBox>(page.data(), qPrintable(spinBox));
+        typeInto(box, typed);
+        QCOMPARE(box->value(), written);
+    }
+    QVERIFY(!saveAndRead(camera, page.data(), kCaptureProperty).isEmpty());
+    const QByteArray after = heldRecord<VideoCaptureConfig>(camera.handle, PARAM_VIDEO_CAPTURE);
+    const int current = word + int(offsetof(ParamRange, item.current));
+    QCOMPARE(changedWords(before, after), word < 0 ? QList<int>() : QList<int>{current});
+    if (word >= 0)
+        QCOMPARE(valueAt(after, current), written);
 }
 
 void TestVideoISPConfig::defaultsRestored()

@@ -1,16 +1,19 @@
 // The arming task manager: areas by index (never a fifth), the task table's six texts, removing the current row and
-// resetting to the defaults, also for area indices outside 0..3 and without a view.
+// resetting to the defaults, also for area indices outside 0..3 and without a view; a period's seconds kept through a
+// task, the end of the day and times outside the day too.
 #include "session/ShieldTaskManager.h"
 
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 ShieldTask task(int area, int weekdays = 62, int repeatCount = 3)
 {
-    return ShieldTask{area, repeatCount, 11, QTime(8, 5, 0), QTime(18, 30, 15), weekdays};
+    return ShieldTask{area, repeatCount, 11, QTime(8, 5, 0), QTime(18, 30, 15), weekdays, {}, {}};
 }
 
 struct Table {
@@ -35,6 +38,8 @@ private slots:
     void defaults();
     void rowTexts_data();
     void rowTexts();
+    void periodSecondsKept_data();
+    void periodSecondsKept();
     void areaIndices_data();
     void areaIndices();
     void setAreaReplacesOrAppends();
@@ -80,6 +85,42 @@ void TestShieldTaskManager::rowTexts()
     QCOMPARE(manager.taskCount(), 1);
     QCOMPARE(table.model.rowCount(), 1);
     QCOMPARE(table.row(0), expected);
+}
+
+void TestShieldTaskManager::periodSecondsKept_data()
+{
+    QTest::addColumn<int>("begin");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("within the day") << 28800 << 66600 << QStringList{"08:00:00", "18:30:00"};
+    QTest::newRow("the whole day") << 0 << 86400 << QStringList{"00:00:00", "24:00:00"};
+    QTest::newRow("outside the day") << -3600 << 100000 << QStringList{"-3600 秒（超出范围）", "100000 秒（超出范围）"};
+    QTest::newRow("far outside") << std::numeric_limits<int>::min() << std::numeric_limits<int>::max()
+                                 << QStringList{"-2147483648 秒（超出范围）", "2147483647 秒（超出范围）"};
+}
+
+void TestShieldTaskManager::periodSecondsKept()
+{
+    QFETCH(int, begin);
+    QFETCH(int, end);
+    QFETCH(QStringList, texts);
+    ArmingPeriod period{};
+    period.enabled.current = 1;
+    period.begin.item.current = begin;
+    period.end.item.current = end;
+    period.repeat.item.current = 127;
+    const ShieldTask task = ShieldTaskManager::taskOf(period);
+    Table table;
+    ShieldTaskManager manager;
+    manager.setView(&table.view);
+    manager.addTask(task);
+    QCOMPARE(table.row(0).mid(1, 2), texts);
+    ArmingPeriod written{};
+    ShieldTaskManager::setPeriod(written, task);
+    QCOMPARE(written.begin.item.current, begin);
+    QCOMPARE(written.end.item.current, end);
+    QCOMPARE(written.repeat.item.current, 127);
+    QCOMPARE(written.enabled.current, 1);
 }
 
 void TestShieldTaskManager::areaIndices_data()

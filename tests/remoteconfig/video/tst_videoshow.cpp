@@ -69,6 +69,8 @@ private slots:
     void regionsDrawnAndLimited();
     void regionsFromManager();
     void regionIntoTheBars();
+    void regionDrawnInTheBars_data();
+    void regionDrawnInTheBars();
     void overlaysStopWhileDragged();
     void overlaysKeepTheirPlaceOnResize_data();
     void overlaysKeepTheirPlaceOnResize();
@@ -260,6 +262,40 @@ void TestVideoShow::regionIntoTheBars()
     QCOMPARE(changed.count(), 1);
     QCOMPARE(region->x(), view.show->pictureRect().left());
     QVERIFY(qAbs(changed.at(0).at(1).value<QPolygonF>().boundingRect().left()) < 0.2);
+}
+
+void TestVideoShow::regionDrawnInTheBars_data()
+{
+    QTest::addColumn<bool>("partly");
+    QTest::newRow("from the bar into the picture") << true;
+    QTest::newRow("in the bar alone") << false;
+}
+
+void TestVideoShow::regionDrawnInTheBars()
+{
+    QFETCH(bool, partly);
+    View view(VideoShow::Regions, QSize(900, 420)); // bars left and right
+    const QRect picture = view.show->pictureRect();
+    QVERIFY(picture.left() > 50);
+    QSignalSpy changed(view.show, &VideoShow::ROIValueChanged);
+    const QPoint end = partly ? picture.topLeft() + QPoint(80, 90) : QPoint(picture.left() - 10, 90);
+    view.draw(QPoint(20, 30), end);
+    if (!partly) {
+        // Nothing of it on the picture: no region, and drawing goes on.
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(view.show->roiRegions().isEmpty());
+        QVERIFY(!view.video()->regionsFull);
+        return;
+    }
+    // Cut at the picture's edge as it is drawn: what shows is what is reported.
+    QCOMPARE(changed.count(), 1);
+    Overlay *region = view.show->roiRegions().value(0);
+    QVERIFY(region);
+    QCOMPARE(region->geometry(), QRect(QPoint(picture.left(), 30), end));
+    const QPolygonF outline = changed.at(0).at(1).value<QPolygonF>();
+    QCOMPARE(outline, QPolygonF(QRectF(view.percent(region->geometry().topLeft()),
+                                       view.percent(region->geometry().bottomRight()))));
+    QVERIFY(outline.boundingRect().left() >= 0);
 }
 
 void TestVideoShow::overlaysStopWhileDragged()
