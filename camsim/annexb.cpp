@@ -80,4 +80,24 @@ bool readFile(const std::string &path, std::vector<uint8_t> *data, std::string *
     return true;
 }
 
+bool writeNalUnits(const std::string &path, const std::vector<NalUnit> &nals, std::string *error)
+{
+    FILE *out = std::fopen(path.c_str(), "wb");
+    if (!out) {
+        *error = "cannot write " + path;
+        return false;
+    }
+    static const uint8_t startCode[4] = {0, 0, 0, 1};
+    bool ok = true;
+    for (const NalUnit &nal : nals)
+        ok = ok && std::fwrite(startCode, 1, 4, out) == 4 &&
+             std::fwrite(nal.bytes.data(), 1, nal.bytes.size(), out) == nal.bytes.size();
+    ok = std::fclose(out) == 0 && ok;
+    if (!ok) {
+        *error = "cannot write " + path;
+        std::remove(path.c_str());
+    }
+    return ok;
+}
+
 } // namespace camsim

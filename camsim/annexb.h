@@ -34,5 +34,7 @@ bool isIdrNal(int type, VideoCodec codec);
 
 // Reads a whole file; false with a reason.
 bool readFile(const std::string &path, std::vector<uint8_t> *data, std::string *error);
+// Writes the NAL units, each behind a 4-byte start code; false with a reason (nothing is left at path then).
+bool writeNalUnits(const std::string &path, const std::vector<NalUnit> &nals, std::string *error);
 
 } // namespace camsim

@@ -76,20 +76,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "camsim_fixture_tool: %s: %s\n", argv[2], nals.empty() ? "no NAL units" : error.c_str());
         return 1;
     }
-    FILE *out = std::fopen(argv[3], "wb");
-    if (!out) {
-        std::fprintf(stderr, "camsim_fixture_tool: cannot write %s\n", argv[3]);
-        return 1;
-    }
-    static const uint8_t startCode[4] = {0, 0, 0, 1};
-    bool ok = true;
-    for (const NalUnit &nal : nals)
-        ok = ok && std::fwrite(startCode, 1, 4, out) == 4 &&
-             std::fwrite(nal.bytes.data(), 1, nal.bytes.size(), out) == nal.bytes.size();
-    ok = std::fclose(out) == 0 && ok;
-    if (!ok) {
-        std::fprintf(stderr, "camsim_fixture_tool: cannot write %s\n", argv[3]);
-        std::remove(argv[3]);
+    if (!writeNalUnits(argv[3], nals, &error)) {
+        std::fprintf(stderr, "camsim_fixture_tool: %s\n", error.c_str());
         return 1;
     }
     return 0;

@@ -24,34 +24,8 @@ namespace sdr {
 namespace {
 
 const int kOutputRate = 8000;
-// Camera pictures stay far below this; it bounds what a corrupt parameter set can make the decoder allocate.
-const int64_t kMaxPixels = 4096 * 4096;
 
-// Whether a video payload carries a sequence parameter set in front of its first slice, so that a decoder can
-// start with it.
-bool hasSequenceParameterSet(const uint8_t *p, int size, AVCodecID codec)
-{
-    for (int i = 3; i < size; ++i) {
-        if (p[i - 3] != 0 || p[i - 2] != 0 || p[i - 1] != 1)
-            continue;
-        if (codec == AV_CODEC_ID_H264) {
-            const int type = p[i] & 0x1f;
-            if (type == 7)
-                return true;
-            if (type >= 1 && type <= 5)
-                return false;
-        } else {
-            const int type = (p[i] >> 1) & 0x3f;
-            if (type == 33)
-                return true;
-            if (type <= 31)
-                return false;
-        }
-    }
-    return false;
-}
-
-AVCodecContext *openDecoder(AVCodecID id, int sampleRate, int channels)
+AVCodecContext *openDecoder(AVCodecID id, int sampleRate, int channels, PictureBudget *budget = nullptr)
 {
     const AVCodec *codec = avcodec_find_decoder(id);
     AVCodecContext *context = codec ? avcodec_alloc_context3(codec) : nullptr;
@@ -63,7 +37,7 @@ AVCodecContext *openDecoder(AVCodecID id, int sampleRate, int channels)
         av_channel_layout_default(&context->ch_layout, channels);
     } else {
         context->flags |= AV_CODEC_FLAG_LOW_DELAY;
-        context->max_pixels = kMaxPixels;
+        budget->attach(context);
     }
     if (avcodec_open2(context, codec, nullptr) < 0)
         avcodec_free_context(&context);
@@ -132,6 +106,7 @@ void MediaService::end()
 
 void MediaService::close(Decoder *decoder)
 {
+    // The pictures go with the context, before their budget.
     avcodec_free_context(&decoder->context);
     *decoder = Decoder();
 }
@@ -190,45 +165,46 @@ int MediaService::decodeVideo(int codecId, const uint8_t *payload, int size)
     const AVCodecID id = AVCodecID(codecId);
     if (m_video.context && m_video.codecId != codecId)
         close(&m_video);
-    if (!m_video.context)
-        m_videoShape.reset();
-    // What the decoder will keep is read from the parameter sets before it sees them.
-    switch (
-        m_videoShape.admit(id == AV_CODEC_ID_H264 ? VideoStandard::H264 : VideoStandard::H265, payload, size_t(size))) {
-    case ShapeGuard::Verdict::Decode:
-        break;
-    case ShapeGuard::Verdict::Skip:
-        return SDR_ERR_DECODE;
-    case ShapeGuard::Verdict::Refuse:
-        return refuseVideo();
+    const ParameterSets sets = parameterSetsOf(id == AV_CODEC_ID_HEVC, payload, size_t(size));
+    // The stream refused goes on being refused (it would only be refused again) until other parameter sets come.
+    if (m_refusing) {
+        if (codecId == m_refusedCodec && (sets.digest == 0 || sets.digest == m_refusedSets))
+            return SDR_ERR_BOUND;
+        m_refusing = false;
     }
     if (!m_video.context) {
         // Until a payload brings the parameter sets there is nothing a decoder could make of the slices.
-        if (!hasSequenceParameterSet(payload, size, id))
+        if (!sets.sequence)
             return SDR_OK;
-        m_video.context = openDecoder(id, 0, 0);
-        if (!m_video.context)
+        m_video.budget = std::make_unique<PictureBudget>();
+        m_video.context = openDecoder(id, 0, 0, m_video.budget.get());
+        if (!m_video.context) {
+            close(&m_video);
             return SDR_ERR_DECODE;
+        }
         m_video.codecId = codecId;
     }
-    const int result = feed(m_video.context, payload, size, &MediaService::deliverVideo);
-    // Pictures held for output order are the decoder's guess from the stream, not the parameter sets'.
-    if (m_alive && m_video.context && !m_videoShape.admitReordered(m_video.context->has_b_frames))
-        return refuseVideo();
+    if (sets.digest != 0)
+        m_videoSets = sets.digest;
+    const int result = m_video.budget->admit(payload, size_t(size))
+                           ? feed(m_video.context, payload, size, &MediaService::deliverVideo)
+                           : SDR_ERR_BOUND;
+    // A picture over the budget was refused to the decoder (which failed it) or before it: the stream ends here.
+    if (m_video.budget && m_video.budget->refused(&m_refusedShape)) {
+        m_refused = true;
+        m_refusing = true;
+        m_refusedCodec = codecId;
+        m_refusedSets = m_videoSets;
+        close(&m_video);
+        return SDR_ERR_BOUND;
+    }
     return result;
-}
-
-int MediaService::refuseVideo()
-{
-    close(&m_video);
-    m_refused = true;
-    return SDR_ERR_BOUND;
 }
 
 bool MediaService::refusedShape(StreamShape *shape) const
 {
     if (m_refused)
-        *shape = m_videoShape.refused();
+        *shape = m_refusedShape;
     return m_refused;
 }
 

@@ -2,10 +2,11 @@
 // (MediaHeader + payload) at a time, delivering YUV 4:2:0 pictures and 8 kHz mono 16-bit sound to its callback.
 #pragma once
 
+#include "picture_budget.h"
 #include "sdr_decoder.h"
-#include "stream_shape.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -48,11 +49,10 @@ private:
         int codecId = 0; // AVCodecID of the open context
         int sampleRate = 0;
         int channels = 0;
+        std::unique_ptr<PictureBudget> budget; // video: where its pictures come from
     };
 
     int decodeVideo(int codecId, const uint8_t *payload, int size);
-    // Ends the video decoder; refusedShape() tells the shape m_videoShape refused. SDR_ERR_BOUND.
-    int refuseVideo();
     int decodeAudio(int codecId, int sampleRate, int channels, const uint8_t *payload, int size);
     // Sends the payload as one packet and hands every frame that comes out to deliver; SDR_OK or SDR_ERR_DECODE.
     int feed(AVCodecContext *context, const uint8_t *payload, int size, void (MediaService::*deliver)(AVFrame *));
@@ -70,8 +70,13 @@ private:
     void *m_user = nullptr;
 
     Decoder m_video;
-    ShapeGuard m_videoShape; // the bound over what m_video is given
-    bool m_refused = false;
+    uint64_t m_videoSets = 0; // the parameter sets m_video decodes with (their digest)
+    // A refused video stream: its codec and parameter sets, whose units are refused until others come.
+    bool m_refusing = false;
+    int m_refusedCodec = 0;
+    uint64_t m_refusedSets = 0;
+    bool m_refused = false; // since the service was made
+    StreamShape m_refusedShape = {};
     Decoder m_audio;
     AVPacket *m_packet = nullptr;
     AVFrame *m_frame = nullptr;

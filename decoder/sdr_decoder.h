@@ -4,9 +4,8 @@
  *
  * Conventions:
  *  - A media service is named by an integer handle from SDR_CreateMediaServices; 0 is never a handle.
- *  - Each service decodes on the thread that calls SDR_DecodeStream, one payload per call, one decoding thread,
- *    without frame reordering (the cameras send no B-frames). Video is decoded from the parameter sets inside the
- *    payload; the MediaHeader's parameter-set blocks are not read.
+ *  - Each service decodes on the thread that calls SDR_DecodeStream, one payload per call, one decoding thread. Video
+ *    is decoded from the parameter sets inside the payload; the MediaHeader's parameter-set blocks are not read.
  *  - The decoder callback runs synchronously inside SDR_DecodeStream, under the service's lock, once per decoded
  *    picture or block of sound. It never runs after SDR_DestroyMediaServices has returned.
  *  - Calls on different services are independent; calls on one service may come from any thread and are
@@ -32,18 +31,18 @@ enum {
     SDR_ERR_CODEC = -3,    /* a codec id this library does not decode */
     SDR_ERR_DECODE = -4,   /* the payload was refused by the decoder, or a decoder could not be set up */
     SDR_ERR_BUSY = -5,     /* SDR_DecodeStream called from inside the service's own callback */
-    SDR_ERR_BOUND = -6     /* video whose parameter sets ask the decoder to keep more than a 3840 x 2160 4:2:0 8-bit
-                              stream with 4 reference pictures: see SDR_GetRefusedShape */
+    SDR_ERR_BOUND = -6     /* video whose decoder asked for more picture memory than a real 4K camera stream needs,
+                              or for a picture with a side over 4096: see SDR_GetRefusedShape */
 };
 
-/* What a video stream's sequence parameter set makes the decoder keep. */
+/* The picture the decoder was refused, and what it held besides. */
 typedef struct StreamShape {
-    int32_t width; /* the pictures' size as shown */
+    int32_t width; /* the picture as the decoder keeps it: its coded size, before any cropping */
     int32_t height;
-    int32_t chromaFormat; /* 0 4:0:0, 1 4:2:0, 2 4:2:2, 3 4:4:4 */
-    int32_t bitDepth;     /* the larger of luma and chroma */
-    int32_t references;   /* reference pictures kept besides the one decoded */
-    int32_t reordered;    /* pictures held back for output order */
+    int32_t chromaFormat; /* 0 4:0:0, 1 4:2:0, 2 4:2:2, 3 4:4:4 (as decoded) */
+    int32_t bitDepth;
+    int32_t pictures;  /* the pictures the decoder would have held with this one */
+    int32_t reordered; /* of them, those the decoder held back for output order */
 } StreamShape;
 
 /*
@@ -80,15 +79,15 @@ int SDR_SetDecoderCallback(int handle, SDR_DecoderCallback callback, void *user)
  * (offset 32) and channel count (offset 40) are taken when plausible, else 8000 Hz mono, and the sound is
  * converted to the output format. Video before the first parameter sets of a codec is skipped. Frames decoded
  * from the buffer reach the callback before the call returns; without a callback they are dropped.
- * SDR_OK (also when the payload completed no frame), or one of the errors above; a refused buffer changes nothing
- * and the next one is decoded as usual. Video whose sequence parameter sets cannot be read is refused with
- * SDR_ERR_DECODE before the decoder sees it. Video whose parameter sets (read before anything is decoded with
- * them), or whose decoder's reordering, ask for more than the bound of SDR_ERR_BOUND is refused and ends the video
- * decoder as well: pictures come again with the next parameter sets within the bound.
+ * SDR_OK (also when the payload completed no frame), or one of the errors above; a buffer refused for its header
+ * or codec changes nothing and the next one is decoded as usual. The video decoder's pictures are counted as it
+ * allocates them (whatever the parameter sets say): when it asks for a picture beyond the bound of SDR_ERR_BOUND, that
+ * buffer is refused with SDR_ERR_BOUND and the video decoder ends; every later video buffer of the same codec is
+ * refused alike until one brings other parameter sets, with which decoding starts anew.
  */
 int SDR_DecodeStream(int handle, const uint8_t *buffer, int length);
 
-/* The shape of the video the service refused last with SDR_ERR_BOUND: SDR_OK with *shape filled,
+/* The picture the service's video decoder was refused last (SDR_ERR_BOUND): SDR_OK with *shape filled,
  * SDR_ERR_ARGUMENT (null shape, or nothing refused yet) or SDR_ERR_HANDLE. */
 int SDR_GetRefusedShape(int handle, StreamShape *shape);
 

@@ -1,6 +1,7 @@
 #include "PictureDecoder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 extern "C" {
@@ -43,16 +44,9 @@ PictureDecoder::~PictureDecoder()
     avcodec_free_context(&m_decoder);
 }
 
-QString PictureDecoder::refusal() const
-{
-    return QString::fromUtf8(sdr::describeShape(m_shape.refused()).c_str()) +
-           QStringLiteral(" are beyond what this viewer decodes");
-}
-
-bool PictureDecoder::open(VideoCodec codec, QByteArray parameterSets, QString *error)
+bool PictureDecoder::open(VideoCodec codec, const QByteArray &parameterSets, QString *error)
 {
     const AVCodecID id = codec == VideoCodec::H264 ? AV_CODEC_ID_H264 : AV_CODEC_ID_HEVC;
-    m_standard = codec == VideoCodec::H264 ? sdr::VideoStandard::H264 : sdr::VideoStandard::H265;
     const AVCodec *decoder = avcodec_find_decoder(id);
     m_decoder = decoder ? avcodec_alloc_context3(decoder) : nullptr;
     m_packet = av_packet_alloc();
@@ -61,24 +55,11 @@ bool PictureDecoder::open(VideoCodec codec, QByteArray parameterSets, QString *e
         *error = QStringLiteral("no %1 decoder").arg(codec == VideoCodec::H264 ? "H.264" : "H.265");
         return false;
     }
-    // The description's parameter sets are checked like those of the stream; unreadable ones are left out (the
-    // stream brings its own).
-    switch (m_shape.admit(m_standard, reinterpret_cast<const uint8_t *>(parameterSets.constData()),
-                          size_t(parameterSets.size()))) {
-    case sdr::ShapeGuard::Verdict::Decode:
-        break;
-    case sdr::ShapeGuard::Verdict::Skip:
-        parameterSets.clear();
-        break;
-    case sdr::ShapeGuard::Verdict::Refuse:
-        *error = refusal();
-        return false;
-    }
     // A camera's damaged stream must not flood the program's error output: libav's complaints about it become
     // debug lines.
     m_decoder->log_level_offset = AV_LOG_DEBUG - AV_LOG_ERROR;
     m_decoder->thread_count = 1;
-    m_decoder->max_pixels = int64_t(kMaxSide) * kMaxSide;
+    m_budget.attach(m_decoder);
     if (!parameterSets.isEmpty()) {
         m_decoder->extradata =
             static_cast<uint8_t *>(av_mallocz(size_t(parameterSets.size()) + AV_INPUT_BUFFER_PADDING_SIZE));
@@ -101,20 +82,10 @@ bool PictureDecoder::decode(const AccessUnit &unit, const std::function<void(QIm
 {
     if (!m_decoder || unit.bytes.isEmpty())
         return true;
-    // What the decoder will keep is read from the unit's parameter sets before the decoder sees them.
-    switch (m_shape.admit(m_standard, reinterpret_cast<const uint8_t *>(unit.bytes.constData()),
-                          size_t(unit.bytes.size()))) {
-    case sdr::ShapeGuard::Verdict::Decode:
-        break;
-    case sdr::ShapeGuard::Verdict::Skip:
-        return true;
-    case sdr::ShapeGuard::Verdict::Refuse:
-        *error = refusal();
-        return false;
-    }
     // The copy gives the unit the zeroed padding that libavcodec reads past the end.
-    if (av_new_packet(m_packet, unit.bytes.size()) < 0)
-        return true;
+    if (!m_budget.admit(reinterpret_cast<const uint8_t *>(unit.bytes.constData()), size_t(unit.bytes.size())) ||
+        av_new_packet(m_packet, unit.bytes.size()) < 0)
+        return refusal(error);
     std::memcpy(m_packet->data, unit.bytes.constData(), size_t(unit.bytes.size()));
     if (avcodec_send_packet(m_decoder, m_packet) >= 0) {
         while (avcodec_receive_frame(m_decoder, m_frame) == 0) {
@@ -125,10 +96,16 @@ bool PictureDecoder::decode(const AccessUnit &unit, const std::function<void(QIm
         }
     }
     av_packet_unref(m_packet);
-    // Pictures held for output order are the decoder's guess from the stream, not the parameter sets'.
-    if (m_shape.admitReordered(m_decoder->has_b_frames))
+    return refusal(error);
+}
+
+bool PictureDecoder::refusal(QString *error) const
+{
+    StreamShape refused = {};
+    if (!m_budget.refused(&refused))
         return true;
-    *error = refusal();
+    *error = QStringLiteral("holding %1 is beyond what this viewer decodes")
+                 .arg(QString::fromUtf8(sdr::describeShape(refused).c_str()));
     return false;
 }
 
@@ -138,13 +115,23 @@ void PictureDecoder::recycle(QImage picture)
         m_spare = std::move(picture);
 }
 
+QSize PictureDecoder::shownSize(int width, int height)
+{
+    const double pixels = double(width) * double(height);
+    if (pixels <= kMaxShownPixels)
+        return QSize(width, height);
+    const double scale = std::sqrt(kMaxShownPixels / pixels);
+    return QSize(std::max(1, int(width * scale)), std::max(1, int(height * scale)));
+}
+
 QImage PictureDecoder::convert(const AVFrame *frame)
 {
-    const int width = frame->width;
-    const int height = frame->height;
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+    if (frame->width <= 0 || frame->height <= 0 || frame->width > kMaxSide || frame->height > kMaxSide)
         return QImage();
-    m_scaler = sws_getCachedContext(m_scaler, width, height, AVPixelFormat(frame->format), width, height,
+    const QSize shown = shownSize(frame->width, frame->height);
+    const int width = shown.width();
+    const int height = shown.height();
+    m_scaler = sws_getCachedContext(m_scaler, frame->width, frame->height, AVPixelFormat(frame->format), width, height,
                                     AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!m_scaler)
         return QImage();
@@ -159,6 +146,6 @@ QImage PictureDecoder::convert(const AVFrame *frame)
     // Not shared (recycle() and paddedPicture() see to that), so bits() writes into the padded buffer itself.
     uint8_t *planes[4] = {picture.bits(), nullptr, nullptr, nullptr};
     const int strides[4] = {int(picture.bytesPerLine()), 0, 0, 0};
-    sws_scale(m_scaler, frame->data, frame->linesize, 0, height, planes, strides);
+    sws_scale(m_scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
     return picture;
 }

@@ -569,18 +569,19 @@ bool RtspClient::readSetup(const Message &reply)
         }
     }
     const QByteArray transport = reply.header("Transport");
+    // RTP comes only on the channel the answer names: without one the camera means RTP over UDP, which is not
+    // received here, and without a transport at all nothing says where RTP would come.
+    if (transport.isEmpty())
+        return fail(QStringLiteral("%1: it answered SETUP without a transport").arg(kNoTcp));
     const int at = transport.indexOf("interleaved=");
-    // Without a channel the camera means RTP over UDP, which is not received here.
-    if (at < 0 && !transport.isEmpty())
+    if (at < 0)
         return fail(QStringLiteral("%1: it answered with the transport \"%2\"")
                         .arg(kNoTcp, QString::fromLatin1(transport.left(80))));
-    if (at >= 0) {
-        bool ok = false;
-        const int channel = transport.mid(at + 12).split(';').first().split('-').first().toInt(&ok);
-        if (!ok || channel < 0 || channel > 255)
-            return fail(QStringLiteral("an unusable transport \"%1\"").arg(QString::fromLatin1(transport.left(80))));
-        m_channel = channel;
-    }
+    bool ok = false;
+    const int channel = transport.mid(at + 12).split(';').first().split('-').first().toInt(&ok);
+    if (!ok || channel < 0 || channel > 255)
+        return fail(QStringLiteral("an unusable transport \"%1\"").arg(QString::fromLatin1(transport.left(80))));
+    m_channel = channel;
     m_depacketizer = std::make_unique<RtpDepacketizer>(m_codec, m_payloadType);
     return true;
 }

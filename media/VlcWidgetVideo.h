@@ -24,7 +24,8 @@ public:
     void setMediaPlayer(VlcMediaPlayer *player);
     VlcMediaPlayer *mediaPlayer() const;
 
-    // Size of the picture shown now; empty while there is none.
+    // Size of the picture shown now (a large one scaled down, its shape kept: PictureDecoder); empty while there is
+    // none.
     QSize pictureSize() const;
     // Pictures handed to this widget so far.
     quint64 frameCount() const;

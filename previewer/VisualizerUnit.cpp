@@ -6,7 +6,7 @@
 #include "VideoRenderer.h"
 #include "WaitFor.h"
 #include "common/LoginTexts.h"
-#include "decoder/stream_shape.h"
+#include "decoder/picture_budget.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -277,11 +277,16 @@ QString VisualizerUnit::statusText() const
         return tr("The stream from %1 was interrupted; reconnecting.").arg(address);
     case StreamPlayer::StreamBeyondBound: {
         const StreamShape shape = m_player->beyondShape();
-        return tr("The camera at %1 sends pictures of %2 × %3 in %4 %5-bit with %6 reference pictures: beyond what "
-                  "this viewer decodes.")
-            .arg(address, QString::number(shape.width), QString::number(shape.height),
-                 QLatin1String(sdr::chromaName(shape.chromaFormat)), QString::number(shape.bitDepth),
-                 QString::number(shape.references));
+        const QString text =
+            (shape.reordered > 0
+                 ? tr("The camera at %1 sends pictures of %2 × %3 in %4 %5-bit: holding %6 of them (%7 for output "
+                      "order) is beyond what this viewer decodes.")
+                 : tr("The camera at %1 sends pictures of %2 × %3 in %4 %5-bit: holding %6 of them is beyond what this "
+                      "viewer decodes."))
+                .arg(address, QString::number(shape.width), QString::number(shape.height),
+                     QLatin1String(sdr::chromaName(shape.chromaFormat)), QString::number(shape.bitDepth),
+                     QString::number(shape.pictures));
+        return shape.reordered > 0 ? text.arg(shape.reordered) : text;
     }
     case StreamPlayer::Idle:
     case StreamPlayer::Playing:

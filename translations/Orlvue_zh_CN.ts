@@ -85,8 +85,12 @@
         <translation>摄像机 %1 的码流已中断，正在重新连接。</translation>
     </message>
     <message>
-        <source>The camera at %1 sends pictures of %2 × %3 in %4 %5-bit with %6 reference pictures: beyond what this viewer decodes.</source>
-        <translation>摄像机 %1 发送的画面为 %2 × %3、%4、%5 位、%6 个参考帧，超出本程序的解码范围。</translation>
+        <source>The camera at %1 sends pictures of %2 × %3 in %4 %5-bit: holding %6 of them (%7 for output order) is beyond what this viewer decodes.</source>
+        <translation>摄像机 %1 发送的画面为 %2 × %3、%4、%5 位：需同时保留 %6 幅（其中 %7 幅等待按序输出），超出本程序的解码范围。</translation>
+    </message>
+    <message>
+        <source>The camera at %1 sends pictures of %2 × %3 in %4 %5-bit: holding %6 of them is beyond what this viewer decodes.</source>
+        <translation>摄像机 %1 发送的画面为 %2 × %3、%4、%5 位：需同时保留 %6 幅，超出本程序的解码范围。</translation>
     </message>
     <message>
         <source>PTZ command not sent: %1</source>

@@ -1,6 +1,9 @@
 // The decoder library on the buffers the SDK delivers: camsim's H.264, H.265 and A-law fixtures frame for frame,
-// G.711 values, refused buffers and handles, and the callback's life against destroy.
-#include "parameter_sets.h"
+// the picture budget over streams whose parameter sets lie and over real cameras' shapes, G.711 values, refused
+// buffers and handles, and the callback's life against destroy.
+#include "allocated_bytes.h"
+#include "budget_fixtures.h"
+#include "picture_budget.h"
 #include "sdr_decoder.h"
 #include "stdout_capture.h"
 #include "stream_buffer.h"
@@ -8,6 +11,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <unistd.h>
@@ -129,8 +133,8 @@ private slots:
     void fixtureVideo_data();
     void fixtureVideo();
     void codecSwitch();
-    void pictureBound_data();
-    void pictureBound();
+    void pictureBudget_data();
+    void pictureBudget();
     void g711Values_data();
     void g711Values();
     void fixtureAudio();
@@ -215,52 +219,84 @@ void TestDecoder::codecSwitch()
     QVERIFY2(r.faults.isEmpty(), qPrintable(r.faults.join(", ")));
 }
 
-void TestDecoder::pictureBound_data()
+void TestDecoder::pictureBudget_data()
 {
-    QTest::addColumn<int>("codec");
-    QTest::addColumn<QByteArray>("parameterSets");
-    QTest::addColumn<QList<int>>("refused"); // width, height, chroma format, bit depth, references; empty: accepted
-    QTest::newRow("H.264 3840 x 2160 4:2:0 8-bit, 4 references") << 0 << parameter_sets::h264Camera4k() << QList<int>();
-    QTest::newRow("H.264 4096 x 4096 4:4:4 10-bit, 16 references")
-        << 0 << parameter_sets::h264Beyond() << QList<int>{4096, 4096, 3, 10, 16};
-    QTest::newRow("H.265 3840 x 2160 4:2:0 8-bit, 4 references") << 1 << parameter_sets::h265Camera4k() << QList<int>();
-    QTest::newRow("H.265 4096 x 4096 4:4:4 10-bit, 8 references")
-        << 1 << parameter_sets::h265Beyond() << QList<int>{4096, 4096, 3, 10, 8};
+    budget_fixtures::addRows();
 }
 
-// What the parameter sets make the decoder keep is refused before any picture; the stream's next parameter sets
-// within the bound play again.
-void TestDecoder::pictureBound()
+namespace {
+
+struct Counter {
+    int pictures = 0;
+    bool shapeFault = false;
+};
+
+int countPicture(int, DecodedFrame *frame, void *user)
 {
-    QFETCH(int, codec);
-    QFETCH(QByteArray, parameterSets);
-    QFETCH(QList<int>, refused);
-    const auto media = fixtures();
-    QVERIFY(media);
-    Recorder r;
-    Service service(&r);
-    const int type = codec == 0 ? PAYLOAD_H264 : PAYLOAD_H265;
-    StreamShape shape = {};
-    // Parameter sets alone make libavcodec's H.264 decoder say "no frame": only the bound's answer counts here.
-    const int result = service.decode(streamBuffer(type, true, parameterSets));
-    QVERIFY2(refused.isEmpty() ? result != SDR_ERR_BOUND : result == SDR_ERR_BOUND,
-             qPrintable(QString::number(result)));
-    QCOMPARE(SDR_GetRefusedShape(service.handle(), &shape), refused.isEmpty() ? int(SDR_ERR_ARGUMENT) : int(SDR_OK));
-    if (!refused.isEmpty())
-        QCOMPARE((QList<int>{shape.width, shape.height, shape.chromaFormat, shape.bitDepth, shape.references}),
-                 refused);
-    const camsim::VideoTrack &track = media->video[codec][1];
-    if (!refused.isEmpty()) {
-        // A slice after refused parameter sets is not decoded with them.
-        const QByteArray key = bytes(track.frames[0].bytes);
-        QCOMPARE(service.decode(streamBuffer(type, false, key.mid(key.lastIndexOf(QByteArray("\0\0\1", 3))))),
-                 int(SDR_OK));
-        QCOMPARE(r.pictures.size(), 0);
+    auto *c = static_cast<Counter *>(user);
+    if (frame->type == SDR_FRAME_VIDEO) {
+        ++c->pictures;
+        c->shapeFault = c->shapeFault || frame->width <= 0 || frame->height <= 0 || !frame->data[0] ||
+                        frame->lineSize[0] < frame->width;
     }
-    for (int i = 0; i < 5; ++i)
-        QCOMPARE(service.decode(streamBuffer(type, track.frames[i].key, bytes(track.frames[i].bytes))), int(SDR_OK));
-    QCOMPARE(r.pictures.size(), 5);
-    QVERIFY2(r.faults.isEmpty(), qPrintable(r.faults.join(", ")));
+    return 0;
+}
+
+} // namespace
+
+// The decoder's pictures are counted as libavcodec allocates them, whatever the parameter sets say: a stream beyond
+// the budget is refused naming the picture, and stays refused until other parameter sets come; the shapes real
+// cameras send decode every picture. What the decoding holds stays near the budget either way.
+void TestDecoder::pictureBudget()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, refused);
+    const std::vector<camsim::AccessUnit> units = budget_fixtures::units(file);
+    QVERIFY(units.size() >= 8 && units.front().key);
+    const int type = file.endsWith(QLatin1String(".h265")) ? PAYLOAD_H265 : PAYLOAD_H264;
+    Counter counter;
+    const int handle = SDR_CreateMediaServices(0);
+    QVERIFY(handle > 0);
+    SDR_SetDecoderCallback(handle, countPicture, &counter);
+    const auto decode = [&](const camsim::AccessUnit &unit) {
+        const QByteArray buffer = streamBuffer(type, unit.key, bytes(unit.bytes));
+        return SDR_DecodeStream(handle, reinterpret_cast<const uint8_t *>(buffer.constData()), buffer.size());
+    };
+    const int64_t baseline = allocatedBytes();
+    int64_t peak = 0;
+    int refusedAt = -1;
+    // Twice over: the second time the pictures held for output order by the first come out.
+    for (int round = 0; round < 2; ++round) {
+        for (size_t i = 0; i < units.size(); ++i) {
+            const int result = decode(units[i]);
+            peak = std::max(peak, allocatedBytes() - baseline);
+            if (result == SDR_ERR_BOUND && refusedAt < 0)
+                refusedAt = int(i);
+            QCOMPARE(result, refusedAt >= 0 ? int(SDR_ERR_BOUND) : int(SDR_OK));
+        }
+    }
+    QVERIFY(!counter.shapeFault);
+    StreamShape shape = {};
+    if (refused.isEmpty()) {
+        QCOMPARE(SDR_GetRefusedShape(handle, &shape), int(SDR_ERR_ARGUMENT));
+        QVERIFY2(counter.pictures >= int(units.size()), qPrintable(QString::number(counter.pictures)));
+    } else {
+        QCOMPARE(SDR_GetRefusedShape(handle, &shape), int(SDR_OK));
+        QCOMPARE(QString::fromUtf8(sdr::describeShape(shape).c_str()), refused);
+        QVERIFY(refusedAt >= 0 && counter.pictures <= refusedAt);
+    }
+    QVERIFY2(peak < sdr::kPictureBudgetBytes + (64 << 20), qPrintable(QString::number(peak >> 20)));
+    if (!refused.isEmpty()) {
+        // Other parameter sets of the same codec: pictures come again.
+        const auto media = fixtures();
+        QVERIFY(media);
+        const camsim::VideoTrack &track = media->video[type == PAYLOAD_H265 ? 1 : 0][1];
+        const int before = counter.pictures;
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(decode(track.frames[size_t(i)]), int(SDR_OK));
+        QCOMPARE(counter.pictures, before + 5);
+    }
+    SDR_DestroyMediaServices(handle);
 }
 
 void TestDecoder::g711Values_data()

@@ -100,7 +100,7 @@ void TestMediaHostile::endsWithinBounds_data()
     // 1.5 s, so this row keeps the session's own 15 s.
     QTest::newRow("unfinished fragmentation unit") << A::UnfinishedFragment << "a video frame over" << 1.0;
     QTest::newRow("endless filler") << A::EndlessFiller << "no picture within" << kTimeScale;
-    QTest::newRow("8192 x 8192 pictures") << A::HugePicture << "pictures of 8192 \u00d7 8192" << kTimeScale;
+    QTest::newRow("8192 x 8192 pictures") << A::HugePicture << "a picture of 8192 \u00d7 8192" << kTimeScale;
     QTest::newRow("garbage RTP") << A::GarbageRtp << "no picture within" << kTimeScale;
 }
 

@@ -1,9 +1,6 @@
 // The preview layer's RTSP client and RTP depacketizer on scripted bytes, without a network: the requests of a whole
 // conversation, Digest authorization, keep-alives, the bounds and refusals that end it, and the access units made of
-// single, aggregated and fragmented NAL units of H.264 and H.265; the decoder's bound on what a stream's parameter
-// sets make it keep.
-#include "../decoder/parameter_sets.h"
-#include "PictureDecoder.h"
+// single, aggregated and fragmented NAL units of H.264 and H.265.
 #include "RtpDepacketizer.h"
 #include "RtspClient.h"
 
@@ -91,8 +88,6 @@ private slots:
     void ends();
     void units_data();
     void units();
-    void pictureBound_data();
-    void pictureBound();
 };
 
 void TestRtspClient::conversation()
@@ -221,6 +216,9 @@ void TestRtspClient::ends_data()
         << qint64(-1)
         << "the camera does not offer RTP over TCP: it answered with the transport "
            "\"RTP/AVP;unicast;client_port=5000-5001;";
+    QTest::newRow("SETUP answered without a transport")
+        << plain << described + reply(3, "Session: AB12\r\n") << qint64(-1)
+        << "the camera does not offer RTP over TCP: it answered SETUP without a transport";
     QTest::newRow("SETUP over TCP refused")
         << plain << described + reply(3, QByteArray(), QByteArray(), "461 Unsupported transport") << qint64(-1)
         << "the camera does not offer RTP over TCP: SETUP answered 461 Unsupported transport";
@@ -318,47 +316,6 @@ void TestRtspClient::units()
     }
     QCOMPARE(made, units);
     QCOMPARE(madeKeys, keys);
-}
-
-void TestRtspClient::pictureBound_data()
-{
-    QTest::addColumn<bool>("h265");
-    QTest::addColumn<QByteArray>("parameterSets");
-    QTest::addColumn<QString>("reason"); // empty: accepted
-    const QString beyond = QStringLiteral(" are beyond what this viewer decodes");
-    QTest::newRow("H.264 3840 x 2160 4:2:0 8-bit, 4 references")
-        << false << parameter_sets::h264Camera4k() << QString();
-    QTest::newRow("H.264 4096 x 4096 4:4:4 10-bit, 16 references")
-        << false << parameter_sets::h264Beyond()
-        << QStringLiteral("pictures of 4096 \u00d7 4096 in 4:4:4 10-bit with 16 reference pictures") + beyond;
-    QTest::newRow("H.265 3840 x 2160 4:2:0 8-bit, 4 references") << true << parameter_sets::h265Camera4k() << QString();
-    QTest::newRow("H.265 4096 x 4096 4:4:4 10-bit, 8 references")
-        << true << parameter_sets::h265Beyond()
-        << QStringLiteral("pictures of 4096 \u00d7 4096 in 4:4:4 10-bit with 8 reference pictures") + beyond;
-}
-
-// Parameter sets beyond the bound are refused before the decoder is given them, from the stream description and
-// from the stream alike.
-void TestRtspClient::pictureBound()
-{
-    QFETCH(bool, h265);
-    QFETCH(QByteArray, parameterSets);
-    QFETCH(QString, reason);
-    const VideoCodec codec = h265 ? VideoCodec::H265 : VideoCodec::H264;
-    int shown = 0;
-    const auto show = [&](QImage) { ++shown; };
-    {
-        PictureDecoder decoder;
-        QString why;
-        QCOMPARE(decoder.open(codec, parameterSets, &why), reason.isEmpty());
-        QCOMPARE(why, reason);
-    }
-    PictureDecoder decoder;
-    QString why;
-    QVERIFY2(decoder.open(codec, QByteArray(), &why), qPrintable(why));
-    QCOMPARE(decoder.decode(AccessUnit{parameterSets, true}, show, &why), reason.isEmpty());
-    QCOMPARE(why, reason);
-    QCOMPARE(shown, 0);
 }
 
 QTEST_APPLESS_MAIN(TestRtspClient)

@@ -4,8 +4,9 @@
 // window closes while playing. With a camera that stalls or trickles, stream switch and close still end at once; a
 // picture that stops moving is told and the stream asked for anew; a refused stream is asked for again only after
 // growing pauses; a refused log-in, a camera answering the log-in with an error, nothing at the address, a silent
-// camera and a refused stream are told on the video in each language, as the other programs tell a log-in; preset
-// lists keep only the numbers a preset can have.
+// camera, a refused stream and a stream beyond the decoder's picture budget are told on the video in each language,
+// a log-in as the other programs tell it, a stream beyond the budget for as long as the camera sends it, without
+// asking for it again; preset lists keep only the numbers a preset can have.
 #include "MainWindow.h"
 #include "StreamPlayer.h"
 #include "VideoRenderer.h"
@@ -42,8 +43,19 @@ const int kBoundMs = 30000;
 const int kQuickMs = 2000;
 
 // Cameras by the last byte of their address; nothing answers at kNobody, kSilent takes the log-in's connection and
-// never answers; kBeyond's main stream is beyond the decoder's bound; kUnavailable answers every request with 503.
-enum { kPlays = 1, kRefuses = 2, kStalls = 3, kTrickles = 4, kNobody = 5, kSilent = 6, kBeyond = 7, kUnavailable = 8 };
+// never answers; kBeyond's main stream is beyond the decoder's picture budget (key frames 8 s apart), and so is
+// kBeyondReordered's, by the pictures it holds for output order; kUnavailable answers every request with 503.
+enum {
+    kPlays = 1,
+    kRefuses = 2,
+    kStalls = 3,
+    kTrickles = 4,
+    kNobody = 5,
+    kSilent = 6,
+    kBeyond = 7,
+    kUnavailable = 8,
+    kBeyondReordered = 9
+};
 
 QJsonObject identity(int address, const QJsonObject &streamFaults = QJsonObject(),
                      const QJsonObject &httpFaults = QJsonObject(),
@@ -69,7 +81,8 @@ QJsonObject scenario()
         identity(kTrickles, {{QStringLiteral("trickleMs"), 2000}, {QStringLiteral("trickleAfterFrames"), 5}}),
         identity(kSilent, {}, {{QStringLiteral("silent"), true}}),
         identity(kBeyond, QJsonObject(), QJsonObject(), QStringLiteral("beyond-fixtures")),
-        identity(kUnavailable, {}, {{QStringLiteral("status"), 503}})};
+        identity(kUnavailable, {}, {{QStringLiteral("status"), 503}}),
+        identity(kBeyondReordered, QJsonObject(), QJsonObject(), QStringLiteral("beyond-reordered-fixtures"))};
     return QJsonObject{{QStringLiteral("identities"), identities}};
 }
 
@@ -106,6 +119,20 @@ bool isLogin(const QJsonObject &e)
     return e.value("method") == "GET" && e.value("path") == "/NetSDK/Device/Property";
 }
 
+// What the video tells of kBeyond's main stream.
+QString beyondTold(QLocale::Language language)
+{
+    const QString address = CamsimProcess::loopbackAddress(kBeyond);
+    return language == QLocale::Chinese
+               ? QStringLiteral(
+                     "摄像机 %1 发送的画面为 4096 \u00d7 4096、4:2:0、8 位：需同时保留 8 幅，超出本程序的解码范围。")
+                     .arg(address)
+               : QStringLiteral(
+                     "The camera at %1 sends pictures of 4096 \u00d7 4096 in 4:2:0 8-bit: holding 8 of them is "
+                     "beyond what this viewer decodes.")
+                     .arg(address);
+}
+
 bool isCommand(const QJsonObject &e, int command)
 {
     return e.value("path") == "/NetSDK/System/ProductTest" && e.value("command").toInt() == command;
@@ -139,6 +166,7 @@ private slots:
     void quietCamera();
     void frozenPictureTold();
     void refusedStreamBacksOff();
+    void beyondBudgetStays();
     void failureTold_data();
     void failureTold();
     void presetReplies_data();
@@ -393,6 +421,39 @@ void TestVisualizerUnit::refusedStreamBacksOff()
     QVERIFY(unit->renderer()->pictureSize().isEmpty());
 }
 
+// A stream beyond the picture budget whose key frames come 8 s apart: while the camera sends it the notice stays over
+// the last picture decoded, and the stream is neither asked for again nor the camera logged in to again.
+void TestVisualizerUnit::beyondBudgetStays()
+{
+    MainWindow window;
+    VisualizerUnit *unit = window.addUnit();
+    window.show();
+    const CamsimEventFilter requests{QStringLiteral("stream"), QStringLiteral("request"),
+                                     QStringLiteral("V%1").arg(kBeyond)};
+    const CamsimEventFilter logins{QStringLiteral("http"), QStringLiteral("request"),
+                                   QStringLiteral("V%1").arg(kBeyond)};
+    const auto loginCount = [&] {
+        const QList<QJsonObject> events = m_camsim.events().find(logins);
+        return int(std::count_if(events.begin(), events.end(), isLogin));
+    };
+    const int requestsBefore = m_camsim.events().count(requests);
+    unit->open(device(0, kBeyond));
+    const QString told = beyondTold(QLocale::English);
+    QTRY_COMPARE_WITH_TIMEOUT(unit->notice()->text(), told, kBoundMs);
+    const int loginsBefore = loginCount();
+    QElapsedTimer watched;
+    watched.start();
+    while (watched.elapsed() < 60000) {
+        QTest::qWait(250);
+        QCOMPARE(unit->notice()->text(), told);
+        QVERIFY(unit->notice()->isVisible());
+    }
+    QCOMPARE(m_camsim.events().count(requests), requestsBefore + 1);
+    QCOMPARE(loginCount(), loginsBefore);
+    // The picture that fitted in the budget, before the one that did not.
+    QCOMPARE(unit->renderer()->pictureSize(), QSize(4096, 4096));
+}
+
 void TestVisualizerUnit::failureTold_data()
 {
     QTest::addColumn<QLocale::Language>("language");
@@ -437,22 +498,29 @@ void TestVisualizerUnit::failureTold_data()
     QTest::newRow("refused stream, Chinese")
         << QLocale::Chinese << int(kRefuses) << QStringLiteral("admin")
         << QStringLiteral("摄像机 %1 拒绝了码流请求，正在重新请求。").arg(refuses) << QString();
-    const QString beyond = CamsimProcess::loopbackAddress(kBeyond);
-    QTest::newRow("pictures beyond the bound, English")
-        << QLocale::English << int(kBeyond) << QStringLiteral("admin")
-        << QStringLiteral("The camera at %1 sends pictures of 4096 \u00d7 4096 in 4:4:4 10-bit with 16 reference "
-                          "pictures: beyond what this viewer decodes.")
-               .arg(beyond)
+    QTest::newRow("pictures beyond the budget, English")
+        << QLocale::English << int(kBeyond) << QStringLiteral("admin") << beyondTold(QLocale::English) << QString();
+    QTest::newRow("pictures beyond the budget, Chinese")
+        << QLocale::Chinese << int(kBeyond) << QStringLiteral("admin") << beyondTold(QLocale::Chinese) << QString();
+    const QString reordered = CamsimProcess::loopbackAddress(kBeyondReordered);
+    QTest::newRow("pictures held for output order beyond the budget, English")
+        << QLocale::English << int(kBeyondReordered) << QStringLiteral("admin")
+        << QStringLiteral(
+               "The camera at %1 sends pictures of 4096 \u00d7 2160 in 4:2:0 10-bit: holding 9 of them (4 for "
+               "output order) is beyond what this viewer decodes.")
+               .arg(reordered)
         << QString();
-    QTest::newRow("pictures beyond the bound, Chinese")
-        << QLocale::Chinese << int(kBeyond) << QStringLiteral("admin")
-        << QStringLiteral("摄像机 %1 发送的画面为 4096 \u00d7 4096、4:4:4、10 位、16 个参考帧，超出本程序的解码范围。")
-               .arg(beyond)
+    QTest::newRow("pictures held for output order beyond the budget, Chinese")
+        << QLocale::Chinese << int(kBeyondReordered) << QStringLiteral("admin")
+        << QStringLiteral(
+               "摄像机 %1 发送的画面为 4096 \u00d7 2160、4:2:0、10 位：需同时保留 9 幅（其中 4 幅等待按序输出），"
+               "超出本程序的解码范围。")
+               .arg(reordered)
         << QString();
 }
 
-// What the video shows when there is no picture, and when a panel command cannot log in (pictures of the window
-// are saved to look at).
+// What the video shows when there is no picture (or no new one), and when a panel command cannot log in (pictures of
+// the window are saved to look at).
 void TestVisualizerUnit::failureTold()
 {
     QFETCH(QLocale::Language, language);
@@ -472,7 +540,9 @@ void TestVisualizerUnit::failureTold()
     unit->open(device(0, camera, password));
     QTRY_COMPARE_WITH_TIMEOUT(unit->notice()->text(), told, kBoundMs);
     QVERIFY(unit->notice()->isVisible());
-    QVERIFY(unit->renderer()->pictureSize().isEmpty());
+    // A stream beyond the budget is refused at the picture that passes it: those before it were shown.
+    if (camera != kBeyond && camera != kBeyondReordered)
+        QVERIFY(unit->renderer()->pictureSize().isEmpty());
     if (!command.isEmpty()) {
         QVERIFY(!unit->player()->isRunning());
         unit->onSendMessage(82, QString());
