@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFileDialog>
-#include <QImageWriter>
 #include <QMessageBox>
 #include <QSaveFile>
 
@@ -49,14 +48,7 @@ bool QrcodeDialog::saveTo(QString fileName, QString *error) const
             *error = file.errorString();
         return false;
     }
-    QImageWriter writer(&file, "png");
-    if (!writer.write(m_picture)) {
-        // A writer that failed on its device says only "Device error": the device says why.
-        if (error)
-            *error = file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
-        return false;
-    }
-    return korvane::commitSaveFile(file, error);
+    return korvane::commitImage(file, m_picture, "png", error);
 }
 
 void QrcodeDialog::save()

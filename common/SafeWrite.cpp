@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QImage>
+#include <QImageWriter>
 #include <QSaveFile>
 #include <QString>
 
@@ -38,17 +40,34 @@ bool commitSaveFile(QSaveFile &file, QString *error)
     return true;
 }
 
-bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
+bool commitBytes(QSaveFile &file, const QByteArray &bytes, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(error, file.errorString());
     if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return fail(error, reason);
     }
     return commitSaveFile(file, error);
+}
+
+bool commitImage(QSaveFile &file, const QImage &image, const QByteArray &format, QString *error)
+{
+    QImageWriter writer(&file, format);
+    if (!writer.write(image)) {
+        // A writer that failed on its device says only "Device error": the device says why.
+        const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
+        file.cancelWriting();
+        return fail(error, reason);
+    }
+    return commitSaveFile(file, error);
+}
+
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(error, file.errorString());
+    return commitBytes(file, bytes, error);
 }
 
 bool copyFileAtomically(const QString &source, const QString &target, qint64 maxBytes, QString *error)

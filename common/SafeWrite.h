@@ -3,6 +3,7 @@
 
 class QByteArray;
 class QFileDevice;
+class QImage;
 class QSaveFile;
 class QString;
 
@@ -17,6 +18,10 @@ bool flushWrites(QFileDevice &file, QString *error);
 // flushWrites, then commit: true only when the whole file took the place of the earlier one, which is left as it was
 // otherwise.
 bool commitSaveFile(QSaveFile &file, QString *error);
+// Writes bytes, or image in format (a QImageWriter format such as "png"), into file, opened for writing, and commits
+// it as commitSaveFile does; false, with the reason, when the file is not whole on the disk.
+bool commitBytes(QSaveFile &file, const QByteArray &bytes, QString *error);
+bool commitImage(QSaveFile &file, const QImage &image, const QByteArray &format, QString *error);
 
 // Replaces the file at path by bytes, all or nothing; *error gets the system's reason.
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error);

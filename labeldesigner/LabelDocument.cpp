@@ -713,8 +713,8 @@ bool saveDocument(const QString &path, const QGraphicsScene *scene, QString *err
     if (!file.open(QIODevice::WriteOnly))
         return failed(openFailure(file, true));
     QString reason;
-    if (file.write(bytes) != bytes.size() || !korvane::commitSaveFile(file, &reason))
-        return failed(reason.isEmpty() ? file.errorString() : reason);
+    if (!korvane::commitBytes(file, bytes, &reason))
+        return failed(reason);
     return true;
 }
 

@@ -337,14 +337,8 @@ bool LabelRenderer::exportImage(const QString &fileName, int dpi, QString *error
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return fail(error, tr("Failed to export %1: %2").arg(shown, openFailure(file, true)));
-    QImageWriter writer(&file, suffix.toLatin1());
-    // A writer that failed on its device says only "Device error": the device says why.
-    if (!writer.write(image))
-        return fail(error,
-                    tr("Failed to export %1: %2")
-                        .arg(shown, file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString()));
     QString reason;
-    if (!korvane::commitSaveFile(file, &reason))
+    if (!korvane::commitImage(file, image, suffix.toLatin1(), &reason))
         return fail(error, tr("Failed to export %1: %2").arg(shown, reason));
     return true;
 }
