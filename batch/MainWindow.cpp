@@ -30,9 +30,12 @@
 #include <QMetaMethod>
 #include <QNetworkInterface>
 #include <QProgressDialog>
+#include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
 #include <QtDebug>
+
+#include <utility>
 
 namespace {
 
@@ -208,6 +211,21 @@ void MainWindow::createConnections()
         if (closingPrograms)
             QTimer::singleShot(0, this, &QWidget::close);
     });
+    // A status tip that ends (a control passed over, an item of the table's menu picked) or a message that times
+    // out leaves the bar empty: the note comes back.
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString &message) {
+        if (message.isEmpty() && !statusNote.isEmpty())
+            statusBar()->showMessage(statusNote);
+    });
+}
+
+void MainWindow::setStatusNote(const QString &text)
+{
+    const QString ended = std::exchange(statusNote, text);
+    if (!text.isEmpty())
+        statusBar()->showMessage(text);
+    else if (statusBar()->currentMessage() == ended)
+        statusBar()->clearMessage();
 }
 
 QList<QStandardItem *> MainWindow::checkedItems() const
@@ -303,7 +321,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (isBusy()) {
         closeRequested = true;
         event->ignore();
-        statusBar()->showMessage(tr("The window closes when the running operations have finished."));
+        setStatusNote(tr("The window closes when the running operations have finished."));
         return;
     }
     // Never killed: a program that asks its user stays until answered (or kept open), and so does this window.
@@ -311,7 +329,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         closingPrograms = true;
         launcher->askToEnd();
         event->ignore();
-        statusBar()->showMessage(tr("The window closes when the programs started from it have closed."));
+        setStatusNote(tr("The window closes when the programs started from it have closed."));
         return;
     }
     closingPrograms = false;
@@ -327,7 +345,7 @@ bool MainWindow::launch(const QString &program, const QString &name, const QStri
     // Starting a program while the window waits for the others to close means working on: the window stays.
     if (closingPrograms) {
         closingPrograms = false;
-        statusBar()->clearMessage();
+        setStatusNote(QString());
     }
     QString error;
     if (launcher->start(program, arguments, &error, onExit))
@@ -362,8 +380,8 @@ void MainWindow::load()
     QStringList localAddresses;
     for (int i = 0; i < ui->networkSegmentComboBox->count(); ++i)
         localAddresses << ui->networkSegmentComboBox->itemText(i);
-    if (!searchLossText.isEmpty() && statusBar()->currentMessage() == searchLossText)
-        statusBar()->clearMessage();
+    if (!searchLossText.isEmpty() && statusNote == searchLossText)
+        setStatusNote(QString());
     searching = true;
     const int lost = model->search(bindAddresses, localAddresses);
     searching = false;
@@ -373,7 +391,7 @@ void MainWindow::load()
                                     .arg(lost)
                               : QString();
     if (lost > 0)
-        statusBar()->showMessage(searchLossText);
+        setStatusNote(searchLossText);
     columns->fit();
     ui->tableView->setFocus();
     wait.reset();

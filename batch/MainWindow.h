@@ -96,6 +96,9 @@ private:
     void enterWait();
     void leaveWait();
     void closeIfRequested();
+    // Shows text in the status bar until the next note, coming back whenever the bar is left empty; an empty text
+    // ends the note.
+    void setStatusNote(const QString &text);
 
     const QScopedPointer<Ui::MainWindow> ui;
     DeviceTableModel *model;
@@ -116,6 +119,7 @@ private:
     int runningHere = 0; // batch operations and searches running on this thread
     bool searching = false;
     QString searchLossText; // the status bar's note of the last search's lost answers, until the next search
+    QString statusNote;
     bool closeRequested = false;
     // The user agreed that the programs started from here close with the window; it closes once they have.
     bool closingPrograms = false;

@@ -10,6 +10,7 @@
 #include "camsim_process.h"
 #include "modal_answerer.h"
 #include "settings_home.h"
+#include "status_tip.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -939,8 +940,12 @@ void TestMainWindow::closingAsksAboutRunningPrograms()
     QTest::qWait(3000);
     QCOMPARE(designer->state(), QProcess::Running);
     QVERIFY(w->isVisible());
-    QCOMPARE(w->statusBar()->currentMessage(),
-             QStringLiteral("The window closes when the programs started from it have closed."));
+    const QString waiting = QStringLiteral("The window closes when the programs started from it have closed.");
+    QCOMPARE(w->statusBar()->currentMessage(), waiting);
+    // The pointer passing over a control with a status tip does not take the reason away.
+    auto *syncIP = w->findChild<QPushButton *>("syncIPPushButton");
+    QCOMPARE(passPointerOver(syncIP), syncIP->statusTip());
+    QCOMPARE(w->statusBar()->currentMessage(), waiting);
     QFile(answered).open(QIODevice::WriteOnly);
     QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 30000);
     QCOMPARE(ended.size(), 1);

@@ -12,6 +12,7 @@
 #include "firmware_image.h"
 #include "modal_answerer.h"
 #include "settings_home.h"
+#include "status_tip.h"
 
 #include <QApplication>
 #include <QDir>
@@ -552,7 +553,15 @@ void TestMainWindowTasks::lostAnswersTold()
     const QString told = QStringLiteral("Answers lost in this search: 37 (they came faster than this PC took them "
                                         "in). Refresh, or run Bastlane as root to keep them.");
     QCOMPARE(w->statusBar()->currentMessage(), told);
-    // It stays while the technician looks at the table.
+    // It stays while the technician looks at the table, moves the mouse over a control with a status tip and
+    // away, or another message comes and times out.
+    QTest::qWait(500);
+    QCOMPARE(w->statusBar()->currentMessage(), told);
+    auto *syncIP = w->findChild<QPushButton *>(QStringLiteral("syncIPPushButton"));
+    QVERIFY(!syncIP->statusTip().isEmpty());
+    QCOMPARE(passPointerOver(syncIP), syncIP->statusTip());
+    QCOMPARE(w->statusBar()->currentMessage(), told);
+    w->statusBar()->showMessage(QStringLiteral("a passing message"), 100);
     QTest::qWait(500);
     QCOMPARE(w->statusBar()->currentMessage(), told);
     const QString picture = QStringLiteral("bastlane_lost_answers.png");
