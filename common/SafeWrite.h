@@ -1,6 +1,8 @@
 // Writing the user's files: a write that fails is told, and the file that was there before stays whole.
 #pragma once
 
+#include <QtGlobal>
+
 class QByteArray;
 class QFileDevice;
 class QImage;

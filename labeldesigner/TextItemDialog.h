@@ -1,12 +1,13 @@
 #pragma once
 
+#include "TextItem.h"
+
 #include <QDialog>
 #include <QPoint>
 #include <QPointer>
 #include <QScopedPointer>
 
 class QGraphicsScene;
-class TextItem;
 
 namespace Ui {
 class TextItemDialog;

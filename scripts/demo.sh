@@ -20,6 +20,8 @@ if [ "${1:-}" = "--client" ]; then
     if [ "$mode" = window ]; then
         exec "$top/build/bin/Bastlane"
     fi
+    cameras=$4
+    reachable=$5
     log=$out/bastlane.log
     "$top/build/bin/Bastlane" >"$log" 2>&1 &
     pid=$!
@@ -30,7 +32,7 @@ if [ "${1:-}" = "--client" ]; then
         sleep 0.1
     done
     for _ in $(seq 1 100); do
-        [ "$(grep -c 'NETSDK_Login' "$log")" -ge "$4" ] && break
+        [ "$(grep -c 'NETSDK_LoginEx(.*reason 0$' "$log")" -ge "$reachable" ] && break
         sleep 0.1
     done
     sleep 1
@@ -38,9 +40,24 @@ if [ "${1:-}" = "--client" ]; then
     rm -f "$shot"
     title=$(printf 'ZEMRO - V2.0.1.21')
     import -window "$title" "$shot" 2>/dev/null || import -window root "$shot"
+    running=1
+    kill -0 "$pid" 2>/dev/null || running=0
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
-    [ -s "$shot" ] || { echo "demo: no screenshot was taken; the program said:" >&2; tail -n 20 "$log" >&2; exit 1; }
+    # Each camera the search found is a row of the table, and each row the program could reach was logged in to.
+    found=$(grep -c '^Found device (' "$log" || true)
+    reached=$(grep -c 'NETSDK_LoginEx(.*reason 0$' "$log" || true)
+    problem=
+    [ "$running" -eq 1 ] || problem="the program ended before its picture was taken"
+    [ -s "$shot" ] || problem="no screenshot was taken"
+    [ "$reached" -ge "$reachable" ] || problem="$reached of the $reachable reachable cameras were reached"
+    [ "$found" -eq "$cameras" ] || problem="the window lists $found of the $cameras simulated cameras"
+    if [ -n "$problem" ]; then
+        echo "demo: $problem; the program said:" >&2
+        tail -n 20 "$log" >&2
+        exit 1
+    fi
+    echo "demo: the window lists $found cameras, $reached of them reachable."
     exit 0
 fi
 
@@ -59,7 +76,7 @@ in_namespaces() {
 
 # Under xvfb-run: the virtual display is set up.
 if [ "${1:-}" = "--virtual-display" ]; then
-    in_namespaces screenshot "$out" "$reachable"
+    in_namespaces screenshot "$out" "$cameras" "$reachable"
     exit
 fi
 
@@ -68,10 +85,11 @@ screenshot=0
 [ -n "${DISPLAY:-}" ] || screenshot=1
 
 bash scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+source scripts/options.sh
+cmake -S . -B "$normal_tree" "${normal_options[@]}"
 # Only what the demo runs: the four programs, camsim with its stream fixtures, the label template and the
 # translations (the test command builds the rest: tests, fuzzers, benchmarks).
-cmake --build build -j "$(nproc)" --target Bastlane Fenwarp Orlvue Tamsel camsim camsim_fixtures \
+cmake --build "$normal_tree" -j "$(nproc)" --target Bastlane Fenwarp Orlvue Tamsel camsim camsim_fixtures \
     tamsel_label_template translations ffmpeg_link
 
 mkdir -p "$out"

@@ -54,21 +54,12 @@ run_config() {
 }
 
 step_done "set-up"
-# Both configurations are built with clang: its precompiled Qt headers make the optimised build take two thirds of
-# gcc's time (the programs build with either; the demo uses the system's default compiler).
-# Line tables are all the debug information a failing test's backtrace needs; full information takes a third of
-# the compile time (the code is the same).
-# The fuzz targets run once, under libFuzzer in the sanitizer build, not also with the normal build's standalone runner.
-run_config build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DKORVANE_FUZZ_STANDALONE=OFF \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+source scripts/options.sh
+run_config "$normal_tree" "${normal_options[@]}"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
-# The benchmarks are built once, in the normal configuration.
-run_config build-asan -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON -DKORVANE_BENCH=OFF \
-    -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+run_config "$sanitizer_tree" "${sanitizer_options[@]}"
 
 echo "ctest: $passed passed, $failed failed (in $SECONDS s)"
 exit $status
