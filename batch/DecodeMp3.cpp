@@ -15,12 +15,21 @@ namespace {
 constexpr int kMaxLine = 1024;
 constexpr double kBytesPerSecond = 8000 * 2;
 constexpr double kErrorSlack = 0.5; // seconds
+// What a conversion that stops at an error may lack against one that goes on: the frame being decoded and the
+// resampler's tail.
+constexpr qint64 kStopSlackBytes = 1600;
 
-// What the converter says on its standard error, kept bounded: the input's duration (its first "Duration:" line)
-// and its last line, and last error line. Lines carry level tags ("[error]") as -loglevel level+... asks.
-class ConverterReport
+} // namespace
+
+// What the converter says on its standard error, kept bounded: the input's duration (its first "Duration:" line),
+// its last line and last error line, and why it could not take the input as audio. Lines carry level tags
+// ("[error]") as -loglevel level+... asks.
+class DecodeMp3::ConverterReport
 {
 public:
+    // The input argument as given, which the converter's line about an input it cannot open begins with.
+    explicit ConverterReport(const QString &input = QString()) : m_input(input) {}
+
     void add(const QByteArray &bytes)
     {
         for (const char c : bytes) {
@@ -37,6 +46,15 @@ public:
     double duration() const { return m_duration; }
     QString lastError() const { return m_lastError; }
     QString lastLine() const { return m_lastLine; }
+    // The converter's line that tells why the input is no audio that it can read; empty when it read audio.
+    QString notAudio() const
+    {
+        if (!m_openFailure.isEmpty())
+            return m_openFailure;
+        if (m_noStream)
+            return m_firstStream.isEmpty() ? m_lastError : m_firstStream;
+        return QString();
+    }
 
 private:
     void takeLine()
@@ -54,24 +72,51 @@ private:
         const QString prefix = tagged.captured(0);
         if (prefix.contains(QLatin1String("[error]")) || prefix.contains(QLatin1String("[fatal]")) ||
             prefix.contains(QLatin1String("[panic]")))
-            m_lastError = text;
+            takeError(text);
         m_lastLine = text;
         static const QRegularExpression duration(QStringLiteral("^Duration: (\\d+):(\\d\\d):(\\d\\d(?:\\.\\d+)?),"));
         const QRegularExpressionMatch found = duration.match(text);
         if (m_duration < 0 && found.hasMatch())
             m_duration =
                 found.captured(1).toInt() * 3600.0 + found.captured(2).toInt() * 60.0 + found.captured(3).toDouble();
+        // The input's streams are listed before the output's.
+        if (m_firstStream.isEmpty() && text.startsWith(QLatin1String("Stream #")))
+            m_firstStream = text;
     }
 
+    void takeError(const QString &text)
+    {
+        // "file:/home/a/b.mp3: Invalid argument" follows the demuxer's own reason, when it gave one.
+        const QString inputPrefix = m_input + QLatin1String(": ");
+        if (!m_input.isEmpty() && m_openFailure.isEmpty() && text.startsWith(inputPrefix))
+            m_openFailure = m_lastError.isEmpty() ? text.mid(inputPrefix.size()) : m_lastError;
+        if (text.contains(QLatin1String("does not contain any stream")))
+            m_noStream = true;
+        m_lastError = text;
+    }
+
+    QString m_input;
     QByteArray m_pending;
     double m_duration = -1;
     QString m_lastError;
     QString m_lastLine;
+    QString m_openFailure;
+    QString m_firstStream;
+    bool m_noStream = false;
 };
+
+namespace {
 
 QString seconds(double value)
 {
     return QString::number(value, 'f', 2);
+}
+
+// The size of a file, or -1 when there is none.
+qint64 fileSize(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() ? info.size() : -1;
 }
 
 } // namespace
@@ -116,62 +161,64 @@ bool DecodeMp3::decode()
         showError(QObject::tr("The audio decoder is not installed correctly. Please reinstall the program."));
         return false;
     }
-    QFile::remove(m_output);
-    QProcess converter;
-    converter.setStandardInputFile(QProcess::nullDevice());
-    converter.setStandardOutputFile(QProcess::nullDevice());
-    ConverterReport report;
-    QObject::connect(&converter, &QProcess::readyReadStandardError,
-                     [&converter, &report] { report.add(converter.readAllStandardError()); });
-    // Stop at the first damaged frame rather than convert around it; "file:" keeps a name with a colon a file.
-    QStringList arguments =
-        QStringLiteral("-hide_banner -nostdin -nostats -loglevel level+info -xerror -y -i").split(QLatin1Char(' '));
-    arguments << QStringLiteral("file:") + QFileInfo(m_source).absoluteFilePath();
-    arguments << QStringLiteral("-acodec pcm_s16le -f s16le -ac 1 -ar 8000 -fs").split(QLatin1Char(' '));
-    arguments << QString::number(kMaxOutput) << m_output;
-    converter.start(m_converter, arguments);
-    if (!converter.waitForStarted(m_waitMs)) {
-        showError(QObject::tr("The audio decoder could not be started: %1").arg(converter.errorString()));
+    // An input that the converter cannot open is then one whose content it does not take for audio.
+    QFile readable(m_source);
+    if (!readable.open(QIODevice::ReadOnly)) {
+        showError(QObject::tr("The audio file could not be read: %1").arg(readable.errorString()));
         return false;
     }
-    if (!converter.waitForFinished(m_waitMs)) {
-        converter.kill();
-        converter.waitForFinished(m_waitMs);
+    readable.close();
+    QFile::remove(m_output);
+    // "file:" keeps a name with a colon a file.
+    const QString input = QStringLiteral("file:") + QFileInfo(m_source).absoluteFilePath();
+    ConverterReport report(input);
+    int exitCode = 0;
+    QString startError;
+    switch (runConverter(input, m_output, true, &report, &exitCode, &startError)) {
+    case NotStarted:
+        showError(QObject::tr("The audio decoder could not be started: %1").arg(startError));
+        return false;
+    case TimedOut:
         QFile::remove(m_output);
         showError(QObject::tr("The audio conversion did not finish in time."));
         return false;
+    case Crashed:
+        QFile::remove(m_output);
+        showError(QObject::tr("The audio file could not be converted.") + QLatin1Char(' ') +
+                  QObject::tr("The converter crashed."));
+        return false;
+    case Finished:
+        break;
     }
-    report.add(converter.readAllStandardError());
-    report.finish();
 
-    const bool crashed = converter.exitStatus() != QProcess::NormalExit;
-    const bool failed = crashed || converter.exitCode() != 0;
-    const qint64 written = QFileInfo(m_output).isFile() ? QFileInfo(m_output).size() : -1;
-    // The camera takes at most kMaxOutput; the converter stops there, so only a shorter input gives less.
-    const double expected = qMin(report.duration(), kMaxOutput / kBytesPerSecond);
-    const double converted = qMax<qint64>(written, 0) / kBytesPerSecond;
-    // A duration estimated from the bit rate may be a little off. After an error only the last frames may be
-    // missing: then the error lay behind the audio (a tag or padding at the end of the file).
-    const double slack = failed ? kErrorSlack : qMax(kErrorSlack, expected / 10);
-    const bool whole = report.duration() >= 0 && written >= 0 && expected - converted <= slack;
+    const qint64 written = fileSize(m_output);
+    // The converter's own word decides, not the duration it names: that is an estimate from the first frames' bit
+    // rate, far off for a variable bit rate without a header that says, or a large tag at the end.
+    const bool clean = exitCode == 0 && report.lastError().isEmpty();
+    qint64 counted = -1;
     QString reason;
-    if (crashed)
-        reason = QObject::tr("The converter crashed.");
-    else if (failed && !whole && !report.lastError().isEmpty())
+    if (!report.notAudio().isEmpty()) {
+        reason = QObject::tr("%1 is not MP3 audio; the converter says: %2")
+                     .arg(QFileInfo(m_source).fileName(), report.notAudio());
+    } else if (clean) {
+        if (written < 0)
+            reason = QObject::tr("The converter wrote nothing.");
+    } else if (stoppedBehindTheAudio(input, written, report.duration(), &counted)) {
+        qInfo("The converter stopped behind the audio of %s: %s", qPrintable(m_source),
+              qPrintable(report.lastError().isEmpty() ? QStringLiteral("exit status %1").arg(exitCode)
+                                                      : report.lastError()));
+    } else if (!report.lastError().isEmpty()) {
         reason = QObject::tr("The converter reported: %1").arg(report.lastError());
-    else if (!whole && report.duration() >= 0)
+    } else if (written >= 0 && (counted > written + kStopSlackBytes || report.duration() >= 0)) {
+        // The count, where audio follows the error; otherwise the estimate, which says how much the file holds.
+        const double whole = counted > written + kStopSlackBytes ? counted / kBytesPerSecond : report.duration();
         reason = QObject::tr("Only %1 s of its %2 s could be read: the file is damaged.")
-                     .arg(seconds(converted), seconds(report.duration()));
-    else if (failed && !whole)
+                     .arg(seconds(written / kBytesPerSecond), seconds(whole));
+    } else {
         reason = report.lastLine().isEmpty()
-                     ? QObject::tr("The converter ended with exit status %1.").arg(converter.exitCode())
-                     : QObject::tr("The converter ended with exit status %1: %2")
-                           .arg(converter.exitCode())
-                           .arg(report.lastLine());
-    else if (written < 0)
-        reason = QObject::tr("The converter wrote nothing.");
-    else if (failed)
-        qInfo("The converter stopped behind the audio of %s: %s", qPrintable(m_source), qPrintable(report.lastError()));
+                     ? QObject::tr("The converter ended with exit status %1.").arg(exitCode)
+                     : QObject::tr("The converter ended with exit status %1: %2").arg(exitCode).arg(report.lastLine());
+    }
     if (!reason.isEmpty()) {
         QFile::remove(m_output);
         showError(QObject::tr("The audio file could not be converted.") + QLatin1Char(' ') + reason);
@@ -181,6 +228,61 @@ bool DecodeMp3::decode()
     if (written > kMaxOutput)
         QFile::resize(m_output, kMaxOutput);
     return true;
+}
+
+DecodeMp3::Run DecodeMp3::runConverter(const QString &input, const QString &output, bool stopAtError,
+                                       ConverterReport *report, int *exitCode, QString *startError)
+{
+    QProcess converter;
+    converter.setStandardInputFile(QProcess::nullDevice());
+    converter.setStandardOutputFile(QProcess::nullDevice());
+    QObject::connect(&converter, &QProcess::readyReadStandardError,
+                     [&converter, report] { report->add(converter.readAllStandardError()); });
+    QStringList arguments =
+        QStringLiteral("-hide_banner -nostdin -nostats -loglevel level+info").split(QLatin1Char(' '));
+    // Stop at the first damaged frame rather than convert around it.
+    if (stopAtError)
+        arguments << QStringLiteral("-xerror");
+    arguments << QStringLiteral("-y") << QStringLiteral("-i") << input;
+    arguments << QStringLiteral("-acodec pcm_s16le -f s16le -ac 1 -ar 8000 -fs").split(QLatin1Char(' '));
+    arguments << QString::number(kMaxOutput) << output;
+    converter.start(m_converter, arguments);
+    if (!converter.waitForStarted(m_waitMs)) {
+        *startError = converter.errorString();
+        return NotStarted;
+    }
+    if (!converter.waitForFinished(m_waitMs)) {
+        converter.kill();
+        converter.waitForFinished(m_waitMs);
+        return TimedOut;
+    }
+    report->add(converter.readAllStandardError());
+    report->finish();
+    *exitCode = converter.exitCode();
+    return converter.exitStatus() == QProcess::NormalExit ? Finished : Crashed;
+}
+
+bool DecodeMp3::stoppedBehindTheAudio(const QString &input, qint64 written, double estimate, qint64 *counted)
+{
+    *counted = -1;
+    if (written < 0)
+        return false;
+    // The camera takes no more: whatever follows is not uploaded.
+    if (written >= kMaxOutput)
+        return true;
+    // A conversion that goes on past errors counts the audio there is; it says nothing new of its own.
+    const QString countOutput = m_dir.filePath(QStringLiteral("count.pcm"));
+    ConverterReport ignored;
+    int exitCode = 0;
+    QString startError;
+    if (runConverter(input, countOutput, false, &ignored, &exitCode, &startError) == Finished)
+        *counted = qMin(fileSize(countOutput), kMaxOutput);
+    QFile::remove(countOutput);
+    if (*counted < 0 || *counted > written + kStopSlackBytes)
+        return false;
+    // No audio follows the error, but a file that holds far more than its audio holds more than a tag or padding:
+    // the rest of the audio is lost.
+    return estimate >= 0 && qMin(estimate, kMaxOutput / kBytesPerSecond) - written / kBytesPerSecond <= kErrorSlack;
 }
 
 bool DecodeMp3::confirmLargeSource()

@@ -18,10 +18,11 @@ public:
 
     // True when the file exists and an output name was reserved.
     bool setSource(const QString &path);
-    // True only when the converter left an output file as long as the input's duration says (up to kMaxOutput):
-    // it stops at the first damaged frame, which is let pass only behind the audio (a tag or padding at the end).
-    // Otherwise false, after showError with the reason: the converter's last error line, or how much of the input
-    // could be read.
+    // True when the converter read the input to its end without an error (up to kMaxOutput), whatever duration it
+    // estimated for it. It stops at the first damaged frame, which is let pass only behind the audio: no audio
+    // follows it (a second conversion that goes on past errors counts none) and the file is not much larger than its
+    // audio at its bit rate (a tag or padding at the end). Otherwise false, after showError with the reason: that
+    // the file is not MP3 audio, the converter's last error line, or how much of the input could be read.
     bool decode();
 
     QString source() const { return m_source; }
@@ -37,6 +38,15 @@ protected:
     virtual void showError(const QString &text);
 
 private:
+    class ConverterReport;
+    enum Run { NotStarted, TimedOut, Crashed, Finished };
+
+    Run runConverter(const QString &input, const QString &output, bool stopAtError, ConverterReport *report,
+                     int *exitCode, QString *startError);
+    // After the converter stopped at an error, having written `written` bytes (-1: no output): whether that error
+    // lies behind all of the audio. counted: what the second conversion wrote, -1 when it did not run or failed.
+    bool stoppedBehindTheAudio(const QString &input, qint64 written, double estimate, qint64 *counted);
+
     QString m_source;
     QString m_output;
     QString m_converter;

@@ -51,7 +51,7 @@ public:
 
     // Clears the table and searches on every bind address in turn (each blocks for the search timeout);
     // localAddresses are all local IPv4 addresses, whose /24 segments count as reachable. Returns the number of
-    // answers lost on the way (the system dropped them), summed over the bind addresses.
+    // datagrams dropped at the search socket (answers among them), summed over the bind addresses.
     int search(const QList<QHostAddress> &bindAddresses, const QStringList &localAddresses);
     // Removes every row and the device bookkeeping; the header labels stay.
     void clear();

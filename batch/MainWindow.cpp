@@ -37,6 +37,8 @@
 
 #include <utility>
 
+#include <unistd.h>
+
 namespace {
 
 QString windowTitleName()
@@ -52,7 +54,12 @@ QString windowTitleName()
 class MainWindow::Running
 {
 public:
-    explicit Running(MainWindow *window) : window(window) { ++window->runningHere; }
+    explicit Running(MainWindow *window) : window(window)
+    {
+        ++window->runningHere;
+        // Working on is the answer to the note.
+        window->endStatusNote(window->closeCancelledText);
+    }
     ~Running()
     {
         --window->runningHere;
@@ -211,6 +218,7 @@ void MainWindow::createConnections()
         if (closingPrograms)
             QTimer::singleShot(0, this, &QWidget::close);
     });
+    connect(launcher, &ProgramLauncher::closeRefused, this, &MainWindow::cancelClose);
     // A status tip that ends (a control passed over, an item of the table's menu picked) or a message that times
     // out leaves the bar empty: the note comes back.
     connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString &message) {
@@ -226,6 +234,25 @@ void MainWindow::setStatusNote(const QString &text)
         statusBar()->showMessage(text);
     else if (statusBar()->currentMessage() == ended)
         statusBar()->clearMessage();
+}
+
+void MainWindow::endStatusNote(const QString &text)
+{
+    if (!text.isEmpty() && statusNote == text)
+        setStatusNote(QString());
+}
+
+QString MainWindow::searchLossNote(int dropped, bool privileged)
+{
+    if (dropped <= 0)
+        return QString();
+    // Only a process that may enlarge its receive buffer keeps what an ordinary user's loses.
+    return privileged ? tr("Datagrams dropped in this search: %1 (they came faster than this PC took them in). "
+                           "Refresh to search again.")
+                            .arg(dropped)
+                      : tr("Datagrams dropped in this search: %1 (they came faster than this PC took them in). "
+                           "Refresh, or run Bastlane as root to keep them.")
+                            .arg(dropped);
 }
 
 QList<QStandardItem *> MainWindow::checkedItems() const
@@ -301,6 +328,19 @@ void MainWindow::closeIfRequested()
         QTimer::singleShot(0, this, &QWidget::close);
 }
 
+void MainWindow::cancelClose(const QString &program)
+{
+    // A program asked to close that its user kept open ends the close: the window works on as before.
+    if (!closingPrograms && !closeRequested)
+        return;
+    closingPrograms = false;
+    closeRequested = false;
+    if (accessTestSkipped)
+        QMetaObject::invokeMethod(this, "testDevicesAccessible", Qt::QueuedConnection);
+    closeCancelledText = tr("Closing was cancelled in %1: the window stays open.").arg(program);
+    setStatusNote(closeCancelledText);
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     // The programs started from here end with the window, each by its own close, which may ask about unsaved work.
@@ -324,6 +364,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
         setStatusNote(tr("The window closes when the running operations have finished."));
         return;
     }
+    // The operations are over: from here on only the programs hold the close, and a refusal of theirs ends it.
+    closeRequested = false;
     // Never killed: a program that asks its user stays until answered (or kept open), and so does this window.
     if (launcher->running() > 0) {
         closingPrograms = true;
@@ -374,23 +416,18 @@ void MainWindow::load()
     if (!mayStart())
         return;
     Running running(this);
-    std::unique_ptr<WaitFor> wait;
-    if (sender())
-        wait = std::make_unique<WaitFor>(this);
+    // The first search too: Refresh would do nothing meanwhile, so it does not look as if it would.
+    std::unique_ptr<WaitFor> wait = std::make_unique<WaitFor>(this);
     QStringList localAddresses;
     for (int i = 0; i < ui->networkSegmentComboBox->count(); ++i)
         localAddresses << ui->networkSegmentComboBox->itemText(i);
-    if (!searchLossText.isEmpty() && statusNote == searchLossText)
-        setStatusNote(QString());
+    endStatusNote(searchLossText);
     searching = true;
-    const int lost = model->search(bindAddresses, localAddresses);
+    const int dropped = model->search(bindAddresses, localAddresses);
     searching = false;
-    // The lost cameras are missing from the table; the note stays until the next search.
-    searchLossText = lost > 0 ? tr("Answers lost in this search: %1 (they came faster than this PC took them in). "
-                                   "Refresh, or run Bastlane as root to keep them.")
-                                    .arg(lost)
-                              : QString();
-    if (lost > 0)
+    // Cameras whose answers were dropped are missing from the table; the note stays until the next search.
+    searchLossText = searchLossNote(dropped, ::geteuid() == 0);
+    if (!searchLossText.isEmpty())
         setStatusNote(searchLossText);
     columns->fit();
     ui->tableView->setFocus();
@@ -401,8 +438,12 @@ void MainWindow::load()
 
 void MainWindow::testDevicesAccessible()
 {
-    if (closeRequested)
+    // Not for a window about to close; one whose close is cancelled tests then.
+    if (closeRequested) {
+        accessTestSkipped = true;
         return;
+    }
+    accessTestSkipped = false;
     // A timer may come due while a search or another operation lets events through; test once that is over.
     if (runningHere > 0) {
         QTimer::singleShot(100, this, &MainWindow::testDevicesAccessible);

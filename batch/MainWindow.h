@@ -37,6 +37,9 @@ public:
     ~MainWindow() override;
 
     DeviceTableModel *deviceModel() const { return model; }
+    // The status bar's note after a search that lost datagrams at its socket (empty for none); privileged: this
+    // process may enlarge its receive buffer (root), so running as root is no advice.
+    static QString searchLossNote(int dropped, bool privileged);
     // True while a search, a batch operation on this thread or a pool operation runs.
     bool isBusy() const;
 
@@ -99,6 +102,10 @@ private:
     // Shows text in the status bar until the next note, coming back whenever the bar is left empty; an empty text
     // ends the note.
     void setStatusNote(const QString &text);
+    // Ends the note if it is text.
+    void endStatusNote(const QString &text);
+    // A program asked to close with the window refused: the close is over.
+    void cancelClose(const QString &program);
 
     const QScopedPointer<Ui::MainWindow> ui;
     DeviceTableModel *model;
@@ -118,9 +125,11 @@ private:
     int waits = 0;
     int runningHere = 0; // batch operations and searches running on this thread
     bool searching = false;
-    QString searchLossText; // the status bar's note of the last search's lost answers, until the next search
+    QString searchLossText;     // the status bar's note of the last search's lost answers, until the next search
+    QString closeCancelledText; // the note of a close that a program refused, until the next operation
     QString statusNote;
     bool closeRequested = false;
+    bool accessTestSkipped = false; // the accessibility test that a search starts did not run for a close
     // The user agreed that the programs started from here close with the window; it closes once they have.
     bool closingPrograms = false;
 };

@@ -61,7 +61,7 @@ int NetSDKInstance::searchDevice(const QHostAddress &bindAddress)
     uint32_t lost = 0;
     NETSDK_GetSearchLostCount(&lost);
     if (lost > 0)
-        qWarning("Search on %s: %u answers lost", qPrintable(bindAddress.toString()), lost);
+        qWarning("Search on %s: %u datagrams dropped", qPrintable(bindAddress.toString()), lost);
     return int(std::min<uint32_t>(lost, INT_MAX));
 }
 

@@ -27,8 +27,8 @@ public:
     ~NetSDKInstance() override;
 
     // Searches the LAN on one local address for "Search/Timeout" seconds; found devices reach the model's
-    // deviceFound during the call. A null address searches on any interface. Returns the number of answers lost
-    // (dropped by the system before the SDK could take them in).
+    // deviceFound during the call. A null address searches on any interface. Returns the number of datagrams
+    // dropped at the search socket before the SDK handed them on (answers among them).
     virtual int searchDevice(const QHostAddress &bindAddress);
     // One SETNET per entry, on the bind address of the group; acknowledgements reach deviceNetcomChanged /
     // deviceIPAddressChanged during the call. Return the SDK's result (-1: not every request was sent).

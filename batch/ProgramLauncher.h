@@ -11,7 +11,8 @@ class QProcess;
 // Starts the suite's other programs as child processes. Their output goes to this program's own standard output
 // and error (nothing is collected), their standard input is closed, and a process object is released as soon
 // as its program ends. The owner ends them with askToEnd, each by its own close; a program still running when the
-// launcher is destroyed is asked to end, then killed after 2 s.
+// launcher is destroyed is asked to end, then killed after 2 s. Each program started with start inherits one end
+// of a socket pair, named in its environment (common/CloseRefusal.h), on which it reports a refused close.
 class ProgramLauncher : public QObject
 {
     Q_OBJECT
@@ -39,13 +40,17 @@ public:
     // of openUrl is none of them.
     QStringList runningPrograms() const;
     // Asks every program still running to end (SIGTERM), as its own close button would: one with unsaved work asks
-    // its user first, and may stay. allEnded follows once none runs.
+    // its user first, and may stay (closeRefused). allEnded follows once none runs.
     void askToEnd();
 
 signals:
     // The last program still running has ended.
     void allEnded();
+    // A program that askToEnd asked has refused to close (its user kept it open); told once per askToEnd.
+    void closeRefused(const QString &program);
 
 private:
-    QProcess *spawn(const QString &program, const QStringList &arguments, QString *error, const ExitHandler &onExit);
+    QProcess *spawn(const QString &program, const QStringList &arguments, QString *error, const ExitHandler &onExit,
+                    bool reportsRefusals);
+    void readRefusals(QProcess *process, int fd);
 };

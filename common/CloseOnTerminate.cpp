@@ -1,6 +1,9 @@
 #include "CloseOnTerminate.h"
 
+#include "CloseRefusal.h"
+
 #include <QApplication>
+#include <QByteArray>
 #include <QSocketNotifier>
 #include <QWidget>
 #include <QtDebug>
@@ -9,7 +12,9 @@
 #include <csignal>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -29,11 +34,32 @@ extern "C" void onTerminate(int)
     errno = saved;
 }
 
+// The descriptor that the starting program passed, or -1.
+int takeRefusalFd()
+{
+    const QByteArray text = qgetenv(korvane::kCloseRefusalFdVariable);
+    if (text.isNull())
+        return -1;
+    qunsetenv(korvane::kCloseRefusalFdVariable);
+    bool number = false;
+    const int fd = text.toInt(&number);
+    struct stat info;
+    // Only a socket is written to: a variable left over in a shell must not put bytes into a file or a terminal.
+    if (!number || fd <= STDERR_FILENO || ::fstat(fd, &info) != 0 || !S_ISSOCK(info.st_mode)) {
+        qWarning("%s does not name a socket (\"%s\"): refused closes are not reported",
+                 korvane::kCloseRefusalFdVariable, text.constData());
+        return -1;
+    }
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    return fd;
+}
+
 } // namespace
 
 namespace korvane {
 
-CloseOnTerminate::CloseOnTerminate(QWidget *window, QObject *parent) : QObject(parent), m_window(window)
+CloseOnTerminate::CloseOnTerminate(QWidget *window, QObject *parent)
+    : QObject(parent), m_window(window), m_refusalFd(takeRefusalFd())
 {
     m_retry.setInterval(kRetryMs);
     m_retry.setSingleShot(true);
@@ -65,6 +91,8 @@ CloseOnTerminate::CloseOnTerminate(QWidget *window, QObject *parent) : QObject(p
 
 CloseOnTerminate::~CloseOnTerminate()
 {
+    if (m_refusalFd >= 0)
+        ::close(m_refusalFd);
     if (!m_notifier)
         return;
     // The handler goes before the socket that it writes to.
@@ -104,8 +132,20 @@ void CloseOnTerminate::closeWindow()
         m_window->showNormal();
     m_window->raise();
     m_window->activateWindow();
-    m_window->close();
+    const bool closed = m_window->close();
     m_closing = false;
+    if (!closed)
+        tellRefusal();
+}
+
+void CloseOnTerminate::tellRefusal()
+{
+    if (m_refusalFd < 0)
+        return;
+    const char byte = 'r';
+    // The starting program may have gone meanwhile: nothing to tell then.
+    if (::send(m_refusalFd, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1)
+        qWarning("The refused close could not be reported: %s", std::strerror(errno));
 }
 
 } // namespace korvane

@@ -232,9 +232,10 @@ NETSDK_API int NETSDK_SetPlayRealPlay(StreamHandle *stream);
  * SDK takes the answers off the socket meanwhile, so a slow found callback loses none; answers that came faster
  * than the system could take them in are counted: NETSDK_GetSearchLostCount. */
 NETSDK_API int NETSDK_SearchDevice(SearchFoundCallback found, void *user, int seconds, uint32_t localAddress);
-/* The number of datagrams that the system dropped at the search socket of the calling thread's last
- * NETSDK_SearchDevice because its receive buffer was full: answers (as a rule) that reached the computer but never
- * the found callback (a process without CAP_NET_ADMIN gets only the buffer that net.core.rmem_max allows). 0 before
+/* The number of datagrams dropped at the search socket of the calling thread's last NETSDK_SearchDevice: by the
+ * system because its receive buffer was full (a process without CAP_NET_ADMIN gets only twice what
+ * net.core.rmem_max allows), and those still waiting when a flood outlasted the bounded reading past the wait. Any
+ * datagram counts, answers and others alike: those that reached the computer but never the found callback. 0 before
  * any search on the thread and after one that could not open its socket. Writes it to *count; returns 0, or -1
  * for a null pointer. */
 NETSDK_API int NETSDK_GetSearchLostCount(uint32_t *count);

@@ -31,6 +31,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int kReceiveBufferBytes = 4 << 20;
 // How often a reader waiting for datagrams looks whether the handler has ended the wait or caught up.
 constexpr int kStopCheckMs = 20;
+// Less than the kernel charges the receive buffer for the smallest datagram (its bookkeeping alone takes more): a
+// full buffer holds fewer datagrams than its size over this.
+constexpr int kLeastDatagramCharge = 512;
 
 std::atomic<int> receiveBufferCap{0};
 
@@ -133,12 +136,29 @@ struct Inbox {
     bool stop = false; // the caller takes nothing more
     bool done = false; // the reader has stopped
     uint32_t skipped = 0;
+    uint32_t unread = 0;           // left at the socket when a flood outlasted the wait
     std::atomic<int> unhandled{0}; // queued or being handled
 };
+
+// Takes what still waits at the socket, handing none of it on, and counts it: the search reports it with the
+// datagrams the kernel dropped. A flood that keeps coming ends at what a full buffer holds.
+uint32_t countUnread(CoreSearch *core)
+{
+    const uint32_t most = static_cast<uint32_t>(std::max(core->receiveBytes, 0) / kLeastDatagramCharge) + 1;
+    uint32_t unread = 0;
+    while (unread < most) {
+        const int n = CORE_SEARCH_RecvDataPack(core);
+        if (n <= 0 && n != -2)
+            break;
+        ++unread;
+    }
+    return unread;
+}
 
 void readUntil(CoreSearch *core, Clock::time_point deadline, Inbox *inbox)
 {
     uint32_t skipped = 0;
+    uint32_t unread = 0;
     int late = 0;
     for (;;) {
         {
@@ -148,8 +168,10 @@ void readUntil(CoreSearch *core, Clock::time_point deadline, Inbox *inbox)
                 break;
         }
         const bool inTime = Clock::now() < deadline;
-        if (!inTime && late >= SEARCH_DRAIN_LIMIT)
+        if (!inTime && late >= SEARCH_DRAIN_LIMIT) {
+            unread = countUnread(core);
             break;
+        }
         const int n = CORE_SEARCH_RecvDataPack(core);
         if (n > 0 || n == -2)
             late += inTime ? 0 : 1;
@@ -182,6 +204,7 @@ void readUntil(CoreSearch *core, Clock::time_point deadline, Inbox *inbox)
     readDropCounter(core);
     std::lock_guard<std::mutex> lock(inbox->mutex);
     inbox->skipped = skipped;
+    inbox->unread = unread;
     inbox->done = true;
     inbox->arrived.notify_one();
 }
@@ -327,13 +350,17 @@ int CORE_SEARCH_Start(CoreSearch *core, int seconds)
     inbox.taken.notify_one();
     reader.join();
     core->skipped += inbox.skipped;
-    core->dropped = core->dropsSeen - dropsBefore;
+    const uint32_t overflowed = core->dropsSeen - dropsBefore;
+    core->dropped = overflowed + inbox.unread;
     // Once per wait, whatever a peer on the group sends.
     if (core->skipped > 0)
         sdk_log_line(kName, 3, "%u datagrams skipped: not replies to this client, or unreadable", core->skipped);
-    if (core->dropped > 0)
-        sdk_log_line(kName, 4, "%u datagrams lost: the receive buffer (%d bytes) was full", core->dropped,
+    if (overflowed > 0)
+        sdk_log_line(kName, 4, "%u datagrams dropped: the receive buffer (%d bytes) was full", overflowed,
                      core->receiveBytes);
+    if (inbox.unread > 0)
+        sdk_log_line(kName, 6, "%u datagrams dropped: left unread once %d had come after the wait", inbox.unread,
+                     SEARCH_DRAIN_LIMIT);
     return 0;
 }
 

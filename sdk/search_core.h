@@ -34,8 +34,10 @@ struct CoreSearch {
     void *owner = nullptr;
     int receiveBytes = 0;   // the receive buffer the kernel granted (SO_RCVBUF read back; it counts its overhead)
     uint32_t dropsSeen = 0; // the kernel's count of datagrams dropped at the socket since it was opened
-    // Of the last wait: datagrams the kernel dropped because the receive buffer was full, and datagrams skipped
-    // (empty, longer than 2047 bytes, or refused by the handler with a result below 0).
+    // Of the last wait: datagrams dropped, by the kernel because the receive buffer was full or by the reader
+    // because they still came once SEARCH_DRAIN_LIMIT had come after the wait (taken off unread, up to what a full
+    // buffer holds); and datagrams skipped (empty, longer than 2047 bytes, or refused by the handler with a result
+    // below 0).
     uint32_t dropped = 0;
     uint32_t skipped = 0;
 };
@@ -62,8 +64,8 @@ int CORE_SEARCH_RecvDataPack(CoreSearch *core);
 // handler costs, into a queue of at most SEARCH_QUEUE_LIMIT; the handler runs on the calling thread. The time limit
 // counts only when nothing waits, at the socket or for the handler: once it is up, datagrams are still taken while
 // some wait, up to SEARCH_DRAIN_LIMIT of them, so every answer that arrived within the wait is reported, however
-// long handling them takes. Afterwards core->dropped and core->skipped hold the wait's counts, each logged once
-// when not 0. Returns 0.
+// long handling them takes; what still waits then is taken off unread and counted as dropped. Afterwards
+// core->dropped and core->skipped hold the wait's counts, each logged once when not 0. Returns 0.
 int CORE_SEARCH_Start(CoreSearch *core, int seconds);
 // Leaves the group, closes the socket and frees the object; null is accepted. Returns 0.
 int CORE_SEARCH_Exit(CoreSearch *core);

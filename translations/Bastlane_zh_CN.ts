@@ -308,8 +308,16 @@
         <translation>本机没有可分配地址的网段。</translation>
     </message>
     <message>
-        <source>Answers lost in this search: %1 (they came faster than this PC took them in). Refresh, or run Bastlane as root to keep them.</source>
-        <translation>本次搜索丢失应答 %1 个（应答来得比本机接收得快）。请点击“刷新”重新搜索，或以 root 身份运行 Bastlane 以保留全部应答。</translation>
+        <source>Datagrams dropped in this search: %1 (they came faster than this PC took them in). Refresh to search again.</source>
+        <translation>本次搜索丢弃数据报 %1 个（来得比本机接收得快）。请点击“刷新”重新搜索。</translation>
+    </message>
+    <message>
+        <source>Datagrams dropped in this search: %1 (they came faster than this PC took them in). Refresh, or run Bastlane as root to keep them.</source>
+        <translation>本次搜索丢弃数据报 %1 个（来得比本机接收得快）。请点击“刷新”重新搜索，或以 root 身份运行 Bastlane 以保留全部应答。</translation>
+    </message>
+    <message>
+        <source>Closing was cancelled in %1: the window stays open.</source>
+        <translation>已在 %1 中取消关闭：窗口保持打开。</translation>
     </message>
     <message>
         <source>Searching for available IPs...</source>
@@ -635,6 +643,14 @@ Devices that share an address cannot be told apart: what is meant for one may re
     <message>
         <source>The audio file could not be converted.</source>
         <translation>无法转换该音频文件。</translation>
+    </message>
+    <message>
+        <source>The audio file could not be read: %1</source>
+        <translation>无法读取该音频文件：%1</translation>
+    </message>
+    <message>
+        <source>%1 is not MP3 audio; the converter says: %2</source>
+        <translation>%1 不是 MP3 音频；转换器提示：%2</translation>
     </message>
     <message>
         <source>The converter reported: %1</source>

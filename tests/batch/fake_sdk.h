@@ -12,7 +12,7 @@
 
 // Stands in for the cameras behind NetSDKInstance: records every search and SETNET call, and answers each
 // SETNET entry with the status given for its device ID (no answer when none is given). A search finds the
-// records in `found` and reports `lost` answers lost; the device operations answer at once and record what they
+// records in `found` and reports `lost` datagrams dropped; the device operations answer at once and record what they
 // were asked.
 class FakeSdk : public NetSDKInstance
 {

@@ -3,8 +3,13 @@
 // backslash escaped). Then, for NAME = its own name:
 //   KORVANE_STANDIN_HOLD_NAME=<file>   waits until that file exists (at most 60 s) before ending;
 //   KORVANE_STANDIN_ASK_NAME=<file>    takes SIGTERM as a close request that asks first: stops holding, creates
-//                                      <file>.asked and ends once <file> exists (at most 60 s), as its user answered;
+//                                      <file>.asked and waits until <file> exists (at most 60 s), as its user
+//                                      answered: holding "keep" (Cancel), it removes both files, tells the refusal
+//                                      on the descriptor that the batch program passed and holds again; otherwise
+//                                      it ends;
 //   KORVANE_STANDIN_EXIT_NAME=<code>   ends with that exit code ("kill": killed by SIGKILL); default 0.
+#include "common/CloseRefusal.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -12,6 +17,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +64,18 @@ void waitFor(const char *path, volatile std::sig_atomic_t *stop)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
+// Whether the answer in path is to keep the program open.
+bool kept(const char *path)
+{
+    char answer[4] = {};
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const ssize_t n = ::read(fd, answer, sizeof answer);
+    ::close(fd);
+    return n == 4 && std::string(answer, 4) == "keep";
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -90,14 +108,23 @@ int main(int argc, char *argv[])
         sigemptyset(&action.sa_mask);
         ::sigaction(SIGTERM, &action, nullptr);
     }
-    if (const char *hold = setting("HOLD", name))
-        waitFor(hold, &g_asked);
-    if (ask && g_asked) {
+    for (;;) {
+        if (const char *hold = setting("HOLD", name))
+            waitFor(hold, &g_asked);
+        if (!ask || !g_asked)
+            break;
         const std::string asked = std::string(ask) + ".asked";
         const int fd = ::open(asked.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         if (fd >= 0)
             ::close(fd);
         waitFor(ask, nullptr);
+        if (!kept(ask))
+            break;
+        ::unlink(ask);
+        ::unlink(asked.c_str());
+        g_asked = 0;
+        if (const char *refusals = std::getenv(korvane::kCloseRefusalFdVariable)) [[maybe_unused]]
+            const ssize_t told = ::send(std::atoi(refusals), "r", 1, MSG_NOSIGNAL);
     }
     const char *exitCode = setting("EXIT", name);
     if (exitCode && std::string(exitCode) == "kill")

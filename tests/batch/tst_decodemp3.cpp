@@ -1,7 +1,10 @@
 #include "DecodeMp3.h"
+#include "mp3_fixtures.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -173,10 +176,9 @@ void TestDecodeMp3::standInConverters_data()
         << QByteArray("echo '[mp3float @ 0x55d7] [error] Header missing' >&2; echo '[info] Conversion failed!' >&2; "
                       "exit 1")
         << false << 60000 << "The audio file could not be converted. The converter reported: Header missing" << 0;
-    QTest::newRow("exit 0, far shorter than the input") << writes(2108) << false << 60000
-                                                        << "The audio file could not be converted. Only 0.13 s of its "
-                                                           "10.00 s could be read: the file is damaged."
-                                                        << 0;
+    // The duration that ffmpeg names is an estimate from the first frames' bit rate: without an error the output is
+    // what the file holds.
+    QTest::newRow("exit 0, far shorter than the estimate") << writes(2108) << true << 60000 << "" << 2108;
     QTest::newRow("the whole input") << writes(160000) << true << 60000 << "" << 160000;
     QTest::newRow("an error behind the whole input") << writes(159000) + damaged << true << 60000 << "" << 159000;
     QTest::newRow("an error a second before the end")
@@ -185,10 +187,29 @@ void TestDecodeMp3::standInConverters_data()
     QTest::newRow("a few frames short") << writes(155000) << true << 60000 << "" << 155000;
     QTest::newRow("long input, up to the camera's limit")
         << writes(205202, "00:01:00.50") << true << 60000 << "" << int(DecodeMp3::kMaxOutput);
-    QTest::newRow("short of the camera's limit") << writes(100000, "00:01:00.50") << false << 60000
-                                                 << "The audio file could not be converted. Only 6.25 s of its "
-                                                    "60.50 s could be read: the file is damaged."
-                                                 << 0;
+    QTest::newRow("exit 0, short of the camera's limit")
+        << writes(100000, "00:01:00.50") << true << 60000 << "" << 100000;
+    // Stopped at an error after 5 s where the conversion that goes on finds 10 s: the estimate (5 s) would have
+    // taken the error to lie behind the audio.
+    const auto stopsEarly = [](const QByteArray &told) {
+        return "for a; do out=$a; done; echo '[info]   Duration: 00:00:05.00, start: 0.000000, bitrate: 32 kb/s' >&2; "
+               "case \" $* \" in *\" -xerror \"*) head -c 80000 /dev/zero > \"$out\"; " +
+               told + " exit 1;; *) head -c 160000 /dev/zero > \"$out\";; esac";
+    };
+    QTest::newRow("an error with audio after it")
+        << stopsEarly("echo '[mp3float @ 0x55d7] [error] Header missing' >&2;") << false << 60000
+        << "The audio file could not be converted. The converter reported: Header missing" << 0;
+    QTest::newRow("a silent stop with audio after it")
+        << stopsEarly("") << false << 60000
+        << "The audio file could not be converted. Only 5.00 s of its 10.00 s could be read: the file is damaged." << 0;
+    // ffmpeg names the input it cannot open after the demuxer's own reason.
+    QTest::newRow("not audio") << QByteArray("while [ $# -gt 0 ]; do [ \"$1\" = -i ] && in=$2; shift; done; "
+                                             "echo '[mp3 @ 0x55d7] [error] Failed to read frame size: Could not "
+                                             "seek to 1048.' >&2; echo \"[error] $in: Invalid argument\" >&2; exit 1")
+                               << false << 60000
+                               << "The audio file could not be converted. small.mp3 is not MP3 audio; the converter "
+                                  "says: Failed to read frame size: Could not seek to 1048."
+                               << 0;
 }
 
 void TestDecodeMp3::standInConverters()
@@ -219,9 +240,11 @@ void TestDecodeMp3::standInConverters()
 
 void TestDecodeMp3::damagedMp3Refused_data()
 {
-    QTest::addColumn<int>("kept");        // bytes of the good MP3 kept at the start
+    QTest::addColumn<QString>("source");  // the good MP3 it starts from: "tone" (4 s) or "vbr" (5 s), or none
+    QTest::addColumn<int>("kept");        // bytes of it kept at the start; -1 all
     QTest::addColumn<QByteArray>("tail"); // what follows them
     QTest::addColumn<QString>("told");    // how the reason begins; empty: converted
+    QTest::addColumn<double>("seconds");  // of the output, when converted
 
     QByteArray garbage(30000, '\0');
     quint32 seed = 62;
@@ -230,10 +253,10 @@ void TestDecodeMp3::damagedMp3Refused_data()
         c = char(seed >> 24);
     }
     QTest::newRow("a good start, then garbage")
-        << 2000 << garbage << "The audio file could not be converted. The converter reported: ";
+        << "tone" << 2000 << garbage << "The audio file could not be converted. The converter reported: " << 0.0;
     QTest::newRow("a good start, then zeros")
-        << 2000 << QByteArray(30000, '\0') << "The audio file could not be converted. Only 0.";
-    QTest::newRow("the whole of a short file") << -1 << QByteArray() << "";
+        << "tone" << 2000 << QByteArray(30000, '\0') << "The audio file could not be converted. Only 0." << 0.0;
+    QTest::newRow("the whole of a short file") << "tone" << -1 << QByteArray() << "" << 4.0;
     // Behind the audio: what taggers and players leave at the end of a file.
     QByteArray ape("\x05\0\0\0\0\0\0\0Title\0hello", 19);
     ape += "APETAGEX" +
@@ -242,46 +265,73 @@ void TestDecodeMp3::damagedMp3Refused_data()
                                "01000000"
                                "00000000") +
            QByteArray(8, '\0');
-    QTest::newRow("the whole file, then an APE tag") << -1 << ape << "";
-    QTest::newRow("the whole file, then zero padding") << -1 << QByteArray(500, '\0') << "";
+    QTest::newRow("the whole file, then an APE tag") << "tone" << -1 << ape << "" << 4.0;
+    QTest::newRow("the whole file, then zero padding") << "tone" << -1 << QByteArray(500, '\0') << "" << 4.0;
+    // ffmpeg estimates their durations from the bit rate, at 11.6 s and 7.6 s, and decodes them whole without an
+    // error.
+    QTest::newRow("the whole file, then a large APE tag with a picture") << "tone" << -1 << apeTag(30000) << "" << 4.0;
+    QTest::newRow("a variable bit rate without a frame count, silence first")
+        << "vbr" << -1 << QByteArray() << "" << 5.0;
+    // Not audio at all: the converter's reason, not its line about the path.
+    QTest::newRow("a text file") << "" << 0 << QByteArray("hello, this is no audio\n") << "is not MP3 audio" << 0.0;
+    QByteArray picture;
+    QBuffer buffer(&picture);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(QImage(48, 48, QImage::Format_RGB32).save(&buffer, "PNG"));
+    QTest::newRow("a picture") << "" << 0 << picture << "is not MP3 audio" << 0.0;
 }
 
 void TestDecodeMp3::damagedMp3Refused()
 {
+    QFETCH(QString, source);
     QFETCH(int, kept);
     QFETCH(QByteArray, tail);
     QFETCH(QString, told);
+    QFETCH(double, seconds);
 
-    // Four seconds of tone, small enough to be converted without the question.
-    const QString good = m_dir.filePath("four.mp3");
-    if (!QFile::exists(good))
-        QCOMPARE(QProcess::execute("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                              "sine=frequency=440:duration=4", "-ac", "1", "-b:a", "32k", good}),
-                 0);
-    QFile file(good);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray mp3 = file.readAll();
-    const QString source = m_dir.filePath("damaged.mp3");
-    writeFile(source, (kept < 0 ? mp3 : mp3.left(kept)) + tail);
+    // Small enough to be converted without the question.
+    QByteArray mp3;
+    if (!source.isEmpty()) {
+        const QString good = m_dir.filePath(source == "vbr" ? "vbr.mp3" : "four.mp3");
+        if (!QFile::exists(good))
+            QVERIFY(source == "vbr" ? makeVbrMp3WithoutHeader(good) : makeToneMp3(good, 4));
+        QFile file(good);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        mp3 = file.readAll();
+    }
+    const QString path = m_dir.filePath("damaged.mp3");
+    writeFile(path, (kept < 0 ? mp3 : mp3.left(kept)) + tail);
+    QVERIFY(QFileInfo(path).size() <= DecodeMp3::kLargeSource);
 
     TestableDecodeMp3 decoder;
     decoder.setConverterPath(QString::fromLocal8Bit(qgetenv("KORVANE_BIN_DIR")) + "/ffmpeg/ffmpeg");
     decoder.setWaitMs(60000);
-    QVERIFY(decoder.setSource(source));
+    QVERIFY(decoder.setSource(path));
     QCOMPARE(decoder.decode(), told.isEmpty());
     QCOMPARE(decoder.questions, 0);
     QCOMPARE(QFile::exists(decoder.output()), told.isEmpty());
     if (told.isEmpty()) {
         QVERIFY(decoder.errors.isEmpty());
-        // Four seconds at 8000 16-bit samples per second, give or take the coder's frames.
-        QVERIFY2(qAbs(QFileInfo(decoder.output()).size() - 64000) < 4000,
-                 qPrintable(QString::number(QFileInfo(decoder.output()).size())));
+        QFile pcm(decoder.output());
+        QVERIFY(pcm.open(QIODevice::ReadOnly));
+        const QByteArray converted = pcm.readAll();
+        // All of the audio: what a conversion around every error gives, less at most the last frame when it stopped
+        // at an error behind the audio.
+        const QByteArray whole = plainConversion(path);
+        QVERIFY2(qAbs(converted.size() - seconds * 16000) < 1000, qPrintable(QString::number(converted.size())));
+        QVERIFY(whole.startsWith(converted));
+        QVERIFY2(whole.size() - converted.size() <= 1600, qPrintable(QString::number(whole.size())));
         return;
     }
     QCOMPARE(decoder.errors.size(), 1);
-    QVERIFY2(decoder.errors.first().startsWith(told), qPrintable(decoder.errors.first()));
-    // A reason follows the sentence.
-    QVERIFY2(decoder.errors.first().size() > told.size() + 2, qPrintable(decoder.errors.first()));
+    QVERIFY2(decoder.errors.first().startsWith(told) ||
+                 decoder.errors.first().startsWith("The audio file could not be converted. damaged.mp3 " + told +
+                                                   "; the converter says: "),
+             qPrintable(decoder.errors.first()));
+    // A reason follows the sentence, and it is the converter's, not its line about the path.
+    QVERIFY2(!decoder.errors.first().endsWith(told) && !decoder.errors.first().endsWith(": "),
+             qPrintable(decoder.errors.first()));
+    QVERIFY2(!decoder.errors.first().contains(path), qPrintable(decoder.errors.first()));
 }
 
 void TestDecodeMp3::missingSource()

@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -80,6 +81,8 @@ private slots:
     void recoveryAsksFirst();
     void closingAsksAboutRunningPrograms_data();
     void closingAsksAboutRunningPrograms();
+    void closeCancelledInAProgramGivesTheWindowBack_data();
+    void closeCancelledInAProgramGivesTheWindowBack();
 
 private:
     std::unique_ptr<MainWindow> openWindow();
@@ -94,6 +97,9 @@ private:
     // negative exitCode); the stand-in logs its argument as the others do, waits for the file hold when one is
     // named, and ends with exitCode. The old PATH comes back with the guard.
     QScopeGuard<std::function<void()>> browserHelper(int exitCode, const QString &hold = QString());
+    // The stand-in designer runs until the file release exists, and asks its user when told to end: it creates
+    // answered + ".asked" and waits for answered (holding "keep": Cancel). Both files are made when the guard goes.
+    QScopeGuard<std::function<void()>> askingDesigner(const QString &release, const QString &answered);
     QList<QProcess *> children() const;
     bool panelsEnabled() const;
     int factoryResets(const QByteArray &id);
@@ -240,6 +246,20 @@ QStringList TestMainWindow::waitForLaunch(const QString &program)
     return {QStringLiteral("(%1 was not started)").arg(program)};
 }
 
+QScopeGuard<std::function<void()>> TestMainWindow::askingDesigner(const QString &release, const QString &answered)
+{
+    for (const QString &file : {release, answered, answered + ".asked"})
+        QFile::remove(file);
+    qputenv("KORVANE_STANDIN_HOLD_Tamsel", release.toLocal8Bit());
+    qputenv("KORVANE_STANDIN_ASK_Tamsel", answered.toLocal8Bit());
+    return qScopeGuard(std::function<void()>([release, answered] {
+        QFile(release).open(QIODevice::WriteOnly);
+        QFile(answered).open(QIODevice::WriteOnly);
+        qunsetenv("KORVANE_STANDIN_HOLD_Tamsel");
+        qunsetenv("KORVANE_STANDIN_ASK_Tamsel");
+    }));
+}
+
 QList<QProcess *> TestMainWindow::children() const
 {
     return window->findChildren<QProcess *>();
@@ -269,17 +289,23 @@ void TestMainWindow::refreshDuringTheFirstSearchIsIgnored()
     auto w = openWindow();
     int resets = 0;
     bool clickedWhileSearching = false;
+    bool enabledWhileSearching = true;
     connect(w->deviceModel(), &QAbstractItemModel::modelAboutToBeReset, this, [&resets] { ++resets; });
     // The first device arrives while the first search still runs.
     QMetaObject::Connection hook = connect(w->deviceModel(), &QAbstractItemModel::rowsInserted, this, [&] {
         if (clickedWhileSearching)
             return;
         clickedWhileSearching = w->isBusy();
-        w->findChild<QPushButton *>("searchPushButton")->click();
+        auto *refresh = w->findChild<QPushButton *>("searchPushButton");
+        // It does not look as if it would do anything, as during a Refresh.
+        enabledWhileSearching = refresh->isEnabled();
+        refresh->click();
+        QMetaObject::invokeMethod(w.get(), "load");
     });
     QVERIFY(waitForFirstSearch(w.get()));
     disconnect(hook);
     QVERIFY(clickedWhileSearching);
+    QVERIFY(!enabledWhileSearching);
     QCOMPARE(resets, 1);
 }
 
@@ -889,19 +915,9 @@ void TestMainWindow::closingAsksAboutRunningPrograms()
 {
     QFETCH(int, answer);
 
-    // The stand-in designer runs until released, and asks its user when told to end.
     const QString release = home.filePath("release");
     const QString answered = home.filePath("answered");
-    for (const QString &file : {release, answered, answered + ".asked"})
-        QFile::remove(file);
-    qputenv("KORVANE_STANDIN_HOLD_Tamsel", release.toLocal8Bit());
-    qputenv("KORVANE_STANDIN_ASK_Tamsel", answered.toLocal8Bit());
-    const auto restore = qScopeGuard([&] {
-        QFile(release).open(QIODevice::WriteOnly);
-        QFile(answered).open(QIODevice::WriteOnly);
-        qunsetenv("KORVANE_STANDIN_HOLD_Tamsel");
-        qunsetenv("KORVANE_STANDIN_ASK_Tamsel");
-    });
+    const auto restore = askingDesigner(release, answered);
 
     auto w = openWindow();
     DeviceTableModel *m = w->deviceModel();
@@ -951,6 +967,111 @@ void TestMainWindow::closingAsksAboutRunningPrograms()
     QCOMPARE(ended.size(), 1);
     QCOMPARE(ended.first().value(1).value<QProcess::ExitStatus>(), QProcess::NormalExit);
     QCOMPARE(ended.first().value(0).toInt(), 0);
+}
+
+void TestMainWindow::closeCancelledInAProgramGivesTheWindowBack_data()
+{
+    QTest::addColumn<bool>("busy"); // closed while a Refresh runs, so that the close first waits for it
+    QTest::newRow("closed while idle") << false;
+    QTest::newRow("closed during a Refresh") << true;
+}
+
+// The designer asks its user about an unsaved label, and the user keeps it open (Cancel): the window's close is
+// over, and the window works as before, also once the designer is closed later.
+void TestMainWindow::closeCancelledInAProgramGivesTheWindowBack()
+{
+    QFETCH(bool, busy);
+
+    const QString release = home.filePath("release");
+    const QString answered = home.filePath("answered");
+    const auto restore = askingDesigner(release, answered);
+    const auto answer = [](const QString &path, const QByteArray &what) {
+        QFile file(path + ".part");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(what);
+        file.close();
+        QVERIFY(file.rename(path));
+    };
+
+    auto w = openWindow();
+    DeviceTableModel *m = w->deviceModel();
+    QVERIFY(waitForFirstSearch(w.get()));
+    m->item(m->rowOfDevice("C1"), 0)->setCheckState(Qt::Checked);
+    auto *labelPrint = w->findChild<QPushButton *>("labelPrintingPushButton");
+    QTRY_VERIFY(labelPrint->isEnabled());
+    labelPrint->click();
+    QCOMPARE(waitForLaunch("Tamsel").value(0), QStringLiteral("--code"));
+    QPointer<QProcess> designer = w->findChild<QProcess *>();
+    QVERIFY(designer);
+
+    auto *refresh = w->findChild<QPushButton *>("searchPushButton");
+    QString question;
+    answerer.pressNext(QMessageBox::Yes, &question);
+    if (busy) {
+        // Closed while the Refresh lists the first camera: the close waits for the search and the test after it.
+        bool closed = true;
+        QMetaObject::Connection hook = connect(m, &QAbstractItemModel::rowsInserted, this, [&] {
+            disconnect(hook);
+            closed = w->close();
+        });
+        refresh->click();
+        disconnect(hook);
+        QVERIFY(!closed);
+    } else {
+        QVERIFY(!w->close());
+    }
+    answerer.stop();
+    QVERIFY(question.startsWith(QStringLiteral("Programs started from this window are still open: Tamsel.")));
+    // The designer is asked once the window has nothing else to wait for; its user keeps it open.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(answered + ".asked"), 60000);
+    answer(answered, "keep");
+    const QString cancelled = QStringLiteral("Closing was cancelled in Tamsel: the window stays open.");
+    QTRY_COMPARE_WITH_TIMEOUT(w->statusBar()->currentMessage(), cancelled, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isBusy() && w->findChild<QWidget *>("OperationForm")->isEnabled() &&
+                                 w->findChild<QWidget *>("FirmwareUpgradeForm")->isEnabled(),
+                             60000);
+    QVERIFY(w->isVisible());
+    QCOMPARE(designer->state(), QProcess::Running);
+    // The accessibility test that a search starts ran, close or not.
+    QCOMPARE(m->item(m->rowOfDevice("C2"), DeviceTableModel::StatusColumn)->text(), QStringLiteral("Accessible"));
+    const QString shot = QStringLiteral("bastlane_close_cancelled%1.png").arg(busy ? "_busy" : "");
+    QVERIFY(w->grab().save(shot));
+    qInfo("window saved to %s", qPrintable(QFileInfo(shot).absoluteFilePath()));
+
+    // Refresh searches again.
+    const int searches = camsim.events().count({"search", "SEARCH", "C2"});
+    QVERIFY(refresh->isEnabled());
+    refresh->click();
+    QTRY_VERIFY_WITH_TIMEOUT(camsim.events().count({"search", "SEARCH", "C2"}) > searches, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isBusy() && m->rowOfDevice("C2") >= 0 &&
+                                 m->item(m->rowOfDevice("C2"), DeviceTableModel::StatusColumn)->text() ==
+                                     QLatin1String("Accessible"),
+                             60000);
+    // A batch operation sends its writes: Sync Time sets the camera's time (property 12).
+    const auto timeWrites = [this] {
+        int writes = 0;
+        for (const QJsonObject &e : camsim.events().find({"http", "request", "C2"}))
+            writes += e.value("method").toString() == "PUT" && e.value("property").toInt(-1) == 12 ? 1 : 0;
+        return writes;
+    };
+    const int before = timeWrites();
+    m->item(m->rowOfDevice("C2"), 0)->setCheckState(Qt::Checked);
+    auto *syncTime = w->findChild<QPushButton *>("syncTimepushButton");
+    QTRY_VERIFY(syncTime->isEnabled());
+    syncTime->click();
+    QTRY_COMPARE_WITH_TIMEOUT(timeWrites(), before + 1, 30000);
+    QTRY_COMPARE(m->item(m->rowOfDevice("C2"), DeviceTableModel::StatusColumn)->text(),
+                 QStringLiteral("Successfully set"));
+
+    // The designer closed later does not take the window with it.
+    qRegisterMetaType<QProcess::ExitStatus>();
+    QSignalSpy ended(designer, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
+    QFile(release).open(QIODevice::WriteOnly);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 30000);
+    QTest::qWait(1500);
+    QVERIFY(w->isVisible());
+    // A close now asks nothing and closes.
+    QVERIFY(w->close());
 }
 
 QTEST_MAIN(TestMainWindow)

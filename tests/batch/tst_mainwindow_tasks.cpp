@@ -11,6 +11,7 @@
 #include "fake_sdk.h"
 #include "firmware_image.h"
 #include "modal_answerer.h"
+#include "mp3_fixtures.h"
 #include "settings_home.h"
 #include "status_tip.h"
 
@@ -30,6 +31,8 @@
 
 #include <functional>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -110,13 +113,16 @@ private slots:
     void guiThreadOperationGuards_data();
     void guiThreadOperationGuards();
     void refusedCameraFirstUploadReachesTheOthers();
-    void damagedAudioIsNotUploaded();
+    void audioUploadedOnlyWhole_data();
+    void audioUploadedOnlyWhole();
     void countersHoldEveryRow();
     void lostAnswersTold();
+    void searchLossNote_data();
+    void searchLossNote();
 
 private:
-    // A shown window over a FakeSdk that finds `devices` cameras (and reports `lost` answers lost), after its first
-    // search and accessibility test.
+    // A shown window over a FakeSdk that finds `devices` cameras (and reports `lost` datagrams dropped), after its
+    // first search and accessibility test.
     std::unique_ptr<MainWindow> openFakeWindow(int devices, FakeSdk **sdk, int lost = 0);
     bool settle(MainWindow *w, int timeoutMs = 30000);
     void checkAll(MainWindow *w);
@@ -480,23 +486,55 @@ void TestMainWindowTasks::refusedCameraFirstUploadReachesTheOthers()
     camsim.stop();
 }
 
-// An MP3 whose first frames are good and whose body is garbage: before, the converter's exit 0 and a clip of a
-// fraction of a second went to every camera as "Upload successfully".
-void TestMainWindowTasks::damagedAudioIsNotUploaded()
+void TestMainWindowTasks::audioUploadedOnlyWhole_data()
 {
-    QFile file(shortMp3);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QByteArray damaged = file.read(2000);
-    quint32 seed = 62;
-    for (int i = 0; i < 20000; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        damaged.append(char(seed >> 24));
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("told"); // how the message begins; empty: uploaded
+
+    // First frames good, body garbage: before, the converter's exit 0 and a clip of a fraction of a second went to
+    // every camera as "Upload successfully".
+    QTest::newRow("a good start, then garbage") << "garbage"
+                                                << "The audio file could not be converted. The converter reported: ";
+    QTest::newRow("a text file") << "text"
+                                 << "The audio file could not be converted. text.mp3 is not MP3 audio; the converter "
+                                    "says: ";
+    // ffmpeg estimates their durations from the bit rate, far too long, and decodes them whole without an error.
+    QTest::newRow("a variable bit rate without a frame count") << "vbr"
+                                                               << "";
+    QTest::newRow("a large APE tag behind the audio") << "ape"
+                                                      << "";
+}
+
+void TestMainWindowTasks::audioUploadedOnlyWhole()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, told);
+
+    const QString path = home.filePath(kind + ".mp3");
+    QByteArray bytes;
+    if (kind == "vbr") {
+        QVERIFY(makeVbrMp3WithoutHeader(path));
+    } else {
+        QFile file(shortMp3);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        bytes = file.readAll();
+        if (kind == "garbage") {
+            bytes = bytes.left(2000);
+            quint32 seed = 62;
+            for (int i = 0; i < 20000; ++i) {
+                seed = seed * 1103515245u + 12345u;
+                bytes.append(char(seed >> 24));
+            }
+        } else if (kind == "ape") {
+            bytes += apeTag(30000);
+        } else {
+            bytes = "A text file, not audio.\n";
+        }
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
     }
-    const QString path = home.filePath("damaged.mp3");
-    QFile out(path);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(damaged);
-    out.close();
+    QVERIFY(QFileInfo(path).size() <= 61440); // no question
 
     FakeSdk *sdk = nullptr;
     std::unique_ptr<MainWindow> w = openFakeWindow(3, &sdk);
@@ -506,27 +544,38 @@ void TestMainWindowTasks::damagedAudioIsNotUploaded()
     QStringList before;
     for (int row = 0; row < 3; ++row)
         before << status(w.get(), row);
-    QString told;
+    QString message;
     ModalAnswerer answerer;
-    answerer.answerNext<QMessageBox>([&told](QMessageBox *box) {
-        told = box->text();
+    answerer.answerNext<QMessageBox>([&message, &kind](QMessageBox *box) {
+        message = box->text();
         const QString folder = qEnvironmentVariable("KORVANE_GRAB_DIR");
         if (!folder.isEmpty())
-            box->grab().save(QDir(folder).filePath(QStringLiteral("upload-damaged-mp3.png")));
+            box->grab().save(QDir(folder).filePath(QStringLiteral("upload-%1-mp3.png").arg(kind)));
         QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     });
     auto *upload = w->findChild<QPushButton *>("uploadPushButton");
     QTRY_VERIFY(upload->isEnabled());
     QTest::mouseClick(upload, Qt::LeftButton);
+    QVERIFY(settle(w.get(), 60000));
     answerer.stop();
 
-    // The converter's own words: it stopped at the first damaged frame.
-    QVERIFY2(told.startsWith(QStringLiteral("The audio file could not be converted. The converter reported: ")),
-             qPrintable(told));
-    QVERIFY(settle(w.get()));
-    QVERIFY(sdk->uploads().isEmpty());
+    if (!told.isEmpty()) {
+        QVERIFY2(message.startsWith(told), qPrintable(message));
+        QVERIFY2(message.size() > told.size() + 2 && !message.contains(path), qPrintable(message));
+        QVERIFY(sdk->uploads().isEmpty());
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(status(w.get(), row), before.at(row));
+        return;
+    }
+    // Every camera gets all of the audio: what the plain conversion of the whole file gives.
+    QCOMPARE(message, QString());
+    const QByteArray whole = plainConversion(path);
+    QVERIFY(whole.size() > 16000); // over a second
+    QCOMPARE(sdk->uploads().size(), 3);
+    for (const QByteArray &received : sdk->uploads())
+        QVERIFY(received == whole);
     for (int row = 0; row < 3; ++row)
-        QCOMPARE(status(w.get(), row), before.at(row));
+        QCOMPARE(status(w.get(), row), QStringLiteral("Upload successfully"));
 }
 
 void TestMainWindowTasks::countersHoldEveryRow()
@@ -550,8 +599,9 @@ void TestMainWindowTasks::lostAnswersTold()
     QVERIFY(w);
     // Two bind addresses would add up; the window has one here.
     QCOMPARE(sdk->searches.size(), 1);
-    const QString told = QStringLiteral("Answers lost in this search: 37 (they came faster than this PC took them "
-                                        "in). Refresh, or run Bastlane as root to keep them.");
+    // As this user is told: root is advised only to an ordinary user.
+    const QString told = MainWindow::searchLossNote(37, ::geteuid() == 0);
+    QVERIFY(told.startsWith(QStringLiteral("Datagrams dropped in this search: 37 ")));
     QCOMPARE(w->statusBar()->currentMessage(), told);
     // It stays while the technician looks at the table, moves the mouse over a control with a status tip and
     // away, or another message comes and times out.
@@ -579,6 +629,28 @@ void TestMainWindowTasks::lostAnswersTold()
     QTRY_COMPARE(sdk->searches.size(), 3);
     QVERIFY(settle(w.get()));
     QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("another note"));
+}
+
+void TestMainWindowTasks::searchLossNote_data()
+{
+    QTest::addColumn<int>("dropped");
+    QTest::addColumn<bool>("privileged");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("none") << 0 << false << "";
+    QTest::newRow("an ordinary user") << 37 << false
+                                      << "Datagrams dropped in this search: 37 (they came faster than this PC took "
+                                         "them in). Refresh, or run Bastlane as root to keep them.";
+    QTest::newRow("root") << 5984 << true
+                          << "Datagrams dropped in this search: 5984 (they came faster than this PC took them in). "
+                             "Refresh to search again.";
+}
+
+void TestMainWindowTasks::searchLossNote()
+{
+    QFETCH(int, dropped);
+    QFETCH(bool, privileged);
+    QFETCH(QString, note);
+    QCOMPARE(MainWindow::searchLossNote(dropped, privileged), note);
 }
 
 QTEST_MAIN(TestMainWindowTasks)

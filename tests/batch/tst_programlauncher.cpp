@@ -1,6 +1,6 @@
 // Starting the other programs: refusal of missing ones, exit reports only for normal exits, release of ended
-// process objects. Opening an address with a stand-in xdg-open on PATH: its exit status is reported, a missing
-// helper is refused, and a helper still running outlives the launcher.
+// process objects, refused closes told when the launcher asked. Opening an address with a stand-in xdg-open on PATH:
+// its exit status is reported, a missing helper is refused, and a helper still running outlives the launcher.
 #include "ProgramLauncher.h"
 
 #include <QFile>
@@ -8,6 +8,10 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+
+#include <sys/types.h>
 
 namespace {
 
@@ -42,6 +46,7 @@ private slots:
     void reportsOnlyNormalExits_data();
     void reportsOnlyNormalExits();
     void endingChildrenAtDestruction();
+    void refusedCloseToldWhenAsked();
     void openUrlReportsTheHelper_data();
     void openUrlReportsTheHelper();
     void openUrlWithoutHelper();
@@ -147,6 +152,50 @@ void TestProgramLauncher::endingChildrenAtDestruction()
     }
     QVERIFY(!reported);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 10000);
+}
+
+// A program that keeps its window open at each SIGTERM, and says so on the descriptor named in its environment.
+void TestProgramLauncher::refusedCloseToldWhenAsked()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString ready = dir.filePath("ready");
+    const QString release = dir.filePath("release");
+    ProgramLauncher launcher;
+    QStringList refused;
+    connect(&launcher, &ProgramLauncher::closeRefused, this,
+            [&refused](const QString &program) { refused << program; });
+    int ended = 0;
+    connect(&launcher, &ProgramLauncher::allEnded, this, [&ended] { ++ended; });
+    QString error;
+    QVERIFY2(launcher.start(QStringLiteral("/bin/bash"),
+                            {QStringLiteral("-c"),
+                             QStringLiteral("trap 'printf r >&\"$KORVANE_CLOSE_REFUSAL_FD\"' TERM; echo > \"%1\"; "
+                                            "while [ ! -e \"%2\" ]; do sleep 0.05; done")
+                                 .arg(ready, release)},
+                            &error),
+             qPrintable(error));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), 10000);
+    auto *process = launcher.findChild<QProcess *>();
+    QVERIFY(process);
+
+    // A close request that the launcher did not make is not its to report.
+    QVERIFY(::kill(pid_t(process->processId()), SIGTERM) == 0);
+    QTest::qWait(500);
+    QCOMPARE(refused, QStringList());
+    launcher.askToEnd();
+    QTRY_COMPARE_WITH_TIMEOUT(refused, QStringList{QStringLiteral("bash")}, 10000);
+    // Once per request.
+    QTest::qWait(500);
+    QCOMPARE(refused.size(), 1);
+    launcher.askToEnd();
+    QTRY_COMPARE_WITH_TIMEOUT(refused.size(), 2, 10000);
+    QCOMPARE(launcher.running(), 1);
+    QCOMPARE(ended, 0);
+
+    QFile(release).open(QIODevice::WriteOnly);
+    QTRY_COMPARE_WITH_TIMEOUT(ended, 1, 10000);
+    QCOMPARE(refused.size(), 2);
 }
 
 void TestProgramLauncher::openUrlReportsTheHelper_data()

@@ -88,6 +88,26 @@ QByteArray answer(const QByteArray &name)
     return (name + ' ').leftJustified(1000, 'a');
 }
 
+// Sends datagrams to the search port on loopback.
+struct LoopbackSender {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+
+    ~LoopbackSender()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    bool send(const QByteArray &datagram) const
+    {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(SEARCH_PORT);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return ::sendto(fd, datagram.constData(), size_t(datagram.size()), MSG_NOSIGNAL,
+                        reinterpret_cast<const sockaddr *>(&to), sizeof to) == datagram.size();
+    }
+};
+
 struct Handled {
     QList<QByteArray> names;
     int handlingUs = 0;
@@ -121,6 +141,7 @@ private slots:
     void unsentRequestFailsOperation();
     void lostDatagramsCountedExactly_data();
     void lostDatagramsCountedExactly();
+    void floodPastTheWaitCounted();
     void foreignDatagramsLoggedOnce();
 };
 
@@ -320,17 +341,9 @@ void TestSearchCore::lostDatagramsCountedExactly()
     Handled handled;
     CORE_SEARCH_SetCallback(core, nullptr, handle, &handled);
 
-    const int sender = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    QVERIFY(sender >= 0);
-    auto closeSender = qScopeGuard([sender] { ::close(sender); });
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(SEARCH_PORT);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    auto sendAnswer = [&](const QByteArray &datagram) {
-        return ::sendto(sender, datagram.constData(), size_t(datagram.size()), MSG_NOSIGNAL,
-                        reinterpret_cast<const sockaddr *>(&to), sizeof to) == datagram.size();
-    };
+    LoopbackSender sender;
+    QVERIFY(sender.fd >= 0);
+    auto sendAnswer = [&sender](const QByteArray &datagram) { return sender.send(datagram); };
     const QHash<QByteArray, qint64> before = udpCounters();
     // Four times what the buffer holds.
     const int burst = 4 * 2 * kStockReceiveBufferMax / 1000;
@@ -370,10 +383,55 @@ void TestSearchCore::lostDatagramsCountedExactly()
     for (int i = 0; i < during; ++i)
         QVERIFY2(handled.names.contains("late" + QByteArray::number(i)), qPrintable(QString("late answer %1").arg(i)));
     QCOMPARE(log,
-             QStringLiteral("[_SEARCH_ReadMessage]-4: %1 datagrams lost: the receive buffer (%2 bytes) was full\r\n")
+             QStringLiteral("[_SEARCH_ReadMessage]-4: %1 datagrams dropped: the receive buffer (%2 bytes) was full\r\n")
                  .arg(core->dropped)
                  .arg(core->receiveBytes)
                  .toLatin1());
+}
+
+// More datagrams wait at the socket than are taken once the wait is over: those left there are dropped too, and
+// counted, not left for no one to tell.
+void TestSearchCore::floodPastTheWaitCounted()
+{
+    if (!qEnvironmentVariableIsSet("KORVANE_NET_ISOLATED"))
+        QSKIP("needs a network namespace of its own (the search port on loopback)");
+    CoreSearch *core = CORE_SEARCH_Init(INADDR_LOOPBACK);
+    QVERIFY(core);
+    auto exit = qScopeGuard([core] { CORE_SEARCH_Exit(core); });
+    Handled handled;
+    CORE_SEARCH_SetCallback(core, nullptr, handle, &handled);
+    LoopbackSender sender;
+    QVERIFY(sender.fd >= 0);
+    const QHash<QByteArray, qint64> before = udpCounters();
+    // Small datagrams, as a flood sends them; the empty ones are dropped as well.
+    const int burst = SEARCH_DRAIN_LIMIT + 1500;
+    for (int i = 0; i < burst; ++i) {
+        const QByteArray datagram = i % 100 == 99 ? QByteArray() : ("flood" + QByteArray::number(i)).leftJustified(100);
+        QVERIFY(sender.send(datagram));
+    }
+    const qint64 overflowed = udpCounters().value("RcvbufErrors") - before.value("RcvbufErrors");
+    StdoutCapture capture;
+    QCOMPARE(CORE_SEARCH_Start(core, 0), 0);
+
+    // Every datagram reached the handler, was skipped as empty, or was dropped and counted.
+    QVERIFY(core->dropped > 0);
+    QCOMPARE(qint64(handled.names.size()) + core->skipped + core->dropped, qint64(burst));
+    QCOMPARE(int(handled.names.size() + core->skipped), int(SEARCH_DRAIN_LIMIT));
+    const qint64 unread = qint64(core->dropped) - overflowed;
+    QVERIFY(unread > 0);
+    QByteArray expected;
+    if (overflowed > 0)
+        expected += QStringLiteral("[_SEARCH_ReadMessage]-4: %1 datagrams dropped: the receive buffer (%2 bytes) was "
+                                   "full\r\n")
+                        .arg(overflowed)
+                        .arg(core->receiveBytes)
+                        .toLatin1();
+    expected += QStringLiteral("[_SEARCH_ReadMessage]-6: %1 datagrams dropped: left unread once %2 had come after the "
+                               "wait\r\n")
+                    .arg(unread)
+                    .arg(SEARCH_DRAIN_LIMIT)
+                    .toLatin1();
+    QVERIFY2(capture.text().endsWith(expected), capture.text().constData());
 }
 
 void TestSearchCore::foreignDatagramsLoggedOnce()

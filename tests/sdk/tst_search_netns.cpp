@@ -471,7 +471,7 @@ void TestSearchNetns::lostAnswersCounted()
     // Each camera answered once: either it was found or its answer is counted lost.
     QCOMPARE(int(found.records.size()) + int(lost), cameras);
     if (lost > 0)
-        QVERIFY(log.contains(QStringLiteral("[_SEARCH_ReadMessage]-4: %1 datagrams lost: ").arg(lost).toLatin1()));
+        QVERIFY(log.contains(QStringLiteral("[_SEARCH_ReadMessage]-4: %1 datagrams dropped: ").arg(lost).toLatin1()));
     qInfo("%d found, %u lost", int(found.records.size()), lost);
 
     // The count belongs to the last search: one that could not open its socket lost nothing.
