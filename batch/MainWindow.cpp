@@ -18,6 +18,7 @@
 #include "TableViewSetup.h"
 #include "WaitFor.h"
 #include "common/ExitCodes.h"
+#include "common/InputHold.h"
 #include "common/LoginTexts.h"
 
 #include <QApplication>
@@ -286,7 +287,7 @@ void MainWindow::leaveWait()
 void MainWindow::keepWait()
 {
     // The new wait state exists before the old one ends, so the panels stay disabled throughout.
-    auto next = std::make_unique<WaitFor>(this);
+    auto next = std::make_unique<WaitFor>(this, WaitFor::Runs::InTasks);
     keptWait = std::move(next);
 }
 
@@ -374,6 +375,8 @@ void MainWindow::load()
     if (!mayStart())
         return;
     Running running(this);
+    // The search blocks also at start, when the panels stay as they are.
+    korvane::InputHold hold;
     std::unique_ptr<WaitFor> wait;
     if (sender())
         wait = std::make_unique<WaitFor>(this);

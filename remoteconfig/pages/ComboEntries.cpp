@@ -29,6 +29,13 @@ int shownOrLoaded(int shown, int minimum, int maximum, int loaded)
     return shown == qBound(minimum, loaded, maximum) ? loaded : shown;
 }
 
+// After a restore the control holds the default, also one outside its range, in place of the camera's value.
+int restoredOr(const QObject *control, int loaded)
+{
+    const QVariant restored = ControlAssignmentGroup::restoredValue(control);
+    return restored.isValid() ? restored.toInt() : loaded;
+}
+
 } // namespace
 
 int valueEntry(QComboBox *combo, int formIndex, int value)
@@ -81,17 +88,19 @@ void fillCode(ControlAssignmentGroup *group, QComboBox *combo, int current, int 
 
 int spinValue(const QSpinBox *box, int loaded)
 {
-    return shownOrLoaded(box->value(), box->minimum(), box->maximum(), loaded);
+    return shownOrLoaded(box->value(), box->minimum(), box->maximum(), restoredOr(box, loaded));
 }
 
 int sliderValue(const QAbstractSlider *slider, int loaded)
 {
-    return shownOrLoaded(slider->value(), slider->minimum(), slider->maximum(), loaded);
+    return shownOrLoaded(slider->value(), slider->minimum(), slider->maximum(), restoredOr(slider, loaded));
 }
 
 int32_t timeValue(const QTimeEdit *edit, int32_t loaded)
 {
     const QTime shown = edit->time();
+    if (ControlAssignmentGroup::restoredValue(edit).isValid())
+        return secondsOfDay(shown);
     return shown == timeOfDay(loaded) ? loaded : secondsOfDay(shown);
 }
 

@@ -17,21 +17,28 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QThread>
 #include <QTimeEdit>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QWindow>
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
+#include <thread>
 
 using overlay_events::clickCheckBox;
 using pagetest::child;
@@ -65,9 +72,11 @@ enum Camera {
                        // first one's page is pictured)
     WholeDayLinkage,
     WholeDayAdded,
-    LightOutOfRange // duty ratio above the slider's range, night times at and past the end of the day
+    LightOutOfRange, // duty ratio above the slider's range, night times at and past the end of the day
+    Slow             // the arming camera's records, every answer kSlowMs late
 };
-const char *const kIds[] = {"", "L1", "L2", "L3", "H1", "H2", "H3", "H4", "H5", "H6", "H7", "H8", "H9", "L4"};
+const char *const kIds[] = {"", "L1", "L2", "L3", "H1", "H2", "H3", "H4", "H5", "H6", "H7", "H8", "H9", "L4", "S1"};
+const int kSlowMs = 1500;
 
 QJsonObject list(int command, int offset, const QJsonArray &values)
 {
@@ -132,6 +141,29 @@ QJsonArray savedTask(int slot, int area, int begin, int end, int weekdays)
     return entries;
 }
 
+// The camera answers every HTTP request kSlowMs late.
+QJsonObject slowly(QJsonObject identity)
+{
+    QJsonObject faults = identity.value("faults").toObject();
+    QJsonObject http = faults.value("http").toObject();
+    http.insert("delayMs", kSlowMs);
+    faults.insert("http", http);
+    identity.insert("faults", faults);
+    return identity;
+}
+
+// A left click at a point of the dialog's window, posted to it as the window system hands a click over: it reaches
+// whatever widget is there when the GUI thread takes it in. Thread-safe.
+void postClick(QWidget *dialog, const QPoint &at)
+{
+    QWindow *window = dialog->windowHandle();
+    const QPointF global = dialog->mapToGlobal(at);
+    QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, at, at, global, Qt::LeftButton,
+                                                        Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonRelease, at, at, global, Qt::LeftButton,
+                                                        Qt::NoButton, Qt::NoModifier));
+}
+
 void click(QWidget *widget)
 {
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
@@ -189,6 +221,7 @@ private slots:
     void failedReadBlocksSave_data();
     void failedReadBlocksSave();
     void firstWriteFailureStopsTheRest();
+    void clickDuringAReadSavesNothing();
     void grabPages();
 
 private:
@@ -266,6 +299,7 @@ void TestRemoteConfigAlarm::initTestCase()
         camera(WholeDayLinkage, wholeDay),
         camera(WholeDayAdded, wholeDay),
         camera(LightOutOfRange, lightOutOfRange),
+        slowly(camera(Slow, arming)),
     };
     QString error;
     QVERIFY2(m_cameras.start(cameras, &error), qPrintable(error));
@@ -795,6 +829,66 @@ void TestRemoteConfigAlarm::firstWriteFailureStopsTheRest()
     const QList<QJsonObject> writes = m_cameras.requests(LinkageWriteFails, "PUT");
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.first().value("property").toInt(), kLinkage);
+}
+
+void TestRemoteConfigAlarm::clickDuringAReadSavesNothing()
+{
+    // The humanoid page's reads block the window for several seconds. A click given meanwhile on the page still shown,
+    // where the humanoid page's save button then is, belongs to neither page: nothing is written. The same click
+    // given once the page answers saves it.
+    RemoteConfigDialog dialog(CamsimProcess::loopbackAddress(Slow));
+    QVERIFY(dialog.login(QStringLiteral("admin"), kPassword, kHttpPort, 1680));
+    dialog.resize(pagetest::kFormSize);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.view(child<QWidget>(&dialog, "frameHumanoidRecognition")), 10 * kSlowMs);
+    auto *stack = child<QStackedWidget>(&dialog, "stackedWidget");
+    stack->setCurrentIndex(kHumanoidPage);
+    auto *save = child<QPushButton>(&dialog, "btnSaveHumanoidRecognitionConfig");
+    QVERIFY(save->isEnabled());
+    QCOMPARE(m_cameras.requests(Slow, "PUT").size(), 0);
+    const QPoint at = save->mapTo(&dialog, save->rect().center());
+    postClick(&dialog, at);
+    QTRY_COMPARE_WITH_TIMEOUT(m_cameras.requests(Slow, "PUT").size(), 4, 10 * kSlowMs);
+
+    // Shown again from the tree, after a page that reads nothing; the click comes while the reads block.
+    stack->setCurrentIndex(2);
+    auto *tree = child<QTreeWidget>(&dialog, "treeWidget");
+    QTreeWidgetItem *item = tree->findItems(QStringLiteral("人形识别"), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    QVERIFY(item);
+    tree->expandAll();
+    tree->scrollToItem(item);
+    struct NoteWatch : QObject {
+        QStringList notes;
+        std::atomic<bool> shown{false};
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("waitNote")) {
+                notes.append(static_cast<QProgressDialog *>(watched)->labelText());
+                shown = true;
+            }
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    // Once the window has painted the note that tells why it waits (and takes in nothing more until the reads end),
+    // during the next read.
+    std::thread user([&dialog, &watch, at] {
+        QDeadlineTimer deadline(20 * kSlowMs);
+        while (!watch.shown && !deadline.hasExpired())
+            QThread::msleep(10);
+        QThread::msleep(kSlowMs / 2);
+        postClick(&dialog, at);
+    });
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(item).center());
+    user.join();
+    qApp->removeEventFilter(&watch);
+    QCOMPARE(stack->currentIndex(), kHumanoidPage);
+    QVERIFY(save->isEnabled());
+    QTest::qWait(kSlowMs);
+    QCOMPARE(m_cameras.requests(Slow, "PUT").size(), 4);
+    // The window said why it did not answer.
+    QCOMPARE(watch.notes, QStringList{QStringLiteral("正在读取IPC参数，请稍候...")});
 }
 
 void TestRemoteConfigAlarm::grabPages()
