@@ -79,7 +79,7 @@ int32_t powerOfTwoValue(int index, int shownAtLoad, int32_t loaded)
 // and goes back as its power.
 int shownAtLoad(const QObject *control, int shown)
 {
-    return ControlAssignmentGroup::restoredValue(control).isValid() ? -2 : shown;
+    return ControlAssignmentGroup::setByRestore(control) ? -2 : shown;
 }
 
 // The image mode's entry: its power of two, else an entry that carries the camera's value.

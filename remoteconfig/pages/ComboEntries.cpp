@@ -29,13 +29,6 @@ int shownOrLoaded(int shown, int minimum, int maximum, int loaded)
     return shown == qBound(minimum, loaded, maximum) ? loaded : shown;
 }
 
-// After a restore the control holds the default, also one outside its range, in place of the camera's value.
-int restoredOr(const QObject *control, int loaded)
-{
-    const QVariant restored = ControlAssignmentGroup::restoredValue(control);
-    return restored.isValid() ? restored.toInt() : loaded;
-}
-
 } // namespace
 
 int valueEntry(QComboBox *combo, int formIndex, int value)
@@ -86,20 +79,25 @@ void fillCode(ControlAssignmentGroup *group, QComboBox *combo, int current, int 
     group->fill(combo, currentEntry, codeEntry(combo, defaultValue, offset));
 }
 
+// After a restore the control holds the user's value, the one it shows.
 int spinValue(const QSpinBox *box, int loaded)
 {
-    return shownOrLoaded(box->value(), box->minimum(), box->maximum(), restoredOr(box, loaded));
+    if (ControlAssignmentGroup::setByRestore(box))
+        return box->value();
+    return shownOrLoaded(box->value(), box->minimum(), box->maximum(), loaded);
 }
 
 int sliderValue(const QAbstractSlider *slider, int loaded)
 {
-    return shownOrLoaded(slider->value(), slider->minimum(), slider->maximum(), restoredOr(slider, loaded));
+    if (ControlAssignmentGroup::setByRestore(slider))
+        return slider->value();
+    return shownOrLoaded(slider->value(), slider->minimum(), slider->maximum(), loaded);
 }
 
 int32_t timeValue(const QTimeEdit *edit, int32_t loaded)
 {
     const QTime shown = edit->time();
-    if (ControlAssignmentGroup::restoredValue(edit).isValid())
+    if (ControlAssignmentGroup::setByRestore(edit))
         return secondsOfDay(shown);
     return shown == timeOfDay(loaded) ? loaded : secondsOfDay(shown);
 }

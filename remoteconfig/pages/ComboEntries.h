@@ -30,8 +30,8 @@ int codeOf(const QComboBox *combo, int fallback, int offset = 0);
 void fillCode(ControlAssignmentGroup *group, QComboBox *combo, int current, int defaultValue, int offset = 0);
 
 // A spin box still showing what the load put into it gives the camera's own value back, also when that lay outside
-// the box's range and shows clamped. After a restore of defaults it gives the default the same way: the restore is
-// the user's change (ControlAssignmentGroup::restoredValue).
+// the box's range and shows clamped. After a restore of defaults it gives what it shows: the restore is the user's
+// change (ControlAssignmentGroup::setByRestore).
 int spinValue(const QSpinBox *box, int loaded);
 // The same for a slider.
 int sliderValue(const QAbstractSlider *slider, int loaded);

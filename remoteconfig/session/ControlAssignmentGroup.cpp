@@ -11,7 +11,7 @@
 
 namespace {
 
-const char kRestoredProperty[] = "korvane_restoredValue";
+const char kRestoredProperty[] = "korvane_setByRestore";
 
 // Iterates over a copy: a slot reacting to a setter may record into the table being applied.
 template <typename Control, typename Value, typename Setter>
@@ -20,7 +20,7 @@ void applyTable(const QHash<Control *, Value> &table, Setter set)
     const QHash<Control *, Value> copy = table;
     for (auto it = copy.cbegin(); it != copy.cend(); ++it) {
         set(it.key(), it.value());
-        it.key()->setProperty(kRestoredProperty, QVariant::fromValue(it.value()));
+        it.key()->setProperty(kRestoredProperty, true);
     }
 }
 
@@ -147,7 +147,7 @@ void ControlAssignmentGroup::onButtonClicked()
     onButtonClicked(false);
 }
 
-QVariant ControlAssignmentGroup::restoredValue(const QObject *control)
+bool ControlAssignmentGroup::setByRestore(const QObject *control)
 {
-    return control ? control->property(kRestoredProperty) : QVariant();
+    return control && control->property(kRestoredProperty).toBool();
 }

@@ -214,8 +214,8 @@ private slots:
     void armingSaveWritesOnlyWhatChanged_data();
     void armingSaveWritesOnlyWhatChanged();
     void armingTaskToTheEndOfTheDay();
-    void armingRegionIntoTheBars_data();
-    void armingRegionIntoTheBars();
+    void armingRegionDrawn_data();
+    void armingRegionDrawn();
     void lightOutOfRangeKept_data();
     void lightOutOfRangeKept();
     void failedReadBlocksSave_data();
@@ -473,9 +473,12 @@ void TestRemoteConfigAlarm::lightRestoreDefaults_data()
     QTest::addColumn<int>("turnOn");
     QTest::addColumn<int>("autoAdjust");
     QTest::addColumn<int>("ircut");
-    QTest::newRow("camera defaults, default mode unlisted") << int(Light) << 0 << 0 << 1 << 0;
-    // An image mode default without an entry shows as an entry of its own, after the four of the form.
-    QTest::newRow("defaults below 2, IR-cut unread") << int(LightOdd) << 4 << 0 << 0 << -1;
+    QTest::addColumn<int>("turnOnWritten");
+    QTest::newRow("camera defaults, default mode unlisted") << int(Light) << 0 << 0 << 1 << 0 << 2;
+    // An image mode default without an entry shows as an entry of its own, after the four of the form. The turn-on
+    // sensitivity's default (0) shows at the slider's first step, as the camera's 1 did: restored, it is the user's
+    // step and goes out as its value, 2.
+    QTest::newRow("defaults below 2, IR-cut unread") << int(LightOdd) << 4 << 0 << 0 << -1 << 2;
 }
 
 void TestRemoteConfigAlarm::lightRestoreDefaults()
@@ -485,6 +488,7 @@ void TestRemoteConfigAlarm::lightRestoreDefaults()
     QFETCH(int, turnOn);
     QFETCH(int, autoAdjust);
     QFETCH(int, ircut);
+    QFETCH(int, turnOnWritten);
     auto dialog = m_cameras.open(Camera(camera), kLightPage);
     QVERIFY(dialog);
     auto *mode = child<QComboBox>(*dialog, "cbxLightDeviceLightMode");
@@ -503,6 +507,8 @@ void TestRemoteConfigAlarm::lightRestoreDefaults()
     QCOMPARE(child<QComboBox>(*dialog, "cbxLightDeviceOptType")->currentIndex(), 0);
     QCOMPARE(mode->currentIndex(), loadedMode);
     QCOMPARE(m_cameras.requests(Camera(camera), "PUT").size(), writes); // restoring sends nothing
+    click(child<QPushButton>(*dialog, "btnSaveLightDeviceConfig"));
+    QCOMPARE(m_cameras.written(Camera(camera), kLight).current(444), turnOnWritten);
 }
 
 void TestRemoteConfigAlarm::armingLoadCompactsRegions()
@@ -715,16 +721,19 @@ void TestRemoteConfigAlarm::armingTaskToTheEndOfTheDay()
     }
 }
 
-void TestRemoteConfigAlarm::armingRegionIntoTheBars_data()
+void TestRemoteConfigAlarm::armingRegionDrawn_data()
 {
-    QTest::addColumn<bool>("partly");
-    QTest::newRow("from the bar into the picture") << true;
-    QTest::newRow("in the bar alone") << false;
+    QTest::addColumn<QString>("gesture");
+    QTest::newRow("from the bar into the picture") << "partly";
+    QTest::newRow("in the bar alone") << "bar";
+    // A slot taken by a region that never shows would leave a later drag without a region.
+    QTest::newRow("a click without a drag") << "click";
 }
 
-void TestRemoteConfigAlarm::armingRegionIntoTheBars()
+void TestRemoteConfigAlarm::armingRegionDrawn()
 {
-    QFETCH(bool, partly);
+    QFETCH(QString, gesture);
+    const bool partly = gesture == "partly";
     using namespace overlay_events;
     auto dialog = m_cameras.open(Arming, kHumanoidPage);
     QVERIFY(dialog);
@@ -735,8 +744,12 @@ void TestRemoteConfigAlarm::armingRegionIntoTheBars()
     const QPoint inside = XvSDKInstance::percentToWidget(video, view->videoSize, QPointF(30, 40));
     const QPoint barCorner = XvSDKInstance::percentToWidget(video, view->videoSize, QPointF(-2, 40));
     QVERIFY(barCorner.x() > 4);
-    windowDrag(video, QPoint(2, inside.y() - 40), partly ? inside : barCorner);
+    if (gesture == "click")
+        windowDrag(video, inside, inside);
+    else
+        windowDrag(video, QPoint(2, inside.y() - 40), partly ? inside : barCorner);
     QCOMPARE(view->roiRegions().size(), partly ? 1 : 0);
+    QCOMPARE(dialog->findChild<ShieldTaskManager *>()->areas.size(), partly ? 1 : 0);
     child<QPushButton>(*dialog, "btnSaveHumanoidRecognitionConfig")->click();
     const Record regions = m_cameras.written(Arming, kRoi);
     QCOMPARE(regions.current(regionAt(0)), partly ? 1 : 0);
