@@ -313,7 +313,7 @@ void MainWindow::leaveWait()
 void MainWindow::keepWait()
 {
     // The new wait state exists before the old one ends, so the panels stay disabled throughout.
-    auto next = std::make_unique<WaitFor>(this);
+    auto next = std::make_unique<WaitFor>(this, WaitFor::Runs::InTasks);
     keptWait = std::move(next);
 }
 
@@ -416,7 +416,8 @@ void MainWindow::load()
     if (!mayStart())
         return;
     Running running(this);
-    // The first search too: Refresh would do nothing meanwhile, so it does not look as if it would.
+    // The first search too: Refresh would do nothing meanwhile, so it does not look as if it would; input given
+    // while the search blocks reaches no control.
     std::unique_ptr<WaitFor> wait = std::make_unique<WaitFor>(this);
     QStringList localAddresses;
     for (int i = 0; i < ui->networkSegmentComboBox->count(); ++i)

@@ -1,6 +1,8 @@
 #include "ModifyIPDialog.h"
 #include "ui_ModifyIPDialog.h"
 
+#include "common/OwnAddress.h"
+
 #include <QMessageBox>
 
 namespace {
@@ -80,12 +82,9 @@ bool ModifyIPDialog::values(IP_SETTING *setting, QString *error) const
     const IP_SETTING asked{address, mask, gateway, m_ui->sameIPRadioButton->isChecked()};
     // The computer would lose its own address to the camera, or answer in its place.
     for (const IP_SETTING &next : plan(asked)) {
-        for (const QHostAddress &local : m_local) {
-            if (local.protocol() == QAbstractSocket::IPv4Protocol &&
-                local.toIPv4Address() == next.address.toIPv4Address())
-                return fail(tr("%1 is an address of this computer and cannot be given to a camera.")
-                                .arg(next.address.toString()));
-        }
+        const QString refusal = korvane::ownAddressRefusal(next.address, m_local);
+        if (!refusal.isEmpty())
+            return fail(refusal);
     }
     *setting = asked;
     return true;

@@ -93,23 +93,53 @@ void IPAddress::focusLastOctet(Qt::FocusReason reason)
 
 bool IPAddress::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_arrivedByItself && watched == m_arrivedByItself) {
+        if (event->type() == QEvent::FocusOut)
+            leaveArrival();
+        if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (!isModifierKey(key->key())) {
+                leaveArrival();
+                // The focus moved on by itself after a three-digit octet: a Tab or "." typed behind that octet is
+                // that move, not another one, in this widget or in the next.
+                const bool plainTab = key->key() == Qt::Key_Tab &&
+                                      !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+                if (plainTab || key->text() == QLatin1String("."))
+                    return true;
+            }
+        }
+    }
     auto *edit = qobject_cast<QLineEdit *>(watched);
-    const bool octet = edit && (edit == txtIP1 || edit == txtIP2 || edit == txtIP3 || edit == txtIP4);
-    if (octet && event->type() == QEvent::FocusOut && edit == m_arrivedByItself)
-        m_arrivedByItself = nullptr;
-    if (octet && event->type() == QEvent::KeyPress) {
+    if (isOctet(edit) && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        const bool justArrived = edit == m_arrivedByItself;
-        if (!isModifierKey(key->key()))
-            m_arrivedByItself = nullptr;
-        // The validator refuses the "." itself; it only moves on. Right after a three-digit octet the focus has
-        // already moved, and the "." typed behind that octet must not skip the field it reached, empty or not.
-        if (key->text() == QLatin1String(".") && !justArrived && !edit->text().isEmpty())
+        // The validator refuses the "." itself; it only moves on.
+        if (key->text() == QLatin1String(".") && !edit->text().isEmpty())
             focusNextChild();
         if (key->key() == Qt::Key_Backspace && edit->text().length() <= 1)
             focusNextPrevChild(false);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool IPAddress::isOctet(const QObject *object) const
+{
+    return object && (object == txtIP1 || object == txtIP2 || object == txtIP3 || object == txtIP4);
+}
+
+void IPAddress::arrivedByItself(QWidget *reached)
+{
+    leaveArrival();
+    m_arrivedByItself = reached;
+    // Outside the widget (the next address of a form, say) the next key is watched there.
+    if (reached && !isOctet(reached))
+        reached->installEventFilter(this);
+}
+
+void IPAddress::leaveArrival()
+{
+    if (m_arrivedByItself && !isOctet(m_arrivedByItself))
+        m_arrivedByItself->removeEventFilter(this);
+    m_arrivedByItself = nullptr;
 }
 
 QSize IPAddress::sizeHint() const
@@ -131,9 +161,8 @@ void IPAddress::textChanged(const QString &text)
             auto *typedInto = qobject_cast<QLineEdit *>(sender());
             const bool typed = typedInto && typedInto->hasFocus();
             focusNextChild();
-            auto *reached = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-            const bool ours = reached == txtIP2 || reached == txtIP3 || reached == txtIP4;
-            m_arrivedByItself = typed && ours ? reached : nullptr;
+            if (typed)
+                arrivedByItself(QApplication::focusWidget());
         }
     }
     ip = QStringLiteral("%1.%2.%3.%4").arg(txtIP1->text(), txtIP2->text(), txtIP3->text(), txtIP4->text());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QFrame;
@@ -7,8 +8,10 @@ class QLabel;
 class QLineEdit;
 
 // Dotted-quad IPv4 editor: four octet edits with automatic moves between them. A "." moves on from a field that
-// holds text, except right after a three-digit octet moved the focus on by itself: then it belongs to the octet just
-// typed, so that typing a whole address, dots included, over a filled widget gives that address.
+// holds text. Right after a three-digit octet moved the focus on by itself, a "." or a Tab belongs to the octet just
+// typed: the field or widget the focus reached (after the fourth octet, the next one of the form) keeps it, so that
+// typing a whole address, dots included, over a filled widget gives that address, and an address, Tab (or "."), and
+// the next address land in the two widgets they were typed for.
 // getIP() returns the text as last assembled from the four edits, which may be incomplete while the user types
 // (for example "192.168.." ); callers must validate it.
 class IPAddress : public QWidget
@@ -40,6 +43,11 @@ public slots:
     void setBorderRadius(int borderRadius);
 
 private:
+    bool isOctet(const QObject *object) const;
+    // The focus reached this widget by itself; outside the four octets the widget is watched until then.
+    void arrivedByItself(QWidget *reached);
+    void leaveArrival();
+
     QLabel *dotLabel1;
     QLabel *dotLabel2;
     QLabel *dotLabel3;
@@ -48,9 +56,9 @@ private:
     QLineEdit *txtIP3;
     QLineEdit *txtIP4;
     QString ip;
-    // The octet edit that the focus reached by itself after a typed three-digit octet, until the next key or until
-    // it loses the focus.
-    QLineEdit *m_arrivedByItself = nullptr;
+    // What the focus reached by itself after a typed three-digit octet, until the next key there or until it loses
+    // the focus: an octet edit, or the widget after this one.
+    QPointer<QWidget> m_arrivedByItself;
     QString bgColor;
     QString borderColor;
     int borderRadius;

@@ -1,6 +1,10 @@
 // Scoped around a blocking device command: the wait cursor for the whole application and the given widget (may be
-// null) disabled until the object goes.
+// null) disabled until the object goes. Input given while the command blocks reaches no control
+// (korvane::InputHold): a click on the panel made meanwhile sends no command late; the release of a button held
+// through the command still arrives, so a move stops.
 #pragma once
+
+#include "common/InputHold.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,5 +18,6 @@ public:
     WaitFor &operator=(const WaitFor &) = delete;
 
 private:
+    korvane::InputHold m_hold; // first: the input is dropped after the widget is enabled again
     QPointer<QWidget> m_widget;
 };

@@ -20,16 +20,13 @@
 #include "video/VideoShow.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QHostAddress>
 #include <QMessageBox>
 #include <QMetaObject>
-#include <QProgressDialog>
 #include <QScreen>
 #include <QScrollArea>
 #include <QUrl>
-#include <QWindow>
 
 #include <iterator>
 #include <type_traits>
@@ -74,29 +71,6 @@ const struct {
     {QT_TRANSLATE_NOOP("RemoteConfigDialog", "系统时间"), [](const PageFamilies &f) { f.network.loadSystemTime(); }},
     {QT_TRANSLATE_NOOP("RemoteConfigDialog", "系统维护"),
      [](const PageFamilies &f) { f.network.loadSystemMaintain(); }},
-};
-
-// What the user sees while a log-in blocks the GUI thread: the wait cursor, and a window with a line naming the
-// address, painted before the call blocks.
-class LoginWait
-{
-public:
-    LoginWait(const QString &text, QWidget *parent) : m_busy(QString(), parent), m_window(text, QString(), 0, 0, parent)
-    {
-        m_window.setObjectName(QStringLiteral("loginWaitDialog"));
-        m_window.setWindowTitle(parent->windowTitle());
-        m_window.setCancelButton(nullptr);
-        m_window.show();
-        QElapsedTimer shown;
-        shown.start();
-        while (!(m_window.windowHandle() && m_window.windowHandle()->isExposed()) && shown.elapsed() < 500)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
-        m_window.repaint();
-    }
-
-private:
-    WaitFor m_busy;
-    QProgressDialog m_window;
 };
 
 template <class Page> QWidget *makePage(const QSharedPointer<XvSDKInstance> &session, QWidget *parent)
@@ -156,7 +130,9 @@ bool RemoteConfigDialog::tryLogin(const QString &user, const QString &password, 
     }
     int reason = 0;
     {
-        LoginWait wait(tr("正在登录 %1，请稍候...").arg(m_ip), this);
+        // A line naming the address, painted before the call blocks.
+        WaitFor wait(tr("正在登录 %1，请稍候...").arg(m_ip), this);
+        wait.showText();
         m_loginHandle = NETSDK_LoginEx(texts.address.constData(), sessionPort, streamPort, texts.user.constData(),
                                        texts.password.constData(), nullptr, &reason);
     }
@@ -361,6 +337,8 @@ void RemoteConfigDialog::loadPage(int index)
         qDebug("没有加载对应页面的数据！");
         return;
     }
+    // The page's reads block; a click given meanwhile on the page still shown belongs to neither page.
+    WaitFor busy(WaitFor::readingText(), this);
     kFixedPages[index].load({*m_networkPages, *m_mediaPages, *m_alarmPages});
 }
 

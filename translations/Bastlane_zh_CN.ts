@@ -421,10 +421,6 @@ Its video cannot be shown. Press Refresh to try again.</source>
         <translation>%1 不能作为网关。</translation>
     </message>
     <message>
-        <source>%1 is an address of this computer and cannot be given to a camera.</source>
-        <translation>%1 是本机的地址，不能分配给摄像机。</translation>
-    </message>
-    <message>
         <source>held by %1</source>
         <translation>已被 %1 占用</translation>
     </message>
@@ -601,6 +597,13 @@ Devices that share an address cannot be told apart: what is meant for one may re
     <message>
         <source>Failed to save %1: %2</source>
         <translation>保存 %1 失败：%2</translation>
+    </message>
+</context>
+<context>
+    <name>OwnAddress</name>
+    <message>
+        <source>%1 is an address of this computer and cannot be given to a camera.</source>
+        <translation>%1 是本机的地址，不能分配给摄像机。</translation>
     </message>
 </context>
 <context>

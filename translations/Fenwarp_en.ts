@@ -411,16 +411,16 @@
         <translation>JT808 settings saved</translation>
     </message>
     <message>
-        <source>车牌号“%1”超过%2个字符，保存时将只保留前%2个</source>
-        <translation>The plate number &quot;%1&quot; is longer than %2 characters; only the first %2 are kept when saving</translation>
-    </message>
-    <message>
         <source>%1: 摄像机的值%2超出范围，保存时将改为%3</source>
         <translation>%1: the camera&apos;s value %2 is out of range and will be saved as %3</translation>
     </message>
     <message>
         <source>JT808参数无法读取，不能保存：%1</source>
         <translation>The JT808 settings cannot be read, so they cannot be saved: %1</translation>
+    </message>
+    <message>
+        <source>%1“%2”超过%3个字符，保存时将只保留前%3个</source>
+        <translation>%1 &quot;%2&quot; is longer than %3 characters; only the first %3 are kept when saving</translation>
     </message>
 </context>
 <context>
@@ -594,6 +594,13 @@
     <message>
         <source>设置移动侦测参数失败！</source>
         <translation>Failed to save the motion detection settings!</translation>
+    </message>
+</context>
+<context>
+    <name>OwnAddress</name>
+    <message>
+        <source>%1 is an address of this computer and cannot be given to a camera.</source>
+        <translation>%1 is an address of this computer and cannot be given to a camera.</translation>
     </message>
 </context>
 <context>
@@ -2142,6 +2149,13 @@
     <message>
         <source>设置视频采集参数失败！</source>
         <translation>Failed to save the image settings!</translation>
+    </message>
+</context>
+<context>
+    <name>WaitFor</name>
+    <message>
+        <source>正在读取IPC参数，请稍候...</source>
+        <translation>Reading the IPC&apos;s settings, please wait...</translation>
     </message>
 </context>
 <context>

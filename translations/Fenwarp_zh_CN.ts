@@ -391,10 +391,6 @@
         <translation>服务器地址“%1”不是IPv4地址，无法在此显示；不修改地址时保存将保留它</translation>
     </message>
     <message>
-        <source>车牌号“%1”超过%2个字符，保存时将只保留前%2个</source>
-        <translation>车牌号“%1”超过%2个字符，保存时将只保留前%2个</translation>
-    </message>
-    <message>
         <source>未知	【%1】</source>
         <translation>未知	【%1】</translation>
     </message>
@@ -421,6 +417,10 @@
     <message>
         <source>JT808参数无法读取，不能保存：%1</source>
         <translation>JT808参数无法读取，不能保存：%1</translation>
+    </message>
+    <message>
+        <source>%1“%2”超过%3个字符，保存时将只保留前%3个</source>
+        <translation>%1“%2”超过%3个字符，保存时将只保留前%3个</translation>
     </message>
 </context>
 <context>
@@ -594,6 +594,13 @@
     <message>
         <source>设置移动侦测参数失败！</source>
         <translation>设置移动侦测参数失败！</translation>
+    </message>
+</context>
+<context>
+    <name>OwnAddress</name>
+    <message>
+        <source>%1 is an address of this computer and cannot be given to a camera.</source>
+        <translation>%1 是本机的地址，不能分配给摄像机。</translation>
     </message>
 </context>
 <context>
@@ -2142,6 +2149,13 @@
     <message>
         <source>设置视频采集参数失败！</source>
         <translation>设置视频采集参数失败！</translation>
+    </message>
+</context>
+<context>
+    <name>WaitFor</name>
+    <message>
+        <source>正在读取IPC参数，请稍候...</source>
+        <translation>正在读取IPC参数，请稍候...</translation>
     </message>
 </context>
 <context>

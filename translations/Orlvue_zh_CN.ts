@@ -40,6 +40,13 @@
     </message>
 </context>
 <context>
+    <name>OwnAddress</name>
+    <message>
+        <source>%1 is an address of this computer and cannot be given to a camera.</source>
+        <translation>%1 是本机的地址，不能分配给摄像机。</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>IPC Previewer with PTZ Control</source>

@@ -3,6 +3,7 @@
 
 #include "pages/InputUserDialog.h"
 #include "session/PageRecord.h"
+#include "session/WaitFor.h"
 #include "session/XvSDKInstance.h"
 
 #include <QMessageBox>
@@ -34,6 +35,8 @@ AccountManager::~AccountManager() = default;
 
 void AccountManager::load()
 {
+    // Its reads block; input given meanwhile belongs to no control.
+    WaitFor busy(WaitFor::readingText(), this);
     if (m_session) {
         const remoteconfig::UserList users = m_session->users();
         for (const Account &user : users)

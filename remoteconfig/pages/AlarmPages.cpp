@@ -75,6 +75,13 @@ int32_t powerOfTwoValue(int index, int shownAtLoad, int32_t loaded)
     return int32_t(1u << (index + 1));
 }
 
+// What a control showed of the camera's value at the load; after a restore, nothing: the restored entry is the user's
+// and goes back as its power.
+int shownAtLoad(const QObject *control, int shown)
+{
+    return ControlAssignmentGroup::setByRestore(control) ? -2 : shown;
+}
+
 // The image mode's entry: its power of two, else an entry that carries the camera's value.
 int imageModeEntry(QComboBox *combo, int32_t value)
 {
@@ -279,16 +286,18 @@ void AlarmPages::saveLightDevice()
         config->imageMode.item.current = carried;
     else
         config->imageMode.item.current = powerOfTwoValue(
-            imageMode->currentIndex(), comboIndex(powerOfTwoIndex(loaded.imageMode.item.current), imageMode->count()),
+            imageMode->currentIndex(),
+            shownAtLoad(imageMode, comboIndex(powerOfTwoIndex(loaded.imageMode.item.current), imageMode->count())),
             loaded.imageMode.item.current);
     config->photosensitiveType.item.current = codeOf(m_ui->cbxLightDeviceType, config->photosensitiveType.item.current);
     QSlider *turnOn = m_ui->sldLightDeviceLightTurnOnSens;
     QSlider *autoAdjust = m_ui->sldLightDeviceLightAutoAdjSens;
-    config->lightOnSensitivity.item.current =
-        powerOfTwoValue(turnOn->value(), sliderIndex(turnOn, loaded.lightOnSensitivity.item.current),
-                        loaded.lightOnSensitivity.item.current);
+    config->lightOnSensitivity.item.current = powerOfTwoValue(
+        turnOn->value(), shownAtLoad(turnOn, sliderIndex(turnOn, loaded.lightOnSensitivity.item.current)),
+        loaded.lightOnSensitivity.item.current);
     config->lightAdjustSensitivity.item.current =
-        powerOfTwoValue(autoAdjust->value(), sliderIndex(autoAdjust, loaded.lightAdjustSensitivity.item.current),
+        powerOfTwoValue(autoAdjust->value(),
+                        shownAtLoad(autoAdjust, sliderIndex(autoAdjust, loaded.lightAdjustSensitivity.item.current)),
                         loaded.lightAdjustSensitivity.item.current);
     config->nightStart.item.current = timeValue(m_ui->tmLightDeviceNightStartTime, loaded.nightStart.item.current);
     config->nightStop.item.current = timeValue(m_ui->tmLightDeviceNightStopTime, loaded.nightStop.item.current);

@@ -79,19 +79,26 @@ void fillCode(ControlAssignmentGroup *group, QComboBox *combo, int current, int 
     group->fill(combo, currentEntry, codeEntry(combo, defaultValue, offset));
 }
 
+// After a restore the control holds the user's value, the one it shows.
 int spinValue(const QSpinBox *box, int loaded)
 {
+    if (ControlAssignmentGroup::setByRestore(box))
+        return box->value();
     return shownOrLoaded(box->value(), box->minimum(), box->maximum(), loaded);
 }
 
 int sliderValue(const QAbstractSlider *slider, int loaded)
 {
+    if (ControlAssignmentGroup::setByRestore(slider))
+        return slider->value();
     return shownOrLoaded(slider->value(), slider->minimum(), slider->maximum(), loaded);
 }
 
 int32_t timeValue(const QTimeEdit *edit, int32_t loaded)
 {
     const QTime shown = edit->time();
+    if (ControlAssignmentGroup::setByRestore(edit))
+        return secondsOfDay(shown);
     return shown == timeOfDay(loaded) ? loaded : secondsOfDay(shown);
 }
 

@@ -30,12 +30,13 @@ int codeOf(const QComboBox *combo, int fallback, int offset = 0);
 void fillCode(ControlAssignmentGroup *group, QComboBox *combo, int current, int defaultValue, int offset = 0);
 
 // A spin box still showing what the load put into it gives the camera's own value back, also when that lay outside
-// the box's range and shows clamped.
+// the box's range and shows clamped. After a restore of defaults it gives what it shows: the restore is the user's
+// change (ControlAssignmentGroup::setByRestore).
 int spinValue(const QSpinBox *box, int loaded);
 // The same for a slider.
 int sliderValue(const QAbstractSlider *slider, int loaded);
 // The same for a time edit and seconds after midnight: the end of the day (86400) or a time outside the day, which a
-// time of day shows wrapped, goes back as the camera held it.
+// time of day shows wrapped, goes back as the camera held it; after a restore, the time shown.
 int32_t timeValue(const QTimeEdit *edit, int32_t loaded);
 
 } // namespace remoteconfig

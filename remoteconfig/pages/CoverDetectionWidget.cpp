@@ -8,6 +8,7 @@
 #include "session/PageFields.h"
 #include "session/PageRecord.h"
 #include "session/ShieldTaskManager.h"
+#include "session/WaitFor.h"
 #include "session/XvSDKInstance.h"
 #include "video/DragWidget.h"
 #include "video/Overlay.h"
@@ -61,6 +62,8 @@ CoverDetectionWidget::~CoverDetectionWidget() = default;
 
 void CoverDetectionWidget::load()
 {
+    // Its reads block; input given meanwhile belongs to no control.
+    WaitFor busy(WaitFor::readingText(), this);
     play(m_ui->videoFrame);
     CoverDetectionConfig *block = m_session ? m_session->coverDetection() : nullptr;
     if (!block)

@@ -72,6 +72,8 @@ void JT808Widget::fillPlateColors()
 
 void JT808Widget::load()
 {
+    // Its reads block; input given meanwhile belongs to no control.
+    WaitFor busy(WaitFor::readingText(), this);
     const QJsonDocument document = m_session ? m_session->jt808Config() : QJsonDocument();
     if (document.isNull()) {
         showStatus(tr("读取JT808参数失败，不能保存"));
@@ -101,11 +103,7 @@ void JT808Widget::load()
     // A port the camera left out is the box's 1, with nothing of the camera's to tell about.
     setNumber(m_ui->serverPortSpinBox, m_ui->serverPortLabel, reply.serverPort,
               reply.missing.contains(QLatin1String("server_port")) ? nullptr : &notes);
-    m_ui->plateNumberLineEdit->setText(reply.plateNumber);
-    if (reply.plateNumber.size() > m_ui->plateNumberLineEdit->maxLength())
-        notes.append(tr("车牌号“%1”超过%2个字符，保存时将只保留前%2个")
-                         .arg(quoted(reply.plateNumber))
-                         .arg(m_ui->plateNumberLineEdit->maxLength()));
+    setText(m_ui->plateNumberLineEdit, m_ui->Label, reply.plateNumber, &notes);
 
     // A number arrives as its decimal text; a colour without an entry gets one of its own, so that a save writes
     // back what the camera gave (as a number when it is one).
@@ -123,9 +121,9 @@ void JT808Widget::load()
     }
     m_ui->plateColorComboBox->setCurrentIndex(index);
 
-    m_ui->terminalIdLineEdit->setText(reply.terminalId);
-    m_ui->terminalModelLineEdit->setText(reply.terminalModel);
-    m_ui->manufacturerIdLineEdit->setText(reply.manufacturerId);
+    setText(m_ui->terminalIdLineEdit, m_ui->terminalIdLabel, reply.terminalId, &notes);
+    setText(m_ui->terminalModelLineEdit, m_ui->terminalModelLabel, reply.terminalModel, &notes);
+    setText(m_ui->manufacturerIdLineEdit, m_ui->manufacturerIdLabel, reply.manufacturerId, &notes);
     setNumber(m_ui->provinceIdSpinBox, m_ui->provinceIdLabel, reply.provinceId, &notes);
     setNumber(m_ui->cityIdSpinBox, m_ui->cityIdLabel, reply.cityId, &notes);
 
@@ -140,6 +138,17 @@ void JT808Widget::setNumber(QSpinBox *box, QLabel *label, qint64 number, QString
     box->setValue(int(qBound<qint64>(box->minimum(), number, box->maximum())));
     if (notes && box->value() != number)
         notes->append(tr("%1: 摄像机的值%2超出范围，保存时将改为%3").arg(label->text()).arg(number).arg(box->value()));
+}
+
+void JT808Widget::setText(QLineEdit *edit, QLabel *label, const QString &text, QStringList *notes)
+{
+    // An edit takes at most its maximum length (32,767 characters unless the form sets fewer); a save writes what it
+    // holds, and the user is told.
+    edit->setText(text);
+    if (text.size() > edit->maxLength())
+        notes->append(tr("%1“%2”超过%3个字符，保存时将只保留前%3个")
+                          .arg(label->text(), remoteconfig::quoted(text))
+                          .arg(edit->maxLength()));
 }
 
 void JT808Widget::save()

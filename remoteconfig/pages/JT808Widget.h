@@ -18,6 +18,7 @@
 #include <QWidget>
 
 class QLabel;
+class QLineEdit;
 class QSpinBox;
 class XvSDKInstance;
 
@@ -41,6 +42,8 @@ private:
     void fillPlateColors();
     // Shows number clamped to the box's range; a clamp is noted in *notes (when given).
     void setNumber(QSpinBox *box, QLabel *label, qint64 number, QStringList *notes);
+    // Shows text cut to the edit's maximum length; a cut is noted in *notes.
+    void setText(QLineEdit *edit, QLabel *label, const QString &text, QStringList *notes);
     void showStatus(const QString &text);
 
     const QScopedPointer<Ui::JT808Widget> m_ui;

@@ -6,6 +6,7 @@
 #include "session/PageFields.h"
 #include "session/PageRecord.h"
 #include "session/ShieldTaskManager.h"
+#include "session/WaitFor.h"
 #include "session/XvSDKInstance.h"
 #include "video/GridVideoWidget.h"
 
@@ -172,6 +173,8 @@ void MotionDetectionWidget::fillRegionSizes()
 
 void MotionDetectionWidget::load()
 {
+    // Its reads block; input given meanwhile belongs to no control.
+    WaitFor busy(WaitFor::readingText(), this);
     play(m_ui->frame);
     MotionDetectionConfig *block = m_session ? m_session->motionDetection() : nullptr;
     if (!block)

@@ -1,6 +1,7 @@
 #include "pages/NetworkPages.h"
 
 #include "common/IPAddress.h"
+#include "common/OwnAddress.h"
 #include "common/Utf8.h"
 #include "pages/ComboEntries.h"
 #include "session/PageFields.h"
@@ -9,8 +10,10 @@
 #include "ui_RemoteConfigDialog.h"
 
 #include <QDateTime>
+#include <QHostAddress>
 #include <QJsonObject>
 #include <QMessageBox>
+#include <QNetworkInterface>
 #include <QStyle>
 
 using namespace remoteconfig;
@@ -133,6 +136,17 @@ void NetworkPages::saveNetwork()
                              tr("%1不是完整的IPv4地址，请重新输入！").arg(a.label->text()), QMessageBox::Ok);
         a.edit->focusLastOctet(Qt::OtherFocusReason);
         return;
+    }
+    if (!dhcp) {
+        const uint8_t *bytes = network.address.address;
+        const QHostAddress address(quint32(bytes[0]) << 24 | quint32(bytes[1]) << 16 | quint32(bytes[2]) << 8 |
+                                   bytes[3]);
+        const QString refusal = korvane::ownAddressRefusal(address, QNetworkInterface::allAddresses());
+        if (!refusal.isEmpty()) {
+            QMessageBox::warning(m_host.pageWindow(), tr("地址错误"), refusal, QMessageBox::Ok);
+            m_ui->edtIPAddress->focusLastOctet(Qt::OtherFocusReason);
+            return;
+        }
     }
     parseMac(m_ui->edtHwAddr->text(), network.mac);
     network.dhcp.current = dhcp ? 1 : 0;

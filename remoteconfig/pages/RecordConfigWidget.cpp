@@ -4,6 +4,7 @@
 #include "session/ControlAssignmentGroup.h"
 #include "session/PageRecord.h"
 #include "session/PageReplies.h"
+#include "session/WaitFor.h"
 #include "session/XvSDKInstance.h"
 
 #include <QJsonDocument>
@@ -64,6 +65,8 @@ RecordConfigWidget::~RecordConfigWidget() = default;
 
 void RecordConfigWidget::load()
 {
+    // Its reads block; input given meanwhile belongs to no control.
+    WaitFor busy(WaitFor::readingText(), this);
     const QSharedPointer<XvSDKInstance> session = m_session.toStrongRef();
     if (!session)
         return;

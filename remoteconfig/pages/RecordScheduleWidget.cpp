@@ -4,6 +4,7 @@
 #include "pages/TimePickerRulds.h"
 #include "session/PageRecord.h"
 #include "session/PageReplies.h"
+#include "session/WaitFor.h"
 #include "session/XvSDKInstance.h"
 
 #include <QDebug>
@@ -119,6 +120,8 @@ void RecordScheduleWidget::reset()
 
 void RecordScheduleWidget::read(bool defaults)
 {
+    // Its reads block; input given meanwhile belongs to no control.
+    WaitFor busy(WaitFor::readingText(), this);
     if (!m_session)
         return;
     const QJsonDocument document = m_session->recordSchedule(defaults);

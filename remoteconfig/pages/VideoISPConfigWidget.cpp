@@ -4,6 +4,7 @@
 #include "pages/ComboEntries.h"
 #include "session/ControlAssignmentGroup.h"
 #include "session/PageRecord.h"
+#include "session/WaitFor.h"
 #include "session/XvSDKInstance.h"
 
 namespace {
@@ -73,6 +74,8 @@ VideoISPConfigWidget::~VideoISPConfigWidget() = default;
 
 void VideoISPConfigWidget::load()
 {
+    // Its reads block; input given meanwhile belongs to no control.
+    WaitFor busy(WaitFor::readingText(), this);
     VideoCaptureConfig *block = m_session ? m_session->videoCapture() : nullptr;
     if (!block)
         return;

@@ -11,13 +11,24 @@
 
 namespace {
 
+const char kRestoredProperty[] = "korvane_setByRestore";
+
 // Iterates over a copy: a slot reacting to a setter may record into the table being applied.
 template <typename Control, typename Value, typename Setter>
 void applyTable(const QHash<Control *, Value> &table, Setter set)
 {
     const QHash<Control *, Value> copy = table;
-    for (auto it = copy.cbegin(); it != copy.cend(); ++it)
+    for (auto it = copy.cbegin(); it != copy.cend(); ++it) {
         set(it.key(), it.value());
+        it.key()->setProperty(kRestoredProperty, true);
+    }
+}
+
+// A control recorded anew shows the camera's value again.
+template <typename Control, typename Value> void record(QHash<Control *, Value> &table, Control *control, Value value)
+{
+    table.insert(control, value);
+    control->setProperty(kRestoredProperty, QVariant());
 }
 
 } // namespace
@@ -28,47 +39,47 @@ ControlAssignmentGroup::~ControlAssignmentGroup() = default;
 
 void ControlAssignmentGroup::assign(QLineEdit *edit, const QString &text)
 {
-    m_lineEdits.insert(edit, text);
+    record(m_lineEdits, edit, text);
 }
 
 void ControlAssignmentGroup::assign(QSpinBox *spinBox, int value)
 {
-    m_spinBoxes.insert(spinBox, value);
+    record(m_spinBoxes, spinBox, value);
 }
 
 void ControlAssignmentGroup::assign(QComboBox *comboBox, int index)
 {
-    m_comboBoxes.insert(comboBox, index);
+    record(m_comboBoxes, comboBox, index);
 }
 
 void ControlAssignmentGroup::assign(QDoubleSpinBox *spinBox, double value)
 {
-    m_doubleSpinBoxes.insert(spinBox, value);
+    record(m_doubleSpinBoxes, spinBox, value);
 }
 
 void ControlAssignmentGroup::assign(QAbstractButton *button, bool checked)
 {
-    m_buttons.insert(button, checked);
+    record(m_buttons, button, checked);
 }
 
 void ControlAssignmentGroup::assign(QGroupBox *groupBox, bool checked)
 {
-    m_groupBoxes.insert(groupBox, checked);
+    record(m_groupBoxes, groupBox, checked);
 }
 
 void ControlAssignmentGroup::assign(QAbstractSlider *slider, int value)
 {
-    m_sliders.insert(slider, value);
+    record(m_sliders, slider, value);
 }
 
 void ControlAssignmentGroup::assign(QDateTimeEdit *edit, const QTime &time)
 {
-    m_timeEdits.insert(edit, time);
+    record(m_timeEdits, edit, time);
 }
 
 void ControlAssignmentGroup::assignRadio(QAbstractButton *button, bool checked)
 {
-    m_exclusiveButtons.insert(button, checked);
+    record(m_exclusiveButtons, button, checked);
 }
 
 void ControlAssignmentGroup::fill(QSpinBox *spinBox, int current, int defaultValue)
@@ -134,4 +145,9 @@ void ControlAssignmentGroup::onButtonClicked(bool)
 void ControlAssignmentGroup::onButtonClicked()
 {
     onButtonClicked(false);
+}
+
+bool ControlAssignmentGroup::setByRestore(const QObject *control)
+{
+    return control && control->property(kRestoredProperty).toBool();
 }

@@ -1,6 +1,8 @@
 // The table behind a restore-defaults button: while a page loads it records, per control, the value that the control
 // takes on restore; a click on a button added to the group puts every recorded value into its control through the
-// control's ordinary setter (so the usual change signals fire). Nothing is sent to the camera.
+// control's ordinary setter (so the usual change signals fire). Nothing is sent to the camera. A restore counts as the
+// user's change of every control it sets, also where the default equals what the control showed of a camera value
+// outside its range: until the next load records the control again, setByRestore tells so.
 #pragma once
 
 #include <QHash>
@@ -47,6 +49,9 @@ public:
 
     // Connects the button's clicked signal once, however often a page adds it again while it loads.
     void addButton(QAbstractButton *button);
+
+    // True once a restore set control, until a load records it again.
+    static bool setByRestore(const QObject *control);
 
 public slots:
     // Applies the tables in a fixed order: spin boxes, double spin boxes, line edits, combo boxes, buttons,

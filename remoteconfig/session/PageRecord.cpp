@@ -14,6 +14,7 @@ bool readRecord(const RecordPath &path, int command, void *record, int size, con
     std::memset(record, 0, size_t(size));
     if (!path.handle)
         return false;
+    WaitFor busy(QString(), nullptr);
     if (NETSDK_GetParam(path.handle, path.selector, command, record, size) == 0)
         return true;
     if (failure)

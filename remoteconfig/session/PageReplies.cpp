@@ -227,7 +227,8 @@ bool readJt808Config(const QJsonDocument &document, Jt808Config *config, QString
     read.missing = reader.missing();
     const QJsonValue color = object.value(QLatin1String("plate_color"));
     qint64 code = 0;
-    if (color.isUndefined()) {
+    // null is a camera's way of giving no colour.
+    if (color.isUndefined() || color.isNull()) {
         read.missing.append(QStringLiteral("plate_color"));
     } else if (color.isString()) {
         read.plateColor = color.toString();

@@ -43,8 +43,8 @@ struct RecordConfig {
 };
 bool readRecordConfig(const QJsonDocument &document, RecordConfig *config, QString *error);
 
-// Command 130. "plate_color" (a whole number or a text) is written back only when given. The numbers are whole; their
-// range is the page's business.
+// Command 130. "plate_color" (a whole number or a text) is written back only when given; null reads as missing. The
+// numbers are whole; their range is the page's business.
 struct Jt808Config {
     bool enabled = false;
     QString serverHost;

@@ -3,6 +3,7 @@
 #include "common/Utf8.h"
 #include "media/VlcWidgetVideo.h"
 #include "session/PageRecord.h"
+#include "session/WaitFor.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -289,6 +290,7 @@ QJsonDocument XvSDKInstance::capabilities()
 {
     if (m_capabilities.isEmpty()) {
         m_capabilityReply = CapabilityReply::None;
+        WaitFor busy(QString(), nullptr);
         NETSDK_ProductTest(m_handle, PRODUCT_TEST_CAPABILITIES, &XvSDKInstance::capabilityReplyThunk, nullptr, this);
     }
     return m_capabilities;
@@ -297,7 +299,10 @@ QJsonDocument XvSDKInstance::capabilities()
 QJsonDocument XvSDKInstance::query(int command)
 {
     m_lastReply = QJsonDocument();
-    NETSDK_ProductTest(m_handle, command, &XvSDKInstance::jsonReplyThunk, nullptr, this);
+    {
+        WaitFor busy(QString(), nullptr);
+        NETSDK_ProductTest(m_handle, command, &XvSDKInstance::jsonReplyThunk, nullptr, this);
+    }
     qDebug().noquote() << "JSON command" << command << "reply:" << m_lastReply.toJson(QJsonDocument::Compact);
     return m_lastReply;
 }
@@ -306,6 +311,7 @@ bool XvSDKInstance::send(int command, const QJsonDocument &document)
 {
     const QByteArray json = document.toJson(QJsonDocument::Compact);
     qDebug().noquote() << "JSON command" << command << "sends:" << json;
+    WaitFor busy(QString(), nullptr);
     return NETSDK_ProductTest(m_handle, command, &ignoreReply, json.constData(), this) == 0;
 }
 

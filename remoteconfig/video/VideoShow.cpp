@@ -191,7 +191,7 @@ VideoMaskWidget *VideoShow::createMask(int id, const VIDEO_MASK_INFO &info)
 {
     auto *mask = new VideoMaskWidget(id, m_videoWidget);
     // The resize handles cannot shrink a mask below what may be drawn.
-    mask->setMinimumSize(kMinMaskSide, kMinMaskSide);
+    mask->setMinimumSize(kMinOverlaySide, kMinOverlaySide);
     auto *drag = new DragWidget(mask);
     drag->setBounds(pictureBounds());
     connect(drag, &DragWidget::widgetReleased, this, &VideoShow::onWidgetReleased);
@@ -202,7 +202,7 @@ VideoMaskWidget *VideoShow::createMask(int id, const VIDEO_MASK_INFO &info)
 
 void VideoShow::addMask(const QRect &rect)
 {
-    if (rect.width() < kMinMaskSide || rect.height() < kMinMaskSide)
+    if (rect.width() < kMinOverlaySide || rect.height() < kMinOverlaySide)
         return;
     const int id = freeMaskId();
     if (id == 0) {
@@ -248,13 +248,13 @@ Overlay *VideoShow::createRegion(int id)
 
 void VideoShow::addRegion(const QRect &rect)
 {
+    // A click, or a drag mostly beside the picture, is no region: it would take a slot without showing.
+    if (rect.width() < kMinOverlaySide || rect.height() < kMinOverlaySide)
+        return;
     if (m_roiRegions.size() >= kMaxOverlays) {
         m_videoWidget->regionsFull = true;
         return;
     }
-    // Nothing of it on the picture: no region.
-    if (rect.isEmpty())
-        return;
     Overlay *region = createRegion(m_roiRegions.size());
     place(region, rect);
     region->show();

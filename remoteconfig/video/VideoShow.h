@@ -7,8 +7,9 @@
 // stream's resolution, set by the owner). Until either is known (and while the video widget has no area) nothing is
 // drawn or re-placed: a percent position has no pixel place then. An overlay that is only clicked keeps its stored
 // position (a pixel place converted back would move it by rounding). An overlay drawn, moved or resized past the
-// picture stops at its edges, so that the numbers a page shows are the ones it saves; a region drawn wholly beside
-// the picture is not added. GUI thread only.
+// picture stops at its edges, so that the numbers a page shows are the ones it saves. A mask or region whose part on
+// the picture is smaller than kMinOverlaySide either way (a click, a drag beside the picture) is not added. GUI thread
+// only.
 #pragma once
 
 #include "video/TrackerWidgetVideo.h"
@@ -42,7 +43,7 @@ class VideoShow : public QObject
 public:
     enum Mode { Plain = 0, Osd = 1, Masks = 2, Regions = 3 };
     static constexpr int kMaxOverlays = 4;
-    static constexpr int kMinMaskSide = 10;
+    static constexpr int kMinOverlaySide = 10; // pixels, each side of a drawn mask or region
 
     VideoShow(QWidget *host, int mode);
     ~VideoShow() override;

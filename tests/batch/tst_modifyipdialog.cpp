@@ -2,6 +2,7 @@
 #include "common/IPAddress.h"
 #include "modal_answerer.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +30,8 @@ private slots:
     void values_data();
     void values();
     void acceptStaysOpenOnInvalidValues();
+    void typedAddressesLandWhereTyped_data();
+    void typedAddressesLandWhereTyped();
     void ownAddressRefused_data();
     void ownAddressRefused();
     void conflictsAskedFirst_data();
@@ -115,6 +118,59 @@ void TestModifyIPDialog::acceptStaysOpenOnInvalidValues()
     dialog.accept();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(!dialog.isVisible());
+}
+
+// The three addresses typed as a user does, from the address's first field (its text selected): "\t" stands for Tab.
+// After a three-digit last octet the focus is on the next address already, and a Tab or "." typed behind it is that
+// move.
+void TestModifyIPDialog::typedAddressesLandWhereTyped_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("gateway");
+    QTest::newRow("Tabs") << "192.168.1.100\t255.255.0.0\t192.168.1.254"
+                          << "192.168.1.100"
+                          << "255.255.0.0"
+                          << "192.168.1.254";
+    QTest::newRow("dots") << "192.168.1.100.255.255.0.0"
+                          << "192.168.1.100"
+                          << "255.255.0.0"
+                          << "192.168.1.1";
+    QTest::newRow("short last octet, Tab") << "10.0.0.10\t255.0.0.0"
+                                           << "10.0.0.10"
+                                           << "255.0.0.0"
+                                           << "192.168.1.1";
+}
+
+void TestModifyIPDialog::typedAddressesLandWhereTyped()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, address);
+    QFETCH(QString, mask);
+    QFETCH(QString, gateway);
+    ModifyIPDialog dialog;
+    dialog.setStartAddress(QHostAddress(QStringLiteral("192.168.1.37")));
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto *first = dialog.findChild<IPAddress *>("ipLineEdit")->findChild<QLineEdit *>("txtIP1");
+    first->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(first->hasFocus());
+    for (QChar key : keys) {
+        QWidget *target = QApplication::focusWidget();
+        QVERIFY(target);
+        if (key == QLatin1Char('\t'))
+            QTest::keyClick(target, Qt::Key_Tab);
+        else
+            QTest::keyClick(target, key.toLatin1());
+    }
+    IP_SETTING setting;
+    QString error;
+    QVERIFY2(dialog.values(&setting, &error), qPrintable(error));
+    QCOMPARE(setting.address, QHostAddress(address));
+    QCOMPARE(setting.mask, QHostAddress(mask));
+    QCOMPARE(setting.gateway, QHostAddress(gateway));
 }
 
 void TestModifyIPDialog::ownAddressRefused_data()

@@ -47,6 +47,23 @@ struct Window {
     }
 };
 
+// Three address widgets between two edits, as the network page has address, mask and gateway.
+struct Form {
+    QWidget window;
+    QLineEdit *before = new QLineEdit(&window);
+    IPAddress *addresses[3] = {new IPAddress(&window), new IPAddress(&window), new IPAddress(&window)};
+    QLineEdit *after = new QLineEdit(&window);
+
+    Form()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(before);
+        for (IPAddress *address : addresses)
+            layout->addWidget(address);
+        layout->addWidget(after);
+    }
+};
+
 } // namespace
 
 class TestIPAddress : public QObject
@@ -58,6 +75,8 @@ private slots:
     void typing();
     void typingOver_data();
     void typingOver();
+    void typingAcrossWidgets_data();
+    void typingAcrossWidgets();
     void setIP_data();
     void setIP();
     void clearLeavesDotsAndFocusesFirst();
@@ -178,6 +197,68 @@ void TestIPAddress::typingOver()
     }
     QCOMPARE(window.address->getIP(), ip);
     QCOMPARE(window.after->text(), QString());
+}
+
+// Keys typed into a form of three filled widgets, the focus coming in by Tab: "\t" stands for Tab. Each widget holds
+// what was typed for it: after a three-digit last octet the focus moves on by itself, and a Tab or "." typed behind
+// it is that move, not another one.
+void TestIPAddress::typingAcrossWidgets_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QStringList>("ips");
+    QTest::addColumn<QString>("after"); // what reached the edit after the form
+
+    const QString gateway = QStringLiteral("192.168.1.1");
+    QTest::newRow("address, Tab, mask") << "192.168.1.100\t255.255.0.0"
+                                        << QStringList{"192.168.1.100", "255.255.0.0", gateway} << QString();
+    QTest::newRow("address, dot, mask") << "192.168.1.100.255.255.0.0"
+                                        << QStringList{"192.168.1.100", "255.255.0.0", gateway} << QString();
+    QTest::newRow("short last octet, Tab, mask")
+        << "10.0.0.10\t255.0.0.0" << QStringList{"10.0.0.10", "255.0.0.0", gateway} << QString();
+    QTest::newRow("short last octet, dot, mask")
+        << "10.0.0.10.255.0.0.0" << QStringList{"10.0.0.10", "255.0.0.0", gateway} << QString();
+    QTest::newRow("three addresses with Tabs")
+        << "192.168.1.100\t255.255.0.0\t192.168.1.254" << QStringList{"192.168.1.100", "255.255.0.0", "192.168.1.254"}
+        << QString();
+    QTest::newRow("a fifth part goes to the next address")
+        << "192.168.1.100.5" << QStringList{"192.168.1.100", "5.255.255.0", gateway} << QString();
+    QTest::newRow("Tab behind the first octet stays in the address")
+        << "192\t168.1.100" << QStringList{"192.168.1.100", "255.255.255.0", gateway} << QString();
+    QTest::newRow("a second Tab moves on")
+        << "192.168.1.100\t\t7" << QStringList{"192.168.1.100", "255.7.255.0", gateway} << QString();
+    // Eight Tabs lead to the third widget; behind its last octet the focus leaves the form for the edit after it.
+    QTest::newRow("Tab behind the last address stays in the next edit")
+        << QString(8, QLatin1Char('\t')) + "192.168.1.254\tx"
+        << QStringList{"192.168.1.1", "255.255.255.0", "192.168.1.254"} << "x";
+}
+
+void TestIPAddress::typingAcrossWidgets()
+{
+    QFETCH(QString, keys);
+    QFETCH(QStringList, ips);
+    QFETCH(QString, after);
+
+    Form form;
+    form.addresses[0]->setIP(QStringLiteral("192.168.1.1"));
+    form.addresses[1]->setIP(QStringLiteral("255.255.255.0"));
+    form.addresses[2]->setIP(QStringLiteral("192.168.1.1"));
+    form.window.show();
+    QApplication::setActiveWindow(&form.window);
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    form.before->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(form.before->hasFocus());
+    QTest::keyClick(form.before, Qt::Key_Tab);
+    for (QChar key : keys) {
+        QWidget *target = QApplication::focusWidget();
+        QVERIFY(target);
+        if (key == QLatin1Char('\t'))
+            QTest::keyClick(target, Qt::Key_Tab);
+        else
+            QTest::keyClick(target, key.toLatin1());
+    }
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(form.addresses[i]->getIP(), ips.at(i));
+    QCOMPARE(form.after->text(), after);
 }
 
 void TestIPAddress::setIP_data()

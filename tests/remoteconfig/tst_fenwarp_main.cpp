@@ -393,7 +393,7 @@ void TestFenwarpMain::loginFailureIsTold()
         QList<Qt::CursorShape> cursors;
         bool eventFilter(QObject *watched, QEvent *event) override
         {
-            if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("loginWaitDialog")) {
+            if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("waitNote")) {
                 auto *wait = static_cast<QProgressDialog *>(watched);
                 lines.append(wait->labelText());
                 const QString folder = qEnvironmentVariable("KORVANE_GRAB_DIR", QDir::currentPath());

@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -605,27 +606,30 @@ void TestDetectionPages::motionRoundTrip()
 
 void TestDetectionPages::motionOutOfRangeKept_data()
 {
-    QTest::addColumn<bool>("typed");
-    QTest::newRow("nothing changed") << false;
-    QTest::newRow("day threshold typed") << true;
+    QTest::addColumn<QString>("change");
+    QTest::newRow("nothing changed") << QString();
+    QTest::newRow("day threshold typed") << "typed";
+    // Each default equals what its control shows of the camera's value: the restore is the user's change all the same.
+    QTest::newRow("defaults restored") << "restored";
 }
 
 void TestDetectionPages::motionOutOfRangeKept()
 {
-    QFETCH(bool, typed);
+    QFETCH(QString, change);
     // Sensitivities and thresholds past the boxes' 1..100, night times and periods at the end of the day and outside
-    // it; the grid as the page writes it (cells outside 2 x 3 selected).
+    // it (the defaults at what the controls show of them); the grid as the page writes it (cells outside 2 x 3
+    // selected).
     PageCamera camera;
     START_CAMERA(
         camera, blankThen(kMotion, MotionTone,
-                          {{item(kMotion, MotionEnabled, 1), item(kMotion, DaySensitivity, 150, 50),
-                            item(kMotion, DayThreshold, 0, 60), item(kMotion, NightEnabled, 1),
-                            item(kMotion, NightBegin, 86400, 64800), item(kMotion, NightEnd, 100000, 25200),
-                            item(kMotion, NightSensitivity, 300, 20), item(kMotion, NightThreshold, -5, 25),
+                          {{item(kMotion, MotionEnabled, 1, 1), item(kMotion, DaySensitivity, 150, 100),
+                            item(kMotion, DayThreshold, 0, 1), item(kMotion, NightEnabled, 1, 1),
+                            item(kMotion, NightBegin, 86400, 0), item(kMotion, NightEnd, 100000, 13600),
+                            item(kMotion, NightSensitivity, 300, 100), item(kMotion, NightThreshold, -5, 1),
                             seed(kMotion, GridColumns, "word", 3), seed(kMotion, GridRows, "word", 2),
                             seed(kMotion, GridCells, "hex", QString(2 * 24 * 32, QLatin1Char('1')).replace("11", "01")),
                             seed(kMotion, GridCells, "hex", "010001"), seed(kMotion, GridCells + 32, "hex", "010100"),
-                            item(kMotion, MotionTone, 1)},
+                            item(kMotion, MotionTone, 1, 1)},
                            periodSeed(kMotion, period(MotionPeriods, 0), 1, 0, 86400, 127),
                            periodSeed(kMotion, period(MotionPeriods, 1), 1, -3600, 100000, 2)}));
     QScopedPointer<MotionDetectionWidget> page;
@@ -638,14 +642,33 @@ void TestDetectionPages::motionOutOfRangeKept()
     QCOMPARE(table->item(1, 2)->text(), QStringLiteral("100000 秒（超出范围）"));
     const QByteArray before = heldRecord<MotionDetectionConfig>(camera.handle, PARAM_MOTION_DETECTION);
     QVERIFY(!before.isEmpty());
-    if (typed)
+    if (change == "typed")
         typeInto(child<QSpinBox>(page.data(), "dayThresholdSpinBox"), QStringLiteral("70"));
+    if (change == "restored")
+        child<QPushButton>(page.data(), "resetPushButton")->click();
     QVERIFY(!saveAndRead(camera, page.data(), kMotionProperty).isEmpty());
     const QByteArray after = heldRecord<MotionDetectionConfig>(camera.handle, PARAM_MOTION_DETECTION);
     const int threshold = int(offsetof(MotionDetectionConfig, dayThreshold.item.current));
-    QCOMPARE(changedWords(before, after), typed ? QList<int>{threshold} : QList<int>());
-    if (typed)
-        QCOMPARE(valueAt(after, threshold), 70);
+    if (change != "restored") {
+        QCOMPARE(changedWords(before, after), change == "typed" ? QList<int>{threshold} : QList<int>());
+        if (change == "typed")
+            QCOMPARE(valueAt(after, threshold), 70);
+        return;
+    }
+    // The defaults, as the controls show them, where the camera's own values were.
+    const QList<QPair<int, int>> restored{{int(offsetof(MotionDetectionConfig, daySensitivity.item.current)), 100},
+                                          {threshold, 1},
+                                          {int(offsetof(MotionDetectionConfig, night.begin.item.current)), 0},
+                                          {int(offsetof(MotionDetectionConfig, night.end.item.current)), 13600},
+                                          {int(offsetof(MotionDetectionConfig, nightSensitivity.item.current)), 100},
+                                          {int(offsetof(MotionDetectionConfig, nightThreshold.item.current)), 1}};
+    QList<int> offsets;
+    for (const auto &[offset, value] : restored) {
+        QCOMPARE(valueAt(after, offset), value);
+        offsets.append(offset);
+    }
+    std::sort(offsets.begin(), offsets.end());
+    QCOMPARE(changedWords(before, after), offsets);
 }
 
 void TestDetectionPages::motionDefaults()

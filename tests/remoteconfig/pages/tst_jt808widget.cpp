@@ -110,6 +110,7 @@ private slots:
     void unreadableReplies();
     void cameraOwnReply();
     void largeValues();
+    void addressThenPortTyped();
     void fullLengthWait();
     void picture();
     void plateColorListShowsWholeEntries();
@@ -149,6 +150,12 @@ void TestJT808Widget::roundTrip_data()
     // No colour given: none is invented for it.
     QTest::newRow("plate colour missing") << with(full, "plate_color", QJsonValue::Undefined) << QStringList()
                                           << with(full, "plate_color", QJsonValue::Undefined) << false;
+    QTest::newRow("plate colour null") << with(full, "plate_color", QJsonValue(QJsonValue::Null)) << QStringList()
+                                       << with(full, "plate_color", QJsonValue::Undefined) << false;
+    // An edit takes 32,767 characters: the rest is cut, and the user told.
+    QTest::newRow("terminal id past an edit's length cut")
+        << with(full, "terminal_id", QString(40000, QLatin1Char('T'))) << QStringList()
+        << with(full, "terminal_id", QString(32767, QLatin1Char('T'))) << true;
     // A key the camera leaves out reads as false, 0 or an empty text, and is saved so; a port of 0 is the box's 1.
     const QJsonObject missing{{"enabled", false},      {"server_host", ""}, {"server_port", 1},
                               {"plate_number", ""},    {"terminal_id", ""}, {"terminal_model", ""},
@@ -309,13 +316,15 @@ void TestJT808Widget::cameraOwnReply()
 
 void TestJT808Widget::largeValues()
 {
-    // A 900,000-character plate number, a long host name and plate colour text: read within a bound, quoted cut in
-    // the notes; host and colour go back as they came, the plate cut to the edit's 10 characters as always.
+    // A 900,000-character plate number, a long host name and plate colour text, a manufacturer past the 32,767
+    // characters of an edit: read within a bound, quoted cut in the notes; host and colour go back as they came, the
+    // plate and the manufacturer cut to their edits' lengths, as their notes say.
     const QString host = QString(50000, QLatin1Char('h')) + QStringLiteral(".invalid");
     const QString color = QString(20000, QLatin1Char('c'));
     const QJsonObject settings =
-        with(with(with(fullSettings(), "plate_number", QString(900000, QLatin1Char('A'))), "server_host", host),
-             "plate_color", color);
+        with(with(with(with(fullSettings(), "plate_number", QString(900000, QLatin1Char('A'))), "server_host", host),
+                  "plate_color", color),
+             "manufacturer_id", QString(40000, QLatin1Char('M')));
     Fixture f;
     QElapsedTimer timer;
     timer.start();
@@ -323,11 +332,37 @@ void TestJT808Widget::largeValues()
     QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY2(f.statusText().size() < 400, qPrintable(f.statusText().left(400)));
     QVERIFY(f.statusText().contains(QStringLiteral("车牌号“") + QString(40, QLatin1Char('A')) + QChar(0x2026) + "”"));
+    QVERIFY(f.statusText().contains(QStringLiteral("厂商ID“") + QString(40, QLatin1Char('M')) + QChar(0x2026) +
+                                    "”超过32767个字符"));
     auto *colors = f.page->findChild<QComboBox *>("plateColorComboBox");
     QVERIFY(colors->currentText().size() < 100);
     QVERIFY(f.page->findChild<QWidget *>("serverHostWidget")->toolTip().size() < 100);
     QTest::mouseClick(f.saveButton(), Qt::LeftButton);
-    QCOMPARE(f.written(), with(settings, "plate_number", QString(10, QLatin1Char('A'))));
+    QCOMPARE(f.written(), with(with(settings, "plate_number", QString(10, QLatin1Char('A'))), "manufacturer_id",
+                               QString(32767, QLatin1Char('M'))));
+}
+
+void TestJT808Widget::addressThenPortTyped()
+{
+    // The address typed whole, then Tab and the port: after the three-digit last octet the focus is on the port
+    // already, and the Tab is that move, not one past the port.
+    Fixture f;
+    START(f, fullSettings(), QJsonArray());
+    QApplication::setActiveWindow(f.page.get());
+    QVERIFY(QTest::qWaitForWindowActive(f.page.get()));
+    auto *first = f.page->findChild<QWidget *>("serverHostWidget")->findChild<QLineEdit *>("txtIP1");
+    first->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(first->hasFocus());
+    for (QChar key : QStringLiteral("198.51.100.200\t7612")) {
+        QWidget *target = QApplication::focusWidget();
+        QVERIFY(target);
+        if (key == QLatin1Char('\t'))
+            QTest::keyClick(target, Qt::Key_Tab);
+        else
+            QTest::keyClick(target, key.toLatin1());
+    }
+    QTest::mouseClick(f.saveButton(), Qt::LeftButton);
+    QCOMPARE(f.written(), with(with(fullSettings(), "server_host", "198.51.100.200"), "server_port", 7612));
 }
 
 void TestJT808Widget::fullLengthWait()

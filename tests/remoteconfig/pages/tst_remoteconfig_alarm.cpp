@@ -17,21 +17,28 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QThread>
 #include <QTimeEdit>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QWindow>
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
+#include <thread>
 
 using overlay_events::clickCheckBox;
 using pagetest::child;
@@ -65,9 +72,11 @@ enum Camera {
                        // first one's page is pictured)
     WholeDayLinkage,
     WholeDayAdded,
-    LightOutOfRange // duty ratio above the slider's range, night times at and past the end of the day
+    LightOutOfRange, // duty ratio above the slider's range, night times at and past the end of the day
+    Slow             // the arming camera's records, every answer kSlowMs late
 };
-const char *const kIds[] = {"", "L1", "L2", "L3", "H1", "H2", "H3", "H4", "H5", "H6", "H7", "H8", "H9", "L4"};
+const char *const kIds[] = {"", "L1", "L2", "L3", "H1", "H2", "H3", "H4", "H5", "H6", "H7", "H8", "H9", "L4", "S1"};
+const int kSlowMs = 1500;
 
 QJsonObject list(int command, int offset, const QJsonArray &values)
 {
@@ -132,6 +141,29 @@ QJsonArray savedTask(int slot, int area, int begin, int end, int weekdays)
     return entries;
 }
 
+// The camera answers every HTTP request kSlowMs late.
+QJsonObject slowly(QJsonObject identity)
+{
+    QJsonObject faults = identity.value("faults").toObject();
+    QJsonObject http = faults.value("http").toObject();
+    http.insert("delayMs", kSlowMs);
+    faults.insert("http", http);
+    identity.insert("faults", faults);
+    return identity;
+}
+
+// A left click at a point of the dialog's window, posted to it as the window system hands a click over: it reaches
+// whatever widget is there when the GUI thread takes it in. Thread-safe.
+void postClick(QWidget *dialog, const QPoint &at)
+{
+    QWindow *window = dialog->windowHandle();
+    const QPointF global = dialog->mapToGlobal(at);
+    QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, at, at, global, Qt::LeftButton,
+                                                        Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonRelease, at, at, global, Qt::LeftButton,
+                                                        Qt::NoButton, Qt::NoModifier));
+}
+
 void click(QWidget *widget)
 {
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
@@ -182,13 +214,14 @@ private slots:
     void armingSaveWritesOnlyWhatChanged_data();
     void armingSaveWritesOnlyWhatChanged();
     void armingTaskToTheEndOfTheDay();
-    void armingRegionIntoTheBars_data();
-    void armingRegionIntoTheBars();
+    void armingRegionDrawn_data();
+    void armingRegionDrawn();
     void lightOutOfRangeKept_data();
     void lightOutOfRangeKept();
     void failedReadBlocksSave_data();
     void failedReadBlocksSave();
     void firstWriteFailureStopsTheRest();
+    void clickDuringAReadSavesNothing();
     void grabPages();
 
 private:
@@ -266,6 +299,7 @@ void TestRemoteConfigAlarm::initTestCase()
         camera(WholeDayLinkage, wholeDay),
         camera(WholeDayAdded, wholeDay),
         camera(LightOutOfRange, lightOutOfRange),
+        slowly(camera(Slow, arming)),
     };
     QString error;
     QVERIFY2(m_cameras.start(cameras, &error), qPrintable(error));
@@ -439,9 +473,12 @@ void TestRemoteConfigAlarm::lightRestoreDefaults_data()
     QTest::addColumn<int>("turnOn");
     QTest::addColumn<int>("autoAdjust");
     QTest::addColumn<int>("ircut");
-    QTest::newRow("camera defaults, default mode unlisted") << int(Light) << 0 << 0 << 1 << 0;
-    // An image mode default without an entry shows as an entry of its own, after the four of the form.
-    QTest::newRow("defaults below 2, IR-cut unread") << int(LightOdd) << 4 << 0 << 0 << -1;
+    QTest::addColumn<int>("turnOnWritten");
+    QTest::newRow("camera defaults, default mode unlisted") << int(Light) << 0 << 0 << 1 << 0 << 2;
+    // An image mode default without an entry shows as an entry of its own, after the four of the form. The turn-on
+    // sensitivity's default (0) shows at the slider's first step, as the camera's 1 did: restored, it is the user's
+    // step and goes out as its value, 2.
+    QTest::newRow("defaults below 2, IR-cut unread") << int(LightOdd) << 4 << 0 << 0 << -1 << 2;
 }
 
 void TestRemoteConfigAlarm::lightRestoreDefaults()
@@ -451,6 +488,7 @@ void TestRemoteConfigAlarm::lightRestoreDefaults()
     QFETCH(int, turnOn);
     QFETCH(int, autoAdjust);
     QFETCH(int, ircut);
+    QFETCH(int, turnOnWritten);
     auto dialog = m_cameras.open(Camera(camera), kLightPage);
     QVERIFY(dialog);
     auto *mode = child<QComboBox>(*dialog, "cbxLightDeviceLightMode");
@@ -469,6 +507,8 @@ void TestRemoteConfigAlarm::lightRestoreDefaults()
     QCOMPARE(child<QComboBox>(*dialog, "cbxLightDeviceOptType")->currentIndex(), 0);
     QCOMPARE(mode->currentIndex(), loadedMode);
     QCOMPARE(m_cameras.requests(Camera(camera), "PUT").size(), writes); // restoring sends nothing
+    click(child<QPushButton>(*dialog, "btnSaveLightDeviceConfig"));
+    QCOMPARE(m_cameras.written(Camera(camera), kLight).current(444), turnOnWritten);
 }
 
 void TestRemoteConfigAlarm::armingLoadCompactsRegions()
@@ -681,16 +721,19 @@ void TestRemoteConfigAlarm::armingTaskToTheEndOfTheDay()
     }
 }
 
-void TestRemoteConfigAlarm::armingRegionIntoTheBars_data()
+void TestRemoteConfigAlarm::armingRegionDrawn_data()
 {
-    QTest::addColumn<bool>("partly");
-    QTest::newRow("from the bar into the picture") << true;
-    QTest::newRow("in the bar alone") << false;
+    QTest::addColumn<QString>("gesture");
+    QTest::newRow("from the bar into the picture") << "partly";
+    QTest::newRow("in the bar alone") << "bar";
+    // A slot taken by a region that never shows would leave a later drag without a region.
+    QTest::newRow("a click without a drag") << "click";
 }
 
-void TestRemoteConfigAlarm::armingRegionIntoTheBars()
+void TestRemoteConfigAlarm::armingRegionDrawn()
 {
-    QFETCH(bool, partly);
+    QFETCH(QString, gesture);
+    const bool partly = gesture == "partly";
     using namespace overlay_events;
     auto dialog = m_cameras.open(Arming, kHumanoidPage);
     QVERIFY(dialog);
@@ -701,8 +744,12 @@ void TestRemoteConfigAlarm::armingRegionIntoTheBars()
     const QPoint inside = XvSDKInstance::percentToWidget(video, view->videoSize, QPointF(30, 40));
     const QPoint barCorner = XvSDKInstance::percentToWidget(video, view->videoSize, QPointF(-2, 40));
     QVERIFY(barCorner.x() > 4);
-    windowDrag(video, QPoint(2, inside.y() - 40), partly ? inside : barCorner);
+    if (gesture == "click")
+        windowDrag(video, inside, inside);
+    else
+        windowDrag(video, QPoint(2, inside.y() - 40), partly ? inside : barCorner);
     QCOMPARE(view->roiRegions().size(), partly ? 1 : 0);
+    QCOMPARE(dialog->findChild<ShieldTaskManager *>()->areas.size(), partly ? 1 : 0);
     child<QPushButton>(*dialog, "btnSaveHumanoidRecognitionConfig")->click();
     const Record regions = m_cameras.written(Arming, kRoi);
     QCOMPARE(regions.current(regionAt(0)), partly ? 1 : 0);
@@ -795,6 +842,66 @@ void TestRemoteConfigAlarm::firstWriteFailureStopsTheRest()
     const QList<QJsonObject> writes = m_cameras.requests(LinkageWriteFails, "PUT");
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.first().value("property").toInt(), kLinkage);
+}
+
+void TestRemoteConfigAlarm::clickDuringAReadSavesNothing()
+{
+    // The humanoid page's reads block the window for several seconds. A click given meanwhile on the page still shown,
+    // where the humanoid page's save button then is, belongs to neither page: nothing is written. The same click
+    // given once the page answers saves it.
+    RemoteConfigDialog dialog(CamsimProcess::loopbackAddress(Slow));
+    QVERIFY(dialog.login(QStringLiteral("admin"), kPassword, kHttpPort, 1680));
+    dialog.resize(pagetest::kFormSize);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.view(child<QWidget>(&dialog, "frameHumanoidRecognition")), 10 * kSlowMs);
+    auto *stack = child<QStackedWidget>(&dialog, "stackedWidget");
+    stack->setCurrentIndex(kHumanoidPage);
+    auto *save = child<QPushButton>(&dialog, "btnSaveHumanoidRecognitionConfig");
+    QVERIFY(save->isEnabled());
+    QCOMPARE(m_cameras.requests(Slow, "PUT").size(), 0);
+    const QPoint at = save->mapTo(&dialog, save->rect().center());
+    postClick(&dialog, at);
+    QTRY_COMPARE_WITH_TIMEOUT(m_cameras.requests(Slow, "PUT").size(), 4, 10 * kSlowMs);
+
+    // Shown again from the tree, after a page that reads nothing; the click comes while the reads block.
+    stack->setCurrentIndex(2);
+    auto *tree = child<QTreeWidget>(&dialog, "treeWidget");
+    QTreeWidgetItem *item = tree->findItems(QStringLiteral("人形识别"), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    QVERIFY(item);
+    tree->expandAll();
+    tree->scrollToItem(item);
+    struct NoteWatch : QObject {
+        QStringList notes;
+        std::atomic<bool> shown{false};
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("waitNote")) {
+                notes.append(static_cast<QProgressDialog *>(watched)->labelText());
+                shown = true;
+            }
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    // Once the window has painted the note that tells why it waits (and takes in nothing more until the reads end),
+    // during the next read.
+    std::thread user([&dialog, &watch, at] {
+        QDeadlineTimer deadline(20 * kSlowMs);
+        while (!watch.shown && !deadline.hasExpired())
+            QThread::msleep(10);
+        QThread::msleep(kSlowMs / 2);
+        postClick(&dialog, at);
+    });
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(item).center());
+    user.join();
+    qApp->removeEventFilter(&watch);
+    QCOMPARE(stack->currentIndex(), kHumanoidPage);
+    QVERIFY(save->isEnabled());
+    QTest::qWait(kSlowMs);
+    QCOMPARE(m_cameras.requests(Slow, "PUT").size(), 4);
+    // The window said why it did not answer.
+    QCOMPARE(watch.notes, QStringList{QStringLiteral("正在读取IPC参数，请稍候...")});
 }
 
 void TestRemoteConfigAlarm::grabPages()

@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QNetworkInterface>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -119,6 +120,8 @@ private slots:
     void capabilityListReadsWhatItCan();
     void networkSaveRefusesBadAddresses_data();
     void networkSaveRefusesBadAddresses();
+    void networkSaveRefusesThisComputer_data();
+    void networkSaveRefusesThisComputer();
     void networkSaveMovesTheCamera();
     void dhcpSaveSkipsTheAddresses();
     void failedWriteIsShownAndStops_data();
@@ -495,6 +498,38 @@ void TestRemoteConfigNetwork::networkSaveRefusesBadAddresses()
     const QStringList boxes = clickAnswering(dialog.get(), "btnSaveNetworkConfig");
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes.first().contains(QStringLiteral("不是完整的IPv4地址")), qPrintable(boxes.first()));
+    QVERIFY(dialog->isVisible());
+    QVERIFY(dialog->focusWidget() && edit->isAncestorOf(dialog->focusWidget()));
+    for (const int property : {kDnsProperty, kAdaptiveProperty, kNetworkProperty})
+        QVERIFY(writes("NET", property, from).isEmpty());
+}
+
+void TestRemoteConfigNetwork::networkSaveRefusesThisComputer_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("loopback") << "127.0.0.1";
+    for (const QHostAddress &local : QNetworkInterface::allAddresses()) {
+        if (local.protocol() == QAbstractSocket::IPv4Protocol && !local.isLoopback()) {
+            QTest::newRow("an address of a network card") << local.toString();
+            break;
+        }
+    }
+}
+
+void TestRemoteConfigNetwork::networkSaveRefusesThisComputer()
+{
+    // The computer would lose its address to the camera, and the camera could not be reached: refused with the
+    // batch program's sentence before anything is written.
+    QFETCH(QString, address);
+    auto dialog = open(Net, 1);
+    QVERIFY(dialog);
+    auto *edit = child<IPAddress>(dialog.get(), "edtIPAddress");
+    edit->setIPText(address);
+    const int from = eventCount();
+    const QStringList boxes = clickAnswering(dialog.get(), "btnSaveNetworkConfig");
+    QCOMPARE(
+        boxes,
+        QStringList{QStringLiteral("%1 is an address of this computer and cannot be given to a camera.").arg(address)});
     QVERIFY(dialog->isVisible());
     QVERIFY(dialog->focusWidget() && edit->isAncestorOf(dialog->focusWidget()));
     for (const int property : {kDnsProperty, kAdaptiveProperty, kNetworkProperty})

@@ -1,7 +1,10 @@
 // Restore-defaults groups: every kind of control gets its recorded value on a click, in the fixed order (a value
 // recorded by a change slot into a later table counts in the same click, into the running one from the next), a
-// button added at every load applies once per click, and a combo default of -1 leaves no current item.
+// button added at every load applies once per click, a combo default of -1 leaves no current item, and a restore is
+// the user's change of what it sets until the next load (a save then writes the default, not the camera's value).
+#include "pages/ComboEntries.h"
 #include "session/ControlAssignmentGroup.h"
+#include "session/PageFields.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,6 +83,7 @@ private slots:
     void comboMinusOne();
     void recordedAgain();
     void applyOrder();
+    void restoreIsTheUsersChange();
 };
 
 void TestControlAssignmentGroup::appliesEveryKind_data()
@@ -175,6 +179,30 @@ void TestControlAssignmentGroup::applyOrder()
     page.restore->click();
     QCOMPARE(page.combo->currentIndex(), 0);
     QCOMPARE(page.slider->value(), 0);
+}
+
+void TestControlAssignmentGroup::restoreIsTheUsersChange()
+{
+    // The camera holds 150 (shown as the box's 100) at the end of the day (shown as 00:00); the defaults are 250
+    // (shown as 100 too) and 08:30:15. Restored, the boxes give what they show, as after the user's own change.
+    Page page;
+    page.load();
+    page.spin->setValue(150);
+    page.time->setTime(remoteconfig::timeOfDay(86400));
+    QCOMPARE(remoteconfig::spinValue(page.spin, 150), 150);
+    QCOMPARE(remoteconfig::timeValue(page.time, 86400), 86400);
+    QVERIFY(!ControlAssignmentGroup::setByRestore(page.spin));
+    page.restore->click();
+    QVERIFY(ControlAssignmentGroup::setByRestore(page.spin));
+    QCOMPARE(page.spin->value(), 100);
+    QCOMPARE(remoteconfig::spinValue(page.spin, 150), 100);
+    QCOMPARE(remoteconfig::sliderValue(page.slider, 300), 128);
+    QCOMPARE(remoteconfig::timeValue(page.time, 86400), 8 * 3600 + 30 * 60 + 15);
+    // Read again, the boxes show the camera's values once more.
+    page.load();
+    page.spin->setValue(150);
+    QVERIFY(!ControlAssignmentGroup::setByRestore(page.spin));
+    QCOMPARE(remoteconfig::spinValue(page.spin, 150), 150);
 }
 
 QTEST_MAIN(TestControlAssignmentGroup)

@@ -1,5 +1,6 @@
 // The waiting helper under a test time scale: the wait lasts at least its scaled time, short waits make no steps,
-// long ones show the window-modal progress dialog that cannot be cancelled, and the wait cursors stack.
+// waits of more than a moment show the window-modal progress dialog that cannot be cancelled, and the wait cursors
+// stack. Nested in a load that has lasted more than a moment, a helper shows the load's text before its call blocks.
 #include "session/WaitFor.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -40,7 +42,10 @@ private slots:
     void initTestCase();
     void duration_data();
     void duration();
+    void longWaitShowsDialog_data();
     void longWaitShowsDialog();
+    void loadSaysWhyAfterAMoment_data();
+    void loadSaysWhyAfterAMoment();
     void cursorStack();
 };
 
@@ -75,8 +80,16 @@ void TestWaitFor::duration()
     QVERIFY(window.findChildren<QProgressDialog *>().isEmpty()); // destroyed when the wait ends
 }
 
+void TestWaitFor::longWaitShowsDialog_data()
+{
+    QTest::addColumn<int>("ms");
+    QTest::newRow("JT/T 808 save") << 15000;
+    QTest::newRow("cover detection save") << 1000;
+}
+
 void TestWaitFor::longWaitShowsDialog()
 {
+    QFETCH(int, ms);
     QWidget window;
     window.show();
     DialogSeen seen;
@@ -97,14 +110,46 @@ void TestWaitFor::longWaitShowsDialog()
     probe.start();
     {
         WaitFor waitFor(QStringLiteral("JT/T 808"), &window);
-        waitFor.wait(15000);
+        waitFor.wait(ms);
     }
     QVERIFY(seen.shown);
     QCOMPARE(seen.modality, Qt::WindowModal);
     QCOMPARE(seen.label, QStringLiteral("JT/T 808"));
-    QCOMPARE(seen.maximum, 1500);
+    QCOMPARE(seen.maximum, ms / 10);
     QVERIFY(!seen.cancelButton);
     QCOMPARE(seen.parent, &window);
+}
+
+void TestWaitFor::loadSaysWhyAfterAMoment_data()
+{
+    QTest::addColumn<int>("blockedMs"); // how long the load's first call blocked
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("a quick camera") << 20 << false;
+    QTest::newRow("a slow camera") << 700 << true;
+}
+
+void TestWaitFor::loadSaysWhyAfterAMoment()
+{
+    QFETCH(int, blockedMs);
+    QFETCH(bool, shown);
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QStringList seen;
+    {
+        WaitFor load(WaitFor::readingText(), &window);
+        {
+            WaitFor first(QString(), nullptr);
+        }                                   // the first read
+        QThread::msleep(blockedMs);         // unscaled: the camera's time, not a wait's
+        WaitFor second(QString(), nullptr); // the next read, before its call blocks
+        for (const QProgressDialog *note : window.findChildren<QProgressDialog *>())
+            if (note->isVisible())
+                seen.append(note->labelText());
+        QCOMPARE(QApplication::activeModalWidget() != nullptr, shown);
+    }
+    QCOMPARE(seen, shown ? QStringList{QStringLiteral("正在读取IPC参数，请稍候...")} : QStringList());
+    QVERIFY(window.findChildren<QProgressDialog *>().isEmpty()); // gone with the load
 }
 
 void TestWaitFor::cursorStack()

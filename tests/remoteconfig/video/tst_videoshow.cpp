@@ -141,7 +141,7 @@ void TestVideoShow::maskMovedAndResized_data()
     QTest::newRow("bottom edge pulled out") << QPoint(50, 77) << QPoint(0, 40) << QRect(100, 100, 100, 120);
     // The handle cannot make it smaller than may be drawn; the release lies far outside the mask.
     QTest::newRow("right edge pushed past the left")
-        << QPoint(97, 40) << QPoint(-200, 0) << QRect(100, 100, VideoShow::kMinMaskSide, 80);
+        << QPoint(97, 40) << QPoint(-200, 0) << QRect(100, 100, VideoShow::kMinOverlaySide, 80);
 }
 
 void TestVideoShow::maskMovedAndResized()
@@ -198,11 +198,14 @@ void TestVideoShow::regionsDrawnAndLimited()
 {
     View view(VideoShow::Regions);
     QSignalSpy changed(view.show, &VideoShow::ROIValueChanged);
-    view.draw(QPoint(200, 150), QPoint(200, 150)); // a click
-    QCOMPARE(changed.count(), 1);
-    QCOMPARE(view.show->roiRegions().at(0)->geometry(), QRect(200, 150, 1, 1));
-    for (int i = 1; i < 4; ++i)
-        view.draw(QPoint(100 * i, 60 * i), QPoint(100 * i + 80, 60 * i + 50));
+    // A click, and a drag narrower than a mask may be, make no region: none would show, and each would take a slot.
+    view.draw(QPoint(200, 150), QPoint(200, 150));
+    view.draw(QPoint(100, 100), QPoint(108, 139)); // 9 x 40
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(view.show->roiRegions().isEmpty());
+    QVERIFY(!view.video()->regionsFull);
+    for (int i = 0; i < 4; ++i)
+        view.draw(QPoint(100 * i + 40, 60 * i + 40), QPoint(100 * i + 120, 60 * i + 90));
     QCOMPARE(changed.count(), 4);
     const QList<QColor> colors{Qt::blue, Qt::magenta, Qt::yellow, Qt::green};
     for (int i = 0; i < 4; ++i) {
@@ -212,10 +215,10 @@ void TestVideoShow::regionsDrawnAndLimited()
         QCOMPARE(view.show->roiRegions().at(i)->color, colors.at(i));
     }
     const QPolygonF outline = changed.at(1).at(1).value<QPolygonF>();
-    QCOMPARE(outline, QPolygonF(QRectF(view.percent(QPoint(100, 60)), view.percent(QPoint(180, 110)))));
+    QCOMPARE(outline, QPolygonF(QRectF(view.percent(QPoint(140, 100)), view.percent(QPoint(220, 150)))));
     QCOMPARE(outline.size(), 5);
 
-    view.draw(QPoint(10, 10), QPoint(11, 11));
+    view.draw(QPoint(500, 300), QPoint(560, 350));
     QCOMPARE(changed.count(), 4);
     QVERIFY(view.video()->regionsFull);
     QVERIFY(!RegionColors::color(4).isValid());
