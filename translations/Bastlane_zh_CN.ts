@@ -818,7 +818,7 @@ Devices that share an address cannot be told apart: what is meant for one may re
         <source>%1 already exists.
 Do you want to replace it?</source>
         <translation>%1 已存在。
-要替换它吗？</translation>
+您想要替换它吗？</translation>
     </message>
 </context>
 </TS>

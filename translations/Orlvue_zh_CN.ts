@@ -100,7 +100,7 @@
         <source>%1 already exists.
 Do you want to replace it?</source>
         <translation>%1 已存在。
-要替换它吗？</translation>
+您想要替换它吗？</translation>
     </message>
 </context>
 <context>
