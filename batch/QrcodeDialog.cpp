@@ -4,10 +4,9 @@
 #include "common/QrSymbol.h"
 #include "common/SafeWrite.h"
 
+#include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QMessageBox>
-#include <QSaveFile>
 
 static void initResources()
 {
@@ -42,13 +41,7 @@ bool QrcodeDialog::saveTo(QString fileName, QString *error) const
     if (!fileName.toLower().endsWith(QLatin1String(".png")))
         fileName += QLatin1String(".png");
     // Written beside the file and put in its place only when whole: an earlier picture of that name stays as it was.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return korvane::commitImage(file, m_picture, "png", error);
+    return korvane::writeImageAtomically(fileName, m_picture, "png", error);
 }
 
 void QrcodeDialog::save()
@@ -56,8 +49,8 @@ void QrcodeDialog::save()
     if (m_picture.isNull())
         return;
     const QString app = QCoreApplication::applicationName();
-    const QString fileName =
-        QFileDialog::getSaveFileName(this, tr("%1 - Save As").arg(app), QStringLiteral("."), tr("%1 (*.png)").arg(app));
+    const QString fileName = korvane::askSaveFileName(this, tr("%1 - Save As").arg(app), QStringLiteral("."),
+                                                      tr("%1 (*.png)").arg(app), QStringLiteral("png"));
     if (fileName.isEmpty())
         return;
     QString error;

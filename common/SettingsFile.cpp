@@ -839,13 +839,15 @@ bool writeIni(QIODevice &device, const QSettings::SettingsMap &map)
 {
     const QByteArray text = iniText(map);
     QString &failure = lastWriteFailure();
-    if (device.write(text) != text.size()) {
+    auto *file = qobject_cast<QFileDevice *>(&device);
+    if (!file) {
+        if (device.write(text) == text.size())
+            return true;
         failure = device.errorString();
         return false;
     }
     // Qt commits what its buffer held as if it had been written: it must reach the file first.
-    auto *file = qobject_cast<QFileDevice *>(&device);
-    return !file || flushWrites(*file, &failure);
+    return writeAll(*file, text.constData(), text.size(), &failure) && flushWrites(*file, &failure);
 }
 
 // Why the file at path cannot be written when Qt gave up before handing over the data (its lock file, say):
@@ -854,10 +856,10 @@ QString writeFailure(const QString &path)
 {
     QSaveFile probe(path);
     if (!probe.open(QIODevice::WriteOnly))
-        return probe.errorString();
+        return openFailure(probe);
     QString reason;
-    if (probe.write("\n", 1) != 1 || !flushWrites(probe, &reason))
-        return reason.isEmpty() ? probe.errorString() : reason;
+    if (!writeAll(probe, "\n", 1, &reason) || !flushWrites(probe, &reason))
+        return reason;
     probe.cancelWriting();
     return QStringLiteral("the file or its folder cannot be written");
 }

@@ -16,7 +16,6 @@
 #include <QGraphicsItemGroup>
 #include <QGraphicsScene>
 #include <QMimeData>
-#include <QSaveFile>
 #include <QTextDocumentFragment>
 
 #include <cmath>
@@ -629,31 +628,25 @@ bool readItems(QDataStream &stream, QGraphicsScene *scene, int offset, bool sele
     return true;
 }
 
-QString openFailure(const QFileDevice &file, bool writing)
+QString readFailure(const QFileDevice &file)
 {
     // The system's error texts are English whatever the interface's language.
     const QFileInfo info(file.fileName());
     if (info.isDir())
         return DocumentText::tr("it is a folder");
-    if (writing && !QFileInfo(info.absolutePath()).isDir())
-        return DocumentText::tr("the folder %1 does not exist").arg(QDir::toNativeSeparators(info.absolutePath()));
-    if (!writing && !info.exists())
+    if (!info.exists())
         return DocumentText::tr("the file does not exist");
     if (file.error() == QFileDevice::PermissionsError)
         return DocumentText::tr("permission denied");
     return file.errorString();
 }
 
-bool openDocumentStream(QFile &file, QDataStream &stream, QString *error)
+namespace {
+
+// Checks magic and version at the stream's start; on success the stream stands at the first record with its version
+// set for the records. name is the file's, for the message.
+bool readDocumentHead(QDataStream &stream, const QString &name, QString *error)
 {
-    const QString name = QFileInfo(file.fileName()).fileName();
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = DocumentText::tr("Failed to open %1: %2")
-                         .arg(QDir::toNativeSeparators(file.fileName()), openFailure(file, false));
-        return false;
-    }
-    stream.setDevice(&file);
     qint32 magic = 0;
     stream >> magic;
     if (magic != DocumentMagic) {
@@ -683,6 +676,20 @@ bool openDocumentStream(QFile &file, QDataStream &stream, QString *error)
     return true;
 }
 
+} // namespace
+
+bool openDocumentStream(QFile &file, QDataStream &stream, QString *error)
+{
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = DocumentText::tr("Failed to open %1: %2")
+                         .arg(QDir::toNativeSeparators(file.fileName()), readFailure(file));
+        return false;
+    }
+    stream.setDevice(&file);
+    return readDocumentHead(stream, QFileInfo(file.fileName()).fileName(), error);
+}
+
 QByteArray documentBytes(const QGraphicsScene *scene)
 {
     QByteArray bytes;
@@ -693,7 +700,7 @@ QByteArray documentBytes(const QGraphicsScene *scene)
     return bytes;
 }
 
-bool saveDocument(const QString &path, const QGraphicsScene *scene, QString *error)
+bool saveDocument(const QString &path, const QGraphicsScene *scene, QString *error, QByteArray *written)
 {
     const QByteArray bytes = documentBytes(scene);
     const auto failed = [&](const QString &reason) {
@@ -709,20 +716,29 @@ bool saveDocument(const QString &path, const QGraphicsScene *scene, QString *err
     QString refusal;
     if (!walkRecords(records, &spans, &refusal))
         return failed(refusal);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(openFailure(file, true));
     QString reason;
-    if (!korvane::commitBytes(file, bytes, &reason))
+    if (!korvane::writeFileAtomically(path, bytes, &reason))
         return failed(reason);
+    if (written)
+        *written = bytes;
     return true;
 }
 
-bool loadDocument(const QString &path, QGraphicsScene *scene, QList<QGraphicsItem *> *items, QString *error)
+bool loadDocument(const QString &path, QGraphicsScene *scene, QList<QGraphicsItem *> *items, QString *error,
+                  QByteArray *read)
 {
     QFile file(path);
     QDataStream stream;
     if (!openDocumentStream(file, stream, error))
+        return false;
+    // Parsed from the bytes read at once: *read holds what was loaded, whatever writes the file meanwhile.
+    file.seek(0);
+    const QByteArray bytes = file.read(kMaxDocumentFileBytes + 1);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    stream.setDevice(&buffer);
+    if (!readDocumentHead(stream, QFileInfo(path).fileName(), error))
         return false;
     QString reason;
     if (!readItems(stream, scene, 0, false, items, &reason)) {
@@ -730,6 +746,8 @@ bool loadDocument(const QString &path, QGraphicsScene *scene, QList<QGraphicsIte
             *error = DocumentText::tr("Cannot read %1: %2").arg(QFileInfo(path).fileName(), reason);
         return false;
     }
+    if (read)
+        *read = bytes;
     return true;
 }
 

@@ -24,6 +24,8 @@ constexpr qint16 DocumentVersion = 2;
 constexpr QDataStream::Version kRecordVersion = QDataStream::Qt_5_13;
 // Inputs larger than this are refused before anything is parsed.
 constexpr qint64 MaxDocumentBytes = 4 * 1024 * 1024;
+// The largest document file: magic, version and records.
+constexpr qint64 kMaxDocumentFileBytes = sizeof(DocumentMagic) + sizeof(DocumentVersion) + MaxDocumentBytes;
 // What one read (a document or a paste) may add at most: items, and pixels of QR pictures (sixteen of the largest).
 // Each QR picture is drawn when it is read; a small file of many large ones would take gigabytes.
 constexpr int kMaxItems = 1000;
@@ -79,9 +81,9 @@ void writeItems(QDataStream &stream, const QList<QGraphicsItem *> &items);
 bool readItems(QDataStream &stream, QGraphicsScene *scene, int offset, bool select, QList<QGraphicsItem *> *items,
                QString *error = nullptr, const LabelLoad &held = LabelLoad());
 
-// Why file (at path) could not be opened for reading or writing, in the user's language where the reason is a common
-// one; the system's own words otherwise.
-QString openFailure(const QFileDevice &file, bool writing);
+// Why file could not be opened for reading, in the user's language where the reason is a common one; the system's own
+// words otherwise.
+QString readFailure(const QFileDevice &file);
 
 // Opens file read-only, attaches stream to it and checks magic and version; on success the stream stands at the
 // first record with its version set for the records. *error gets the message for the user otherwise.
@@ -90,11 +92,13 @@ bool openDocumentStream(QFile &file, QDataStream &stream, QString *error = nullp
 // The whole document of scene's items, topmost first.
 QByteArray documentBytes(const QGraphicsScene *scene);
 // Writes the document atomically. A document that the reader would refuse is not written; any failure leaves an
-// earlier file whole and says why.
-bool saveDocument(const QString &path, const QGraphicsScene *scene, QString *error = nullptr);
+// earlier file whole and says why. *written gets the bytes of the file on success.
+bool saveDocument(const QString &path, const QGraphicsScene *scene, QString *error = nullptr,
+                  QByteArray *written = nullptr);
 // Opens and reads path into scene (see readItems); scene is left as it was when this fails, and *error names the
-// file.
-bool loadDocument(const QString &path, QGraphicsScene *scene, QList<QGraphicsItem *> *items, QString *error = nullptr);
+// file. *read gets the bytes of the file that were loaded.
+bool loadDocument(const QString &path, QGraphicsScene *scene, QList<QGraphicsItem *> *items, QString *error = nullptr,
+                  QByteArray *read = nullptr);
 
 // The records of items, as the clipboard carries them.
 QByteArray itemBytes(const QList<QGraphicsItem *> &items);

@@ -7,6 +7,7 @@
 #include "TextItem.h"
 #include "common/SafeWrite.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QGraphicsScene>
@@ -14,7 +15,6 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QSvgGenerator>
 #include <QTextDocument>
@@ -279,12 +279,13 @@ bool LabelRenderer::exportSvg(const QString &fileName, QString *error)
     const Filled filled(m_scene, m_placeholder);
     if (!filled.check(error))
         return false;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(error, tr("Failed to export %1: %2").arg(shown, openFailure(file, true)));
+    // Drawn into memory first: the generator's text stream drops the result of a write that the disk refused, so the
+    // file is written only when the drawing is whole.
+    QBuffer drawing;
+    drawing.open(QIODevice::WriteOnly);
     const QSizeF page = m_scene->sceneRect().size();
     QSvgGenerator generator;
-    generator.setOutputDevice(&file);
+    generator.setOutputDevice(&drawing);
     // The generator writes font sizes at its resolution: the text layout's, so that texts keep the proportions they
     // print with. The drawing is in points, the viewBox's units.
     generator.setResolution(kTextLayoutDpi);
@@ -292,11 +293,11 @@ bool LabelRenderer::exportSvg(const QString &fileName, QString *error)
     generator.setViewBox(QRectF(QPointF(0, 0), page));
     QPainter painter;
     if (!painter.begin(&generator))
-        return fail(error, tr("Failed to export %1: %2").arg(shown, file.errorString()));
+        return fail(error, tr("Failed to export %1: %2").arg(shown, drawing.errorString()));
     m_scene->render(&painter, QRectF(QPointF(0, 0), page), m_scene->sceneRect(), Qt::KeepAspectRatio);
     painter.end();
     QString reason;
-    if (!korvane::commitSaveFile(file, &reason))
+    if (!korvane::writeFileAtomically(fileName, drawing.data(), &reason))
         return fail(error, tr("Failed to export %1: %2").arg(shown, reason));
     return true;
 }
@@ -334,11 +335,8 @@ bool LabelRenderer::exportImage(const QString &fileName, int dpi, QString *error
         painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
         m_scene->render(&painter, QRectF(), m_scene->sceneRect(), Qt::KeepAspectRatio);
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(error, tr("Failed to export %1: %2").arg(shown, openFailure(file, true)));
     QString reason;
-    if (!korvane::commitImage(file, image, suffix.toLatin1(), &reason))
+    if (!korvane::writeImageAtomically(fileName, image, suffix.toLatin1(), &reason))
         return fail(error, tr("Failed to export %1: %2").arg(shown, reason));
     return true;
 }

@@ -13,11 +13,13 @@
 #include "TextItem.h"
 #include "TextItemDialog.h"
 #include "TransformWidget.h"
+#include "common/SafeWrite.h"
 #include "ui_MainWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCryptographicHash>
 #include <QCursor>
 #include <QDataStream>
 #include <QDir>
@@ -68,6 +70,12 @@ QString documentsFolder()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+// What the window knows of its file's bytes, to tell whether another window or program wrote it since.
+QByteArray digestOf(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
 // The items that the page cuts, one a line; a long list ends with how many more there are.
@@ -383,6 +391,7 @@ void MainWindow::fileNew()
         return;
     clear();
     setWindowFilePath(QString());
+    m_fileDigest.clear();
     updateTitle();
     setWindowModified(false);
     updateUi();
@@ -412,10 +421,12 @@ bool MainWindow::loadFile()
     // Read into a scene of its own, so that a refused file leaves the document as it was.
     QGraphicsScene loaded;
     QString error;
-    if (!loadDocument(path, &loaded, nullptr, &error)) {
+    QByteArray read;
+    if (!loadDocument(path, &loaded, nullptr, &error, &read)) {
         showError(error);
         return false;
     }
+    m_fileDigest = digestOf(read);
     clear();
     // Bottom first: the stacking order stays as it was read.
     for (QGraphicsItem *item : loaded.items(Qt::AscendingOrder)) {
@@ -438,14 +449,50 @@ bool MainWindow::fileSave()
     const QString path = windowFilePath();
     if (path.isEmpty())
         return fileSaveAs();
+    if (!okToReplaceChangedFile(path))
+        return false;
+    return saveTo(path);
+}
+
+bool MainWindow::saveTo(const QString &path)
+{
     QString error;
-    if (!saveDocument(path, m_scene, &error)) {
+    QByteArray written;
+    if (!saveDocument(path, m_scene, &error, &written)) {
         showError(error);
         return false;
+    }
+    // Only a written file becomes the window's: after a failed Save As, Save and Quit still reach the user's own.
+    m_fileDigest = digestOf(written);
+    if (path != windowFilePath()) {
+        setWindowFilePath(path);
+        updateTitle();
     }
     setWindowModified(false);
     updateUi();
     return true;
+}
+
+bool MainWindow::okToReplaceChangedFile(const QString &path)
+{
+    QFile file(path);
+    // A file that is gone holds nothing to lose; one that cannot be read is told by the write.
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray now = file.read(kMaxDocumentFileBytes + 1);
+    if (file.error() != QFileDevice::NoError || digestOf(now) == m_fileDigest)
+        return true;
+    QMessageBox box(QMessageBox::Warning,
+                    QStringLiteral("%1 - %2").arg(QApplication::applicationName(), tr("File changed")),
+                    tr("%1 has changed since this window opened or last saved it: another window or program wrote "
+                       "it.")
+                        .arg(QDir::toNativeSeparators(path)),
+                    QMessageBox::Save | QMessageBox::Cancel, this);
+    box.setWindowModality(Qt::WindowModal);
+    box.setInformativeText(tr("Replace it with this label? What the file holds now is lost."));
+    box.button(QMessageBox::Save)->setText(tr("Replace"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Save;
 }
 
 bool MainWindow::fileSaveAs()
@@ -455,15 +502,10 @@ bool MainWindow::fileSaveAs()
     const QString proposed = !windowFilePath().isEmpty() && current.absoluteDir().exists()
                                  ? current.absoluteFilePath()
                                  : QDir(documentsFolder()).filePath(tr("Unnamed") + QLatin1String(".tmz"));
-    QString name = QFileDialog::getSaveFileName(this, tr("%1 - Save As").arg(QApplication::applicationName()), proposed,
-                                                tr("Tamsel (*.tmz)"));
-    if (name.isEmpty())
-        return false;
-    if (!name.endsWith(QLatin1String(".tmz"), Qt::CaseInsensitive))
-        name += QLatin1String(".tmz");
-    setWindowFilePath(name);
-    updateTitle();
-    return fileSave();
+    const QString name = korvane::askSaveFileName(this, tr("%1 - Save As").arg(QApplication::applicationName()),
+                                                  proposed, tr("Tamsel (*.tmz)"), QStringLiteral("tmz"));
+    // The dialog asked before a file of that name is replaced.
+    return !name.isEmpty() && saveTo(name);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAction>
+#include <QByteArray>
 #include <QMainWindow>
 #include <QPointer>
 #include <QScopedPointer>
@@ -79,6 +80,10 @@ private:
     void createMenusAndToolBars();
     void createDocks();
     bool okToClearData(const QString &informative = QString());
+    // Writes the document to path, which becomes the window's file; a failure is told and changes nothing.
+    bool saveTo(const QString &path);
+    // Whether Save may write path: asks when the file holds other bytes than this window last read or wrote there.
+    bool okToReplaceChangedFile(const QString &path);
     void updateTitle();
     void connectItem(QObject *item);
     void clear();
@@ -100,6 +105,8 @@ private:
     int m_addOffset = 5;
     int m_pasteOffset = 5;
     Placeholder *m_placeholder = nullptr;
+    // Of the bytes this window last read from or wrote to its file; empty for a new document.
+    QByteArray m_fileDigest;
 
     QPointer<QAction> m_fileNewAction, m_fileOpenAction, m_fileSaveAction, m_fileSaveAsAction, m_fileExportAction,
         m_filePrintAction, m_fileQuitAction, m_printPreviewAction, m_pageSizeAction, m_editSelectedItemAction,

@@ -9,6 +9,11 @@
 #include <QDebug>
 #include <QGraphicsScene>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+
+#include <functional>
+#include <utility>
 
 const char *const kNewQrText = "{%code%}";
 
@@ -30,6 +35,33 @@ QPixmap renderQrPixmap(const QString &text, int w, int h)
     }
     return QPixmap::fromImage(image);
 }
+
+namespace {
+
+// QInputDialog's text dialog that stays open on a text refused, with the reason over it.
+class QrTextDialog : public QInputDialog
+{
+public:
+    // refusal gives the reason a text is refused, or an empty string.
+    QrTextDialog(std::function<QString(const QString &)> refusal, QWidget *parent)
+        : QInputDialog(parent), m_refusal(std::move(refusal))
+    {}
+
+    void done(int result) override
+    {
+        const QString refused = result == Accepted ? m_refusal(textValue()) : QString();
+        if (!refused.isEmpty()) {
+            QMessageBox::warning(this, QRCodeItem::tr("Error"), refused);
+            return;
+        }
+        QInputDialog::done(result);
+    }
+
+private:
+    const std::function<QString(const QString &)> m_refusal;
+};
+
+} // namespace
 
 QRCodeItem::QRCodeItem(const QPoint &pos, QGraphicsScene *scene) : m_text(QLatin1String(kNewQrText))
 {
@@ -97,16 +129,23 @@ void QRCodeItem::setPictureSize(int width, int height)
 
 void QRCodeItem::edit()
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activePopupWidget(), QApplication::applicationName(),
-                                               tr("QR barcode:"), QLineEdit::Normal, m_text, &ok);
-    if (!ok || text.isEmpty() || text == m_text)
+    // Refused while the dialog is open, so that a pasted text is not lost and can be shortened.
+    const auto refusal = [this](const QString &text) {
+        QString over;
+        if (text.isEmpty() || text == m_text || boundsAllow(scene(), qrLoad(m_width, m_height, text), this, &over))
+            return QString();
+        return tr("The QR code keeps its text: %1.").arg(over);
+    };
+    QrTextDialog dialog(refusal, QApplication::activePopupWidget());
+    dialog.setWindowTitle(QApplication::applicationName());
+    dialog.setLabelText(tr("QR barcode:"));
+    dialog.setTextEchoMode(QLineEdit::Normal);
+    dialog.setTextValue(m_text);
+    if (dialog.exec() != QDialog::Accepted)
         return;
-    QString over;
-    if (!boundsAllow(scene(), qrLoad(m_width, m_height, text), this, &over)) {
-        emit warning(tr("The QR code keeps its text: %1.").arg(over));
+    const QString text = dialog.textValue();
+    if (text.isEmpty() || text == m_text)
         return;
-    }
     setPlainText(text);
     // Kept, so that it can be shortened; the label cannot be printed until then.
     if (pixmap().isNull() && m_width > 0 && m_height > 0)

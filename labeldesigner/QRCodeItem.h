@@ -55,7 +55,8 @@ public slots:
     void setShearVertical(int shearVertical);
     void setShear(int shearHorizontal, int shearVertical);
     // Asks for a new text; a cancelled, empty or unchanged answer changes nothing, one that would take the label's
-    // texts past their bounds is refused with a warning, and one that no QR code holds is kept with a warning.
+    // texts past their bounds is refused with a message over the dialog, which stays open with it, and one that no QR
+    // code holds is kept with a warning.
     void edit();
 
 protected:

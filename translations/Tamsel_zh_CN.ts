@@ -255,10 +255,6 @@
         <translation>它是一个文件夹</translation>
     </message>
     <message>
-        <source>the folder %1 does not exist</source>
-        <translation>文件夹 %1 不存在</translation>
-    </message>
-    <message>
         <source>the file does not exist</source>
         <translation>文件不存在</translation>
     </message>
@@ -609,6 +605,22 @@
         <source>Nothing was pasted: %1.</source>
         <translation>未粘贴任何内容：%1。</translation>
     </message>
+    <message>
+        <source>File changed</source>
+        <translation>文件已更改</translation>
+    </message>
+    <message>
+        <source>%1 has changed since this window opened or last saved it: another window or program wrote it.</source>
+        <translation>%1 在本窗口打开或上次保存之后已被更改：另一个窗口或程序写入了它。</translation>
+    </message>
+    <message>
+        <source>Replace it with this label? What the file holds now is lost.</source>
+        <translation>用本标签替换它吗？文件现在的内容将会丢失。</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>替换</translation>
+    </message>
 </context>
 <context>
     <name>PenWidget</name>
@@ -765,6 +777,67 @@
     <message>
         <source>No QR code can hold %1: the code stays blank, and the label cannot be printed, until the text is shorter.</source>
         <translation>二维码无法容纳 %1：在文本缩短之前，二维码保持空白，标签无法打印。</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+</context>
+<context>
+    <name>SafeWrite</name>
+    <message>
+        <source>No space left on device</source>
+        <translation>磁盘空间不足</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>超出磁盘配额</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>文件系统为只读</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>权限不足</translation>
+    </message>
+    <message>
+        <source>Operation not permitted</source>
+        <translation>不允许此操作</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>它是一个文件夹</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>文件或文件夹不存在</translation>
+    </message>
+    <message>
+        <source>File too large</source>
+        <translation>文件过大</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>输入/输出错误</translation>
+    </message>
+    <message>
+        <source>File name too long</source>
+        <translation>文件名过长</translation>
+    </message>
+    <message>
+        <source>the data did not all reach the disk</source>
+        <translation>数据未能全部写入磁盘</translation>
+    </message>
+    <message>
+        <source>the folder %1 does not exist</source>
+        <translation>文件夹 %1 不存在</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 已存在。
+您想要替换它吗？</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaMethod>
@@ -42,6 +43,8 @@ private slots:
     void qrModules();
     void qrSave_data();
     void qrSave();
+    void qrSaveAsksBeforeReplacing_data();
+    void qrSaveAsksBeforeReplacing();
     void qrSaveOnFullDisk();
     void qrReadsBack();
 
@@ -306,6 +309,48 @@ void TestBatchDialogs::qrSave()
     QVERIFY(dialog.saveTo(m_dir.filePath(typed)));
     QImage back(m_dir.filePath(written), "PNG");
     QCOMPARE(back.size(), QSize(400, 400));
+}
+
+// Save As of a name whose ".png" file exists asks first, as the label designer's Save As does: the file dialog for a
+// name typed without a suffix, the dialog itself for one with another suffix. No leaves the picture as it was.
+void TestBatchDialogs::qrSaveAsksBeforeReplacing_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("existing");
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("no suffix, No") << "kept"
+                                   << "kept.png" << false;
+    QTest::newRow("no suffix, Yes") << "kept"
+                                    << "kept.png" << true;
+    QTest::newRow("other suffix, No") << "kept.jpg"
+                                      << "kept.jpg.png" << false;
+    QTest::newRow("other suffix, Yes") << "kept.jpg"
+                                       << "kept.jpg.png" << true;
+}
+
+void TestBatchDialogs::qrSaveAsksBeforeReplacing()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, existing);
+    QFETCH(bool, replace);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(existing);
+    QVERIFY(QrcodeDialog("AABBCCDDEEFF").saveTo(path));
+    QFile earlier(path);
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    const QByteArray before = earlier.readAll();
+    earlier.close();
+
+    QrcodeDialog dialog(QString(60, 'M'));
+    ModalAnswerer answerer;
+    QString question;
+    answerer.answerSaveAs(folder.filePath(typed), replace, &question);
+    dialog.findChild<QPushButton *>("qrcodeSaveAsPushButton")->click();
+    answerer.stop();
+    QCOMPARE(question, existing + " already exists.\nDo you want to replace it?");
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{existing});
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll() == before, !replace);
 }
 
 // On a full disk the save fails with the system's reason, on screen too, and an earlier picture of the name stays

@@ -305,6 +305,8 @@ void TestSettingsFile::fullDisk_data()
     QTest::addColumn<int>("room");
     QTest::newRow("no room") << 0;
     QTest::newRow("room for the lock file only") << 1;
+    // The disk fills in the middle of the write: Qt's short write carries no reason of its own.
+    QTest::newRow("room for the lock file and part of the settings") << 3;
 }
 
 void TestSettingsFile::fullDisk()

@@ -40,6 +40,8 @@
 #include <QSvgRenderer>
 #include <QTest>
 
+#include <unistd.h>
+
 // A step of a user in the window.
 using WindowStep = std::function<void(MainWindow &)>;
 Q_DECLARE_METATYPE(WindowStep)
@@ -57,6 +59,12 @@ private slots:
     void saveAsSuffix_data();
     void saveAsSuffix();
     void saveAsProposesFileInExistingFolder();
+    void saveAsAsksBeforeReplacing_data();
+    void saveAsAsksBeforeReplacing();
+    void failedSaveAsKeepsWindowFile_data();
+    void failedSaveAsKeepsWindowFile();
+    void secondWindowAsksBeforeReplacing_data();
+    void secondWindowAsksBeforeReplacing();
     void closePrompt_data();
     void closePrompt();
     void refusedOpenKeepsDocument();
@@ -96,10 +104,8 @@ private slots:
     void editingKeepsBounds();
     void boundedDocumentSavesAndOpens();
     void unencodableQrIsTold();
-    void saveOnFullDisk_data();
-    void saveOnFullDisk();
-    void exportOnFullDisk_data();
-    void exportOnFullDisk();
+    void writeOnFullDisk_data();
+    void writeOnFullDisk();
     void addedFromToolBarLandOnPage();
     void screenshot();
 
@@ -301,6 +307,178 @@ void TestMainWindow::saveAsSuffix()
     QVERIFY(QFile::exists(folder.filePath(written)));
     QVERIFY(!window.isWindowModified());
     QVERIFY(window.windowTitle().endsWith("(" + written + ")"));
+}
+
+// Save As of a name whose ".tmz" file exists asks first: the file dialog for a name typed without a suffix, the
+// window for one with another suffix. Only Yes replaces the file; No leaves it, and the window on its own file.
+void TestMainWindow::saveAsAsksBeforeReplacing_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("existing");
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("no suffix, No") << "keep"
+                                   << "keep.tmz" << false;
+    QTest::newRow("no suffix, Yes") << "keep"
+                                    << "keep.tmz" << true;
+    QTest::newRow("other suffix, No") << "keep.v2"
+                                      << "keep.v2.tmz" << false;
+    QTest::newRow("other suffix, Yes") << "keep.v2"
+                                       << "keep.v2.tmz" << true;
+}
+
+void TestMainWindow::saveAsAsksBeforeReplacing()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, existing);
+    QFETCH(bool, replace);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(existing);
+    QGraphicsScene other;
+    new QRCodeItem(QPoint(10, 10), &other);
+    QVERIFY(saveDocument(path, &other));
+    const QByteArray before = readAll(path);
+    MainWindow window;
+    window.resize(1000, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.fileNew();
+    new BoxItem(QRect(10, 10, 90, 30), window.scene());
+    window.setDirty();
+    const QString title = window.windowTitle();
+
+    ModalAnswerer answerer;
+    QString question;
+    answerer.answerSaveAs(folder.filePath(typed), replace, &question, [](QMessageBox *) {
+        grabScreen(QStringLiteral("tamsel-save-as-replace-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
+    });
+    QCOMPARE(window.fileSaveAs(), replace);
+    answerer.stop();
+    QCOMPARE(question, existing + " already exists.\nDo you want to replace it?");
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{existing});
+    if (replace) {
+        QCOMPARE(readAll(path), documentBytes(window.scene()));
+        QCOMPARE(window.windowFilePath(), path);
+        QVERIFY(!window.isWindowModified());
+    } else {
+        QCOMPARE(readAll(path), before);
+        QCOMPARE(window.windowFilePath(), QString());
+        QCOMPARE(window.windowTitle(), title);
+        QVERIFY(window.isWindowModified());
+    }
+}
+
+// A Save As that fails leaves the window on its own file: the title names it, and Save writes it.
+void TestMainWindow::failedSaveAsKeepsWindowFile_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("read-only file system") << true << "Read-only file system";
+    QTest::newRow("a folder of the name") << false << "it is a folder";
+}
+
+void TestMainWindow::failedSaveAsKeepsWindowFile()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(QString, reason);
+    FullDisk disk;
+    if (readOnly && !disk.isAvailable())
+        QSKIP("no small file system (tests/small-disk.sh needs root)");
+    QTemporaryDir folder;
+    const QString own = folder.filePath("own.tmz");
+    // Typed with another suffix: ".tmz" is appended after the dialog.
+    const QString typed = readOnly ? disk.folder() + "/elsewhere" : folder.filePath("folder.v2");
+    QVERIFY(QDir(folder.path()).mkdir("folder.v2.tmz"));
+    MainWindow window;
+    window.fileNew();
+    new BoxItem(QRect(10, 10, 90, 30), window.scene());
+    window.setWindowFilePath(own);
+    QVERIFY(window.fileSave());
+    const QString title = window.windowTitle();
+    new QRCodeItem(QPoint(100, 100), window.scene());
+    window.setDirty();
+    if (readOnly)
+        QVERIFY(disk.setReadOnly(true));
+
+    ModalAnswerer answerer;
+    answerer.answerFileDialog(typed);
+    ModalAnswerer told;
+    QString message;
+    told.pressNext(QMessageBox::Ok, &message);
+    QVERIFY(!window.fileSaveAs());
+    QCOMPARE(message, "Failed to save " + typed + ".tmz: " + reason);
+    QCOMPARE(window.windowFilePath(), own);
+    QCOMPARE(window.windowTitle(), title);
+    QVERIFY(window.isWindowModified());
+    QVERIFY(window.fileSave());
+    QCOMPARE(readAll(own), documentBytes(window.scene()));
+}
+
+// Two windows on one file: the later Save asks before it replaces what the other wrote; Cancel leaves that file,
+// Replace writes this window's label. A window's own saves, and a file that is gone, are written without a question.
+void TestMainWindow::secondWindowAsksBeforeReplacing_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("cancel") << false;
+    QTest::newRow("replace") << true;
+}
+
+void TestMainWindow::secondWindowAsksBeforeReplacing()
+{
+    QFETCH(bool, replace);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("shared.tmz");
+    QGraphicsScene start;
+    new BoxItem(QRect(10, 10, 90, 30), &start);
+    QVERIFY(saveDocument(path, &start));
+    MainWindow first;
+    MainWindow second;
+    for (MainWindow *window : {&first, &second}) {
+        window->setWindowFilePath(path);
+        QVERIFY(window->loadFile());
+    }
+    ModalAnswerer asked;
+    QString question;
+    asked.pressNext(QMessageBox::Cancel, &question);
+    new QRCodeItem(QPoint(150, 150), first.scene());
+    first.setDirty();
+    QVERIFY(first.fileSave());
+    new BoxItem(QRect(50, 200, 20, 20), first.scene());
+    first.setDirty();
+    QVERIFY(first.fileSave());
+    QVERIFY2(question.isEmpty(), qPrintable(question));
+    const QByteArray firsts = readAll(path);
+
+    new TextItem(QPoint(20, 100), second.scene());
+    second.setDirty();
+    asked.pressNext(replace ? QMessageBox::Save : QMessageBox::Cancel, &question);
+    QCOMPARE(second.fileSave(), replace);
+    QCOMPARE(question, path + " has changed since this window opened or last saved it: another window or program "
+                              "wrote it.");
+    QCOMPARE(readAll(path), replace ? documentBytes(second.scene()) : firsts);
+    QCOMPARE(second.isWindowModified(), !replace);
+    QCOMPARE(second.windowFilePath(), path);
+    // Closing with Save asks again, and Cancel keeps the window open.
+    if (!replace) {
+        QStringList questions;
+        ModalAnswerer closing;
+        closing.answerEach<QMessageBox>([&](QMessageBox *box) {
+            questions << box->text();
+            box->button(questions.size() == 1 ? QMessageBox::Save : QMessageBox::Cancel)->click();
+        });
+        QVERIFY(!second.close());
+        closing.stop();
+        QCOMPARE(questions, QStringList({"Save unsaved changes?", question}));
+        QCOMPARE(readAll(path), firsts);
+    }
+
+    QVERIFY(QFile::remove(path));
+    question.clear();
+    asked.pressNext(QMessageBox::Cancel, &question);
+    first.setDirty();
+    QVERIFY(first.fileSave());
+    QVERIFY2(question.isEmpty(), qPrintable(question));
+    QCOMPARE(readAll(path), documentBytes(first.scene()));
+    second.setDirty(false);
 }
 
 // Without a documents folder the dialog offers a file name in the home folder, not the missing folder's name.
@@ -1269,6 +1447,29 @@ void TestMainWindow::editingKeepsBounds_data()
                action(window, "Add Text...")->trigger();
            })
         << "The text is not taken: a text holds at most 65536 characters; this one has 70000.";
+    QTest::newRow("a 30,000-character QR text in its dialog, beside 120,000 characters of text")
+        << WindowStep([this](MainWindow &window) {
+               for (int i = 0; i < 2; ++i) {
+                   QApplication::clipboard()->setText(QString(60000, 'T'));
+                   window.editPaste();
+               }
+               action(window, "Add QR Code")->trigger();
+           })
+        << WindowStep([this](MainWindow &window) {
+               ModalAnswerer answerer;
+               bool keptOpen = false;
+               answerer.answerNext<QInputDialog>([&keptOpen](QInputDialog *dialog) {
+                   dialog->setTextValue(QString(30000, '7'));
+                   dialog->accept();
+                   // Still open, with the text, so that it can be shortened.
+                   keptOpen = dialog->isVisible() && dialog->textValue() == QString(30000, '7');
+                   dialog->reject();
+               });
+               action(window, "Edit Selected Item...")->trigger();
+               QVERIFY(keptOpen);
+           })
+        << "The QR code keeps its text: the texts of a label hold at most 131072 characters; these would hold "
+           "150000.";
     QTest::newRow("a 60,000-character paste copied and pasted twice")
         << WindowStep([](MainWindow &window) {
                QApplication::clipboard()->setText(QString(60000, 'P'));
@@ -1433,33 +1634,91 @@ void TestMainWindow::unencodableQrIsTold()
         QVERIFY2(line.size() < 200, qPrintable(line.left(200)));
 }
 
-// Save and Save As on a full disk: false, the reason on screen, the earlier file whole, the document still unsaved.
-void TestMainWindow::saveOnFullDisk_data()
+// Save, Save As and every kind of export on a disk that is full, or fills in the middle of the write: false, the
+// system's reason on screen, the earlier file whole and no cut file beside it; the document stays unsaved, and a failed
+// Save As leaves the window on its own file. Qt gave "Unknown error" for a write that the disk cut short, and the SVG
+// export wrote a cut file and told nothing.
+void TestMainWindow::writeOnFullDisk_data()
 {
+    QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("saveAs");
-    QTest::newRow("Save") << false;
-    QTest::newRow("Save As") << true;
+    QTest::addColumn<bool>("filling");
+    QTest::addColumn<bool>("earlier");
+    QTest::newRow("Save, full") << "label.tmz" << false << false << true;
+    QTest::newRow("Save As, full") << "label.tmz" << true << false << true;
+    QTest::newRow("png, full") << "label.png" << false << false << true;
+    QTest::newRow("svg, full") << "label.svg" << false << false << true;
+    QTest::newRow("Save, filling") << "label.tmz" << false << true << true;
+    QTest::newRow("Save As, filling") << "label.tmz" << true << true << true;
+    QTest::newRow("Save As, filling, new file") << "label.tmz" << true << true << false;
+    QTest::newRow("png, filling") << "label.png" << false << true << true;
+    QTest::newRow("bmp, filling") << "label.bmp" << false << true << true;
+    QTest::newRow("jpg, filling") << "label.jpg" << false << true << true;
+    QTest::newRow("svg, filling") << "label.svg" << false << true << true;
+    QTest::newRow("svg, filling, new file") << "label.svg" << false << true << false;
 }
 
-void TestMainWindow::saveOnFullDisk()
+void TestMainWindow::writeOnFullDisk()
 {
+    QFETCH(QString, name);
     QFETCH(bool, saveAs);
+    QFETCH(bool, filling);
+    QFETCH(bool, earlier);
     FullDisk disk;
     if (!disk.isAvailable())
         QSKIP("no small file system (tests/small-disk.sh needs root)");
-    const QString path = disk.folder() + "/label.tmz";
+    const QString path = disk.folder() + "/" + name;
+    // What the rows before left.
+    for (const QString &left : QDir(disk.folder()).entryList(QDir::Files))
+        QVERIFY(QFile::remove(disk.folder() + "/" + left));
+    const bool document = name.endsWith(".tmz");
     MainWindow window;
     window.resize(1000, 700);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.fileNew();
-    action(window, "Add Box")->trigger();
-    window.setWindowFilePath(path);
-    QVERIFY(window.fileSave());
+    Placeholder placeholder;
+    placeholderLabel(window, placeholder, "code", "ABC123");
+    AppSettings::instance()->setPrintDPI(96);
+    const auto restore = qScopeGuard([] { AppSettings::instance()->setPrintDPI(300); });
+    const auto exported = [&](const QString &target) {
+        return target.endsWith(".svg") ? window.exportSvg(target) : window.exportImage(target);
+    };
+    if (earlier && document && !saveAs) {
+        // The window's own file.
+        window.setWindowFilePath(path);
+        QVERIFY(window.fileSave());
+    } else if (earlier && document) {
+        QGraphicsScene other;
+        new BoxItem(QRect(10, 10, 90, 30), &other);
+        QVERIFY(saveDocument(path, &other));
+    } else if (earlier) {
+        QVERIFY(exported(path));
+    }
     const QByteArray before = readAll(path);
-    QVERIFY(before.size() > 6);
-    action(window, "Add QR Code")->trigger();
-    QVERIFY(disk.fill());
+    QCOMPARE(before.isEmpty(), !earlier);
+    const QString title = window.windowTitle();
+    const QString own = window.windowFilePath();
+
+    // Long texts: every kind of file is larger than the room that the disk keeps.
+    for (int i = 0; i < 12; ++i) {
+        auto *text = new TextItem(QPoint(4, 4 + 22 * i), window.scene());
+        QString line;
+        for (int n = 0; line.size() < 2000; ++n)
+            line += QStringLiteral("%1-%2 ").arg(i).arg(n * 7919 % 1000);
+        text->setPlainText(line);
+    }
+    window.setDirty();
+    int pages = 0;
+    if (filling) {
+        const QString probe = disk.folder() + "/probe." + QFileInfo(name).suffix();
+        QVERIFY(document ? saveDocument(probe, window.scene()) : exported(probe));
+        const qint64 size = QFileInfo(probe).size();
+        QVERIFY(QFile::remove(probe));
+        // Room for part of it: the write starts, and the disk cuts it short.
+        QVERIFY2(size > 2 * sysconf(_SC_PAGESIZE), qPrintable(QString::number(size)));
+        pages = int(qMax<qint64>(1, size / 2 / sysconf(_SC_PAGESIZE)));
+    }
+    QVERIFY(disk.fill(pages));
 
     ModalAnswerer answerer;
     if (saveAs)
@@ -1469,49 +1728,26 @@ void TestMainWindow::saveOnFullDisk()
     told.pressOkOnEach(&message, [](QMessageBox *) {
         grabScreen(QStringLiteral("tamsel-full-disk-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
     });
-    QVERIFY(!(saveAs ? window.fileSaveAs() : window.fileSave()));
+    QVERIFY(!(document ? (saveAs ? window.fileSaveAs() : window.fileSave()) : exported(path)));
     told.stop();
-    QCOMPARE(message, "Failed to save " + path + ": No space left on device");
+    QCOMPARE(message, QString("Failed to %1 %2: No space left on device").arg(document ? "save" : "export", path));
     QCOMPARE(readAll(path), before);
+    QCOMPARE(QDir(disk.folder()).entryList(QDir::Files), earlier ? QStringList{name} : QStringList());
+    if (!document)
+        return;
     QVERIFY(window.isWindowModified());
     QVERIFY(action(window, "Save")->isEnabled());
+    QCOMPARE(window.windowFilePath(), own);
+    QCOMPARE(window.windowTitle(), title);
 
     disk.release();
-    QVERIFY(window.fileSave());
+    if (saveAs)
+        answerer.answerFileDialog(path);
+    told.pressOkOnEach(&message);
+    QVERIFY(saveAs ? window.fileSaveAs() : window.fileSave());
+    told.stop();
     QCOMPARE(readAll(path), documentBytes(window.scene()));
-}
-
-void TestMainWindow::exportOnFullDisk_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::newRow("png") << "label.png";
-    QTest::newRow("svg") << "label.svg";
-}
-
-void TestMainWindow::exportOnFullDisk()
-{
-    QFETCH(QString, name);
-    FullDisk disk;
-    if (!disk.isAvailable())
-        QSKIP("no small file system (tests/small-disk.sh needs root)");
-    const QString path = disk.folder() + "/" + name;
-    MainWindow window;
-    Placeholder placeholder;
-    placeholderLabel(window, placeholder, "code", "ABC123");
-    AppSettings::instance()->setPrintDPI(96);
-    const auto restore = qScopeGuard([] { AppSettings::instance()->setPrintDPI(300); });
-    const auto exported = [&] { return name.endsWith(".svg") ? window.exportSvg(path) : window.exportImage(path); };
-    QVERIFY(exported());
-    const QByteArray before = readAll(path);
-    QVERIFY(!before.isEmpty());
-    new BoxItem(QRect(10, 10, 90, 30), window.scene());
-    QVERIFY(disk.fill());
-    ModalAnswerer answerer;
-    QString message;
-    answerer.pressNext(QMessageBox::Ok, &message);
-    QVERIFY(!exported());
-    QCOMPARE(message, "Failed to export " + path + ": No space left on device");
-    QCOMPARE(readAll(path), before);
+    QCOMPARE(window.windowFilePath(), path);
 }
 
 // Items added from the tool bar, the pointer away from the view, land on the page: Print has nothing to ask.

@@ -140,6 +140,7 @@ void TestTamselLanguage::fileFailuresInOneLanguage_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("open a missing file") << false << "missing.tmz" << QStringLiteral("：文件不存在");
     QTest::newRow("save into a missing folder") << true << "missing/label.tmz" << QStringLiteral("不存在");
+    QTest::newRow("save onto a folder") << true << "folder.tmz" << QStringLiteral("：它是一个文件夹");
 }
 
 void TestTamselLanguage::fileFailuresInOneLanguage()
@@ -150,6 +151,7 @@ void TestTamselLanguage::fileFailuresInOneLanguage()
     QTemporaryDir work;
     QVERIFY(work.isValid());
     path = work.filePath(path);
+    QVERIFY(QDir(work.path()).mkdir("folder.tmz"));
     QSettings(QStringLiteral("Korvane"), QStringLiteral("Tamsel"))
         .setValue(QLatin1String(korvane::kLanguageKey), QLocale(QLocale::Chinese, QLocale::AnyCountry));
     const QList<QTranslator *> installed =

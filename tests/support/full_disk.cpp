@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QProcess>
+#include <QStringList>
 
 #include <unistd.h>
 
@@ -13,6 +15,8 @@ FullDisk::FullDisk() : m_folder(qEnvironmentVariable("KORVANE_SMALL_DISK"))
 
 FullDisk::~FullDisk()
 {
+    if (m_readOnly)
+        setReadOnly(false);
     release();
 }
 
@@ -37,4 +41,16 @@ void FullDisk::release()
 {
     if (!m_filler.isEmpty())
         QFile::remove(m_filler);
+}
+
+bool FullDisk::setReadOnly(bool on)
+{
+    if (m_folder.isEmpty())
+        return false;
+    const QStringList arguments{QStringLiteral("-o"), on ? QStringLiteral("remount,ro") : QStringLiteral("remount,rw"),
+                                m_folder};
+    if (QProcess::execute(QStringLiteral("mount"), arguments) != 0)
+        return false;
+    m_readOnly = on;
+    return true;
 }

@@ -5,6 +5,7 @@
 //     if (!disk.isAvailable())
 //         QSKIP("no small disk (not root)");
 //     write the earlier file into disk.folder(), then QVERIFY(disk.fill()), then try the write under test
+// The file system is the test's own (a mount namespace of its own), so that it can also be made read-only.
 #pragma once
 
 #include <QString>
@@ -24,8 +25,11 @@ public:
     // Fills the file system, leaving room for pages more (of the system's page size; tmpfs gives space by the page).
     bool fill(int pages = 0);
     void release();
+    // Mounts the small file system read-only, or writable again (it is writable again when the object goes).
+    bool setReadOnly(bool on);
 
 private:
     QString m_folder;
     QString m_filler;
+    bool m_readOnly = false;
 };

@@ -1,10 +1,13 @@
 #include "modal_answerer.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+
+#include <memory>
 
 ModalAnswerer::ModalAnswerer()
 {
@@ -27,12 +30,54 @@ void ModalAnswerer::pressNext(QMessageBox::StandardButton button, QString *text)
     });
 }
 
+namespace {
+
+// Chooses path's folder and types its name, as a user does: the file that the dialog offered (selected in its list)
+// is no longer chosen.
+void typeName(QFileDialog *dialog, const QString &path)
+{
+    dialog->setDirectory(QFileInfo(path).path());
+    for (const char *view : {"listView", "treeView"}) {
+        if (auto *found = dialog->findChild<QAbstractItemView *>(QLatin1String(view)))
+            found->clearSelection();
+    }
+    dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(path).fileName());
+}
+
+} // namespace
+
 void ModalAnswerer::answerFileDialog(const QString &path)
 {
     answerNext<QFileDialog>([path](QFileDialog *dialog) {
-        dialog->setDirectory(QFileInfo(path).path());
-        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(path).fileName());
+        typeName(dialog, path);
         QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
+
+void ModalAnswerer::answerSaveAs(const QString &path, bool replace, QString *question,
+                                 std::function<void(QMessageBox *)> seen)
+{
+    // Shared: each check runs a copy of the action.
+    const auto typed = std::make_shared<bool>(false);
+    answerEach<QDialog>([path, replace, question, seen, typed](QDialog *modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            *question = box->text();
+            if (seen)
+                seen(box);
+            box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+            return;
+        }
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog || !dialog->isVisible())
+            return;
+        if (*typed) {
+            dialog->reject();
+            return;
+        }
+        *typed = true;
+        typeName(dialog, path);
+        // Queued: the question that accepting asks is answered by the next check.
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
     });
 }
 

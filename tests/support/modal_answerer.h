@@ -42,6 +42,11 @@ public:
     void pressNext(QMessageBox::StandardButton button, QString *text = nullptr);
     // Answers the next file dialog with path: its folder, and its name typed, then Save or Open.
     void answerFileDialog(const QString &path);
+    // Answers a Save As: the next file dialog with path, then the question whether to replace the file, from the
+    // dialog or the code that asked for the name, with Yes or No, storing its text in *question and showing the box
+    // to seen first when given. After No the file dialog, still or again open, is cancelled. Until stop().
+    void answerSaveAs(const QString &path, bool replace, QString *question,
+                      std::function<void(QMessageBox *)> seen = nullptr);
     // Presses OK on each message box until stop(), storing the text of the last in *text and showing each box to
     // seen first when given; a question whether to replace a file (the file dialog's) gets Yes.
     void pressOkOnEach(QString *text, std::function<void(QMessageBox *)> seen = nullptr);

@@ -155,7 +155,7 @@ void TestTranslations::programRows()
                             << "en" << QStringList{"previewer", "common"} << QStringList{"qt"};
     QTest::newRow("Tamsel") << "Tamsel"
                             << "zh_CN"
-                            << "en" << QStringList{"labeldesigner"} << QStringList{"qt"};
+                            << "en" << QStringList{"labeldesigner", "common/SafeWrite.cpp"} << QStringList{"qt"};
 }
 
 void TestTranslations::everyTextFinished_data()
