@@ -10,6 +10,7 @@ namespace {
 const int kFirstRetryMs = 1000;
 const int kLastRetryMs = 10000;
 const int kWatchdogMs = 250;
+std::atomic<int> g_stallMs{StreamPlayer::kStallMs};
 
 // The SDK's receive loop events: the camera accepted the stream, and those that send the loop back to connecting.
 enum { kConnectFailed = 18, kRequestFailed = 20, kAckAccepted = 21, kAckRefused = 22, kConnectionLost = 23 };
@@ -21,6 +22,11 @@ int64_t nowMs()
 }
 
 } // namespace
+
+void StreamPlayer::setStallMs(int ms)
+{
+    g_stallMs = ms > 0 ? ms : kStallMs;
+}
 
 StreamPlayer::StreamPlayer(const DEVICE_INFO &device, QObject *parent)
     : CustomPlayer(parent), m_device(device), m_retryMs(kFirstRetryMs), m_watchdog(new QTimer(this))
@@ -56,7 +62,7 @@ void StreamPlayer::interrupt()
 
 void StreamPlayer::checkPictures()
 {
-    if (!m_watching || stopRequested() || nowMs() - m_lastPictureMs < kStallMs)
+    if (!m_watching || stopRequested() || nowMs() - m_lastPictureMs < g_stallMs)
         return;
     m_watching = false;
     m_stalled = true;

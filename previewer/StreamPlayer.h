@@ -38,6 +38,9 @@ public:
 
     // How long a stream may bring no new picture: the SDK's wait on a silent camera.
     static constexpr int kStallMs = 5000;
+    // Tests shorten it (with a stream whose pictures come closer together), so that watching a stream for several
+    // such periods takes less of their time; 0 or less restores kStallMs.
+    static void setStallMs(int ms);
 
     explicit StreamPlayer(const DEVICE_INFO &device, QObject *parent = nullptr);
     ~StreamPlayer() override;

@@ -42,8 +42,12 @@ const int kBoundMs = 30000;
 // Generous bound for a stream switch or a close, whatever the camera does.
 const int kQuickMs = 2000;
 
+// kBeyond's key frames come this far apart (the fixture's), further than the stall wait beyondBudgetStays sets.
+const int kBeyondKeyFrameMs = 3200;
+const int kShortStallMs = 2000;
+
 // Cameras by the last byte of their address; nothing answers at kNobody, kSilent takes the log-in's connection and
-// never answers; kBeyond's main stream is beyond the decoder's picture budget (key frames 8 s apart), and so is
+// never answers; kBeyond's main stream is beyond the decoder's picture budget (key frames 3.2 s apart), and so is
 // kBeyondReordered's, by the pictures it holds for output order; kUnavailable answers every request with 503.
 enum {
     kPlays = 1,
@@ -421,10 +425,14 @@ void TestVisualizerUnit::refusedStreamBacksOff()
     QVERIFY(unit->renderer()->pictureSize().isEmpty());
 }
 
-// A stream beyond the picture budget whose key frames come 8 s apart: while the camera sends it the notice stays over
-// the last picture decoded, and the stream is neither asked for again nor the camera logged in to again.
+// A stream beyond the picture budget whose key frames come further apart than the player waits for a new picture:
+// while the camera sends it the notice stays over the last picture decoded, and the stream is neither asked for again
+// nor the camera logged in to again. The wait is shortened to 2 s for the fixture's key frames 3.2 s apart (as 5 s to
+// 8 s), and the stream is watched over seven of them.
 void TestVisualizerUnit::beyondBudgetStays()
 {
+    StreamPlayer::setStallMs(kShortStallMs);
+    const auto restore = qScopeGuard([] { StreamPlayer::setStallMs(0); });
     MainWindow window;
     VisualizerUnit *unit = window.addUnit();
     window.show();
@@ -443,7 +451,7 @@ void TestVisualizerUnit::beyondBudgetStays()
     const int loginsBefore = loginCount();
     QElapsedTimer watched;
     watched.start();
-    while (watched.elapsed() < 60000) {
+    while (watched.elapsed() < 7.5 * kBeyondKeyFrameMs) {
         QTest::qWait(250);
         QCOMPARE(unit->notice()->text(), told);
         QVERIFY(unit->notice()->isVisible());
