@@ -39,27 +39,53 @@ step_done() {
     step_start=$SECONDS
 }
 
-run_config() {
-    local dir=$1; shift
-    echo "=== configure $dir"
-    cmake -S . -B "$dir" -G Ninja "$@"
-    step_done "configure $dir"
-    echo "=== build $dir"
-    cmake --build "$dir" -j "$jobs"
-    step_done "build $dir"
-    echo "=== test $dir"
-    # Each network test runs in namespaces of its own, so all run in parallel.
-    count_ctest "$dir" -j "$jobs"
-    step_done "test $dir"
-}
-
 step_done "set-up"
 source scripts/options.sh
-run_config "$normal_tree" "${normal_options[@]}"
+echo "=== configure"
+cmake -S . -B "$normal_tree" "${normal_options[@]}"
+cmake -S . -B "$sanitizer_tree" "${sanitizer_options[@]}"
+step_done "configure"
+
+echo "=== build $normal_tree"
+cmake --build "$normal_tree" -j "$jobs"
+step_done "build $normal_tree"
+
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
-run_config "$sanitizer_tree" "${sanitizer_options[@]}"
+# Most tests wait on something (a camera's time-out, a window, a namespace), so three run at once per processor; the
+# few that keep a processor busy take three slots (tests/CMakeLists.txt).
+test_jobs=$((jobs * 3))
+
+# The normal tree's tests leave most of the processors' time unused: the sanitizer tree builds meanwhile, at the
+# lowest priority, so that it takes only what the tests leave.
+echo "=== test $normal_tree, while $sanitizer_tree builds"
+build_log=$(mktemp)
+(
+    started=$SECONDS
+    rc=0
+    nice -n 19 cmake --build "$sanitizer_tree" -j "$jobs" >"$build_log" 2>&1 || rc=$?
+    echo "=== build $sanitizer_tree: $((SECONDS - started)) s" >>"$build_log"
+    exit $rc
+) &
+build_pid=$!
+count_ctest "$normal_tree" -j "$test_jobs"
+step_done "test $normal_tree"
+build_status=0
+wait "$build_pid" || build_status=$?
+echo "=== build $sanitizer_tree (its output)"
+cat "$build_log"
+rm -f "$build_log"
+step_done "build $sanitizer_tree, after the tests of $normal_tree"
+
+if [ "$build_status" -eq 0 ]; then
+    echo "=== test $sanitizer_tree"
+    count_ctest "$sanitizer_tree" -j "$test_jobs"
+    step_done "test $sanitizer_tree"
+else
+    echo "=== $sanitizer_tree did not build: its tests did not run"
+    status=1
+fi
 
 echo "ctest: $passed passed, $failed failed (in $SECONDS s)"
 exit $status
