@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
+#include <atomic>
+
 namespace {
 
 constexpr int kMaxLine = 1024;
@@ -119,10 +121,17 @@ qint64 fileSize(const QString &path)
     return info.isFile() ? info.size() : -1;
 }
 
+std::atomic<int> defaultWaitMs{DecodeMp3::kWaitMs};
+
 } // namespace
 
+void DecodeMp3::setDefaultWaitMs(int ms)
+{
+    defaultWaitMs = ms;
+}
+
 DecodeMp3::DecodeMp3()
-    : m_converter(QCoreApplication::applicationDirPath() + QStringLiteral("/ffmpeg/ffmpeg")),
+    : m_converter(QCoreApplication::applicationDirPath() + QStringLiteral("/ffmpeg/ffmpeg")), m_waitMs(defaultWaitMs),
       m_dir(QDir::tempPath() + QLatin1Char('/') + QCoreApplication::applicationName() + QStringLiteral("_XXXXXX"))
 {}
 

@@ -31,6 +31,9 @@ public:
     QString converterPath() const { return m_converter; }
     // How long the converter may take to start and to finish (kWaitMs each unless set).
     void setWaitMs(int ms) { m_waitMs = ms; }
+    // The same for every converter made from now on: for tests that run the real converter through the main window on
+    // a loaded machine, where the limit is not what they check.
+    static void setDefaultWaitMs(int ms);
 
 protected:
     // Asked before converting a large source; true continues.
@@ -50,6 +53,6 @@ private:
     QString m_source;
     QString m_output;
     QString m_converter;
-    int m_waitMs = kWaitMs;
+    int m_waitMs;
     QTemporaryDir m_dir;
 };

@@ -1,12 +1,14 @@
-# korvane_moc(<executable>)
+# korvane_moc(<target>)
 #
-# Runs moc once for each source of the target that declares a QObject (a .cpp that includes "<name>.moc", or a header),
-# in place of AUTOMOC. AUTOMOC's pass costs a process that asks the compiler for its macros, one that scans the sources
-# and a compiled file of its own for every target, even one without a QObject; for the tests, most of one file each, it
-# took as long as compiling them. A target with a form (.ui) keeps AUTOMOC and AUTOUIC.
+# In an executable, runs moc once for each source that declares a QObject (a .cpp that includes "<name>.moc", or a
+# header), in place of AUTOMOC; in a library without a QObject, turns AUTOMOC off. AUTOMOC's pass costs a process that
+# asks the compiler for its macros, one that scans the sources and a compiled file of its own for every target, even one
+# without a QObject; for the tests, most of one file each, it took as long as compiling them. A target with a form
+# (.ui), and a library with QObjects, keeps AUTOMOC and AUTOUIC.
 function(korvane_moc target)
     get_target_property(sources ${target} SOURCES)
     get_target_property(source_dir ${target} SOURCE_DIR)
+    get_target_property(type ${target} TYPE)
     set(moc_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
     set(mocs)
     set(included)
@@ -24,6 +26,9 @@ function(korvane_moc target)
         file(STRINGS ${path} declares REGEX "^[ \t]*Q_(OBJECT|GADGET|NAMESPACE)")
         if(NOT declares)
             continue()
+        endif()
+        if(NOT type STREQUAL "EXECUTABLE")
+            return()
         endif()
         get_filename_component(name ${path} NAME_WE)
         if(path MATCHES "\\.cpp$")

@@ -2,7 +2,7 @@
 #
 # The demo runs from the test command's normal tree, configured alike, so that either one finds the other's build
 # done. Both trees are built with clang, whose precompiled Qt headers make the optimised build take two thirds of gcc's
-# time (the programs build with either compiler; the test header_check compiles every header on its own with g++).
+# time (the programs build with either compiler; the test header_check compiles every header on its own, without them).
 # Line tables are all the debug information a failing test's backtrace needs; full information takes a third of the
 # compile time (the code is the same). The fuzz targets run once, under libFuzzer in the sanitizer tree, not also with
 # the normal tree's standalone runner.

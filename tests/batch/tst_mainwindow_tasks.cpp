@@ -3,6 +3,7 @@
 // log-in. Runs inside the namespace pair of tests/netns/run.sh (client 192.0.2.1/24): the window searches as soon
 // as it runs.
 #include "AppSettings.h"
+#include "DecodeMp3.h"
 #include "DeviceItem.h"
 #include "DeviceTableModel.h"
 #include "MainWindow.h"
@@ -148,6 +149,8 @@ void TestMainWindowTasks::initTestCase()
 
     // The window converts with <program folder>/ffmpeg/ffmpeg (linked beside the tests by the build).
     QVERIFY(QFileInfo(QCoreApplication::applicationDirPath() + "/ffmpeg/ffmpeg").isExecutable());
+    // The real converter beside many other tests: its 3 s limit is not what these check.
+    DecodeMp3::setDefaultWaitMs(60000);
     shortMp3 = home.filePath("short.mp3");
     longMp3 = home.filePath("long.mp3");
     for (const auto &[path, seconds] : {std::make_pair(shortMp3, 2), std::make_pair(longMp3, 20)}) {
@@ -460,8 +463,14 @@ void TestMainWindowTasks::refusedCameraFirstUploadReachesTheOthers()
     });
     const QMetaObject::Connection hook = drainBeforeEachRow(w.get(), QStringLiteral("Uploading audio file"), {});
     QTRY_VERIFY(w->findChild<QPushButton *>("uploadPushButton")->isEnabled());
+    // A box would leave the click waiting for an answer: closed and told instead.
+    QString unexpected;
+    ModalAnswerer answerer;
+    answerer.pressOkOnEach(&unexpected);
     w->findChild<QPushButton *>("uploadPushButton")->click();
+    answerer.stop();
     disconnect(hook);
+    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected));
     QVERIFY(settle(w.get(), 60000));
 
     QCOMPARE(watch.returns, 1);

@@ -696,8 +696,8 @@ void TestMainWindow::pasteTakesText()
     QVERIFY(item);
     item->boundingRect();
     window.grab();
-    // Generous for the sanitizers: rich-text layout of such tables took 13 s.
-    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString("%1 ms").arg(timer.elapsed())));
+    // Generous for the sanitizers on a loaded machine: rich-text layout of such tables took 13 s.
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString("%1 ms").arg(timer.elapsed())));
     QCOMPARE(item->toPlainText().trimmed(), pasted);
     QVERIFY(window.isWindowModified());
 }

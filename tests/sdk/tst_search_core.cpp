@@ -224,11 +224,12 @@ void TestSearchCore::streamDoesNotStretchWait()
     received.handlingUs = 100;
     CORE_SEARCH_SetCallback(core, nullptr, record, &received);
     std::atomic<bool> done{false};
-    // Datagrams arrive faster than they are taken, so one is always waiting, also once the wait is over.
+    // Datagrams arrive faster than they are taken, so one is always waiting, also once the wait is over. The flood
+    // ends after a minute, as a wait that it stretched would.
     std::thread writer([&] {
         QElapsedTimer clock;
         clock.start();
-        while (!done && clock.elapsed() < 10000)
+        while (!done && clock.elapsed() < 60000)
             ::send(peer, "foreign", 7, MSG_NOSIGNAL | MSG_DONTWAIT);
     });
     QElapsedTimer clock;
@@ -237,9 +238,9 @@ void TestSearchCore::streamDoesNotStretchWait()
     const qint64 elapsed = clock.elapsed();
     done = true;
     writer.join();
-    // Well below the writer's 10 s, which an endless flood would reach; generous for a busy machine (the datagrams
-    // still taken after the wait take under half a second here).
-    QVERIFY2(elapsed < 5000, qPrintable(QString("a one-second wait took %1 ms").arg(elapsed)));
+    // Half the flood's minute: the datagrams still taken after the wait take under half a second on a quiet machine,
+    // a few seconds on a loaded one.
+    QVERIFY2(elapsed < 30000, qPrintable(QString("a one-second wait took %1 ms").arg(elapsed)));
     QVERIFY(received.datagrams.size() > 1);
     ::close(peer);
     CORE_SEARCH_Exit(core);

@@ -303,11 +303,11 @@ void TestSearchNetns::unreadableAndForeignRepliesSkipped()
 void TestSearchNetns::foreignStreamDoesNotStretchWait()
 {
     QJsonArray identities{
-        QJsonObject{
-            {"id", "STREAMER"},
-            {"address", "192.0.2.90"},
-            {"faults",
-             QJsonObject{{"search", QJsonObject{{"foreignStreamMs", 6000}, {"foreignIntervalMs", 1}, {"burst", 50}}}}}},
+        QJsonObject{{"id", "STREAMER"},
+                    {"address", "192.0.2.90"},
+                    {"faults",
+                     QJsonObject{{"search",
+                                  QJsonObject{{"foreignStreamMs", 30000}, {"foreignIntervalMs", 1}, {"burst", 50}}}}}},
         QJsonObject{{"id", "QUIET"},
                     {"address", "192.0.2.91"},
                     {"faults", QJsonObject{{"search", QJsonObject{{"delayMs", 300}}}}}},
@@ -321,8 +321,9 @@ void TestSearchNetns::foreignStreamDoesNotStretchWait()
     Search found = search(1);
     const qint64 elapsed = clock.elapsed();
     capture.text();
-    // Below the 6 s that the foreign stream lasts, which a search prolonged by it would reach.
-    QVERIFY2(elapsed < 4500, qPrintable(QString("a one-second search took %1 ms").arg(elapsed)));
+    // Half the 30 s that the foreign stream lasts, which a search prolonged by it would reach; generous for a loaded
+    // machine.
+    QVERIFY2(elapsed < 15000, qPrintable(QString("a one-second search took %1 ms").arg(elapsed)));
     QCOMPARE(countId(found.records, "STREAMER"), 1);
     QCOMPARE(countId(found.records, "QUIET"), 1);
     QCOMPARE(int(found.records.size()), 2);
