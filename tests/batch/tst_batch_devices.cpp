@@ -614,9 +614,18 @@ void TestBatchDevices::uploadAudio()
     check({"G1", "G2", "W1", "X1"});
     model->setStatusText(row("X1"), QStringLiteral("untouched"));
     PoolWatch watch(model);
+    // Every status G1 shows: its task may end, and its report be shown, while the others are still being started.
+    QStringList shown;
+    const int g1 = row("G1");
+    const QMetaObject::Connection seen =
+        connect(model, &QStandardItemModel::itemChanged, this, [&shown, g1](QStandardItem *item) {
+            if (item->row() == g1 && item->column() == DeviceTableModel::StatusColumn)
+                shown << item->text();
+        });
     model->uploadAudio(file.fileName());
-    QCOMPARE(status("G1"), QStringLiteral("Uploading audio file"));
     QVERIFY(watch.waitIdle());
+    disconnect(seen);
+    QCOMPARE(shown, QStringList({QStringLiteral("Uploading audio file"), QStringLiteral("Upload successfully")}));
     QCOMPARE(watch.finishedTasks.count(), 3);
 
     const QString md5 = QString::fromLatin1(QCryptographicHash::hash(pcm, QCryptographicHash::Md5).toHex());
