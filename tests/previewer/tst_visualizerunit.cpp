@@ -43,11 +43,11 @@ const int kBoundMs = 30000;
 const int kQuickMs = 2000;
 
 // kBeyond's key frames come this far apart (the fixture's), further than the stall wait beyondBudgetStays sets.
-const int kBeyondKeyFrameMs = 3200;
-const int kShortStallMs = 2000;
+const int kBeyondKeyFrameMs = 4000;
+const int kShortStallMs = 3000;
 
 // Cameras by the last byte of their address; nothing answers at kNobody, kSilent takes the log-in's connection and
-// never answers; kBeyond's main stream is beyond the decoder's picture budget (key frames 3.2 s apart), and so is
+// never answers; kBeyond's main stream is beyond the decoder's picture budget (key frames 4 s apart), and so is
 // kBeyondReordered's, by the pictures it holds for output order; kUnavailable answers every request with 503.
 enum {
     kPlays = 1,
@@ -427,7 +427,7 @@ void TestVisualizerUnit::refusedStreamBacksOff()
 
 // A stream beyond the picture budget whose key frames come further apart than the player waits for a new picture:
 // while the camera sends it the notice stays over the last picture decoded, and the stream is neither asked for again
-// nor the camera logged in to again. The wait is shortened to 2 s for the fixture's key frames 3.2 s apart (as 5 s to
+// nor the camera logged in to again. The wait is shortened to 3 s for the fixture's key frames 4 s apart (as 5 s to
 // 8 s), and the stream is watched over seven of them.
 void TestVisualizerUnit::beyondBudgetStays()
 {
