@@ -57,7 +57,12 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 # few that keep a processor busy take three slots (tests/CMakeLists.txt).
 test_jobs=$((jobs * 3))
 
-# The normal tree's tests leave most of the processors' time unused: the sanitizer tree builds meanwhile, at the
+# Those that count every answer of a flood run first, alone, with nothing else on the processors.
+echo "=== test $normal_tree: the tests that run alone"
+count_ctest "$normal_tree" -L alone
+step_done "test $normal_tree: the tests that run alone"
+
+# The normal tree's other tests leave most of the processors' time unused: the sanitizer tree builds meanwhile, at the
 # lowest priority, so that it takes only what the tests leave.
 echo "=== test $normal_tree, while $sanitizer_tree builds"
 build_log=$(mktemp)
@@ -69,7 +74,7 @@ build_log=$(mktemp)
     exit $rc
 ) &
 build_pid=$!
-count_ctest "$normal_tree" -j "$test_jobs"
+count_ctest "$normal_tree" -j "$test_jobs" -LE alone
 step_done "test $normal_tree"
 build_status=0
 wait "$build_pid" || build_status=$?
