@@ -51,12 +51,171 @@ void putItem(std::string &image, uint32_t at, uint32_t current, uint32_t def, co
         putList(image, at + 16, list);
 }
 
+// A range item: current, default and the limits a page's control shows it in.
+void putRange(std::string &image, uint32_t at, uint32_t current, uint32_t def, uint32_t minimum, uint32_t maximum)
+{
+    putItem(image, at, current, def, {});
+    putWord(image, at + 16, minimum);
+    putWord(image, at + 20, maximum);
+}
+
+// A range item of 32-bit floats (overlay positions in percent of the picture).
+void putFloatRange(std::string &image, uint32_t at, float current, float def)
+{
+    uint32_t bits[2];
+    std::memcpy(&bits[0], &current, 4);
+    std::memcpy(&bits[1], &def, 4);
+    putRange(image, at, bits[0], bits[1], 0, 100);
+}
+
+// An arming period: in use, begin and end in seconds after midnight, the days (bit 0 Sunday .. bit 6 Saturday).
+void putPeriod(std::string &image, uint32_t at, bool used, uint32_t begin, uint32_t end, uint32_t days)
+{
+    putItem(image, at, used, 0, {});
+    putRange(image, at + 16, begin, 0, 0, 86400);
+    putRange(image, at + 172, end, 86399, 0, 86400);
+    putRange(image, at + 328, days, 127, 0, 127);
+    putRange(image, at + 484, used, 0, 0, 1);
+}
+
 const WireValue *valueAt(const PropertySpec &spec, uint32_t offset)
 {
     for (const WireValue &v : spec.values)
         if (v.offset == offset)
             return &v;
     return nullptr;
+}
+
+// The items the configuration pages show, as an ordinary camera holds them: each value one that its page lists,
+// some of them away from their defaults so that restoring the defaults shows.
+void seedPageValues(int command, std::string &image)
+{
+    switch (command) {
+    case 23:
+    case 28:
+        // Two arming tasks: the first area on working days during the day, the second one always.
+        for (uint32_t k = 0; k < 4; ++k) {
+            const uint32_t at = 1116 * k;
+            putItem(image, at, k < 2, 0, {});
+            putRange(image, at + 16, 1, 1, 1, 10);
+            putRange(image, at + 172, k, k, 0, 3);
+            putItem(image, at + 328, 11, 11, {11});
+            if (k == 0)
+                putPeriod(image, at + 476, true, 8 * 3600, 18 * 3600, 62);
+            else
+                putPeriod(image, at + 476, k == 1, 0, k == 1 ? 86399 : 0, k == 1 ? 127 : 0);
+        }
+        break;
+    case 25:
+        // Photosensitive type, image mode (automatic), lamp mode (dual smart), the two sensitivities.
+        putItem(image, 0, 0, 0, {0, 1});
+        putItem(image, 148, 2, 2, {2, 4, 8, 16});
+        putItem(image, 296, 18, 18, {0, 1, 2, 16, 17, 18});
+        putItem(image, 444, 8, 4, {2, 4, 8});
+        putItem(image, 592, 4, 4, {2, 4, 8});
+        // Infrared and warm lamp: automatic, at half power; the night from 18:00 to 6:00.
+        putItem(image, 1692, 0, 0, {0, 1});
+        putRange(image, 1840, 50, 50, 0, 100);
+        putItem(image, 2308, 0, 0, {0, 1});
+        putRange(image, 2456, 50, 50, 0, 100);
+        putRange(image, 2940, 18 * 3600, 18 * 3600, 0, 86400);
+        putRange(image, 3096, 6 * 3600, 6 * 3600, 0, 86400);
+        break;
+    case 26:
+        // Humanoid recognition on, its sensitivity raised.
+        putItem(image, 0, 1, 1, {});
+        putRange(image, 16, 60, 50, 0, 100);
+        break;
+    case 29:
+        // A grid of 12 x 12 cells, as the page lists sizes (the cells in rows of 32 bytes).
+        putWord(image, 1296, 12);
+        putWord(image, 1300, 12);
+        for (uint32_t row = 0; row < 12; ++row)
+            for (uint32_t cell = 0; cell < 12; ++cell)
+                image[1304 + 32 * row + cell] = char((row + cell) % 3 == 0);
+        // The night from 19:00 to 7:00; detection at any time of every day.
+        putRange(image, 360, 19 * 3600, 19 * 3600, 0, 86400);
+        putRange(image, 516, 7 * 3600, 7 * 3600, 0, 86400);
+        for (uint32_t k = 0; k < 4; ++k)
+            putPeriod(image, 2072 + 640 * k, k == 0, 0, k == 0 ? 86399 : 0, k == 0 ? 127 : 0);
+        break;
+    case 44:
+        // Cover detection over the middle of the picture (left, top, right, bottom in percent), armed on
+        // working days during the day.
+        putFloatRange(image, 328, 20.0f, 20.0f);
+        putFloatRange(image, 484, 20.0f, 20.0f);
+        putFloatRange(image, 640, 80.0f, 80.0f);
+        putFloatRange(image, 796, 80.0f, 80.0f);
+        for (uint32_t k = 0; k < 4; ++k)
+            putPeriod(image, 952 + 640 * k, k == 0, k == 0 ? 8 * 3600 : 0, k == 0 ? 18 * 3600 : 0, k == 0 ? 62 : 0);
+        break;
+    case 30:
+        // One black privacy mask low on the left; the other three off, side by side.
+        for (uint32_t k = 0; k < 4; ++k) {
+            const uint32_t at = 796 * k;
+            putItem(image, at, k == 0, 0, {});
+            putRange(image, at + 16, 0, 0, 0, 0xffffff);
+            putFloatRange(image, at + 172, 5.0f + 24.0f * float(k), 5.0f + 24.0f * float(k));
+            putFloatRange(image, at + 328, 60.0f, 60.0f);
+            putFloatRange(image, at + 484, 20.0f, 20.0f);
+            putFloatRange(image, at + 640, 15.0f, 15.0f);
+        }
+        break;
+    case 31:
+        // The titles down the right-hand side, the first one only shown; date and time top left, with the
+        // weekday (not by default), in Chinese, 24-hour, year first.
+        for (uint32_t k = 0; k < 4; ++k) {
+            putItem(image, 148 + 1060 * k, k == 0, k == 0, {});
+            putFloatRange(image, 148 + 1060 * k + 16, 70.0f, 70.0f);
+            putFloatRange(image, 148 + 1060 * k + 172, 85.0f - 10.0f * float(k), 90.0f - 10.0f * float(k));
+        }
+        putItem(image, 4388, 1, 1, {});
+        putFloatRange(image, 4404, 3.0f, 2.0f);
+        putFloatRange(image, 4560, 4.0f, 4.0f);
+        putItem(image, 5028, 1, 0, {});
+        putItem(image, 5044, 1, 1, {});
+        putItem(image, 5060, 0, 0, {});
+        putItem(image, 5076, 0, 0, {0, 1, 2, 3, 4, 5});
+        break;
+    case 33:
+        // Picture settings (brightness and saturation moved off their defaults), PAL, no flips, wide dynamic
+        // range and 3D noise reduction chosen by the camera.
+        putRange(image, 0, 55, 50, 0, 100);
+        putRange(image, 156, 60, 50, 0, 100);
+        putRange(image, 312, 50, 50, 0, 100);
+        putRange(image, 468, 50, 50, 0, 100);
+        putRange(image, 780, 0, 0, 0, 100);
+        putItem(image, 936, 50, 50, {50, 60});
+        for (uint32_t at : {1084u, 1100u, 1116u})
+            putItem(image, at, 0, 0, {});
+        putRange(image, 1132, 128, 128, 0, 255);
+        putRange(image, 1288, 16, 16, 0, 255);
+        for (uint32_t at : {1936u, 2312u}) {
+            putItem(image, at, 1, 1, {});
+            putItem(image, at + 16, 1, 1, {});
+            putRange(image, at + 32, 128, 128, 0, 255);
+        }
+        break;
+    case 34:
+        // 8 kHz, 16 bits, line input.
+        putRange(image, 0, 8000, 8000, 8000, 32000);
+        putRange(image, 156, 16, 16, 8, 16);
+        putRange(image, 312, 80, 60, 0, 99);
+        putRange(image, 468, 80, 60, 0, 99);
+        putItem(image, 624, 1, 1, {0, 1, 2});
+        break;
+    case 35:
+        // The encoder sends G.711 mu-law, A-law by default.
+        putItem(image, 0, 1, 1, {});
+        putItem(image, 16, 1, 0, {0, 1});
+        break;
+    case 36:
+        putItem(image, 0, 1, 1, {});
+        putItem(image, 16, 0, 0, {0, 1, 2});
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace
@@ -100,6 +259,7 @@ void ParamState::seedAll()
     for (const PropertySpec &spec : propertyTable()) {
         for (int stream = 0; stream < (spec.perStream ? kStreams : 1); ++stream) {
             std::string image = seedImage(spec, stream);
+            seedPageValues(spec.command, image);
             switch (spec.command) {
             case 20:
                 putWord(image, 0, 1);
@@ -127,13 +287,6 @@ void ParamState::seedAll()
                 putItem(image, 0, 1, 0, {});
                 putItem(image, 16, 0x80, 0x01, {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80});
                 putWord(image, 164, 3 * 3600);
-                break;
-            case 29:
-                putWord(image, 1296, 22);
-                putWord(image, 1300, 18);
-                for (uint32_t row = 0; row < 18; ++row)
-                    for (uint32_t cell = 0; cell < 22; ++cell)
-                        image[1304 + 32 * row + cell] = char((row + cell) % 3 == 0);
                 break;
             case 31:
                 for (uint32_t k = 0; k < 4; ++k) {

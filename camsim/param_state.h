@@ -1,5 +1,7 @@
 // One simulated camera's binary parameters: a wire image per property (per stream for the video encoder), seeded
-// from the identity and the scenario, merged on writes, and the accounts that Basic authorization accepts.
+// from the identity and the scenario, merged on writes, and the accounts that Basic authorization accepts. What the
+// configuration pages show holds the values an ordinary camera holds, each one its page lists, some of them away
+// from their defaults; the other items keep the table's seed (distinct values by position).
 #pragma once
 
 #include <cstdint>

@@ -95,26 +95,7 @@ cmake --build "$normal_tree" -j "$(nproc)" --target Bastlane Fenwarp Orlvue Tams
 mkdir -p "$out"
 # A handful of cameras on the client's segment 192.0.2.0/24, and one on another segment that the program finds
 # but cannot reach.
-cat >"$out/cameras.json" <<'JSON'
-{
-  "defaults": { "hardwareVersion": "HW-K2", "firmwareVersion": "2.3.1_B0412", "allNetConnect": false,
-                "ports": { "rtsp": 554 } },
-  "identities": [
-    { "id": "KV2301A0001", "address": "192.0.2.10", "name": "Front Door", "model": 0, "uuid": "KVCLOUD0001",
-      "uid": "SN230100001", "allNetConnect": true, "params": { "presets": [1, 2, 5] } },
-    { "id": "KV2301A0002", "address": "192.0.2.11", "name": "前门摄像机", "model": 1, "uuid": "KVCLOUD0002",
-      "uid": "SN230100002" },
-    { "id": "KV2301A0003", "address": "192.0.2.12", "name": "Warehouse", "model": 2, "uuid": "KVCLOUD0003",
-      "uid": "SN230100003", "firmwareVersion": "2.2.9_B0301" },
-    { "id": "KV2301A0004", "address": "192.0.2.13", "name": "Car Park", "model": 3, "uuid": "",
-      "uid": "SN230100004" },
-    { "id": "KV2301A0005", "address": "192.0.2.14", "name": "Loading Bay", "model": 0, "uuid": "KVCLOUD0005",
-      "uid": "SN230100005", "hardwareVersion": "HW-K3" },
-    { "id": "KV2301A0006", "address": "198.51.100.7", "name": "Office", "model": 1, "uuid": "KVCLOUD0006",
-      "uid": "SN230100006" }
-  ]
-}
-JSON
+cp scripts/demo-cameras.json "$out/cameras.json"
 
 if [ "$screenshot" -eq 0 ]; then
     echo "demo: the batch program opens on display $DISPLAY with $cameras simulated cameras; close its window to end."

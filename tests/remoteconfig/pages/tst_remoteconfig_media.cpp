@@ -176,6 +176,8 @@ void TestRemoteConfigMedia::initTestCase()
         QJsonObject{{"command", 31}, {"offset", 164}, {"float", 5.5}},
         QJsonObject{{"command", 31}, {"offset", 164 + 12}, {"word", floatWord(1.0f)}},
         QJsonObject{{"command", 31}, {"offset", 320}, {"float", 6.25}},
+        // Restored and saved by one test, then dragged down by another.
+        QJsonObject{{"command", 31}, {"offset", 320 + 12}, {"word", floatWord(8.0f)}},
         item(31, 476, 4),
         text(31, 812, QStringLiteral("前门 Camera")),
         text(31, 941, QStringLiteral("默认标题")),
