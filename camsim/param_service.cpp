@@ -76,6 +76,7 @@ struct CameraParams {
         identity.gateway = s.gateway.isNull() ? std::string("0.0.0.0") : s.gateway.toString().toStdString();
         if (!c.mac.isEmpty())
             identity.mac = c.mac.toStdString();
+        identity.dhcp = c.dhcp != 0;
         // The title field holds 128 bytes: a longer name loses whole characters.
         QString title = s.name;
         while (title.toUtf8().size() > 128)

@@ -310,6 +310,9 @@ void ParamState::seedAll()
                 putItem(image, 748, 25, 25, {});
                 putItem(image, 904, 50, 25, {});
                 break;
+            case 37:
+                putItem(image, 808, m_identity.dhcp, 0, {0, 1});
+                break;
             case 38:
                 putAddress(image, 0, "198.51.100.53");
                 putAddress(image, 12, "198.51.100.54");

@@ -33,6 +33,7 @@ struct CameraIdentity {
     std::string mask = "255.255.255.0";
     std::string gateway = "127.0.0.254";
     std::string mac = "02:00:00:00:00:01";
+    bool dhcp = false;              // what the search reports: the network record's DHCP item agrees
     std::string title = "Camera 1"; // of the first OSD overlay, which is also the name the search reports
     std::vector<CameraAccount> accounts{{"admin", "admin", 1, 0}};
 };
