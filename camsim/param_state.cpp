@@ -69,13 +69,19 @@ void putFloatRange(std::string &image, uint32_t at, float current, float def)
 }
 
 // An arming period: in use, begin and end in seconds after midnight, the days (bit 0 Sunday .. bit 6 Saturday).
-void putPeriod(std::string &image, uint32_t at, bool used, uint32_t begin, uint32_t end, uint32_t days)
+struct Period {
+    bool used;
+    uint32_t begin, end, days;
+};
+constexpr Period kWorkingDays{true, 8 * 3600, 18 * 3600, 62}, kAlways{true, 0, 86399, 127}, kUnused{false, 0, 0, 0};
+
+void putPeriod(std::string &image, uint32_t at, const Period &period)
 {
-    putItem(image, at, used, 0, {});
-    putRange(image, at + 16, begin, 0, 0, 86400);
-    putRange(image, at + 172, end, 86399, 0, 86400);
-    putRange(image, at + 328, days, 127, 0, 127);
-    putRange(image, at + 484, used, 0, 0, 1);
+    putItem(image, at, period.used, 0, {});
+    putRange(image, at + 16, period.begin, 0, 0, 86400);
+    putRange(image, at + 172, period.end, 86399, 0, 86400);
+    putRange(image, at + 328, period.days, 127, 0, 127);
+    putRange(image, at + 484, period.used, 0, 0, 1);
 }
 
 const WireValue *valueAt(const PropertySpec &spec, uint32_t offset)
@@ -100,10 +106,7 @@ void seedPageValues(int command, std::string &image)
             putRange(image, at + 16, 1, 1, 1, 10);
             putRange(image, at + 172, k, k, 0, 3);
             putItem(image, at + 328, 11, 11, {11});
-            if (k == 0)
-                putPeriod(image, at + 476, true, 8 * 3600, 18 * 3600, 62);
-            else
-                putPeriod(image, at + 476, k == 1, 0, k == 1 ? 86399 : 0, k == 1 ? 127 : 0);
+            putPeriod(image, at + 476, k == 0 ? kWorkingDays : k == 1 ? kAlways : kUnused);
         }
         break;
     case 25:
@@ -137,7 +140,7 @@ void seedPageValues(int command, std::string &image)
         putRange(image, 360, 19 * 3600, 19 * 3600, 0, 86400);
         putRange(image, 516, 7 * 3600, 7 * 3600, 0, 86400);
         for (uint32_t k = 0; k < 4; ++k)
-            putPeriod(image, 2072 + 640 * k, k == 0, 0, k == 0 ? 86399 : 0, k == 0 ? 127 : 0);
+            putPeriod(image, 2072 + 640 * k, k == 0 ? kAlways : kUnused);
         break;
     case 44:
         // Cover detection over the middle of the picture (left, top, right, bottom in percent), armed on
@@ -147,7 +150,7 @@ void seedPageValues(int command, std::string &image)
         putFloatRange(image, 640, 80.0f, 80.0f);
         putFloatRange(image, 796, 80.0f, 80.0f);
         for (uint32_t k = 0; k < 4; ++k)
-            putPeriod(image, 952 + 640 * k, k == 0, k == 0 ? 8 * 3600 : 0, k == 0 ? 18 * 3600 : 0, k == 0 ? 62 : 0);
+            putPeriod(image, 952 + 640 * k, k == 0 ? kWorkingDays : kUnused);
         break;
     case 30:
         // One black privacy mask low on the left; the other three off, side by side.
