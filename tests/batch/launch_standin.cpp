@@ -85,6 +85,16 @@ int main(int argc, char *argv[])
     if (slash != std::string::npos)
         name = name.substr(slash + 1);
 
+    // Ready for a close request before the line tells the test that it runs.
+    const char *ask = setting("ASK", name);
+    if (ask) {
+        struct sigaction action {
+        };
+        action.sa_handler = onTerminate;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGTERM, &action, nullptr);
+    }
+
     std::string line = escaped(name.c_str());
     for (int i = 1; i < argc; ++i)
         line += "\t" + escaped(argv[i]);
@@ -100,14 +110,6 @@ int main(int argc, char *argv[])
         }
     }
 
-    const char *ask = setting("ASK", name);
-    if (ask) {
-        struct sigaction action {
-        };
-        action.sa_handler = onTerminate;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(SIGTERM, &action, nullptr);
-    }
     for (;;) {
         if (const char *hold = setting("HOLD", name))
             waitFor(hold, &g_asked);

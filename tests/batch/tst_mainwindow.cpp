@@ -1027,13 +1027,17 @@ void TestMainWindow::closeCancelledInAProgramGivesTheWindowBack()
     answer(answered, "keep");
     const QString cancelled = QStringLiteral("Closing was cancelled in Tamsel: the window stays open.");
     QTRY_COMPARE_WITH_TIMEOUT(w->statusBar()->currentMessage(), cancelled, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!w->isBusy() && w->findChild<QWidget *>("OperationForm")->isEnabled() &&
+    // The accessibility test that a search starts runs, close or not: one skipped for the close starts once the
+    // close is cancelled, an event later, so the window can be idle for a moment before it.
+    const auto tested = [m] {
+        const int row = m->rowOfDevice("C2");
+        return row >= 0 && m->item(row, DeviceTableModel::StatusColumn)->text() == QLatin1String("Accessible");
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(tested() && !w->isBusy() && w->findChild<QWidget *>("OperationForm")->isEnabled() &&
                                  w->findChild<QWidget *>("FirmwareUpgradeForm")->isEnabled(),
                              60000);
     QVERIFY(w->isVisible());
     QCOMPARE(designer->state(), QProcess::Running);
-    // The accessibility test that a search starts ran, close or not.
-    QCOMPARE(m->item(m->rowOfDevice("C2"), DeviceTableModel::StatusColumn)->text(), QStringLiteral("Accessible"));
     const QString shot = QStringLiteral("bastlane_close_cancelled%1.png").arg(busy ? "_busy" : "");
     QVERIFY(w->grab().save(shot));
     qInfo("window saved to %s", qPrintable(QFileInfo(shot).absoluteFilePath()));
