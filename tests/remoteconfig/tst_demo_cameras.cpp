@@ -5,6 +5,7 @@
 // defaults, doing so changes something shown.
 #include "RemoteConfigDialog.h"
 #include "camsim_process.h"
+#include "combo_texts.h"
 #include "common/Language.h"
 #include "pages/ComboEntries.h"
 #include "session/WaitFor.h"
@@ -36,19 +37,11 @@ const int kHttpPort = 18298;
 
 using Entries = QHash<const QComboBox *, QStringList>;
 
-QStringList entriesOf(const QComboBox *combo)
-{
-    QStringList texts;
-    for (int i = 0; i < combo->count(); ++i)
-        texts.append(combo->itemText(i));
-    return texts;
-}
-
 // The entries every combo box of widget holds now.
 void recordEntries(QWidget *widget, Entries *entries)
 {
     for (const QComboBox *combo : widget->findChildren<QComboBox *>())
-        entries->insert(combo, entriesOf(combo));
+        entries->insert(combo, comboTexts(combo));
 }
 
 bool isNumber(const QString &text)
@@ -71,7 +64,7 @@ QString fault(const QComboBox *combo, const QStringList &form)
     if (!form.isEmpty() && !form.contains(shown))
         return QStringLiteral("shows \"%1\", not one of its entries %2").arg(shown, form.join(QStringLiteral(", ")));
     // Filled by the loader: entries that are names show no bare number.
-    const QStringList entries = entriesOf(combo);
+    const QStringList entries = comboTexts(combo);
     if (isNumber(shown) && !std::all_of(entries.cbegin(), entries.cend(), isNumber))
         return QStringLiteral("shows the bare number %1 among the entries %2").arg(shown, entries.join(", "));
     return QString();

@@ -1,6 +1,7 @@
 // The configuration dialog offscreen, not logged in: its form, the tree's pages and the encoder page's filling.
 #include "LoginDialog.h"
 #include "RemoteConfigDialog.h"
+#include "combo_texts.h"
 #include "pages/AccountManager.h"
 #include "session/ControlAssignmentGroup.h"
 #include "settings_home.h"
@@ -170,11 +171,8 @@ void TestRemoteConfigDialog::formRangesAndItems()
 {
     RemoteConfigDialog dialog(QStringLiteral("127.0.0.1"));
     auto items = [&](const char *name) {
-        QStringList texts;
-        auto *combo = dialog.findChild<QComboBox *>(name);
-        for (int i = 0; combo && i < combo->count(); ++i)
-            texts.append(combo->itemText(i));
-        return texts;
+        const auto *combo = dialog.findChild<QComboBox *>(name);
+        return combo ? comboTexts(combo) : QStringList();
     };
     QCOMPARE(items("cbxMainStreamEncoder"), (QStringList{"H.264", "H.265"}));
     QCOMPARE(items("cbxSubStreamBitRateCtrlMode"), (QStringList{"CBR", "VBR"}));

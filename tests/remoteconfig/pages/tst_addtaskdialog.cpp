@@ -2,6 +2,7 @@
 // preselected area, repeat types in their fixed order, tones), the task it returns (also one to the end of the day),
 // and the tone it makes camsim play on loopback.
 #include "camsim_process.h"
+#include "combo_texts.h"
 #include "overlay_events.h"
 #include "pages/AddTaskDialog.h"
 #include "session/XvSDKInstance.h"
@@ -32,14 +33,6 @@ template <class W> W *child(const AddTaskDialog &dialog, const char *name)
     if (!widget)
         qFatal("no %s", name);
     return widget;
-}
-
-QStringList itemTexts(const QComboBox *combo)
-{
-    QStringList texts;
-    for (int i = 0; i < combo->count(); ++i)
-        texts.append(combo->itemText(i));
-    return texts;
 }
 
 QList<int> itemData(const QComboBox *combo)
@@ -128,11 +121,11 @@ void TestAddTaskDialog::listsAndTask()
     dialog.setTaskManager(&manager);
 
     QComboBox *weekdays = child<QComboBox>(dialog, "weekdayComboBox");
-    QCOMPARE(itemTexts(weekdays), (QStringList{"周一到周五", "周一到周六", "周六、周日", "周日", "每天"}));
+    QCOMPARE(comboTexts(weekdays), (QStringList{"周一到周五", "周一到周六", "周六、周日", "周日", "每天"}));
     QCOMPARE(itemData(weekdays), (QList<int>{62, 126, 65, 1, 127}));
     QCOMPARE(weekdays->currentIndex(), 0);
     const QComboBox *tones = child<QComboBox>(dialog, "toneTypeComboBox");
-    QCOMPARE(itemTexts(tones), QStringList{"预留"});
+    QCOMPARE(comboTexts(tones), QStringList{"预留"});
     QCOMPARE(itemData(tones), QList<int>{11});
 
     QSpinBox *repeat = child<QSpinBox>(dialog, "repeatSpinBox");

@@ -5,6 +5,7 @@
 // stored while the picture size is unusable, a failed read that leaves nothing to save, the dialog's tree making the
 // pages, a password with "@:/#" that still plays, and pages destroyed while they play.
 #include "RemoteConfigDialog.h"
+#include "combo_texts.h"
 #include "modal_answerer.h"
 #include "page_fixture.h"
 #include "pages/AddTaskDialog.h"
@@ -180,14 +181,6 @@ QString gridPattern(GridVideoWidget *grid)
     for (int i = 0; i < bits.size(); ++i)
         text += bits.testBit(i) ? QLatin1Char('1') : QLatin1Char('0');
     return text;
-}
-
-QStringList comboItems(QComboBox *combo)
-{
-    QStringList items;
-    for (int i = 0; i < combo->count(); ++i)
-        items << combo->itemText(i);
-    return items;
 }
 
 QStringList g_log;
@@ -545,20 +538,20 @@ void TestDetectionPages::motionRoundTrip()
     QCOMPARE(table->item(1, 0)->text(), QStringLiteral("每天"));
     QCOMPARE(table->item(1, 2)->text(), QStringLiteral("23:59:59"));
     auto *segments = child<QComboBox>(page.data(), "segmentComboBox");
-    QCOMPARE(comboItems(segments), (QStringList{"周二", "周三", "周四", "周五", "周六", "周日"}));
+    QCOMPARE(comboTexts(segments), (QStringList{"周二", "周三", "周四", "周五", "周六", "周日"}));
 
     child<QSpinBox>(page.data(), "daySensitivitySpinBox")->setValue(55);
     child<QTimeEdit>(page.data(), "nightStartTimeEdit")->setTime(QTime(23, 59, 59));
     grid->cell(0, 1)->show(); // column 1, row 0
     selectRow(table, 0);
     child<QPushButton>(page.data(), "removePushButton")->click();
-    QCOMPARE(comboItems(segments).last(), QStringLiteral("周一"));
+    QCOMPARE(comboTexts(segments).last(), QStringLiteral("周一"));
     segments->setCurrentIndex(0); // 周二
     child<QTimeEdit>(page.data(), "fortificationStartTimeEdit")->setTime(QTime(8, 0));
     child<QTimeEdit>(page.data(), "fortificationEndTimeEdit")->setTime(QTime(9, 0));
     child<QPushButton>(page.data(), "addPushButton")->click();
     QCOMPARE(table->rowCount(), 2);
-    QVERIFY(!comboItems(segments).contains(QStringLiteral("周二")));
+    QVERIFY(!comboTexts(segments).contains(QStringLiteral("周二")));
     // A time cell takes only a time: what is no time is refused as it is typed.
     const auto editCell = [table](int row, int column, const std::function<void(QTimeEdit *)> &typing) {
         table->editItem(table->item(row, column));

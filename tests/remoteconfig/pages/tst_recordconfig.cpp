@@ -5,6 +5,7 @@
 // offscreen; the page the dialog makes for its tree item.
 #include "RemoteConfigDialog.h"
 #include "camsim_process.h"
+#include "combo_texts.h"
 #include "modal_answerer.h"
 #include "page_fixture.h"
 #include "pages/DeviceSizeTable.h"
@@ -130,14 +131,6 @@ QStringList rowTexts(const QTableWidget *table, int row)
 QProgressBar *bar(const QTableWidget *table, int row)
 {
     return qobject_cast<QProgressBar *>(table->cellWidget(row, 4));
-}
-
-QStringList comboTexts(const QComboBox *combo)
-{
-    QStringList texts;
-    for (int k = 0; k < combo->count(); ++k)
-        texts.append(combo->itemText(k));
-    return texts;
 }
 
 } // namespace

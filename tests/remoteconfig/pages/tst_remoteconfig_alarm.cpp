@@ -3,6 +3,7 @@
 // and outside it), what each save writes and keeps (camsim's records compared word by word), regions cut to the
 // picture as drawn, and that a page whose load failed cannot be saved.
 #include "RemoteConfigDialog.h"
+#include "combo_texts.h"
 #include "modal_answerer.h"
 #include "overlay_events.h"
 #include "page_fixture.h"
@@ -173,14 +174,6 @@ void append(QJsonArray *to, const QJsonArray &entries)
 {
     for (const QJsonValue &entry : entries)
         to->append(entry);
-}
-
-QStringList comboTexts(const QComboBox *combo)
-{
-    QStringList texts;
-    for (int i = 0; i < combo->count(); ++i)
-        texts.append(combo->itemText(i));
-    return texts;
 }
 
 QStringList row(const QTableWidget *table, int r)
