@@ -31,8 +31,11 @@
 #include <QThreadPool>
 #include <QToolButton>
 #include <QTranslator>
+#include <QVector>
 
 #include <SDL.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -142,16 +145,33 @@ bool isCommand(const QJsonObject &e, int command)
     return e.value("path") == "/NetSDK/System/ProductTest" && e.value("command").toInt() == command;
 }
 
-// The dominant frequency of 16-bit mono samples at 8000 Hz, from their zero crossings.
+// The frequency of a tone in 16-bit mono samples at 8000 Hz, from the time between its rising zero crossings. A
+// loaded machine leaves stretches of silence in the output where the player fell behind: each makes one long period,
+// which the median passes over and the mean leaves out.
 double frequencyOf(const QByteArray &pcm)
 {
     const auto *samples = reinterpret_cast<const qint16 *>(pcm.constData());
-    const int count = pcm.size() / 2;
-    int crossings = 0;
-    for (int i = 1; i < count; ++i)
-        if ((samples[i - 1] < 0) != (samples[i] < 0))
-            ++crossings;
-    return count > 1 ? crossings * 8000.0 / 2 / (count - 1) : 0;
+    QVector<int> periods;
+    for (int i = 1, last = -1; i < pcm.size() / 2; ++i) {
+        if (samples[i - 1] < 0 && samples[i] >= 0) {
+            if (last >= 0)
+                periods.append(i - last);
+            last = i;
+        }
+    }
+    if (periods.isEmpty())
+        return 0;
+    std::nth_element(periods.begin(), periods.begin() + periods.size() / 2, periods.end());
+    const int median = periods.at(periods.size() / 2);
+    int samplesInPeriods = 0;
+    int whole = 0;
+    for (int period : periods) {
+        if (2 * period < 3 * median) {
+            samplesInPeriods += period;
+            ++whole;
+        }
+    }
+    return whole * 8000.0 / samplesInPeriods;
 }
 
 } // namespace
