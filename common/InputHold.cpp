@@ -10,13 +10,17 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 namespace korvane {
 
 namespace {
 
 const char kWaitWindowProperty[] = "korvane_waitWindow";
-// A hold begun while the last one drains (a release that passed, say, started a command) blocked again: its input
-// is drained too, this many rounds at most.
+// A hold begun while the last one drains (a queued call, say, started a command) blocked again: its input is
+// drained too, this many rounds at most.
 const int kDrainRounds = 8;
 
 bool isInput(QEvent::Type type)
@@ -50,6 +54,35 @@ bool isInput(QEvent::Type type)
     }
 }
 
+// The end of a gesture begun before the first hold: the moves and the release of a button held then, taken while
+// the hold drops everything else. They reach their receiver once the code that made the hold has returned to the
+// event loop: the hold ends inside the handler that blocked, often the one of that very press (a PTZ button's
+// onPressed), and a release delivered before the press's own delivery has finished is lost (the item that takes the
+// press grabs the mouse only after its handler returns). A deferred delete is the event that waits for exactly that:
+// neither a nested processEvents nor a later hold in the same handler sends it.
+class Replay : public QObject
+{
+public:
+    struct Item {
+        QPointer<QObject> receiver;
+        std::unique_ptr<QMouseEvent> event;
+    };
+
+    Replay(std::vector<Item> items, QObject *parent) : QObject(parent), m_items(std::move(items)) {}
+
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::DeferredDelete)
+            giveBack();
+        return QObject::event(event);
+    }
+
+private:
+    void giveBack();
+
+    std::vector<Item> m_items;
+};
+
 // The application's event filter while holds exist. It decides on every delivery of an event the same way (a mouse
 // event reaches the filter once per receiver: the window, the widget, its parents).
 class Gate : public QObject
@@ -57,14 +90,18 @@ class Gate : public QObject
 public:
     int depth = 0;
     int begun = 0;
-    // Buttons down when the first hold began, whose releases still pass.
+    // Buttons down when the first hold began, until their releases came.
     Qt::MouseButtons held;
     QPointer<QWidget> modalAtStart;
+    // The ends of gestures taken while holds existed, given back when the last one has ended.
+    std::vector<Replay::Item> deferred;
+    // The depth at which a Replay gives its events back: they pass (a hold made by their receivers filters again).
+    int givingBackAt = -1;
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
-        if (!isInput(type) || answersNewBox())
+        if (!isInput(type) || answersNewBox() || givingBackAt == depth)
             return QObject::eventFilter(watched, event);
         switch (type) {
         case QEvent::MouseButtonPress:
@@ -75,11 +112,19 @@ public:
             held &= ~static_cast<QMouseEvent *>(event)->button();
             return true;
         case QEvent::MouseButtonRelease:
-        case QEvent::NonClientAreaMouseButtonRelease:
-            return !(held & static_cast<QMouseEvent *>(event)->button());
+        case QEvent::NonClientAreaMouseButtonRelease: {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (held & mouse->button()) {
+                held &= ~mouse->button();
+                defer(watched, mouse);
+            }
+            return true;
+        }
         case QEvent::MouseMove:
         case QEvent::NonClientAreaMouseMove:
-            return held == Qt::NoButton;
+            if (held != Qt::NoButton)
+                defer(watched, static_cast<QMouseEvent *>(event));
+            return true;
         case QEvent::KeyRelease:
             return false;
         case QEvent::ShortcutOverride:
@@ -98,12 +143,39 @@ private:
         const QWidget *modal = QApplication::activeModalWidget();
         return modal && modal != modalAtStart && !modal->property(kWaitWindowProperty).toBool();
     }
+
+    // The event is taken at its first delivery (most often to its window), so it is given back there. Of a run of
+    // moves only the last is kept: the drag ends where the user let go, the way there is not replayed.
+    void defer(QObject *receiver, const QMouseEvent *event)
+    {
+        if (event->type() == QEvent::MouseMove && !deferred.empty() && deferred.back().receiver == receiver &&
+            deferred.back().event->type() == QEvent::MouseMove)
+            deferred.pop_back();
+        auto copy =
+            std::make_unique<QMouseEvent>(event->type(), event->localPos(), event->windowPos(), event->screenPos(),
+                                          event->button(), event->buttons(), event->modifiers(), event->source());
+        copy->setTimestamp(event->timestamp());
+        deferred.push_back({receiver, std::move(copy)});
+    }
 };
 
 Gate &gate()
 {
     static Gate instance;
     return instance;
+}
+
+void Replay::giveBack()
+{
+    Gate &g = gate();
+    const int before = g.givingBackAt;
+    for (Item &item : m_items) {
+        if (!item.receiver)
+            continue;
+        g.givingBackAt = g.depth;
+        QCoreApplication::sendEvent(item.receiver, item.event.get());
+    }
+    g.givingBackAt = before;
 }
 
 } // namespace
@@ -138,8 +210,11 @@ InputHold::~InputHold()
                 break;
         }
     }
-    if (--g.depth == 0)
-        QCoreApplication::instance()->removeEventFilter(&g);
+    if (--g.depth > 0)
+        return;
+    QCoreApplication::instance()->removeEventFilter(&g);
+    if (!g.deferred.empty())
+        (new Replay(std::exchange(g.deferred, {}), &g))->deleteLater();
 }
 
 void InputHold::markWaitWindow(QWidget *window)

@@ -2,8 +2,10 @@
 // window may show another page, a button enabled again or rows moved, and a click or key made on what was shown would
 // land on what replaced it. While a hold exists, mouse presses, moves, wheel turns, key presses and shortcuts are
 // dropped; when the last hold ends, the input queued meanwhile is taken from the window system and dropped too, before
-// the caller goes on. Releases still reach a mouse button held down when the hold began (a PTZ button held through
-// its command stops), and key releases pass (nothing acts on a release whose press it did not get).
+// the caller goes on. The end of a gesture begun before the first hold belongs to it: the release of a mouse button
+// held down then (and the last move before it) reaches its receiver once the caller has returned to the event loop,
+// so that a press whose own handler blocked gets its release after it (a PTZ button held through its command stops).
+// Key releases pass (nothing acts on a release whose press it did not get).
 //
 // A window made modal during a hold (a box asked then) gets its input; the wait windows of a hold are marked with
 // markWaitWindow so that they do not. Holds nest. GUI thread only: a hold made on another thread does nothing.

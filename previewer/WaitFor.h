@@ -1,7 +1,7 @@
 // Scoped around a blocking device command: the wait cursor for the whole application and the given widget (may be
 // null) disabled until the object goes. Input given while the command blocks reaches no control
 // (korvane::InputHold): a click on the panel made meanwhile sends no command late; the release of a button held
-// through the command still arrives, so a move stops.
+// through the command still arrives, once the handler of its press has returned, so a move stops.
 #pragma once
 
 #include "common/InputHold.h"

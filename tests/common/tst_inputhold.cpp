@@ -10,11 +10,13 @@
 #include <QMouseEvent>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSlider>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <thread>
 
@@ -93,6 +95,8 @@ private slots:
     void inputDuringAHold_data();
     void inputDuringAHold();
     void releaseOfAHeldButtonArrives();
+    void dragBegunBeforeEnds_data();
+    void dragBegunBeforeEnds();
     void boxAskedDuringAHoldIsAnswered();
     void waitWindowTakesNothing();
     void otherThreadHoldsNothing();
@@ -144,9 +148,79 @@ void TestInputHold::releaseOfAHeldButtonArrives()
         postMouse(&window, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
         postMouse(&window, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
     }
-    QCoreApplication::processEvents();
-    QCOMPARE(window.clicks, 1);
+    QTRY_COMPARE(window.clicks, 1);
     QVERIFY(!window.button->isDown());
+}
+
+void TestInputHold::dragBegunBeforeEnds_data()
+{
+    QTest::addColumn<int>("holds");      // made one after the other by the handler of the slider's press
+    QTest::addColumn<int>("releasedIn"); // the hold during which the drag ends; 0: after the handler
+    QTest::addColumn<int>("dragged");    // pixels to the right before the release
+
+    QTest::newRow("released during the press's hold") << 1 << 1 << 0;
+    QTest::newRow("dragged and released during it") << 1 << 1 << 40;
+    QTest::newRow("released during a later hold of the press") << 2 << 2 << 40;
+    QTest::newRow("released during the first of two holds") << 2 << 1 << 40;
+    QTest::newRow("released after the holds") << 1 << 0 << 40;
+}
+
+void TestInputHold::dragBegunBeforeEnds()
+{
+    QFETCH(int, holds);
+    QFETCH(int, releasedIn);
+    QFETCH(int, dragged);
+
+    QWidget window;
+    auto *slider = new QSlider(Qt::Horizontal, &window);
+    slider->setRange(0, 100);
+    slider->setValue(50);
+    slider->setGeometry(10, 10, 300, 30);
+    window.resize(320, 50);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QWindow *handle = window.windowHandle();
+    const QPoint from = slider->geometry().center();
+    const QPoint to = from + QPoint(dragged, 0);
+    ulong timestamp = 0;
+    // As the window system hands the events over: now, or queued until the GUI thread takes them in.
+    const auto mouse = [&](QEvent::Type type, const QPoint &at, Qt::MouseButtons buttons, bool queued) {
+        timestamp += 1000;
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        if (queued)
+            QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                handle, timestamp, at, handle->mapToGlobal(at), buttons, button, type);
+        else
+            QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+                handle, timestamp, at, handle->mapToGlobal(at), buttons, button, type);
+    };
+    const auto letGo = [&](bool queued) {
+        if (dragged)
+            mouse(QEvent::MouseMove, to, Qt::LeftButton, queued);
+        mouse(QEvent::MouseButtonRelease, to, Qt::NoButton, queued);
+    };
+
+    QStringList seen;
+    connect(slider, &QSlider::sliderPressed, &window, [&] {
+        seen << "press handled";
+        for (int i = 1; i <= holds; ++i) {
+            korvane::InputHold hold;
+            if (i == releasedIn)
+                letGo(true);
+        }
+        seen << "press handler returned";
+    });
+    connect(slider, &QSlider::sliderReleased, &window, [&] { seen << "released"; });
+
+    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, false);
+    if (releasedIn == 0)
+        letGo(false);
+    QTRY_VERIFY(!slider->isSliderDown());
+    QCOMPARE(seen, (QStringList{"press handled", "press handler returned", "released"}));
+    if (dragged)
+        QVERIFY2(slider->value() > 55, qPrintable(QString::number(slider->value())));
+    else
+        QCOMPARE(slider->value(), 50);
 }
 
 void TestInputHold::boxAskedDuringAHoldIsAnswered()

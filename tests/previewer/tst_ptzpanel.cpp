@@ -1,14 +1,21 @@
 // The PTZ panel as the user drives it, offscreen on Qt Quick's software backend: each button sends its message
 // with the exact JSON text, the preset box follows Add, Remove and the list the program hands in, and the visualizer
-// unit passes only a usable preset-list reply on to the panel.
+// unit passes only a usable preset-list reply on to the panel. Held in a QQuickWidget behind commands that block as a
+// slow camera's do, every press ends with its stop, whenever its release comes.
 #include "VisualizerUnit.h"
+#include "WaitFor.h"
 #include "preset_values.h"
 
+#include <QHBoxLayout>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWidget>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <functional>
 
 static void initPanelResources()
 {
@@ -30,6 +37,84 @@ void setPresets(QObject *model, const QVariantList &list)
     QVERIFY(QMetaObject::invokeMethod(model, "setPresetList", Q_ARG(QVariant, QVariant(list))));
 }
 
+// The panel as the unit holds it: in a QQuickWidget, each message sent as a command that blocks the GUI thread under
+// the unit's WaitFor, for as long as a slow camera takes to answer. Input given meanwhile is queued in the window
+// system, where the GUI thread finds it once the command has returned.
+class SlowCamera : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kCommandMs = 300;
+
+    QWidget unit;
+    QQuickWidget *panel = new QQuickWidget(&unit);
+    QStringList sent; // "id value"
+    // Runs once, inside the next command, before it blocks.
+    std::function<void()> duringCommand;
+
+    SlowCamera()
+    {
+        panel->setResizeMode(QQuickWidget::SizeViewToRootObject);
+        panel->setSource(QUrl(QStringLiteral("qrc:/main.qml")));
+        panel->setFixedSize(panel->initialSize());
+        auto *layout = new QHBoxLayout(&unit);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(panel);
+        if (QQuickItem *root = panel->rootObject())
+            connect(root, SIGNAL(sendMessage(int, QVariant)), this, SLOT(onSendMessage(int, QVariant)));
+    }
+
+    QWindow *window() const { return unit.windowHandle(); }
+
+    // The centre of a panel button ("zoom/button2": a child of a named child), in the window.
+    QPoint centre(const QString &path) const
+    {
+        QObject *at = panel->rootObject();
+        for (const QString &name : path.split(QLatin1Char('/')))
+            at = at ? at->findChild<QObject *>(name) : nullptr;
+        auto *button = qobject_cast<QQuickItem *>(at);
+        if (!button)
+            return QPoint(-1, -1);
+        const QPointF scene = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+        return panel->mapTo(&unit, scene.toPoint());
+    }
+
+    // A button pressed or released now, as the window system delivers it.
+    void mouse(QEvent::Type type, const QString &path)
+    {
+        deliver<QWindowSystemInterface::SynchronousDelivery>(type, path);
+    }
+    // Given while the GUI thread blocks: it waits in the window system's queue.
+    void queue(QEvent::Type type, const QString &path)
+    {
+        deliver<QWindowSystemInterface::AsynchronousDelivery>(type, path);
+    }
+
+public slots:
+    void onSendMessage(int id, const QVariant &value)
+    {
+        WaitFor wait(&unit);
+        sent << QStringLiteral("%1 %2").arg(id).arg(value.toString()).trimmed();
+        if (const std::function<void()> during = std::exchange(duringCommand, nullptr))
+            during();
+        QThread::msleep(kCommandMs);
+    }
+
+private:
+    template <typename Delivery> void deliver(QEvent::Type type, const QString &path)
+    {
+        const QPoint at = centre(path);
+        const bool press = type == QEvent::MouseButtonPress;
+        // Timestamps far apart: no two clicks make a double click.
+        m_timestamp += 1000;
+        QWindowSystemInterface::handleMouseEvent<Delivery>(window(), m_timestamp, at, window()->mapToGlobal(at),
+                                                           press ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton, type);
+    }
+
+    ulong m_timestamp = 0;
+};
+
 } // namespace
 
 class TestPtzPanel : public QObject
@@ -48,6 +133,8 @@ private slots:
     void removeAndInvoke();
     void unitTakesPresetReply_data();
     void unitTakesPresetReply();
+    void pressEndsWithItsStop_data();
+    void pressEndsWithItsStop();
 
 private:
     QQuickItem *item(const QString &path);
@@ -280,6 +367,64 @@ void TestPtzPanel::unitTakesPresetReply()
     setPresets(model, numbers({2, 3}));
     unit.onTest(id, code, json);
     QCOMPARE(presetValues(model), after);
+}
+
+void TestPtzPanel::pressEndsWithItsStop_data()
+{
+    QTest::addColumn<QStringList>("pressed");   // one after the other
+    QTest::addColumn<bool>("releasedDuring");   // each release given while its press's command blocks, or after it
+    QTest::addColumn<QString>("clickedDuring"); // a button clicked while the first command blocks
+    QTest::addColumn<QStringList>("sent");
+
+    const QString up = QStringLiteral("80 {\"direction\":\"up\",\"speed\":128}");
+    const QString tele = QStringLiteral("85 {\"operate\":\"zoom_tele\"}");
+    const QString left = QStringLiteral("80 {\"direction\":\"left\",\"speed\":128}");
+    const QString stop = QStringLiteral("81");
+    QTest::newRow("up, released during its command") << QStringList{"up"} << true << QString() << QStringList{up, stop};
+    QTest::newRow("up, released after its command") << QStringList{"up"} << false << QString() << QStringList{up, stop};
+    QTest::newRow("zoom +, released during its command")
+        << QStringList{"zoom/button2"} << true << QString() << QStringList{tele, stop};
+    QTest::newRow("up then zoom +") << QStringList{"up", "zoom/button2"} << true << QString()
+                                    << QStringList{up, stop, tele, stop};
+    // The click belongs to the blocked time: it starts nothing, and the press it follows still stops.
+    QTest::newRow("up, zoom + clicked during its command")
+        << QStringList{"up"} << true << "zoom/button2" << QStringList{up, stop};
+    QTest::newRow("reset clicked during a move") << QStringList{"left"} << true << "reset" << QStringList{left, stop};
+}
+
+void TestPtzPanel::pressEndsWithItsStop()
+{
+    QFETCH(QStringList, pressed);
+    QFETCH(bool, releasedDuring);
+    QFETCH(QString, clickedDuring);
+    QFETCH(QStringList, sent);
+
+    SlowCamera camera;
+    QVERIFY(camera.panel->rootObject());
+    camera.unit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&camera.unit));
+    for (const QString &button : pressed) {
+        QVERIFY2(camera.centre(button).x() >= 0, qPrintable(button));
+        if (releasedDuring) {
+            camera.duringCommand = [&camera, button, clickedDuring] {
+                camera.queue(QEvent::MouseButtonRelease, button);
+                if (!clickedDuring.isEmpty()) {
+                    camera.queue(QEvent::MouseButtonPress, clickedDuring);
+                    camera.queue(QEvent::MouseButtonRelease, clickedDuring);
+                }
+            };
+        }
+        camera.mouse(QEvent::MouseButtonPress, button);
+        if (!releasedDuring) {
+            QTest::qWait(1000 - SlowCamera::kCommandMs);
+            camera.mouse(QEvent::MouseButtonRelease, button);
+        }
+        QTRY_VERIFY2(camera.sent.size() % 2 == 0, qPrintable(camera.sent.join(" | ")));
+        clickedDuring.clear();
+    }
+    // Nothing comes late.
+    QTest::qWait(2 * SlowCamera::kCommandMs);
+    QCOMPARE(camera.sent, sent);
 }
 
 QTEST_MAIN(TestPtzPanel)
