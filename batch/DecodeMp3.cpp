@@ -1,5 +1,7 @@
 #include "DecodeMp3.h"
 
+#include "Mp3Layout.h"
+
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
@@ -123,6 +125,40 @@ qint64 fileSize(const QString &path)
 
 std::atomic<int> defaultWaitMs{DecodeMp3::kWaitMs};
 
+QString onlyPartRead(qint64 written, double whole)
+{
+    return QObject::tr("Only %1 s of its %2 s could be read: the file is damaged.")
+        .arg(seconds(written / kBytesPerSecond), seconds(whole));
+}
+
+QString exitFailure(int exitCode, const QString &lastLine)
+{
+    return lastLine.isEmpty() ? QObject::tr("The converter ended with exit status %1.").arg(exitCode)
+                              : QObject::tr("The converter ended with exit status %1: %2").arg(exitCode).arg(lastLine);
+}
+
+// Where the file gives its duration, the audio read must match it, up to the camera's limit: a conversion that
+// stopped at an error behind the audio may lack its last frame and the resampler's tail, and without the encoder's
+// tag the count includes the samples it added.
+QString shortOfItsLength(qint64 written, const Mp3Layout &layout)
+{
+    if (layout.declaredSeconds < 0)
+        return QString();
+    const double expected = qMin(layout.declaredSeconds, DecodeMp3::kMaxOutput / kBytesPerSecond);
+    const double slack = 2 * layout.frameSeconds + kStopSlackBytes / kBytesPerSecond;
+    if (written / kBytesPerSecond >= expected - slack)
+        return QString();
+    return onlyPartRead(written, layout.declaredSeconds);
+}
+
+// Whether the converter's estimate of the duration, from the bit rate and the file's size, leaves room for no more
+// than a tag or padding behind what was read.
+bool closeToEstimate(qint64 written, double estimate)
+{
+    return estimate >= 0 &&
+           qMin(estimate, DecodeMp3::kMaxOutput / kBytesPerSecond) - written / kBytesPerSecond <= kErrorSlack;
+}
+
 } // namespace
 
 void DecodeMp3::setDefaultWaitMs(int ms)
@@ -201,32 +237,46 @@ bool DecodeMp3::decode()
     }
 
     const qint64 written = fileSize(m_output);
-    // The converter's own word decides, not the duration it names: that is an estimate from the first frames' bit
-    // rate, far off for a variable bit rate without a header that says, or a large tag at the end.
     const bool clean = exitCode == 0 && report.lastError().isEmpty();
-    qint64 counted = -1;
+    Mp3Layout layout;
+    QString unreadable;
+    if (!Mp3Layout::readFile(m_source, &layout, &unreadable))
+        qWarning("The layout of %s could not be read: %s", qPrintable(m_source), qPrintable(unreadable));
+    const QString converterError = QObject::tr("The converter reported: %1").arg(report.lastError());
     QString reason;
     if (!report.notAudio().isEmpty()) {
         reason = QObject::tr("%1 is not MP3 audio; the converter says: %2")
                      .arg(QFileInfo(m_source).fileName(), report.notAudio());
+    } else if (written < 0) {
+        reason = clean                           ? QObject::tr("The converter wrote nothing.")
+                 : !report.lastError().isEmpty() ? converterError
+                                                 : exitFailure(exitCode, report.lastLine());
+    } else if (written >= kMaxOutput) {
+        // The camera takes no more: whatever follows is not uploaded.
     } else if (clean) {
-        if (written < 0)
-            reason = QObject::tr("The converter wrote nothing.");
-    } else if (stoppedBehindTheAudio(input, written, report.duration(), &counted)) {
-        qInfo("The converter stopped behind the audio of %s: %s", qPrintable(m_source),
-              qPrintable(report.lastError().isEmpty() ? QStringLiteral("exit status %1").arg(exitCode)
-                                                      : report.lastError()));
-    } else if (!report.lastError().isEmpty()) {
-        reason = QObject::tr("The converter reported: %1").arg(report.lastError());
-    } else if (written >= 0 && (counted > written + kStopSlackBytes || report.duration() >= 0)) {
-        // The count, where audio follows the error; otherwise the estimate, which says how much the file holds.
-        const double whole = counted > written + kStopSlackBytes ? counted / kBytesPerSecond : report.duration();
-        reason = QObject::tr("Only %1 s of its %2 s could be read: the file is damaged.")
-                     .arg(seconds(written / kBytesPerSecond), seconds(whole));
+        // A file cut short converts without an error: only a header that says how long it is tells.
+        reason = shortOfItsLength(written, layout);
     } else {
-        reason = report.lastLine().isEmpty()
-                     ? QObject::tr("The converter ended with exit status %1.").arg(exitCode)
-                     : QObject::tr("The converter ended with exit status %1: %2").arg(exitCode).arg(report.lastLine());
+        // Stopped at a damaged frame: let pass only behind all of the audio.
+        const qint64 counted = countAudio(input, layout);
+        if (counted < 0) {
+            reason = !report.lastError().isEmpty() ? converterError : exitFailure(exitCode, report.lastLine());
+        } else if (counted > written + kStopSlackBytes) {
+            reason = !report.lastError().isEmpty() ? converterError : onlyPartRead(written, counted / kBytesPerSecond);
+        } else if (layout.declaredSeconds >= 0) {
+            reason = shortOfItsLength(written, layout);
+            if (!reason.isEmpty() && !report.lastError().isEmpty())
+                reason += QLatin1Char(' ') + converterError;
+        } else if (!layout.framesReachTheEnd() && !closeToEstimate(written, report.duration())) {
+            // Behind the frames lies more than tags and padding, and more than the bit rate leaves room for.
+            reason = !report.lastError().isEmpty() ? converterError
+                     : report.duration() >= 0      ? onlyPartRead(written, report.duration())
+                                                   : exitFailure(exitCode, report.lastLine());
+        }
+        if (reason.isEmpty())
+            qInfo("The converter stopped behind the audio of %s: %s", qPrintable(m_source),
+                  qPrintable(report.lastError().isEmpty() ? QStringLiteral("exit status %1").arg(exitCode)
+                                                          : report.lastError()));
     }
     if (!reason.isEmpty()) {
         QFile::remove(m_output);
@@ -271,27 +321,29 @@ DecodeMp3::Run DecodeMp3::runConverter(const QString &input, const QString &outp
     return converter.exitStatus() == QProcess::NormalExit ? Finished : Crashed;
 }
 
-bool DecodeMp3::stoppedBehindTheAudio(const QString &input, qint64 written, double estimate, qint64 *counted)
+qint64 DecodeMp3::countAudio(const QString &input, const Mp3Layout &layout)
 {
-    *counted = -1;
-    if (written < 0)
-        return false;
-    // The camera takes no more: whatever follows is not uploaded.
-    if (written >= kMaxOutput)
-        return true;
+    // Tags and padding behind the audio are left out: a binary tag item can hold what decodes as a frame or two.
+    QString countInput = input;
+    const QString audioOnly = m_dir.filePath(QStringLiteral("audio.mp3"));
+    if (layout.audioEnd > 0 && layout.audioEnd < QFileInfo(m_source).size()) {
+        QFile source(m_source);
+        QFile copy(audioOnly);
+        if (source.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly) &&
+            copy.write(source.read(layout.audioEnd)) == layout.audioEnd && copy.flush())
+            countInput = QStringLiteral("file:") + audioOnly;
+    }
     // A conversion that goes on past errors counts the audio there is; it says nothing new of its own.
     const QString countOutput = m_dir.filePath(QStringLiteral("count.pcm"));
     ConverterReport ignored;
     int exitCode = 0;
     QString startError;
-    if (runConverter(input, countOutput, false, &ignored, &exitCode, &startError) == Finished)
-        *counted = qMin(fileSize(countOutput), kMaxOutput);
+    qint64 counted = -1;
+    if (runConverter(countInput, countOutput, false, &ignored, &exitCode, &startError) == Finished)
+        counted = qMin(fileSize(countOutput), kMaxOutput);
     QFile::remove(countOutput);
-    if (*counted < 0 || *counted > written + kStopSlackBytes)
-        return false;
-    // No audio follows the error, but a file that holds far more than its audio holds more than a tag or padding:
-    // the rest of the audio is lost.
-    return estimate >= 0 && qMin(estimate, kMaxOutput / kBytesPerSecond) - written / kBytesPerSecond <= kErrorSlack;
+    QFile::remove(audioOnly);
+    return counted;
 }
 
 bool DecodeMp3::confirmLargeSource()

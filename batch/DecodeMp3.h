@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+struct Mp3Layout;
+
 // Converts an MP3 file to raw 8 kHz mono signed 16-bit little-endian PCM (at most 204800 bytes) by running ffmpeg
 // from "<program folder>/ffmpeg/ffmpeg". The output lives in a private temporary folder and is removed with the
 // object, so the caller keeps the object until every upload of the file has finished.
@@ -18,11 +20,13 @@ public:
 
     // True when the file exists and an output name was reserved.
     bool setSource(const QString &path);
-    // True when the converter read the input to its end without an error (up to kMaxOutput), whatever duration it
-    // estimated for it. It stops at the first damaged frame, which is let pass only behind the audio: no audio
-    // follows it (a second conversion that goes on past errors counts none) and the file is not much larger than its
-    // audio at its bit rate (a tag or padding at the end). Otherwise false, after showError with the reason: that
-    // the file is not MP3 audio, the converter's last error line, or how much of the input could be read.
+    // True when all of the audio was converted (up to kMaxOutput). Where the file gives its duration (a Xing/Info or
+    // VBRI header), the output must match it: a file cut short converts without an error. The converter stops at the
+    // first damaged frame, which is let pass only behind the audio: no audio follows it (a second conversion that
+    // goes on past errors counts none) and, where the file gives no duration, what follows the frames is tags or
+    // padding, or the file is not much larger than its audio at its bit rate. Otherwise false, after showError with
+    // the reason: that the file is not MP3 audio, the converter's last error line, or how much of the audio could be
+    // read of how much there is.
     bool decode();
 
     QString source() const { return m_source; }
@@ -46,9 +50,9 @@ private:
 
     Run runConverter(const QString &input, const QString &output, bool stopAtError, ConverterReport *report,
                      int *exitCode, QString *startError);
-    // After the converter stopped at an error, having written `written` bytes (-1: no output): whether that error
-    // lies behind all of the audio. counted: what the second conversion wrote, -1 when it did not run or failed.
-    bool stoppedBehindTheAudio(const QString &input, qint64 written, double estimate, qint64 *counted);
+    // The bytes of output that a conversion going on past errors gives for the audio between the file's tags; -1
+    // when it did not run or failed.
+    qint64 countAudio(const QString &input, const Mp3Layout &layout);
 
     QString m_source;
     QString m_output;

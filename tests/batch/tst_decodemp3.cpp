@@ -58,6 +58,8 @@ private slots:
     void standInConverters();
     void damagedMp3Refused_data();
     void damagedMp3Refused();
+    void lengthTheFileGives_data();
+    void lengthTheFileGives();
     void missingSource();
 
 private:
@@ -252,8 +254,9 @@ void TestDecodeMp3::damagedMp3Refused_data()
         seed = seed * 1103515245u + 12345u;
         c = char(seed >> 24);
     }
+    // The file says it holds 4 s.
     QTest::newRow("a good start, then garbage")
-        << "tone" << 2000 << garbage << "The audio file could not be converted. The converter reported: " << 0.0;
+        << "tone" << 2000 << garbage << "The audio file could not be converted. Only 0." << 0.0;
     QTest::newRow("a good start, then zeros")
         << "tone" << 2000 << QByteArray(30000, '\0') << "The audio file could not be converted. Only 0." << 0.0;
     QTest::newRow("the whole of a short file") << "tone" << -1 << QByteArray() << "" << 4.0;
@@ -332,6 +335,109 @@ void TestDecodeMp3::damagedMp3Refused()
     QVERIFY2(!decoder.errors.first().endsWith(told) && !decoder.errors.first().endsWith(": "),
              qPrintable(decoder.errors.first()));
     QVERIFY2(!decoder.errors.first().contains(path), qPrintable(decoder.errors.first()));
+}
+
+void TestDecodeMp3::lengthTheFileGives_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<bool>("variable"); // bit rate
+    QTest::addColumn<bool>("header");   // that gives the frame count
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("told"); // part of the reason; empty: converted
+
+    const QString shortOfIt = QStringLiteral("s of its 8.05 s could be read: the file is damaged.");
+    // A file cut short converts without an error: refused where its header tells, as it is where nothing does.
+    for (int rate : {8000, 44100}) {
+        for (bool variable : {false, true}) {
+            const char *kind = variable ? "VBR" : "CBR";
+            QTest::addRow("%d Hz %s cut to 90 %%", rate, kind)
+                << rate << variable << true << "cut to 90 %" << shortOfIt;
+            QTest::addRow("%d Hz %s without a header, cut to 90 %%", rate, kind)
+                << rate << variable << false << "cut to 90 %" << QString();
+        }
+    }
+    for (bool variable : {false, true}) {
+        const char *kind = variable ? "VBR" : "CBR";
+        QTest::addRow("16000 Hz %s cut to half", kind) << 16000 << variable << true << "cut to half" << shortOfIt;
+        QTest::addRow("16000 Hz %s without a header, cut to half", kind)
+            << 16000 << variable << false << "cut to half" << QString();
+    }
+    // What follows the audio and holds none passes, whatever its size against the bit rate.
+    for (int rate : {8000, 16000}) {
+        for (bool variable : {false, true}) {
+            const char *kind = variable ? "VBR" : "CBR";
+            QTest::addRow("%d Hz %s, then 2 KiB of zeros", rate, kind)
+                << rate << variable << true << "2 KiB of zeros" << QString();
+            QTest::addRow("%d Hz %s, then a 40 kB binary APE item", rate, kind)
+                << rate << variable << true << "40 kB APE item" << QString();
+        }
+    }
+    QTest::newRow("8000 Hz CBR without a header, then 2 KiB of zeros")
+        << 8000 << false << false << "2 KiB of zeros" << QString();
+    QTest::newRow("16000 Hz VBR without a header, then a 40 kB binary APE item")
+        << 16000 << true << false << "40 kB APE item" << QString();
+    QTest::newRow("8000 Hz CBR, then Lyrics3 and ID3v1 tags")
+        << 8000 << false << true << "lyrics and ID3v1" << QString();
+    QTest::newRow("8000 Hz CBR, whole") << 8000 << false << true << "whole" << QString();
+    QTest::newRow("44100 Hz VBR, whole") << 44100 << true << true << "whole" << QString();
+    // Lost in the middle: refused, with or without a header.
+    QTest::newRow("8000 Hz CBR, middle third out") << 8000 << false << true << "middle third out"
+                                                   << "The converter reported: Header missing";
+    QTest::newRow("16000 Hz VBR without a header, middle third out") << 16000 << true << false << "middle third out"
+                                                                     << "The converter reported: Header missing";
+}
+
+void TestDecodeMp3::lengthTheFileGives()
+{
+    QFETCH(int, rate);
+    QFETCH(bool, variable);
+    QFETCH(bool, header);
+    QFETCH(QString, edit);
+    QFETCH(QString, told);
+
+    const QString good =
+        m_dir.filePath(QStringLiteral("tone-%1-%2-%3.mp3").arg(rate).arg(variable ? "vbr" : "cbr").arg(header));
+    if (!QFile::exists(good))
+        QVERIFY(makeTone(good, rate, variable, header, 8.05));
+    QFile file(good);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray mp3 = file.readAll();
+    const int size = mp3.size();
+    if (edit == "cut to 90 %")
+        mp3.truncate(size * 9 / 10);
+    else if (edit == "cut to half")
+        mp3.truncate(size / 2);
+    else if (edit == "2 KiB of zeros")
+        mp3 += QByteArray(2048, '\0');
+    else if (edit == "40 kB APE item")
+        mp3 += apeTag(40000);
+    else if (edit == "lyrics and ID3v1")
+        mp3 += "LYRICSBEGININD00005hello000024LYRICS200" + QByteArray("TAG").leftJustified(128, '\0');
+    else if (edit == "middle third out")
+        mp3.remove(size / 3, size / 3);
+    const QString path = m_dir.filePath("edited.mp3");
+    writeFile(path, mp3);
+
+    TestableDecodeMp3 decoder;
+    decoder.setConverterPath(QString::fromLocal8Bit(qgetenv("KORVANE_BIN_DIR")) + "/ffmpeg/ffmpeg");
+    decoder.setWaitMs(60000);
+    QVERIFY(decoder.setSource(path));
+    QCOMPARE(decoder.decode(), told.isEmpty());
+    QCOMPARE(QFile::exists(decoder.output()), told.isEmpty());
+    if (!told.isEmpty()) {
+        QCOMPARE(decoder.errors.size(), 1);
+        QVERIFY2(decoder.errors.first().contains(told), qPrintable(decoder.errors.first()));
+        return;
+    }
+    QVERIFY2(decoder.errors.isEmpty(), qPrintable(decoder.errors.join(" | ")));
+    if (edit.startsWith("cut"))
+        return;
+    // All of the audio, and nothing of what follows it: what the untouched file converts to (8.05 s; without the
+    // encoder's tag also the samples that it added).
+    const qint64 bytes = QFileInfo(decoder.output()).size();
+    const qint64 whole = plainConversion(good).size();
+    QVERIFY2(whole >= 128800, qPrintable(QString::number(whole)));
+    QVERIFY2(qAbs(bytes - whole) <= 1600, qPrintable(QStringLiteral("%1 of %2").arg(bytes).arg(whole)));
 }
 
 void TestDecodeMp3::missingSource()

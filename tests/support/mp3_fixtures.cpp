@@ -36,6 +36,14 @@ bool makeToneMp3(const QString &path, int seconds)
                       "-b:a", "32k", path});
 }
 
+bool makeTone(const QString &path, int sampleRate, bool variable, bool header, double seconds)
+{
+    return runFfmpeg({"-f", "lavfi", "-i",
+                      QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2").arg(sampleRate).arg(seconds),
+                      "-ac", "1", "-c:a", "libmp3lame", variable ? "-q:a" : "-b:a", variable ? "4" : "32k",
+                      "-write_xing", header ? "1" : "0", path});
+}
+
 bool makeVbrMp3WithoutHeader(const QString &path)
 {
     return runFfmpeg({"-f", "lavfi", "-i", "anullsrc=r=44100:cl=mono:d=1", "-f", "lavfi", "-i",
@@ -46,8 +54,12 @@ bool makeVbrMp3WithoutHeader(const QString &path)
 QByteArray apeTag(int pictureBytes)
 {
     QByteArray picture = QByteArrayLiteral("cover.jpg") + '\0';
-    for (int i = 0; i < pictureBytes; ++i)
-        picture.append(char(i * 7));
+    // Compressed picture data looks random; now and then it holds a frame sync.
+    quint32 seed = 7;
+    for (int i = 0; i < pictureBytes; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        picture.append(char(seed >> 24));
+    }
     // Item flag 2: binary.
     const QByteArray items = apeItem("Title", "hello", 0) + apeItem("Cover Art (Front)", picture, 2);
     const quint32 size = quint32(items.size() + 32); // the items and the footer

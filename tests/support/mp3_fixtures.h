@@ -11,7 +11,12 @@ bool makeToneMp3(const QString &path, int seconds);
 // as some encoders write them: ffmpeg can only estimate the duration from the first (silent, thin) frames, and
 // estimates about half as much again. About 42 KB. False when ffmpeg failed.
 bool makeVbrMp3WithoutHeader(const QString &path);
-// An APEv2 tag as taggers append it behind the audio: header, a title, a cover picture of pictureBytes, footer.
+// Writes `seconds` of a 440 Hz tone, mono at `sampleRate`, at a constant 32 kbit/s or a variable bit rate, with or
+// without the header that gives its frame count (with the encoder's delay and padding behind it). False when ffmpeg
+// failed.
+bool makeTone(const QString &path, int sampleRate, bool variable, bool header, double seconds);
+// An APEv2 tag as taggers append it behind the audio: header, a title, a cover picture of pictureBytes (random
+// bytes, as compressed data looks), footer.
 QByteArray apeTag(int pictureBytes);
 // Converts the whole file with the converter's plain arguments (raw 8 kHz mono signed 16-bit, at most 204800 bytes,
 // converting around any damage); empty when ffmpeg failed.
