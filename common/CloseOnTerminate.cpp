@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -34,33 +35,54 @@ extern "C" void onTerminate(int)
     errno = saved;
 }
 
-// The descriptor that the starting program passed, or -1.
-int takeRefusalFd()
+// The refusal descriptor taken from the environment and not yet adopted by a CloseOnTerminate, or -1.
+int g_refusalFd = -1;
+
+// Whether the descriptor is a stream socket whose other end the process `starter` made: the batch program's
+// socket pair. A number left over in a shell, or one that now names a socket of this program's own (its display
+// connection, opened before a late look), is not.
+bool isStartersSocket(int fd, pid_t starter)
 {
-    const QByteArray text = qgetenv(korvane::kCloseRefusalFdVariable);
-    if (text.isNull())
-        return -1;
-    qunsetenv(korvane::kCloseRefusalFdVariable);
-    bool number = false;
-    const int fd = text.toInt(&number);
     struct stat info;
-    // Only a socket is written to: a variable left over in a shell must not put bytes into a file or a terminal.
-    if (!number || fd <= STDERR_FILENO || ::fstat(fd, &info) != 0 || !S_ISSOCK(info.st_mode)) {
-        qWarning("%s does not name a socket (\"%s\"): refused closes are not reported",
-                 korvane::kCloseRefusalFdVariable, text.constData());
-        return -1;
-    }
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    return fd;
+    if (::fstat(fd, &info) != 0 || !S_ISSOCK(info.st_mode))
+        return false;
+    struct ucred peer;
+    socklen_t length = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && length == sizeof peer &&
+           peer.pid == starter;
 }
 
 } // namespace
 
 namespace korvane {
 
-CloseOnTerminate::CloseOnTerminate(QWidget *window, QObject *parent)
-    : QObject(parent), m_window(window), m_refusalFd(takeRefusalFd())
+void CloseOnTerminate::takeRefusalChannel(pid_t starter)
 {
+    const QByteArray text = qgetenv(kCloseRefusalFdVariable);
+    if (text.isNull())
+        return;
+    qunsetenv(kCloseRefusalFdVariable);
+    bool number = false;
+    const int fd = text.toInt(&number);
+    // Only the starter's socket is written to: a variable left over in a shell must not put bytes into a file, a
+    // terminal or a connection of this program's.
+    if (!number || fd <= STDERR_FILENO || !isStartersSocket(fd, starter)) {
+        qWarning("%s does not name a socket (\"%s\"): refused closes are not reported", kCloseRefusalFdVariable,
+                 text.constData());
+        return;
+    }
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    if (g_refusalFd >= 0 && g_refusalFd != fd)
+        ::close(g_refusalFd);
+    g_refusalFd = fd;
+}
+
+CloseOnTerminate::CloseOnTerminate(QWidget *window, QObject *parent) : QObject(parent), m_window(window)
+{
+    // Not taken at start (a program started in-process): the peer check still tells the starter's socket apart.
+    if (qEnvironmentVariableIsSet(kCloseRefusalFdVariable))
+        takeRefusalChannel();
+    m_refusalFd = std::exchange(g_refusalFd, -1);
     m_retry.setInterval(kRetryMs);
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, &CloseOnTerminate::closeWindow);

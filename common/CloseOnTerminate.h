@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <unistd.h>
+
 class QSocketNotifier;
 class QWidget;
 
@@ -18,10 +20,17 @@ class CloseOnTerminate : public QObject
     Q_OBJECT
 
 public:
+    // Takes the refusal descriptor named in the environment: called first thing in main, before the program opens
+    // descriptors of its own, so that the number cannot name one of them. The variable is removed; the descriptor is
+    // kept only when it is a socket whose other end the process `starter` made (the program that started this one),
+    // is not inherited by programs started from here, and goes to the next CloseOnTerminate. Otherwise a warning,
+    // and refusals are not reported.
+    static void takeRefusalChannel(pid_t starter = ::getppid());
+
     // Installs the handler; one object per process, made on the GUI thread. The signal's previous action is back
     // when the object goes. Without the handler (it could not be installed; the reason is logged) the signal ends
-    // the process as before. Takes the refusal descriptor named in the environment (the variable is removed, and
-    // programs started from here do not inherit the descriptor); it is closed with the object.
+    // the process as before. Adopts the refusal descriptor taken at start (or takes it now, when the variable is
+    // still set); it is closed with the object.
     explicit CloseOnTerminate(QWidget *window, QObject *parent = nullptr);
     ~CloseOnTerminate() override;
 

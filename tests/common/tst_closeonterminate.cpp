@@ -1,15 +1,18 @@
 // SIGTERM as a close request: the window's own close runs (and may refuse, which is told on the descriptor the
 // starting program passed), only once an open dialog has gone; a request that comes while the window asks is that
-// same request; the signal's previous action is back afterwards.
+// same request; the signal's previous action is back afterwards. Refusals go only to the socket of the program that
+// started this one, taken before the program opens descriptors of its own.
 #include "common/CloseOnTerminate.h"
 #include "common/CloseRefusal.h"
 
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryFile>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
 
@@ -58,6 +61,8 @@ struct RefusalPair {
         batch = fds[0];
         program = fds[1];
         qputenv(korvane::kCloseRefusalFdVariable, QByteArray::number(program));
+        // The test plays the starting program: it made the pair.
+        korvane::CloseOnTerminate::takeRefusalChannel(::getpid());
     }
     ~RefusalPair()
     {
@@ -86,7 +91,10 @@ private slots:
     void waitsForAnOpenDialog();
     void requestWhileAskingIsTheSame();
     void previousActionIsBack();
-    void refusalToldOnlyToASocket();
+    void refusalToldOnlyToTheStarter_data();
+    void refusalToldOnlyToTheStarter();
+    void startedProgram_data();
+    void startedProgram();
 };
 
 void TestCloseOnTerminate::closesThroughTheWindow_data()
@@ -184,12 +192,24 @@ void TestCloseOnTerminate::previousActionIsBack()
     QVERIFY(after.sa_handler == before.sa_handler);
 }
 
-void TestCloseOnTerminate::refusalToldOnlyToASocket()
+void TestCloseOnTerminate::refusalToldOnlyToTheStarter_data()
 {
-    // A variable left over in a shell names a file: nothing goes into it, and the close works as ever.
+    QTest::addColumn<bool>("socket"); // or a file
+    // A variable left over in a shell names a file, or a socket of the program's own: nothing goes into it, and the
+    // close works as ever.
+    QTest::newRow("a file") << false;
+    QTest::newRow("a socket of the program's own") << true;
+}
+
+void TestCloseOnTerminate::refusalToldOnlyToTheStarter()
+{
+    QFETCH(bool, socket);
     QTemporaryFile file;
     QVERIFY(file.open());
-    const int fd = ::dup(file.handle());
+    int pair[2] = {-1, -1};
+    if (socket)
+        QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair), 0);
+    const int fd = socket ? pair[1] : ::dup(file.handle());
     QVERIFY(fd > STDERR_FILENO);
     qputenv(korvane::kCloseRefusalFdVariable, QByteArray::number(fd));
     AskingWindow window;
@@ -201,10 +221,75 @@ void TestCloseOnTerminate::refusalToldOnlyToASocket()
         terminate();
         QTRY_COMPARE(window.asked, 1);
         QVERIFY(window.isVisible());
+        terminate();
+        QTRY_COMPARE(window.asked, 2);
     }
     QCOMPARE(QFileInfo(file.fileName()).size(), 0);
+    if (socket) {
+        char byte;
+        QCOMPARE(::recv(pair[0], &byte, 1, 0), ssize_t(-1));
+        QCOMPARE(errno, EAGAIN);
+        ::close(pair[0]);
+    }
     QVERIFY(::fcntl(fd, F_GETFD) >= 0); // not the object's to close
     ::close(fd);
+}
+
+void TestCloseOnTerminate::startedProgram_data()
+{
+    QTest::addColumn<bool>("ownSocket"); // the variable names a socket of the program's own, or the starter's
+    QTest::newRow("the starter's socket: the refusal is told") << false;
+    QTest::newRow("a socket of its own: nothing is written, the next request still asks") << true;
+}
+
+void TestCloseOnTerminate::startedProgram()
+{
+    QFETCH(bool, ownSocket);
+    int pair[2] = {-1, -1};
+    QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair), 0);
+    QProcess probe;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QLatin1String(korvane::kCloseRefusalFdVariable));
+    if (!ownSocket) {
+        // Inherited by the program, as the batch program hands it over.
+        QCOMPARE(::fcntl(pair[1], F_SETFD, 0), 0);
+        environment.insert(QLatin1String(korvane::kCloseRefusalFdVariable), QString::number(pair[1]));
+    }
+    probe.setProcessEnvironment(environment);
+    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/refusal_probe"),
+                ownSocket ? QStringList{QStringLiteral("--own-socket")} : QStringList());
+    QVERIFY2(probe.waitForStarted(), qPrintable(probe.errorString()));
+    ::close(pair[1]);
+    QByteArray output;
+    const auto saw = [&probe, &output](const QByteArray &line) {
+        return QTest::qWaitFor(
+            [&] {
+                output += probe.readAllStandardOutput();
+                return output.contains(line + '\n');
+            },
+            30000);
+    };
+    QVERIFY2(saw("ready"), output.constData());
+    probe.terminate();
+    QVERIFY2(saw("asked 1"), output.constData());
+    if (!ownSocket) {
+        char bytes[4];
+        ssize_t told = -1;
+        QVERIFY(QTest::qWaitFor([&] { return (told = ::recv(pair[0], bytes, sizeof bytes, 0)) >= 0; }));
+        QCOMPARE(told, ssize_t(1));
+        QCOMPARE(bytes[0], 'r');
+    }
+    probe.terminate();
+    QVERIFY2(saw("asked 2"), output.constData());
+    // Its end may have been seen while waiting for the line.
+    QVERIFY(probe.state() == QProcess::NotRunning || probe.waitForFinished(30000));
+    output += probe.readAllStandardOutput();
+    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(probe.exitCode(), 0);
+    if (ownSocket)
+        QVERIFY2(output.endsWith("own socket: 0\n"), output.constData());
+    ::close(pair[0]);
 }
 
 QTEST_MAIN(TestCloseOnTerminate)
