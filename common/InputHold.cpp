@@ -1,6 +1,7 @@
 #include "common/InputHold.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 #include <QThread>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 
 #include <memory>
 #include <utility>
@@ -90,8 +92,11 @@ class Gate : public QObject
 public:
     int depth = 0;
     int begun = 0;
-    // Buttons down when the first hold began, until their releases came.
+    // Buttons down when the first hold began (a gesture under way); those of them whose releases have not come yet;
+    // the window that the gesture is in.
+    Qt::MouseButtons gesture;
     Qt::MouseButtons held;
+    QPointer<QWindow> gestureWindow;
     QPointer<QWidget> modalAtStart;
     // The ends of gestures taken while holds existed, given back when the last one has ended.
     std::vector<Replay::Item> deferred;
@@ -101,6 +106,10 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
+        // A wait window over the gesture's window: the window would forget which widget holds the press, and the end
+        // of the gesture would go to whatever lies under the pointer then. The window is blocked all the same.
+        if (type == QEvent::WindowBlocked && gesture != Qt::NoButton && watched == gestureWindow)
+            return true;
         if (!isInput(type) || answersNewBox() || givingBackAt == depth)
             return QObject::eventFilter(watched, event);
         switch (type) {
@@ -144,18 +153,47 @@ private:
         return modal && modal != modalAtStart && !modal->property(kWaitWindowProperty).toBool();
     }
 
-    // The event is taken at its first delivery (most often to its window), so it is given back there. Of a run of
-    // moves only the last is kept: the drag ends where the user let go, the way there is not replayed.
+public:
+    // Releases that came while a wait window blocked the gesture's window never reach the filter: the window system
+    // layer drops them. Those buttons are up now; the gesture ends where the pointer is.
+    void endLostGesture()
+    {
+        const Qt::MouseButtons lost = held & ~QGuiApplication::mouseButtons();
+        if (lost == Qt::NoButton || !gestureWindow)
+            return;
+        QWindow *window = gestureWindow;
+        const QPoint global = QCursor::pos(window->screen());
+        const QPointF local = window->mapFromGlobal(global);
+        const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
+        defer(window,
+              std::make_unique<QMouseEvent>(QEvent::MouseMove, local, local, global, Qt::NoButton, held, modifiers));
+        for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+            if (!(lost & button))
+                continue;
+            held &= ~button;
+            defer(window, std::make_unique<QMouseEvent>(QEvent::MouseButtonRelease, local, local, global, button, held,
+                                                        modifiers));
+        }
+    }
+
+private:
     void defer(QObject *receiver, const QMouseEvent *event)
     {
-        if (event->type() == QEvent::MouseMove && !deferred.empty() && deferred.back().receiver == receiver &&
-            deferred.back().event->type() == QEvent::MouseMove)
-            deferred.pop_back();
         auto copy =
             std::make_unique<QMouseEvent>(event->type(), event->localPos(), event->windowPos(), event->screenPos(),
                                           event->button(), event->buttons(), event->modifiers(), event->source());
         copy->setTimestamp(event->timestamp());
-        deferred.push_back({receiver, std::move(copy)});
+        defer(receiver, std::move(copy));
+    }
+
+    // The event is taken at its first delivery (most often to its window), so it is given back there. Of a run of
+    // moves only the last is kept: the drag ends where the user let go, the way there is not replayed.
+    void defer(QObject *receiver, std::unique_ptr<QMouseEvent> event)
+    {
+        if (event->type() == QEvent::MouseMove && !deferred.empty() && deferred.back().receiver == receiver &&
+            deferred.back().event->type() == QEvent::MouseMove)
+            deferred.pop_back();
+        deferred.push_back({receiver, std::move(event)});
     }
 };
 
@@ -189,7 +227,14 @@ InputHold::InputHold()
     Gate &g = gate();
     ++g.begun;
     if (g.depth++ == 0) {
-        g.held = QGuiApplication::mouseButtons();
+        g.gesture = g.held = QGuiApplication::mouseButtons();
+        // The window pressed in is the one the user works in; where none has the focus, the one under the pointer.
+        g.gestureWindow = nullptr;
+        if (g.gesture != Qt::NoButton) {
+            g.gestureWindow = QGuiApplication::focusWindow();
+            if (!g.gestureWindow)
+                g.gestureWindow = QGuiApplication::topLevelAt(QCursor::pos());
+        }
         g.modalAtStart = QApplication::activeModalWidget();
         app->installEventFilter(&g);
     }
@@ -213,6 +258,8 @@ InputHold::~InputHold()
     if (--g.depth > 0)
         return;
     QCoreApplication::instance()->removeEventFilter(&g);
+    g.endLostGesture();
+    g.gesture = Qt::NoButton;
     if (!g.deferred.empty())
         (new Replay(std::exchange(g.deferred, {}), &g))->deleteLater();
 }

@@ -5,6 +5,7 @@
 #include "common/InputHold.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -18,6 +19,7 @@
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 
+#include <memory>
 #include <thread>
 
 namespace {
@@ -154,15 +156,19 @@ void TestInputHold::releaseOfAHeldButtonArrives()
 
 void TestInputHold::dragBegunBeforeEnds_data()
 {
-    QTest::addColumn<int>("holds");      // made one after the other by the handler of the slider's press
-    QTest::addColumn<int>("releasedIn"); // the hold during which the drag ends; 0: after the handler
-    QTest::addColumn<int>("dragged");    // pixels to the right before the release
+    QTest::addColumn<int>("holds");       // made one after the other by the handler of the slider's press
+    QTest::addColumn<int>("releasedIn");  // the hold during which the drag ends; 0: after the handler
+    QTest::addColumn<int>("dragged");     // pixels to the right before the release
+    QTest::addColumn<bool>("waitWindow"); // shown over the window in the first hold, as a long wait shows one
 
-    QTest::newRow("released during the press's hold") << 1 << 1 << 0;
-    QTest::newRow("dragged and released during it") << 1 << 1 << 40;
-    QTest::newRow("released during a later hold of the press") << 2 << 2 << 40;
-    QTest::newRow("released during the first of two holds") << 2 << 1 << 40;
-    QTest::newRow("released after the holds") << 1 << 0 << 40;
+    QTest::newRow("released during the press's hold") << 1 << 1 << 0 << false;
+    QTest::newRow("dragged and released during it") << 1 << 1 << 40 << false;
+    QTest::newRow("released during a later hold of the press") << 2 << 2 << 40 << false;
+    QTest::newRow("released during the first of two holds") << 2 << 1 << 40 << false;
+    QTest::newRow("released after the holds") << 1 << 0 << 40 << false;
+    // The window that the wait window blocks gets none of the input given meanwhile.
+    QTest::newRow("dragged and released while a wait window shows") << 1 << 1 << 40 << true;
+    QTest::newRow("held through a wait window, released after") << 1 << 0 << 40 << true;
 }
 
 void TestInputHold::dragBegunBeforeEnds()
@@ -170,6 +176,7 @@ void TestInputHold::dragBegunBeforeEnds()
     QFETCH(int, holds);
     QFETCH(int, releasedIn);
     QFETCH(int, dragged);
+    QFETCH(bool, waitWindow);
 
     QWidget window;
     auto *slider = new QSlider(Qt::Horizontal, &window);
@@ -205,8 +212,20 @@ void TestInputHold::dragBegunBeforeEnds()
         seen << "press handled";
         for (int i = 1; i <= holds; ++i) {
             korvane::InputHold hold;
-            if (i == releasedIn)
+            std::unique_ptr<QProgressDialog> wait;
+            if (waitWindow && i == 1) {
+                wait = std::make_unique<QProgressDialog>(QStringLiteral("Waiting"), QString(), 0, 0, &window);
+                wait->setWindowModality(Qt::WindowModal);
+                korvane::InputHold::markWaitWindow(wait.get());
+                wait->show();
+                QVERIFY(QTest::qWaitForWindowExposed(wait.get()));
+            }
+            if (i == releasedIn) {
                 letGo(true);
+                QCursor::setPos(handle->mapToGlobal(to));
+            }
+            // As the wait's progress dialog lets events through.
+            QCoreApplication::processEvents();
         }
         seen << "press handler returned";
     });
