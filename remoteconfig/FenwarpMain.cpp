@@ -26,6 +26,17 @@ QCommandLineOption option(const char *shortName, const char *longName, const cha
 
 } // namespace
 
+QStringList commandLine(const QStringList &original, const QStringList &left)
+{
+    QStringList arguments = left;
+    for (int i = 1; i + 1 < original.size(); ++i) {
+        const QString &name = original.at(i);
+        if ((name == QLatin1String("--session") || name == QLatin1String("-session")) && !left.contains(name))
+            arguments << QStringLiteral("--session") << original.at(++i);
+    }
+    return arguments;
+}
+
 int runFenwarp(QtSingleApplication &app, const QStringList &arguments)
 {
     if (app.isRunning()) {

@@ -59,6 +59,8 @@ public:
 private slots:
     void initTestCase();
     void noAddressShowsTheHint();
+    void sessionPortKept_data();
+    void sessionPortKept();
     void damagedSettingsMovedAside();
     void failedLoginEndsWith13_data();
     void failedLoginEndsWith13();
@@ -132,6 +134,33 @@ QStringList TestFenwarpMain::arguments(const QString &user, const QString &passw
             QString::number(kHttpPort),
             "-e",
             "1680"};
+}
+
+void TestFenwarpMain::sessionPortKept_data()
+{
+    QTest::addColumn<QStringList>("original"); // as main receives it
+    QTest::addColumn<QStringList>("left");     // as the application object leaves it
+    QTest::addColumn<QStringList>("read");
+
+    const QStringList ip{"Fenwarp", "-i", "10.0.0.2"};
+    // Qt takes "-session <id>" as its own, in either spelling.
+    QTest::newRow("--session") << ip + QStringList{"--session", "8080"} << ip << ip + QStringList{"--session", "8080"};
+    QTest::newRow("-session") << ip + QStringList{"-session", "8080", "-e", "1700"} << ip + QStringList{"-e", "1700"}
+                              << ip + QStringList{"-e", "1700", "--session", "8080"};
+    QTest::newRow("-s") << ip + QStringList{"-s", "8080"} << ip + QStringList{"-s", "8080"}
+                        << ip + QStringList{"-s", "8080"};
+    QTest::newRow("--session=") << ip + QStringList{"--session=8080"} << ip + QStringList{"--session=8080"}
+                                << ip + QStringList{"--session=8080"};
+    QTest::newRow("--session without a value")
+        << ip + QStringList{"--session"} << ip + QStringList{"--session"} << ip + QStringList{"--session"};
+}
+
+void TestFenwarpMain::sessionPortKept()
+{
+    QFETCH(QStringList, original);
+    QFETCH(QStringList, left);
+    QFETCH(QStringList, read);
+    QCOMPARE(commandLine(original, left), read);
 }
 
 void TestFenwarpMain::noAddressShowsTheHint()
