@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -98,19 +99,19 @@ public:
     Qt::MouseButtons held;
     QPointer<QWindow> gestureWindow;
     QPointer<QWidget> modalAtStart;
-    // The ends of gestures taken while holds existed, given back when the last one has ended.
+    // The ends of gestures taken while holds existed, given back when the last one has ended; the receivers of those
+    // given to a Replay that has not sent them yet.
     std::vector<Replay::Item> deferred;
-    // The depth at which a Replay gives its events back: they pass (a hold made by their receivers filters again).
-    int givingBackAt = -1;
+    std::vector<QPointer<QObject>> awaited;
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
         // A wait window over the gesture's window: the window would forget which widget holds the press, and the end
         // of the gesture would go to whatever lies under the pointer then. The window is blocked all the same.
-        if (type == QEvent::WindowBlocked && gesture != Qt::NoButton && watched == gestureWindow)
+        if (type == QEvent::WindowBlocked && awaitsEnd(watched))
             return true;
-        if (!isInput(type) || answersNewBox() || givingBackAt == depth)
+        if (!isInput(type) || answersNewBox())
             return QObject::eventFilter(watched, event);
         switch (type) {
         case QEvent::MouseButtonPress:
@@ -146,6 +147,17 @@ public:
     }
 
 private:
+    // Whether a gesture under way in this window, or the end of one taken from it, has not reached its widget yet.
+    bool awaitsEnd(const QObject *window) const
+    {
+        if (gesture != Qt::NoButton && window == gestureWindow)
+            return true;
+        const auto receives = [window](const QPointer<QObject> &receiver) { return receiver == window; };
+        return std::any_of(awaited.begin(), awaited.end(), receives) ||
+               std::any_of(deferred.begin(), deferred.end(),
+                           [window](const Replay::Item &item) { return item.receiver == window; });
+    }
+
     // A box opened during the hold waits for the user's answer.
     bool answersNewBox() const
     {
@@ -206,14 +218,20 @@ Gate &gate()
 void Replay::giveBack()
 {
     Gate &g = gate();
-    const int before = g.givingBackAt;
-    for (Item &item : m_items) {
-        if (!item.receiver)
-            continue;
-        g.givingBackAt = g.depth;
-        QCoreApplication::sendEvent(item.receiver, item.event.get());
+    // Sent on purpose inside a hold (a test's wait sends deferred deletes): a window that a wait window blocks would
+    // drop them. They wait for the next round.
+    if (g.depth > 0) {
+        (new Replay(std::exchange(m_items, {}), parent()))->deleteLater();
+        return;
     }
-    g.givingBackAt = before;
+    // No hold exists now: they pass no filter (one that their receivers make drops what comes meanwhile).
+    for (Item &item : m_items) {
+        const auto awaited = std::find(g.awaited.begin(), g.awaited.end(), item.receiver);
+        if (awaited != g.awaited.end())
+            g.awaited.erase(awaited);
+        if (item.receiver)
+            QCoreApplication::sendEvent(item.receiver, item.event.get());
+    }
 }
 
 } // namespace
@@ -260,8 +278,11 @@ InputHold::~InputHold()
     QCoreApplication::instance()->removeEventFilter(&g);
     g.endLostGesture();
     g.gesture = Qt::NoButton;
-    if (!g.deferred.empty())
+    if (!g.deferred.empty()) {
+        for (const Replay::Item &item : g.deferred)
+            g.awaited.push_back(item.receiver);
         (new Replay(std::exchange(g.deferred, {}), &g))->deleteLater();
+    }
 }
 
 void InputHold::markWaitWindow(QWidget *window)

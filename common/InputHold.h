@@ -5,7 +5,9 @@
 // the caller goes on. The end of a gesture begun before the first hold belongs to it: the release of a mouse button
 // held down then (and the last move before it) reaches its receiver once the caller has returned to the event loop,
 // so that a press whose own handler blocked gets its release after it (a PTZ button held through its command stops).
-// Key releases pass (nothing acts on a release whose press it did not get).
+// That holds also when a wait window blocked the window meanwhile: the window keeps the widget that took the press,
+// and a release that the blocked window never got ends the gesture where the pointer is. Key releases pass (nothing
+// acts on a release whose press it did not get).
 //
 // A window made modal during a hold (a box asked then) gets its input; the wait windows of a hold are marked with
 // markWaitWindow so that they do not. Holds nest. GUI thread only: a hold made on another thread does nothing.

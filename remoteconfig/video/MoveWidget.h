@@ -19,6 +19,8 @@ public:
     explicit MoveWidget(QObject *parent = nullptr);
 
     QWidget *widget() const { return m_widget; }
+    // Between the press that began a move and its release.
+    bool isPressed() const { return m_pressed; }
     // In the parent's coordinates, asked at every step; empty: none.
     void setBounds(std::function<QRect()> bounds) { m_bounds = std::move(bounds); }
 

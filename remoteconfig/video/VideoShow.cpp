@@ -375,6 +375,11 @@ void VideoShow::prepareLabel(QPointer<QPushButton> &label, const QString &text, 
     }
     label->setFixedWidth(label->fontMetrics().horizontalAdvance(text) + 12);
     label->setText(text);
+    // A label that the user is dragging (a save started with the keyboard meanwhile) stays in the user's hand: hidden
+    // or moved, it would drop the drag. Its release gives the page its new place.
+    const auto *move = label->findChild<MoveWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    if (move && move->isPressed())
+        return;
     place(label, QRect(toWidget(pos), QSize(label->width(), label->sizeHint().height())));
     label->hide();
 }

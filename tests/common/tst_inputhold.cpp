@@ -156,19 +156,20 @@ void TestInputHold::releaseOfAHeldButtonArrives()
 
 void TestInputHold::dragBegunBeforeEnds_data()
 {
-    QTest::addColumn<int>("holds");       // made one after the other by the handler of the slider's press
-    QTest::addColumn<int>("releasedIn");  // the hold during which the drag ends; 0: after the handler
-    QTest::addColumn<int>("dragged");     // pixels to the right before the release
-    QTest::addColumn<bool>("waitWindow"); // shown over the window in the first hold, as a long wait shows one
+    QTest::addColumn<int>("holds");      // made one after the other by the handler of the slider's press
+    QTest::addColumn<int>("releasedIn"); // the hold during which the drag ends; 0: after the handler
+    QTest::addColumn<int>("dragged");    // pixels to the right before the release
+    QTest::addColumn<int>("waitIn");     // the hold that shows a wait window over the window, as a long wait does
 
-    QTest::newRow("released during the press's hold") << 1 << 1 << 0 << false;
-    QTest::newRow("dragged and released during it") << 1 << 1 << 40 << false;
-    QTest::newRow("released during a later hold of the press") << 2 << 2 << 40 << false;
-    QTest::newRow("released during the first of two holds") << 2 << 1 << 40 << false;
-    QTest::newRow("released after the holds") << 1 << 0 << 40 << false;
+    QTest::newRow("released during the press's hold") << 1 << 1 << 0 << 0;
+    QTest::newRow("dragged and released during it") << 1 << 1 << 40 << 0;
+    QTest::newRow("released during a later hold of the press") << 2 << 2 << 40 << 0;
+    QTest::newRow("released during the first of two holds") << 2 << 1 << 40 << 0;
+    QTest::newRow("released after the holds") << 1 << 0 << 40 << 0;
     // The window that the wait window blocks gets none of the input given meanwhile.
-    QTest::newRow("dragged and released while a wait window shows") << 1 << 1 << 40 << true;
-    QTest::newRow("held through a wait window, released after") << 1 << 0 << 40 << true;
+    QTest::newRow("dragged and released while a wait window shows") << 1 << 1 << 40 << 1;
+    QTest::newRow("held through a wait window, released after") << 1 << 0 << 40 << 1;
+    QTest::newRow("released in the first hold, a wait window in the second") << 2 << 1 << 40 << 2;
 }
 
 void TestInputHold::dragBegunBeforeEnds()
@@ -176,7 +177,7 @@ void TestInputHold::dragBegunBeforeEnds()
     QFETCH(int, holds);
     QFETCH(int, releasedIn);
     QFETCH(int, dragged);
-    QFETCH(bool, waitWindow);
+    QFETCH(int, waitIn);
 
     QWidget window;
     auto *slider = new QSlider(Qt::Horizontal, &window);
@@ -213,7 +214,7 @@ void TestInputHold::dragBegunBeforeEnds()
         for (int i = 1; i <= holds; ++i) {
             korvane::InputHold hold;
             std::unique_ptr<QProgressDialog> wait;
-            if (waitWindow && i == 1) {
+            if (i == waitIn) {
                 wait = std::make_unique<QProgressDialog>(QStringLiteral("Waiting"), QString(), 0, 0, &window);
                 wait->setWindowModality(Qt::WindowModal);
                 korvane::InputHold::markWaitWindow(wait.get());

@@ -130,6 +130,7 @@ private slots:
     void osdTitleTypedPastTheLimit();
     void osdDragChangesOnlyTheBoxes();
     void osdLabelsKeepTheirValues();
+    void osdDragOutlastsASave();
     void unnamedValuesShownAndKept();
     void encoderSavesBothStreams();
     void encoderKeepsUnlistedResolutions();
@@ -501,6 +502,36 @@ void TestRemoteConfigMedia::osdLabelsKeepTheirValues()
     child<QPushButton>(*dialog, "btnRestoreDefaultVideoOSDConfig")->click();
     QCOMPARE(title->pos(),
              pixel(QPointF(titleX->value(), child<QDoubleSpinBox>(*dialog, "dspbOSDTitlePosY")->value())));
+    dialog->logout();
+}
+
+void TestRemoteConfigMedia::osdDragOutlastsASave()
+{
+    auto dialog = m_cameras.open(6, kOsdPage);
+    QVERIFY(dialog);
+    VideoShow *view = dialog->view(child<QWidget>(*dialog, "frameOSDSetting"));
+    QPushButton *title = view->titleOverlay();
+    QVERIFY(title && title->isVisible());
+    auto *titleX = child<QDoubleSpinBox>(*dialog, "dspbOSDTitlePosX");
+    auto *titleY = child<QDoubleSpinBox>(*dialog, "dspbOSDTitlePosY");
+    const double shownX = titleX->value();
+    // The title held and moved, the page saved with the keyboard meanwhile, the title let go after the save.
+    QWindow *window = dialog->windowHandle();
+    const QPoint start = title->pos();
+    const QPoint from = title->mapTo(title->window(), QPoint(5, 5));
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(window, from + QPoint(20, 15));
+    child<QPushButton>(*dialog, "btnSaveVideoOSDConfig")->click();
+    // What the boxes showed when the save began.
+    QCOMPARE(m_cameras.written(6, kOsd).number(164 + 8), float(shownX));
+    QTest::mouseMove(window, from + QPoint(40, 30));
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, from + QPoint(40, 30));
+    QCOMPARE(title->pos(), start + QPoint(40, 30));
+    const QPointF percent = XvSDKInstance::widgetToPercent(view->videoWidget(), view->videoSize, title->pos());
+    QVERIFY(near(titleX->value(), percent.x()));
+    QVERIFY(near(titleY->value(), percent.y()));
+    child<QPushButton>(*dialog, "btnSaveVideoOSDConfig")->click();
+    QVERIFY(near(m_cameras.written(6, kOsd).number(164 + 8), titleX->value()));
     dialog->logout();
 }
 
