@@ -125,6 +125,16 @@ qint64 fileSize(const QString &path)
 
 std::atomic<int> defaultWaitMs{DecodeMp3::kWaitMs};
 
+// What the file's bytes say of its audio; nothing, when they cannot be read (the conversion's checks then stand alone).
+Mp3Layout layoutOf(const QString &path)
+{
+    Mp3Layout layout;
+    QString error;
+    if (!Mp3Layout::readFile(path, &layout, &error))
+        qWarning("The layout of %s could not be read: %s", qPrintable(path), qPrintable(error));
+    return layout;
+}
+
 QString onlyPartRead(qint64 written, double whole)
 {
     return QObject::tr("Only %1 s of its %2 s could be read: the file is damaged.")
@@ -238,10 +248,6 @@ bool DecodeMp3::decode()
 
     const qint64 written = fileSize(m_output);
     const bool clean = exitCode == 0 && report.lastError().isEmpty();
-    Mp3Layout layout;
-    QString unreadable;
-    if (!Mp3Layout::readFile(m_source, &layout, &unreadable))
-        qWarning("The layout of %s could not be read: %s", qPrintable(m_source), qPrintable(unreadable));
     const QString converterError = QObject::tr("The converter reported: %1").arg(report.lastError());
     QString reason;
     if (!report.notAudio().isEmpty()) {
@@ -255,9 +261,10 @@ bool DecodeMp3::decode()
         // The camera takes no more: whatever follows is not uploaded.
     } else if (clean) {
         // A file cut short converts without an error: only a header that says how long it is tells.
-        reason = shortOfItsLength(written, layout);
+        reason = shortOfItsLength(written, layoutOf(m_source));
     } else {
         // Stopped at a damaged frame: let pass only behind all of the audio.
+        const Mp3Layout layout = layoutOf(m_source);
         const qint64 counted = countAudio(input, layout);
         if (counted < 0) {
             reason = !report.lastError().isEmpty() ? converterError : exitFailure(exitCode, report.lastLine());
@@ -326,13 +333,9 @@ qint64 DecodeMp3::countAudio(const QString &input, const Mp3Layout &layout)
     // Tags and padding behind the audio are left out: a binary tag item can hold what decodes as a frame or two.
     QString countInput = input;
     const QString audioOnly = m_dir.filePath(QStringLiteral("audio.mp3"));
-    if (layout.audioEnd > 0 && layout.audioEnd < QFileInfo(m_source).size()) {
-        QFile source(m_source);
-        QFile copy(audioOnly);
-        if (source.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly) &&
-            copy.write(source.read(layout.audioEnd)) == layout.audioEnd && copy.flush())
-            countInput = QStringLiteral("file:") + audioOnly;
-    }
+    if (layout.audioEnd > 0 && layout.audioEnd < QFileInfo(m_source).size() && QFile::copy(m_source, audioOnly) &&
+        QFile::resize(audioOnly, layout.audioEnd))
+        countInput = QStringLiteral("file:") + audioOnly;
     // A conversion that goes on past errors counts the audio there is; it says nothing new of its own.
     const QString countOutput = m_dir.filePath(QStringLiteral("count.pcm"));
     ConverterReport ignored;

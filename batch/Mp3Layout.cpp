@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QString>
+#include <QtEndian>
 
 #include <cstring>
 
@@ -24,16 +25,6 @@ struct Frame {
     // Sync, version, layer and sample rate: what every frame of one stream shares.
     quint32 stream = 0;
 };
-
-quint32 be32(const uchar *p)
-{
-    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
-}
-
-quint32 le32(const uchar *p)
-{
-    return quint32(p[3]) << 24 | quint32(p[2]) << 16 | quint32(p[1]) << 8 | p[0];
-}
 
 bool matches(const uchar *data, qint64 size, qint64 at, const char *text)
 {
@@ -87,7 +78,7 @@ bool parseFrame(const uchar *p, qint64 available, Frame *frame)
         frame->length = (frame->mpeg1 ? 144 : 72) * bitrate / frame->sampleRate + padding;
         break;
     }
-    frame->stream = be32(p) & 0xfffe0c00u;
+    frame->stream = qFromBigEndian<quint32>(p) & 0xfffe0c00u;
     return true;
 }
 
@@ -104,12 +95,12 @@ double headerSeconds(const uchar *data, qint64 size, qint64 at, const Frame &fra
     qint64 xing = at + 4 + sideInfo;
     const qint64 vbri = at + 4 + 32;
     if ((matches(data, end, xing, "Xing") || matches(data, end, xing, "Info")) && xing + 8 <= end) {
-        const quint32 flags = be32(data + xing + 4);
+        const quint32 flags = qFromBigEndian<quint32>(data + xing + 4);
         qint64 field = xing + 8;
         if (flags & 1) {
             if (field + 4 > end)
                 return -1;
-            frames = be32(data + field);
+            frames = qFromBigEndian<quint32>(data + field);
             field += 4;
         }
         field += (flags & 2 ? 4 : 0) + (flags & 4 ? 100 : 0) + (flags & 8 ? 4 : 0);
@@ -121,7 +112,7 @@ double headerSeconds(const uchar *data, qint64 size, qint64 at, const Frame &fra
             padding = qint64(d[1] & 0x0f) << 8 | d[2];
         }
     } else if (matches(data, end, vbri, "VBRI") && vbri + 18 <= end) {
-        frames = be32(data + vbri + 14);
+        frames = qFromBigEndian<quint32>(data + vbri + 14);
     }
     const qint64 samples = frames * frame.samples - delay - padding;
     if (frames <= 0 || samples <= 0)
@@ -138,8 +129,8 @@ qint64 trailingTag(const uchar *data, qint64 begin, qint64 end)
     if (room >= 128 && matches(data, end, end - 128, "TAG"))
         return 128;
     if (room >= 32 && matches(data, end, end - 32, "APETAGEX")) {
-        const qint64 items = le32(data + end - 32 + 12);
-        const bool header = le32(data + end - 32 + 20) & 0x80000000u;
+        const qint64 items = qFromLittleEndian<quint32>(data + end - 32 + 12);
+        const bool header = qFromLittleEndian<quint32>(data + end - 32 + 20) & 0x80000000u;
         const qint64 tag = items + (header ? 32 : 0);
         if (items >= 32 && tag <= room)
             return tag;

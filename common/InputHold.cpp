@@ -104,6 +104,28 @@ public:
     std::vector<Replay::Item> deferred;
     std::vector<QPointer<QObject>> awaited;
 
+    // Releases that came while a wait window blocked the gesture's window never reach the filter: the window system
+    // layer drops them. Those buttons are up now; the gesture ends where the pointer is.
+    void endLostGesture()
+    {
+        const Qt::MouseButtons lost = held & ~QGuiApplication::mouseButtons();
+        if (lost == Qt::NoButton || !gestureWindow)
+            return;
+        QWindow *window = gestureWindow;
+        const QPoint global = QCursor::pos(window->screen());
+        const QPointF local = window->mapFromGlobal(global);
+        const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
+        defer(window,
+              std::make_unique<QMouseEvent>(QEvent::MouseMove, local, local, global, Qt::NoButton, held, modifiers));
+        for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+            if (!(lost & button))
+                continue;
+            held &= ~button;
+            defer(window, std::make_unique<QMouseEvent>(QEvent::MouseButtonRelease, local, local, global, button, held,
+                                                        modifiers));
+        }
+    }
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
@@ -165,30 +187,6 @@ private:
         return modal && modal != modalAtStart && !modal->property(kWaitWindowProperty).toBool();
     }
 
-public:
-    // Releases that came while a wait window blocked the gesture's window never reach the filter: the window system
-    // layer drops them. Those buttons are up now; the gesture ends where the pointer is.
-    void endLostGesture()
-    {
-        const Qt::MouseButtons lost = held & ~QGuiApplication::mouseButtons();
-        if (lost == Qt::NoButton || !gestureWindow)
-            return;
-        QWindow *window = gestureWindow;
-        const QPoint global = QCursor::pos(window->screen());
-        const QPointF local = window->mapFromGlobal(global);
-        const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
-        defer(window,
-              std::make_unique<QMouseEvent>(QEvent::MouseMove, local, local, global, Qt::NoButton, held, modifiers));
-        for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
-            if (!(lost & button))
-                continue;
-            held &= ~button;
-            defer(window, std::make_unique<QMouseEvent>(QEvent::MouseButtonRelease, local, local, global, button, held,
-                                                        modifiers));
-        }
-    }
-
-private:
     void defer(QObject *receiver, const QMouseEvent *event)
     {
         auto copy =
