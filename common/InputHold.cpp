@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QThread>
+#include <QTouchEvent>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
@@ -57,18 +58,19 @@ bool isInput(QEvent::Type type)
     }
 }
 
-// The end of a gesture begun before the first hold: the moves and the release of a button held then, taken while
-// the hold drops everything else. They reach their receiver once the code that made the hold has returned to the
-// event loop: the hold ends inside the handler that blocked, often the one of that very press (a PTZ button's
-// onPressed), and a release delivered before the press's own delivery has finished is lost (the item that takes the
-// press grabs the mouse only after its handler returns). A deferred delete is the event that waits for exactly that:
-// neither a nested processEvents nor a later hold in the same handler sends it.
+// The end of a gesture begun before the first hold: the moves and the release of a button held then (of a touch:
+// its moves and its end or cancel), taken while the hold drops everything else. They reach their receiver once the
+// code that made the hold has returned to the event loop: the hold ends inside the handler that blocked, often the
+// one of that very press (a PTZ button's onPressed), and a release delivered before the press's own delivery has
+// finished is lost (the item that takes the press grabs the mouse only after its handler returns). A deferred delete
+// is the event that waits for exactly that: neither a nested processEvents nor a later hold in the same handler
+// sends it.
 class Replay : public QObject
 {
 public:
     struct Item {
         QPointer<QObject> receiver;
-        std::unique_ptr<QMouseEvent> event;
+        std::unique_ptr<QInputEvent> event;
     };
 
     Replay(std::vector<Item> items, QObject *parent) : QObject(parent), m_items(std::move(items)) {}
@@ -103,6 +105,8 @@ public:
     // given to a Replay that has not sent them yet.
     std::vector<Replay::Item> deferred;
     std::vector<QPointer<QObject>> awaited;
+    // Receivers of a touch begun while holds existed: the rest of that touch is dropped with it.
+    std::vector<QPointer<QObject>> touchDropped;
 
     // Releases that came while a wait window blocked the gesture's window never reach the filter: the window system
     // layer drops them. Those buttons are up now; the gesture ends where the pointer is.
@@ -157,6 +161,27 @@ public:
             if (held != Qt::NoButton)
                 defer(watched, static_cast<QMouseEvent *>(event));
             return true;
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel: {
+            // A widget window hands a touch on to the widget that took its beginning, by the application's record of
+            // the touch, which is gone once the touch has ended; a touch that no widget takes comes back as the
+            // mouse's events. So a touch is taken at its widget.
+            if (watched->inherits("QWidgetWindow"))
+                return QObject::eventFilter(watched, event);
+            if (type == QEvent::TouchBegin) {
+                touchDropped.push_back(watched);
+                return true;
+            }
+            // A receiver gets a touch as one sequence, from the first finger down to the last one up.
+            const auto begun = std::find(touchDropped.begin(), touchDropped.end(), watched);
+            if (begun == touchDropped.end())
+                defer(watched, std::make_unique<QTouchEvent>(*static_cast<QTouchEvent *>(event)));
+            else if (type != QEvent::TouchUpdate)
+                touchDropped.erase(begun);
+            return true;
+        }
         case QEvent::KeyRelease:
             return false;
         case QEvent::ShortcutOverride:
@@ -198,10 +223,11 @@ private:
 
     // The event is taken at its first delivery (most often to its window), so it is given back there. Of a run of
     // moves only the last is kept: the drag ends where the user let go, the way there is not replayed.
-    void defer(QObject *receiver, std::unique_ptr<QMouseEvent> event)
+    void defer(QObject *receiver, std::unique_ptr<QInputEvent> event)
     {
-        if (event->type() == QEvent::MouseMove && !deferred.empty() && deferred.back().receiver == receiver &&
-            deferred.back().event->type() == QEvent::MouseMove)
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::MouseMove || type == QEvent::TouchUpdate) && !deferred.empty() &&
+            deferred.back().receiver == receiver && deferred.back().event->type() == type)
             deferred.pop_back();
         deferred.push_back({receiver, std::move(event)});
     }
@@ -276,6 +302,7 @@ InputHold::~InputHold()
     QCoreApplication::instance()->removeEventFilter(&g);
     g.endLostGesture();
     g.gesture = Qt::NoButton;
+    g.touchDropped.clear();
     if (!g.deferred.empty()) {
         for (const Replay::Item &item : g.deferred)
             g.awaited.push_back(item.receiver);

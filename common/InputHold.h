@@ -3,8 +3,9 @@
 // land on what replaced it. While a hold exists, mouse presses, moves, wheel turns, key presses and shortcuts are
 // dropped; when the last hold ends, the input queued meanwhile is taken from the window system and dropped too, before
 // the caller goes on. The end of a gesture begun before the first hold belongs to it: the release of a mouse button
-// held down then (and the last move before it) reaches its receiver once the caller has returned to the event loop,
-// so that a press whose own handler blocked gets its release after it (a PTZ button held through its command stops).
+// held down then (and the last move before it), or the end or cancel of a touch begun then (and its last move),
+// reaches its receiver once the caller has returned to the event loop, so that a press whose own handler blocked
+// gets its release after it (a PTZ button held through its command stops).
 // That holds also when a wait window blocked the window meanwhile: the window keeps the widget that took the press,
 // and a release that the blocked window never got ends the gesture where the pointer is. Key releases pass (nothing
 // acts on a release whose press it did not get).

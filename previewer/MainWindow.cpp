@@ -28,6 +28,17 @@ void MainWindow::updateWindowTitle(const QString &unit)
     setWindowTitle(QStringLiteral("%1 (%2)").arg(product, unit));
 }
 
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // Here rather than when the window hides: the stop's command takes in the input queued meanwhile, which must not
+    // happen while the window walks its children to hide them.
+    for (const QPointer<VisualizerUnit> &unit : qAsConst(m_units)) {
+        if (unit)
+            unit->endPress();
+    }
+    QMainWindow::closeEvent(event);
+}
+
 void MainWindow::mouseDoubleClickEvent(QMouseEvent *event)
 {
     setWindowState(windowState() ^ Qt::WindowFullScreen);

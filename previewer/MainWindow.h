@@ -29,6 +29,8 @@ public slots:
     void updateWindowTitle(const QString &unit);
 
 protected:
+    // A PTZ button held while the window closes gets its stop first: nothing would stop the camera afterwards.
+    void closeEvent(QCloseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:

@@ -32,6 +32,7 @@ VisualizerUnit::VisualizerUnit(QWidget *parent) : QWidget(parent)
 
 VisualizerUnit::~VisualizerUnit()
 {
+    endPress();
     delete m_player;
 }
 
@@ -162,6 +163,14 @@ void VisualizerUnit::open(const DEVICE_INFO &device)
     onSendMessage(83, QString());
 }
 
+void VisualizerUnit::endPress()
+{
+    // The panel's own record of the press, not the mouse's: a close taken while the move's command blocks comes
+    // before the button has the mouse.
+    if (QQuickItem *root = m_panel ? m_panel->rootObject() : nullptr)
+        QMetaObject::invokeMethod(root, "endPress");
+}
+
 void VisualizerUnit::onSendMessage(int id, const QVariant &value)
 {
     WaitFor wait(this);
@@ -202,6 +211,8 @@ void VisualizerUnit::onTest(int id, int code, const QString &json)
 
 void VisualizerUnit::showOrHideExtra(bool on)
 {
+    if (!on)
+        endPress();
     m_panel->setVisible(on);
     m_arrowButton->setArrowType(on ? Qt::RightArrow : Qt::LeftArrow);
     m_arrowButton->setVisible(!on);

@@ -24,12 +24,16 @@ class VisualizerUnit : public QWidget
 
 public:
     explicit VisualizerUnit(QWidget *parent = nullptr);
-    // Deletes the player first, blocking until its task has ended.
+    // Ends a held panel press (its stop reaches the camera), then deletes the player, blocking until its task has
+    // ended.
     ~VisualizerUnit() override;
 
     // Plays the device with a new player (replacing the current one) and asks for its preset list. Nothing for a
     // null address.
     void open(const DEVICE_INFO &device);
+    // For when a panel button held down can no longer be released over it (the window closes, the panel hides): the
+    // stop of what its press started on the camera is sent, blocking as a command does; nothing when none is held.
+    void endPress();
 
     VideoRenderer *renderer() const;
     QQuickWidget *panel() const;

@@ -9,9 +9,11 @@ Item {
     signal operator1Clicked
     signal operator1Pressed
     signal operator1Released
+    signal operator1Canceled
     signal operator2Clicked
     signal operator2Pressed
     signal operator2Released
+    signal operator2Canceled
 
     width: 224
     height: 47
@@ -33,6 +35,7 @@ Item {
         onClicked: operator.operator1Clicked()
         onPressed: operator.operator1Pressed()
         onReleased: operator.operator1Released()
+        onCanceled: operator.operator1Canceled()
     }
 
     Text {
@@ -58,5 +61,6 @@ Item {
         onClicked: operator.operator2Clicked()
         onPressed: operator.operator2Pressed()
         onReleased: operator.operator2Released()
+        onCanceled: operator.operator2Canceled()
     }
 }

@@ -16,6 +16,9 @@ Rectangle {
     signal clicked
     signal pressed
     signal released
+    // The press ended without a release: the window lost the focus, another item took the mouse, a touch was
+    // cancelled.
+    signal canceled
 
     color: "#00000000"
     clip: true
@@ -37,5 +40,6 @@ Rectangle {
         onClicked: button.clicked()
         onPressed: button.pressed()
         onReleased: button.released()
+        onCanceled: button.canceled()
     }
 }

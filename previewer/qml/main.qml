@@ -3,27 +3,47 @@ import QtQuick.Controls 2.14
 import QtQuick.Layouts 1.14
 
 // The PTZ panel. It reaches the program only through sendMessage and hidePanel; the program replaces the preset
-// list through presetModel.setPresetList.
+// list through presetModel.setPresetList, and ends a held press through endPress.
 Item {
     id: root
 
     signal sendMessage(int id, var value)
     signal hidePanel
 
+    // What a held button started on the camera ("up", "zoom_tele", ...) until its stop is sent. The press ends by its
+    // release, by being cancelled (the window loses the focus, another item takes the mouse) or by endPress (the
+    // program's window closes while the button is down); whichever comes first sends the one stop.
+    property string held
+    property string heldStopText
+
     function send(id, json) {
         console.log(json)
         root.sendMessage(id, json)
     }
+    function hold(what, stopText, id, json) {
+        // Before the command: a cancel taken while it blocks must find what to stop.
+        held = what
+        heldStopText = stopText
+        send(id, json)
+    }
     function move(direction) {
-        send(80, JSON.stringify({"direction": direction, "speed": Math.round(speedSlider.value)}))
+        hold(direction, "", 80, JSON.stringify({"direction": direction, "speed": Math.round(speedSlider.value)}))
     }
-    function lens(operate) {
-        send(85, JSON.stringify({"operate": operate}))
+    function lens(operate, stopText) {
+        hold(operate, stopText, 85, JSON.stringify({"operate": operate}))
     }
-    function stop(text) {
+    function stop(what) {
+        if (held === "" || held !== what)
+            return
+        var text = heldStopText
+        held = ""
+        heldStopText = ""
         if (text)
             console.log(text)
         root.sendMessage(81, "")
+    }
+    function endPress() {
+        stop(held)
     }
     function preset(operate, value) {
         send(84, JSON.stringify({"operate": operate, "preset": value}))
@@ -105,7 +125,8 @@ Item {
                 xOffset: controls.x + pad.x
                 yOffset: controls.y + pad.y
                 onPressed: root.move("up")
-                onReleased: root.stop()
+                onReleased: root.stop("up")
+                onCanceled: root.stop("up")
             }
             PtzPictureButton {
                 objectName: "down"
@@ -117,7 +138,8 @@ Item {
                 xOffset: controls.x + pad.x
                 yOffset: controls.y + pad.y
                 onPressed: root.move("down")
-                onReleased: root.stop()
+                onReleased: root.stop("down")
+                onCanceled: root.stop("down")
             }
             PtzPictureButton {
                 objectName: "left"
@@ -129,7 +151,8 @@ Item {
                 xOffset: controls.x + pad.x
                 yOffset: controls.y + pad.y
                 onPressed: root.move("left")
-                onReleased: root.stop()
+                onReleased: root.stop("left")
+                onCanceled: root.stop("left")
             }
             PtzPictureButton {
                 objectName: "right"
@@ -141,7 +164,8 @@ Item {
                 xOffset: controls.x + pad.x
                 yOffset: controls.y + pad.y
                 onPressed: root.move("right")
-                onReleased: root.stop()
+                onReleased: root.stop("right")
+                onCanceled: root.stop("right")
             }
             PtzPictureButton {
                 objectName: "reset"
@@ -198,28 +222,34 @@ Item {
             objectName: "zoom"
             anchors.topMargin: 382
             text: qsTr("Zoom")
-            onOperator1Pressed: root.lens("zoom_wide")
-            onOperator1Released: root.stop("stop zoom wide")
-            onOperator2Pressed: root.lens("zoom_tele")
-            onOperator2Released: root.stop("stop zoom tele")
+            onOperator1Pressed: root.lens("zoom_wide", "stop zoom wide")
+            onOperator1Released: root.stop("zoom_wide")
+            onOperator1Canceled: root.stop("zoom_wide")
+            onOperator2Pressed: root.lens("zoom_tele", "stop zoom tele")
+            onOperator2Released: root.stop("zoom_tele")
+            onOperator2Canceled: root.stop("zoom_tele")
         }
         CameraOperator {
             objectName: "focus"
             anchors.topMargin: 440
             text: qsTr("Focus")
-            onOperator1Pressed: root.lens("focus_near")
-            onOperator1Released: root.stop("stop focus near")
-            onOperator2Pressed: root.lens("focus_far")
-            onOperator2Released: root.stop("stop focus far")
+            onOperator1Pressed: root.lens("focus_near", "stop focus near")
+            onOperator1Released: root.stop("focus_near")
+            onOperator1Canceled: root.stop("focus_near")
+            onOperator2Pressed: root.lens("focus_far", "stop focus far")
+            onOperator2Released: root.stop("focus_far")
+            onOperator2Canceled: root.stop("focus_far")
         }
         CameraOperator {
             objectName: "iris"
             anchors.topMargin: 499
             text: qsTr("Iris")
-            onOperator1Pressed: root.lens("iris_close")
-            onOperator1Released: root.stop("stop iris close")
-            onOperator2Pressed: root.lens("iris_open")
-            onOperator2Released: root.stop("stop iris open")
+            onOperator1Pressed: root.lens("iris_close", "stop iris close")
+            onOperator1Released: root.stop("iris_close")
+            onOperator1Canceled: root.stop("iris_close")
+            onOperator2Pressed: root.lens("iris_open", "stop iris open")
+            onOperator2Released: root.stop("iris_open")
+            onOperator2Canceled: root.stop("iris_open")
         }
 
         Label {

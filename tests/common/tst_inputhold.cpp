@@ -1,6 +1,7 @@
 // Input given while a hold exists, posted to a window as the window system hands it over: clicks, double clicks, key
 // presses and wheel turns reach no control, also when the hold lets events through or ends; the same input without
-// a hold does; a release of a button held when the hold began still arrives; a box asked during a hold is answered,
+// a hold does; a release of a button held when the hold began still arrives, and so does the end or cancel of a touch
+// begun then, while a touch begun during a hold arrives not at all; a box asked during a hold is answered,
 // a wait window is not; a hold made on another thread does nothing.
 #include "common/InputHold.h"
 
@@ -8,6 +9,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QMetaEnum>
 #include <QMouseEvent>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -19,6 +21,7 @@
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -99,6 +102,8 @@ private slots:
     void releaseOfAHeldButtonArrives();
     void dragBegunBeforeEnds_data();
     void dragBegunBeforeEnds();
+    void touchBegunBeforeEnds_data();
+    void touchBegunBeforeEnds();
     void boxAskedDuringAHoldIsAnswered();
     void waitWindowTakesNothing();
     void otherThreadHoldsNothing();
@@ -241,6 +246,106 @@ void TestInputHold::dragBegunBeforeEnds()
         QVERIFY2(slider->value() > 55, qPrintable(QString::number(slider->value())));
     else
         QCOMPARE(slider->value(), 50);
+}
+
+void TestInputHold::touchBegunBeforeEnds_data()
+{
+    QTest::addColumn<bool>("accepted"); // the widget takes touches itself, or they come to it as the mouse's
+    QTest::addColumn<QString>("end");   // "lifted", "cancelled": during the hold of the touch's handler
+
+    for (bool accepted : {true, false}) {
+        for (const char *end : {"lifted", "cancelled"})
+            QTest::addRow("%s, %s during the hold", accepted ? "touch widget" : "mouse widget", end) << accepted << end;
+    }
+}
+
+// A finger on a widget whose handler of the touch holds: the touch's end or cancel, given meanwhile, reaches the
+// widget after the handler; a touch begun during a hold reaches it not at all, and the next one does again.
+void TestInputHold::touchBegunBeforeEnds()
+{
+    QFETCH(bool, accepted);
+    QFETCH(QString, end);
+
+    struct Pad : QWidget {
+        QStringList seen;
+        bool holds = true;
+        std::function<void()> duringHold;
+
+        bool event(QEvent *event) override
+        {
+            const QEvent::Type type = event->type();
+            const bool begins = type == QEvent::TouchBegin || type == QEvent::MouseButtonPress;
+            // A widget that takes no touches is told of a cancel all the same: its mouse's release ends the press.
+            const bool touches = testAttribute(Qt::WA_AcceptTouchEvents);
+            if (touches && (type == QEvent::TouchBegin || type == QEvent::TouchEnd || type == QEvent::TouchCancel))
+                seen << QString::fromLatin1(QMetaEnum::fromType<QEvent::Type>().valueToKey(type));
+            if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)
+                seen << (type == QEvent::MouseButtonPress ? "press" : "release");
+            if (begins && holds) {
+                korvane::InputHold hold;
+                if (duringHold)
+                    duringHold();
+                QCoreApplication::processEvents();
+                seen << "handler returned";
+            }
+            if (type >= QEvent::TouchBegin && type <= QEvent::TouchEnd) {
+                event->accept();
+                return true;
+            }
+            return QWidget::event(event);
+        }
+    } pad;
+    pad.setAttribute(Qt::WA_AcceptTouchEvents, accepted);
+    pad.resize(200, 100);
+    pad.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pad));
+    static QTouchDevice *const screen = QTest::createTouchDevice();
+    QWindow *handle = pad.windowHandle();
+    ulong timestamp = 0;
+    const auto touch = [&](Qt::TouchPointState state, bool queued) {
+        timestamp += 1000;
+        if (state == Qt::TouchPointStationary) { // the touch cancelled
+            if (queued)
+                QWindowSystemInterface::handleTouchCancelEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                    handle, timestamp, screen);
+            else
+                QWindowSystemInterface::handleTouchCancelEvent<QWindowSystemInterface::SynchronousDelivery>(
+                    handle, timestamp, screen);
+            return;
+        }
+        QWindowSystemInterface::TouchPoint point;
+        point.id = 1;
+        point.state = state;
+        point.pressure = state == Qt::TouchPointReleased ? 0 : 1;
+        point.area = QRectF(handle->mapToGlobal(QPoint(100, 50)) - QPointF(2, 2), QSizeF(4, 4));
+        if (queued)
+            QWindowSystemInterface::handleTouchEvent<QWindowSystemInterface::AsynchronousDelivery>(handle, timestamp,
+                                                                                                   screen, {point});
+        else
+            QWindowSystemInterface::handleTouchEvent<QWindowSystemInterface::SynchronousDelivery>(handle, timestamp,
+                                                                                                  screen, {point});
+    };
+    const Qt::TouchPointState ending = end == "lifted" ? Qt::TouchPointReleased : Qt::TouchPointStationary;
+    const QString begun = accepted ? "TouchBegin" : "press";
+    const QString ended = accepted ? (end == "lifted" ? "TouchEnd" : "TouchCancel") : "release";
+
+    pad.duringHold = [&] { touch(ending, true); };
+    touch(Qt::TouchPointPressed, false);
+    QTRY_COMPARE(pad.seen, (QStringList{begun, "handler returned", ended}));
+
+    // Begun and ended while a hold exists: nothing of it arrives.
+    pad.seen.clear();
+    pad.holds = false;
+    {
+        korvane::InputHold hold;
+        touch(Qt::TouchPointPressed, true);
+        touch(Qt::TouchPointReleased, true);
+    }
+    QTest::qWait(50);
+    QCOMPARE(pad.seen, QStringList());
+    touch(Qt::TouchPointPressed, false);
+    touch(Qt::TouchPointReleased, false);
+    QTRY_COMPARE(pad.seen, (QStringList{begun, accepted ? "TouchEnd" : "release"}));
 }
 
 void TestInputHold::boxAskedDuringAHoldIsAnswered()

@@ -1,7 +1,8 @@
 // The PTZ panel as the user drives it, offscreen on Qt Quick's software backend: each button sends its message
 // with the exact JSON text, the preset box follows Add, Remove and the list the program hands in, and the visualizer
 // unit passes only a usable preset-list reply on to the panel. Held in a QQuickWidget behind commands that block as a
-// slow camera's do, every press ends with its stop, whenever its release comes.
+// slow camera's do, every press ends with one stop, whenever and however it ends: released, left for another
+// program's window, its grab taken, touched and lifted, its touch cancelled.
 #include "VisualizerUnit.h"
 #include "WaitFor.h"
 #include "preset_values.h"
@@ -91,6 +92,47 @@ public:
         deliver<QWindowSystemInterface::AsynchronousDelivery>(type, path);
     }
 
+    // A finger put on a button or lifted from it, now or queued.
+    void touch(Qt::TouchPointState state, const QString &path, bool queued)
+    {
+        m_timestamp += 1000;
+        QWindowSystemInterface::TouchPoint point;
+        point.id = 1;
+        point.state = state;
+        point.pressure = state == Qt::TouchPointReleased ? 0 : 1;
+        const QPointF global = window()->mapToGlobal(centre(path));
+        point.area = QRectF(global - QPointF(2, 2), QSizeF(4, 4));
+        if (queued)
+            QWindowSystemInterface::handleTouchEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                window(), m_timestamp, m_touchScreen, {point});
+        else
+            QWindowSystemInterface::handleTouchEvent<QWindowSystemInterface::SynchronousDelivery>(
+                window(), m_timestamp, m_touchScreen, {point});
+    }
+
+    // The touch cancelled (the system took it for a gesture of its own), now or queued.
+    void cancelTouch(bool queued)
+    {
+        m_timestamp += 1000;
+        if (queued)
+            QWindowSystemInterface::handleTouchCancelEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                window(), m_timestamp, m_touchScreen);
+        else
+            QWindowSystemInterface::handleTouchCancelEvent<QWindowSystemInterface::SynchronousDelivery>(
+                window(), m_timestamp, m_touchScreen);
+    }
+
+    // The panel's window becomes the active window, or another program's does (Alt+Tab, a box that takes the
+    // focus): then none of ours is.
+    void activate(bool ours, bool queued)
+    {
+        QWindow *window = ours ? this->window() : nullptr;
+        if (queued)
+            QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::AsynchronousDelivery>(window);
+        else
+            QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(window);
+    }
+
 public slots:
     void onSendMessage(int id, const QVariant &value)
     {
@@ -112,7 +154,15 @@ private:
                                                            press ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton, type);
     }
 
+    // One touch screen for the whole run, as a machine has.
+    static QTouchDevice *touchScreen()
+    {
+        static QTouchDevice *const device = QTest::createTouchDevice();
+        return device;
+    }
+
     ulong m_timestamp = 0;
+    QTouchDevice *m_touchScreen = touchScreen();
 };
 
 } // namespace
@@ -369,33 +419,75 @@ void TestPtzPanel::unitTakesPresetReply()
     QCOMPARE(presetValues(model), after);
 }
 
+// How a press on the panel ends.
+enum Ending {
+    Released,
+    OtherProgramActive, // the window loses the focus to another program's, then the button is let go
+    GrabTaken,          // another item takes the mouse, then the button is let go
+    Lifted,             // pressed by touch
+    TouchCancelled,
+};
+
 void TestPtzPanel::pressEndsWithItsStop_data()
 {
     QTest::addColumn<QStringList>("pressed");   // one after the other
-    QTest::addColumn<bool>("releasedDuring");   // each release given while its press's command blocks, or after it
+    QTest::addColumn<int>("ending");            // Ending
+    QTest::addColumn<bool>("during");           // each ending given while its press's command blocks, or after it
     QTest::addColumn<QString>("clickedDuring"); // a button clicked while the first command blocks
     QTest::addColumn<QStringList>("sent");
 
     const QString up = QStringLiteral("80 {\"direction\":\"up\",\"speed\":128}");
     const QString tele = QStringLiteral("85 {\"operate\":\"zoom_tele\"}");
+    const QString wide = QStringLiteral("85 {\"operate\":\"zoom_wide\"}");
     const QString left = QStringLiteral("80 {\"direction\":\"left\",\"speed\":128}");
     const QString stop = QStringLiteral("81");
-    QTest::newRow("up, released during its command") << QStringList{"up"} << true << QString() << QStringList{up, stop};
-    QTest::newRow("up, released after its command") << QStringList{"up"} << false << QString() << QStringList{up, stop};
+    const QStringList upOnly{"up"};
+    const QStringList teleOnly{"zoom/button2"};
+    QTest::newRow("up, released during its command")
+        << upOnly << int(Released) << true << QString() << QStringList{up, stop};
+    QTest::newRow("up, released after its command")
+        << upOnly << int(Released) << false << QString() << QStringList{up, stop};
     QTest::newRow("zoom +, released during its command")
-        << QStringList{"zoom/button2"} << true << QString() << QStringList{tele, stop};
-    QTest::newRow("up then zoom +") << QStringList{"up", "zoom/button2"} << true << QString()
+        << teleOnly << int(Released) << true << QString() << QStringList{tele, stop};
+    QTest::newRow("up then zoom +") << QStringList{"up", "zoom/button2"} << int(Released) << true << QString()
                                     << QStringList{up, stop, tele, stop};
     // The click belongs to the blocked time: it starts nothing, and the press it follows still stops.
     QTest::newRow("up, zoom + clicked during its command")
-        << QStringList{"up"} << true << "zoom/button2" << QStringList{up, stop};
-    QTest::newRow("reset clicked during a move") << QStringList{"left"} << true << "reset" << QStringList{left, stop};
+        << upOnly << int(Released) << true << "zoom/button2" << QStringList{up, stop};
+    QTest::newRow("reset clicked during a move")
+        << QStringList{"left"} << int(Released) << true << "reset" << QStringList{left, stop};
+
+    // Ended without its release: the stop all the same, once; the release that follows sends nothing.
+    QTest::newRow("up, another program active during its command")
+        << upOnly << int(OtherProgramActive) << true << QString() << QStringList{up, stop};
+    QTest::newRow("up, another program active after its command")
+        << upOnly << int(OtherProgramActive) << false << QString() << QStringList{up, stop};
+    QTest::newRow("zoom +, another program active during its command")
+        << teleOnly << int(OtherProgramActive) << true << QString() << QStringList{tele, stop};
+    QTest::newRow("zoom -, another program active after its command")
+        << QStringList{"zoom/button1"} << int(OtherProgramActive) << false << QString() << QStringList{wide, stop};
+    // The window comes back: the next press works as before.
+    QTest::newRow("up then zoom +, each left for another program")
+        << QStringList{"up", "zoom/button2"} << int(OtherProgramActive) << true << QString()
+        << QStringList{up, stop, tele, stop};
+    QTest::newRow("up, its grab taken") << upOnly << int(GrabTaken) << false << QString() << QStringList{up, stop};
+    QTest::newRow("zoom +, its grab taken")
+        << teleOnly << int(GrabTaken) << false << QString() << QStringList{tele, stop};
+    QTest::newRow("up, touched, lifted during its command")
+        << upOnly << int(Lifted) << true << QString() << QStringList{up, stop};
+    QTest::newRow("up, touched, lifted after its command")
+        << upOnly << int(Lifted) << false << QString() << QStringList{up, stop};
+    QTest::newRow("up, touch cancelled during its command")
+        << upOnly << int(TouchCancelled) << true << QString() << QStringList{up, stop};
+    QTest::newRow("zoom +, touch cancelled after its command")
+        << teleOnly << int(TouchCancelled) << false << QString() << QStringList{tele, stop};
 }
 
 void TestPtzPanel::pressEndsWithItsStop()
 {
     QFETCH(QStringList, pressed);
-    QFETCH(bool, releasedDuring);
+    QFETCH(int, ending);
+    QFETCH(bool, during);
     QFETCH(QString, clickedDuring);
     QFETCH(QStringList, sent);
 
@@ -403,23 +495,58 @@ void TestPtzPanel::pressEndsWithItsStop()
     QVERIFY(camera.panel->rootObject());
     camera.unit.show();
     QVERIFY(QTest::qWaitForWindowExposed(&camera.unit));
+    const bool touch = ending == Lifted || ending == TouchCancelled;
     for (const QString &button : pressed) {
         QVERIFY2(camera.centre(button).x() >= 0, qPrintable(button));
-        if (releasedDuring) {
-            camera.duringCommand = [&camera, button, clickedDuring] {
-                camera.queue(QEvent::MouseButtonRelease, button);
+        camera.activate(true, false);
+        QTRY_VERIFY(camera.unit.isActiveWindow());
+        const auto end = [&camera, button, ending](bool queued) {
+            const auto release = [&] {
+                if (queued)
+                    camera.queue(QEvent::MouseButtonRelease, button);
+                else
+                    camera.mouse(QEvent::MouseButtonRelease, button);
+            };
+            switch (ending) {
+            case Released:
+                release();
+                break;
+            case OtherProgramActive:
+                camera.activate(false, queued);
+                release();
+                break;
+            case GrabTaken:
+                camera.panel->rootObject()->grabMouse();
+                release();
+                break;
+            case Lifted:
+                camera.touch(Qt::TouchPointReleased, button, queued);
+                break;
+            case TouchCancelled:
+                camera.cancelTouch(queued);
+                break;
+            }
+        };
+        if (during) {
+            camera.duringCommand = [&camera, end, clickedDuring] {
+                end(true);
                 if (!clickedDuring.isEmpty()) {
                     camera.queue(QEvent::MouseButtonPress, clickedDuring);
                     camera.queue(QEvent::MouseButtonRelease, clickedDuring);
                 }
             };
         }
-        camera.mouse(QEvent::MouseButtonPress, button);
-        if (!releasedDuring) {
+        if (touch)
+            camera.touch(Qt::TouchPointPressed, button, false);
+        else
+            camera.mouse(QEvent::MouseButtonPress, button);
+        if (!during) {
             QTest::qWait(1000 - SlowCamera::kCommandMs);
-            camera.mouse(QEvent::MouseButtonRelease, button);
+            end(false);
         }
         QTRY_VERIFY2(camera.sent.size() % 2 == 0, qPrintable(camera.sent.join(" | ")));
+        // The gesture is over once the release given after the stop has come too.
+        QTRY_VERIFY(!camera.panel->quickWindow()->mouseGrabberItem());
         clickedDuring.clear();
     }
     // Nothing comes late.

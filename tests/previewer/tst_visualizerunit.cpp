@@ -1,7 +1,7 @@
 // The main window and its visualizer unit against camsim on loopback, on a virtual display: the test pattern plays,
 // the preset list loads, a press and release on the panel each cost a log-in and one command, "High Definition"
 // off switches to the sub stream, unmuting plays the camera's tone (SDL's disk driver writes it to a file), and the
-// window closes while playing. With a camera that stalls or trickles, stream switch and close still end at once; a
+// window closes while playing; a panel button held while the window closes or the panel hides gets its stop first. With a camera that stalls or trickles, stream switch and close still end at once; a
 // picture that stops moving is told and the stream asked for anew; a refused stream is asked for again only after
 // growing pauses; a refused log-in, a camera answering the log-in with an error, nothing at the address, a silent
 // camera, a refused stream and a stream beyond the decoder's picture budget are told on the video in each language,
@@ -35,7 +35,11 @@
 
 #include <SDL.h>
 
+#include <qpa/qwindowsysteminterface.h>
+
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -51,7 +55,8 @@ const int kShortStallMs = 3000;
 
 // Cameras by the last byte of their address; nothing answers at kNobody, kSilent takes the log-in's connection and
 // never answers; kBeyond's main stream is beyond the decoder's picture budget (key frames 4 s apart), and so is
-// kBeyondReordered's, by the pictures it holds for output order; kUnavailable answers every request with 503.
+// kBeyondReordered's, by the pictures it holds for output order; kUnavailable answers every request with 503; kLate
+// answers every request 300 ms late.
 enum {
     kPlays = 1,
     kRefuses = 2,
@@ -61,7 +66,8 @@ enum {
     kSilent = 6,
     kBeyond = 7,
     kUnavailable = 8,
-    kBeyondReordered = 9
+    kBeyondReordered = 9,
+    kLate = 10
 };
 
 QJsonObject identity(int address, const QJsonObject &streamFaults = QJsonObject(),
@@ -89,7 +95,8 @@ QJsonObject scenario()
         identity(kSilent, {}, {{QStringLiteral("silent"), true}}),
         identity(kBeyond, QJsonObject(), QJsonObject(), QStringLiteral("beyond-fixtures")),
         identity(kUnavailable, {}, {{QStringLiteral("status"), 503}}),
-        identity(kBeyondReordered, QJsonObject(), QJsonObject(), QStringLiteral("beyond-reordered-fixtures"))};
+        identity(kBeyondReordered, QJsonObject(), QJsonObject(), QStringLiteral("beyond-reordered-fixtures")),
+        identity(kLate, {}, {{QStringLiteral("delayMs"), 300}})};
     return QJsonObject{{QStringLiteral("identities"), identities}};
 }
 
@@ -145,6 +152,18 @@ bool isCommand(const QJsonObject &e, int command)
     return e.value("path") == "/NetSDK/System/ProductTest" && e.value("command").toInt() == command;
 }
 
+// The numbers of the panel's commands that camsim received from the event at index from on.
+QList<int> commandsSince(const CamsimProcess &camsim, int from)
+{
+    QList<int> commands;
+    const QList<QJsonObject> events = camsim.eventList();
+    for (int i = from; i < events.size(); ++i) {
+        if (events.at(i).value("path") == "/NetSDK/System/ProductTest")
+            commands.append(events.at(i).value("command").toInt());
+    }
+    return commands;
+}
+
 // The frequency of a tone in 16-bit mono samples at 8000 Hz, from the time between its rising zero crossings. A
 // loaded machine leaves stretches of silence in the output where the player fell behind: each makes one long period,
 // which the median passes over and the mean leaves out.
@@ -185,6 +204,8 @@ private slots:
     void cleanupTestCase();
     void noDevice();
     void playsAndDrivesCamera();
+    void closedWhileHeld_data();
+    void closedWhileHeld();
     void cameraKeepsPresets();
     void quietCamera_data();
     void quietCamera();
@@ -333,6 +354,91 @@ void TestVisualizerUnit::playsAndDrivesCamera()
     // Closing while playing ends the player's task.
     window->close();
     window.reset();
+}
+
+void TestVisualizerUnit::closedWhileHeld_data()
+{
+    QTest::addColumn<int>("camera");
+    QTest::addColumn<QString>("held"); // the panel button held when the window goes; empty: none
+    // "window closed", "closed during the command", "unit replaced", "panel hidden" (then the window closed)
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QList<int>>("sent");
+
+    const QList<int> move{80, 81};
+    const QList<int> lens{85, 81};
+    const QString closed = QStringLiteral("window closed");
+    QTest::newRow("up held, window closed") << int(kPlays) << "up" << closed << move;
+    QTest::newRow("zoom + held, window closed") << int(kPlays) << "zoom/button2" << closed << lens;
+    QTest::newRow("up held, late camera, window closed") << int(kLate) << "up" << closed << move;
+    QTest::newRow("late camera, closed during the move's command")
+        << int(kLate) << "up" << QStringLiteral("closed during the command") << move;
+    QTest::newRow("focus - held, unit replaced")
+        << int(kPlays) << "focus/button1" << QStringLiteral("unit replaced") << lens;
+    // From the context menu, by the keyboard: the window closes after, with nothing held any more.
+    QTest::newRow("left held, panel hidden") << int(kPlays) << "left" << QStringLiteral("panel hidden") << move;
+    QTest::newRow("nothing held, window closed") << int(kPlays) << QString() << closed << QList<int>();
+    QTest::newRow("nothing held, unit replaced")
+        << int(kPlays) << QString() << QStringLiteral("unit replaced") << QList<int>();
+}
+
+// A panel button held while the window goes (the window manager's close, Alt+F4 with the other hand on the mouse):
+// the camera gets the stop before the window is gone, after the move, also when the close comes while the move's
+// command still waits for a late camera. With nothing held, closing sends nothing.
+void TestVisualizerUnit::closedWhileHeld()
+{
+    QFETCH(int, camera);
+    QFETCH(QString, held);
+    QFETCH(QString, how);
+    QFETCH(QList<int>, sent);
+
+    auto window = std::make_unique<MainWindow>();
+    VisualizerUnit *unit = window->addUnit();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    unit->open(device(1, camera));
+    unit->actions().at(0)->trigger();
+    QVERIFY(unit->panel()->isVisible());
+    QWindow *handle = window->windowHandle();
+    const int before = m_camsim.eventList().size();
+
+    std::thread closer;
+    if (!held.isEmpty()) {
+        if (how == "closed during the command") {
+            // The window manager's close, queued while the move's command blocks the GUI thread.
+            closer = std::thread([handle] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(handle);
+            });
+        }
+        QObject *at = unit->panel()->rootObject();
+        for (const QString &name : held.split(QLatin1Char('/')))
+            at = at->findChild<QObject *>(name);
+        auto *button = qobject_cast<QQuickItem *>(at);
+        QVERIFY(button);
+        const QPoint centre = unit->panel()->mapTo(
+            window.get(), button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+            handle, 1000, centre, handle->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+            QEvent::MouseButtonPress);
+        if (closer.joinable())
+            closer.join();
+    }
+    if (how == "window closed")
+        QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(handle);
+    else if (how == "unit replaced")
+        window->addUnit();
+    if (how == "panel hidden") {
+        unit->actions().at(0)->trigger();
+        QVERIFY(unit->panel()->isHidden());
+        QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(handle);
+    }
+    window.reset();
+
+    // The window is gone: what it sent has arrived already, and nothing more comes.
+    if (!sent.isEmpty())
+        QVERIFY(m_camsim.waitForEvent([](const QJsonObject &e) { return isCommand(e, 81); }, before, kBoundMs) >= 0);
+    QTest::qWait(500);
+    QCOMPARE(commandsSince(m_camsim, before), sent);
 }
 
 // Each preset message changes what the camera lists next; one it cannot use changes nothing.
