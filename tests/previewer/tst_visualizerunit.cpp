@@ -1,12 +1,13 @@
 // The main window and its visualizer unit against camsim on loopback, on a virtual display: the test pattern plays,
 // the preset list loads, a press and release on the panel each cost a log-in and one command, "High Definition"
 // off switches to the sub stream, unmuting plays the camera's tone (SDL's disk driver writes it to a file), and the
-// window closes while playing; a panel button held while the window closes or the panel hides gets its stop first. With a camera that stalls or trickles, stream switch and close still end at once; a
-// picture that stops moving is told and the stream asked for anew; a refused stream is asked for again only after
-// growing pauses; a refused log-in, a camera answering the log-in with an error, nothing at the address, a silent
-// camera, a refused stream and a stream beyond the decoder's picture budget are told on the video in each language,
-// a log-in as the other programs tell it, a stream beyond the budget for as long as the camera sends it, without
-// asking for it again; preset lists keep only the numbers a preset can have.
+// window closes while playing; a panel button held while the window closes or the panel hides gets its stop first.
+// With a camera that stalls or trickles, stream switch and close still end at once; a picture that stops moving is
+// told and the stream asked for anew; a refused stream is asked for again only after growing pauses; a refused
+// log-in, a camera answering the log-in with an error, nothing at the address, a silent camera, a refused stream and
+// a stream beyond the decoder's picture budget are told on the video in each language, a log-in as the other
+// programs tell it, a stream beyond the budget for as long as the camera sends it, without asking for it again;
+// preset lists keep only the numbers a preset can have.
 #include "MainWindow.h"
 #include "StreamPlayer.h"
 #include "VideoRenderer.h"
