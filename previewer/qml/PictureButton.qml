@@ -16,7 +16,7 @@ Rectangle {
     signal clicked
     signal pressed
     signal released
-    // The press ended without a release: the window lost the focus, another item took the mouse, a touch was
+    // The press ended without a release: another program took the focus, another item took the mouse, a touch was
     // cancelled.
     signal canceled
 

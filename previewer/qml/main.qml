@@ -11,8 +11,9 @@ Item {
     signal hidePanel
 
     // What a held button started on the camera ("up", "zoom_tele", ...) until its stop is sent. The press ends by its
-    // release, by being cancelled (the window loses the focus, another item takes the mouse) or by endPress (the
-    // program's window closes while the button is down); whichever comes first sends the one stop.
+    // release, by being cancelled (another program takes the focus, another item takes the mouse, the touch is
+    // cancelled) or by endPress (the window closes while the button is down); whichever comes first sends the one
+    // stop.
     property string held
     property string heldStopText
 
