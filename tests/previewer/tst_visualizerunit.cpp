@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QScopeGuard>
@@ -47,8 +48,10 @@ namespace {
 const int kHttpPort = 18291;
 const int kBoundMs = 30000;
 
-// Generous bound for a stream switch or a close, whatever the camera does.
-const int kQuickMs = 2000;
+// Generous bound for a stream switch or a close, whatever the camera does: the window's teardown alone takes most of
+// a second under the sanitizers on a busy machine, and a close that waited on the camera's read would reach the SDK's
+// 5 s read time-out (a trickling camera's frame never completes).
+const int kQuickMs = 4000;
 
 // kBeyond's key frames come this far apart (the fixture's), further than the stall wait beyondBudgetStays sets.
 const int kBeyondKeyFrameMs = 4000;
@@ -228,6 +231,10 @@ void TestVisualizerUnit::initTestCase()
     QApplication::setApplicationVersion(QStringLiteral("2.0.0.3"));
     QVERIFY(m_dir.isValid());
     QCOMPARE(qgetenv("SDL_AUDIODRIVER"), QByteArray("disk"));
+    // The panel's and the player's chatter (and SDL's word that it writes to a file) would bury a failure in the
+    // test's output; QT_LOGGING_RULES brings the first back.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false\nqml.debug=false"));
+    SDL_LogSetOutputFunction([](void *, int, SDL_LogPriority, const char *) {}, nullptr);
     qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(m_dir.filePath(QStringLiteral("audio.raw"))));
     QVERIFY2(SDL_Init(SDL_INIT_AUDIO) == 0, SDL_GetError());
     QString error;
