@@ -34,7 +34,7 @@ Item {
         hold(operate, stopText, 85, JSON.stringify({"operate": operate}))
     }
     function stop(what) {
-        if (held === "" || held !== what)
+        if (held !== what)
             return
         var text = heldStopText
         held = ""
@@ -44,7 +44,8 @@ Item {
         root.sendMessage(81, "")
     }
     function endPress() {
-        stop(held)
+        if (held)
+            stop(held)
     }
     function preset(operate, value) {
         send(84, JSON.stringify({"operate": operate, "preset": value}))

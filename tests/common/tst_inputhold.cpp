@@ -4,6 +4,7 @@
 // begun then, while a touch begun during a hold arrives not at all; a box asked during a hold is answered,
 // a wait window is not; a hold made on another thread does nothing.
 #include "common/InputHold.h"
+#include "touch_input.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -299,37 +300,25 @@ void TestInputHold::touchBegunBeforeEnds()
     pad.resize(200, 100);
     pad.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pad));
-    static QTouchDevice *const screen = QTest::createTouchDevice();
     QWindow *handle = pad.windowHandle();
     ulong timestamp = 0;
     const auto touch = [&](Qt::TouchPointState state, bool queued) {
         timestamp += 1000;
-        if (state == Qt::TouchPointStationary) { // the touch cancelled
-            if (queued)
-                QWindowSystemInterface::handleTouchCancelEvent<QWindowSystemInterface::AsynchronousDelivery>(
-                    handle, timestamp, screen);
-            else
-                QWindowSystemInterface::handleTouchCancelEvent<QWindowSystemInterface::SynchronousDelivery>(
-                    handle, timestamp, screen);
-            return;
-        }
-        QWindowSystemInterface::TouchPoint point;
-        point.id = 1;
-        point.state = state;
-        point.pressure = state == Qt::TouchPointReleased ? 0 : 1;
-        point.area = QRectF(handle->mapToGlobal(QPoint(100, 50)) - QPointF(2, 2), QSizeF(4, 4));
-        if (queued)
-            QWindowSystemInterface::handleTouchEvent<QWindowSystemInterface::AsynchronousDelivery>(handle, timestamp,
-                                                                                                   screen, {point});
-        else
-            QWindowSystemInterface::handleTouchEvent<QWindowSystemInterface::SynchronousDelivery>(handle, timestamp,
-                                                                                                  screen, {point});
+        sendTouch(handle, timestamp, state, handle->mapToGlobal(QPoint(100, 50)), queued);
     };
-    const Qt::TouchPointState ending = end == "lifted" ? Qt::TouchPointReleased : Qt::TouchPointStationary;
+    const auto cancel = [&](bool queued) {
+        timestamp += 1000;
+        sendTouchCancel(handle, timestamp, queued);
+    };
     const QString begun = accepted ? "TouchBegin" : "press";
     const QString ended = accepted ? (end == "lifted" ? "TouchEnd" : "TouchCancel") : "release";
 
-    pad.duringHold = [&] { touch(ending, true); };
+    pad.duringHold = [&] {
+        if (end == "lifted")
+            touch(Qt::TouchPointReleased, true);
+        else
+            cancel(true);
+    };
     touch(Qt::TouchPointPressed, false);
     QTRY_COMPARE(pad.seen, (QStringList{begun, "handler returned", ended}));
 

@@ -6,6 +6,7 @@
 #include "VisualizerUnit.h"
 #include "WaitFor.h"
 #include "preset_values.h"
+#include "touch_input.h"
 
 #include <QHBoxLayout>
 #include <QQuickItem>
@@ -96,30 +97,14 @@ public:
     void touch(Qt::TouchPointState state, const QString &path, bool queued)
     {
         m_timestamp += 1000;
-        QWindowSystemInterface::TouchPoint point;
-        point.id = 1;
-        point.state = state;
-        point.pressure = state == Qt::TouchPointReleased ? 0 : 1;
-        const QPointF global = window()->mapToGlobal(centre(path));
-        point.area = QRectF(global - QPointF(2, 2), QSizeF(4, 4));
-        if (queued)
-            QWindowSystemInterface::handleTouchEvent<QWindowSystemInterface::AsynchronousDelivery>(
-                window(), m_timestamp, m_touchScreen, {point});
-        else
-            QWindowSystemInterface::handleTouchEvent<QWindowSystemInterface::SynchronousDelivery>(
-                window(), m_timestamp, m_touchScreen, {point});
+        sendTouch(window(), m_timestamp, state, window()->mapToGlobal(centre(path)), queued);
     }
 
-    // The touch cancelled (the system took it for a gesture of its own), now or queued.
+    // The touch cancelled, now or queued.
     void cancelTouch(bool queued)
     {
         m_timestamp += 1000;
-        if (queued)
-            QWindowSystemInterface::handleTouchCancelEvent<QWindowSystemInterface::AsynchronousDelivery>(
-                window(), m_timestamp, m_touchScreen);
-        else
-            QWindowSystemInterface::handleTouchCancelEvent<QWindowSystemInterface::SynchronousDelivery>(
-                window(), m_timestamp, m_touchScreen);
+        sendTouchCancel(window(), m_timestamp, queued);
     }
 
     // The panel's window becomes the active window, or another program's does (Alt+Tab, a box that takes the
@@ -154,15 +139,7 @@ private:
                                                            press ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton, type);
     }
 
-    // One touch screen for the whole run, as a machine has.
-    static QTouchDevice *touchScreen()
-    {
-        static QTouchDevice *const device = QTest::createTouchDevice();
-        return device;
-    }
-
     ulong m_timestamp = 0;
-    QTouchDevice *m_touchScreen = touchScreen();
 };
 
 } // namespace
