@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include "common/CloseOnTerminate.h"
 #include "common/Language.h"
 
 int runOrlvue(QApplication &app, const QStringList &arguments)
@@ -48,6 +49,8 @@ int runOrlvue(QApplication &app, const QStringList &arguments)
     device.password = parser.value(password);
     device.stream = parser.value(stream).toInt(nullptr, 10);
     window.addUnit()->open(device);
+    // The batch program ends the previewer that it started with SIGTERM: a move under way gets its stop first.
+    const korvane::CloseOnTerminate closeOnTerminate(&window);
     if (parser.isSet(fullscreen))
         window.showFullScreen();
     else

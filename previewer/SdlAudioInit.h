@@ -5,7 +5,7 @@
 class SdlAudioInit
 {
 public:
-    // SDL installs no signal handlers of its own: SIGINT and SIGTERM keep ending the program.
+    // SDL installs no signal handlers of its own: SIGINT keeps ending the program, and SIGTERM is the program's own.
     SdlAudioInit();
     ~SdlAudioInit();
     SdlAudioInit(const SdlAudioInit &) = delete;

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QQuickWindow>
 #include <QToolButton>
 
 // The panel's resources live in the core library; a static library's resources must be registered by name.
@@ -22,7 +23,8 @@ static void initPanelResources()
     Q_INIT_RESOURCE(panel);
 }
 
-VisualizerUnit::VisualizerUnit(QWidget *parent) : QWidget(parent)
+VisualizerUnit::VisualizerUnit(QWidget *parent)
+    : QWidget(parent), m_commands([this](int id, const QVariant &value) { send(id, value); })
 {
     initPanelResources();
     createActions();
@@ -135,6 +137,7 @@ void VisualizerUnit::createConnections()
         connect(root, SIGNAL(sendMessage(int, QVariant)), this, SLOT(onSendMessage(int, QVariant)));
         connect(root, SIGNAL(hidePanel()), m_ptzAction, SLOT(toggle()));
     }
+    m_panel->installEventFilter(this);
 }
 
 void VisualizerUnit::open(const DEVICE_INFO &device)
@@ -165,21 +168,36 @@ void VisualizerUnit::open(const DEVICE_INFO &device)
 
 void VisualizerUnit::endPress()
 {
-    // The panel's own record of the press, not the mouse's: a close taken while the move's command blocks comes
-    // before the button has the mouse.
+    // The panel's record of the press, not the mouse's: a close taken while the move's command blocks comes before
+    // the button has the mouse. Then the record of the camera: whatever the panel knew, a move is stopped.
     if (QQuickItem *root = m_panel ? m_panel->rootObject() : nullptr)
         QMetaObject::invokeMethod(root, "endPress");
+    releasePanelMouse(true);
+    m_commands.stop();
+}
+
+void VisualizerUnit::setCommandStandIn(CommandStandIn standIn)
+{
+    m_standIn = std::move(standIn);
 }
 
 void VisualizerUnit::onSendMessage(int id, const QVariant &value)
 {
-    WaitFor wait(this);
     qDebug() << "Receive message from QML" << id << value;
-    if (!m_player)
-        return;
+    m_commands.ask(id, value);
+}
+
+void VisualizerUnit::send(int id, const QVariant &value)
+{
+    WaitFor wait(this);
     NetSDKInstance::LoginResult login = NetSDKInstance::LoggedIn;
     int reason = 0;
-    NetSDKInstance::instance()->productTest(m_player->device(), id, value.toString(), &login, &reason);
+    if (m_standIn)
+        m_standIn(id, value.toString());
+    else if (m_player)
+        NetSDKInstance::instance()->productTest(m_player->device(), id, value.toString(), &login, &reason);
+    else
+        return;
     // The preset request of open is no command of the user's: the stream's notice covers its log-in.
     if (id == 83)
         return;
@@ -240,6 +258,51 @@ void VisualizerUnit::onAspectRatio(bool on)
 {
     if (m_renderer)
         m_renderer->setKeepAspectRatio(on);
+}
+
+bool VisualizerUnit::eventFilter(QObject *watched, QEvent *event)
+{
+    // Qt Quick ends a pressed button's press when the program goes inactive, but the button keeps the mouse until a
+    // release reaches the window, which never comes to a window minimised or unmapped meanwhile (another desktop
+    // shown): the next press anywhere on the panel would go to that button. Nor does a hidden panel get a release.
+    if (watched == m_panel) {
+        switch (event->type()) {
+        case QEvent::WindowDeactivate:
+        case QEvent::Hide:
+            // Once the event is over: a stop's command takes in input, which must not happen while Qt walks the
+            // widgets to hide or to tell.
+            QMetaObject::invokeMethod(this, &VisualizerUnit::settlePanel, Qt::QueuedConnection);
+            break;
+        case QEvent::Show:
+        case QEvent::WindowActivate:
+        case QEvent::MouseButtonPress:
+            // A press that ended while its own handler ran (its command blocked) takes the mouse after it: its item
+            // is no longer pressed.
+            releasePanelMouse(false);
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void VisualizerUnit::settlePanel()
+{
+    // In use again meanwhile: the mouse may be a new press's.
+    if (m_panel && m_panel->isVisible() && !window()->isMinimized() && isActiveWindow())
+        return;
+    releasePanelMouse(true);
+}
+
+void VisualizerUnit::releasePanelMouse(bool pressEnded)
+{
+    QQuickItem *grabber = m_panel ? m_panel->quickWindow()->mouseGrabberItem() : nullptr;
+    // Kept by an item still pressed, the mouse is that press's, unless the press is known to be over.
+    if (!grabber || (!pressEnded && grabber->property("pressed").toBool()))
+        return;
+    // A press still under way on the item is cancelled by this, and sends its stop.
+    grabber->ungrabMouse();
 }
 
 void VisualizerUnit::enterEvent(QEvent *event)

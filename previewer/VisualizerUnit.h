@@ -1,15 +1,18 @@
 // One camera's view: the video renderer with the PTZ panel over its right edge, an arrow button that opens the
 // panel, and four checkable context-menu actions (panel, main or sub stream, mute, keep aspect ratio). Each panel
-// message becomes a JSON command to the camera, sent on the GUI thread under a wait cursor; the preset-list reply
-// goes back to the panel. A notice on the video tells why there is no picture, and a command the camera's log-in
-// refused.
+// message becomes a JSON command to the camera, sent on the GUI thread under a wait cursor, one at a time and in the
+// order asked (CameraCommands); the preset-list reply goes back to the panel. A notice on the video tells why there
+// is no picture, and a command the camera's log-in refused.
 #pragma once
 
+#include "CameraCommands.h"
 #include "DeviceInfo.h"
 
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
+
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -24,16 +27,23 @@ class VisualizerUnit : public QWidget
 
 public:
     explicit VisualizerUnit(QWidget *parent = nullptr);
-    // Ends a held panel press (its stop reaches the camera), then deletes the player, blocking until its task has
-    // ended.
+    // Sends the stop owed to the camera, then deletes the player, blocking until its task has ended.
     ~VisualizerUnit() override;
 
     // Plays the device with a new player (replacing the current one) and asks for its preset list. Nothing for a
     // null address.
     void open(const DEVICE_INFO &device);
     // For when a panel button held down can no longer be released over it (the window closes, the panel hides): the
-    // stop of what its press started on the camera is sent, blocking as a command does; nothing when none is held.
+    // panel forgets the press, and the camera, when a move or lens command left it moving, gets its stop, blocking
+    // as a command does (or after the command being sent); nothing when it is at rest.
     void endPress();
+
+    // Tests put a stand-in for the camera here: it takes each panel command in place of the SDK, blocking as a slow
+    // camera does. Null: the camera of the current player.
+    using CommandStandIn = std::function<void(int id, const QString &json)>;
+    void setCommandStandIn(CommandStandIn standIn);
+    // The camera was told to move (or zoom, focus, change its iris) and not yet to stop.
+    bool cameraMoving() const { return m_commands.moving(); }
 
     VideoRenderer *renderer() const;
     QQuickWidget *panel() const;
@@ -44,7 +54,8 @@ public:
 public slots:
     void onTest(int id, int code, const QString &json);
     void showOrHideExtra(bool on);
-    // Blocks until the camera answered or the SDK gave up.
+    // Blocks until the camera answered or the SDK gave up; asked while another command is being sent, goes out
+    // after it and returns at once.
     void onSendMessage(int id, const QVariant &value);
     void onHDStream(bool hd);
     void onMute(bool mute);
@@ -53,8 +64,15 @@ public slots:
 protected:
     void enterEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void send(int id, const QVariant &value);
+    // A press that ended without its release (the window minimised, hidden or left for another) leaves no item of
+    // the panel holding the mouse, so the next click lands where it is made.
+    // pressEnded: also from an item that counts itself pressed.
+    void releasePanelMouse(bool pressEnded);
+    void settlePanel();
     void createActions();
     void createWidgets();
     void createConnections();
@@ -74,4 +92,6 @@ private:
     QPointer<QLabel> m_notice;
     QString m_commandFailure; // why the last panel command did not reach the camera
     StreamPlayer *m_player = nullptr;
+    CommandStandIn m_standIn;
+    CameraCommands m_commands;
 };

@@ -1,5 +1,6 @@
 #include "OrlvueMain.h"
 #include "SdlAudioInit.h"
+#include "common/CloseOnTerminate.h"
 
 #include <QApplication>
 
@@ -8,6 +9,8 @@ static SdlAudioInit sdlAudioInit;
 
 int main(int argc, char *argv[])
 {
+    // Before the application opens descriptors of its own.
+    korvane::CloseOnTerminate::takeRefusalChannel();
     QApplication app(argc, argv);
     return runOrlvue(app, QCoreApplication::arguments());
 }

@@ -1,8 +1,9 @@
 // The program Orlvue as the batch program starts it, on a virtual display against camsim on loopback: the window
-// shows the test pattern (saved as tst_orlvue.png to look at) and SIGTERM ends it; the executable exports the SDK's
-// functions but not the OSD-refresh ones.
+// shows the test pattern (saved as tst_orlvue.png to look at) and SIGTERM closes it, with nothing sent to a camera
+// at rest; the executable exports the SDK's functions but not the OSD-refresh ones.
 #include "camsim_process.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QProcess>
@@ -73,9 +74,19 @@ void TestOrlvue::showsPatternAndEndsOnSigterm()
     screen.save(QStringLiteral("tst_orlvue.png"));
     QCOMPARE(orlvue.state(), QProcess::Running);
 
+    const int before = camsim.eventList().size();
+    QElapsedTimer ending;
+    ending.start();
     orlvue.terminate();
     QVERIFY(orlvue.waitForFinished(kBoundMs));
-    QCOMPARE(orlvue.exitStatus(), QProcess::CrashExit); // ended by the signal, not caught by SDL
+    // Taken as a close (SDL leaves the signal to the program), promptly: generous for a sanitizer run on a busy
+    // machine.
+    QCOMPARE(orlvue.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(orlvue.exitCode(), 0);
+    QVERIFY2(ending.elapsed() < 10000, qPrintable(QString::number(ending.elapsed())));
+    const QList<QJsonObject> events = camsim.eventList();
+    for (int i = before; i < events.size(); ++i)
+        QVERIFY(events.at(i).value("path") != "/NetSDK/System/ProductTest");
 }
 
 void TestOrlvue::exportedFunctions()

@@ -1,25 +1,64 @@
 // The program's start-up in-process, offscreen, with the catalogues of the build in the translations folder beside
 // this test (as beside the program): the options reach the window and the device record, and the language follows
 // the batch program's store, a damaged store giving the default. Cameras are addressed on loopback at a port where
-// nothing listens, so a log-in fails at once.
+// nothing listens, so a log-in fails at once; SIGTERM, as the batch program ends the previewer, closes the window,
+// and a camera of camsim's that moves gets its stop first.
 #include "MainWindow.h"
 #include "OrlvueMain.h"
 #include "SdlAudioInit.h"
 #include "StreamPlayer.h"
 #include "VisualizerUnit.h"
+#include "camsim_process.h"
 #include "settings_home.h"
 #include "window_watcher.h"
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QQuickWidget>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTest>
 #include <QTranslator>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include <unistd.h>
 
 // As in the program: before main, so that it outlives the SDK wrapper.
 static SdlAudioInit sdlAudioInit;
 
 namespace {
+
+const int kHttpPort = 18294;
+// Cameras of camsim's by the last byte of their address: one answers at once, one 300 ms late.
+const int kAtOnce = 1;
+const int kLate = 2;
+
+QJsonObject camera(int address, int delayMs)
+{
+    return QJsonObject{{QStringLiteral("id"), QStringLiteral("T%1").arg(address)},
+                       {QStringLiteral("address"), CamsimProcess::loopbackAddress(address)},
+                       {QStringLiteral("ports"), QJsonObject{{QStringLiteral("http"), kHttpPort}}},
+                       {QStringLiteral("faults"),
+                        QJsonObject{{QStringLiteral("http"), QJsonObject{{QStringLiteral("delayMs"), delayMs}}}}}};
+}
+
+// The panel's commands (the preset request at start left out) that camsim received from the event at index from on.
+QList<int> panelCommandsSince(const CamsimProcess &camsim, int from)
+{
+    QList<int> commands;
+    const QList<QJsonObject> events = camsim.eventList();
+    for (int i = from; i < events.size(); ++i) {
+        const int command = events.at(i).value("command").toInt();
+        if (events.at(i).value("path") == "/NetSDK/System/ProductTest" && command != 83)
+            commands.append(command);
+    }
+    return commands;
+}
 
 // What the window showed once the program's event loop ran.
 struct Shown {
@@ -44,6 +83,8 @@ private slots:
     void options();
     void languageOfTheBatchProgram_data();
     void languageOfTheBatchProgram();
+    void terminated_data();
+    void terminated();
 
 private:
     // Runs the program with arguments and closes its window once the event loop has run.
@@ -51,6 +92,7 @@ private:
 
     QTemporaryDir m_home;
     QString m_closedPort; // on 127.0.0.1, where nothing listens
+    CamsimProcess m_camsim;
 };
 
 void TestOrlvueMain::initTestCase()
@@ -62,6 +104,11 @@ void TestOrlvueMain::initTestCase()
     QTcpServer probe;
     QVERIFY(probe.listen(QHostAddress::LocalHost));
     m_closedPort = QString::number(probe.serverPort());
+    QString error;
+    QVERIFY2(
+        m_camsim.start(QJsonObject{{QStringLiteral("identities"), QJsonArray{camera(kAtOnce, 0), camera(kLate, 300)}}},
+                       &error),
+        qPrintable(error));
 }
 
 void TestOrlvueMain::cleanup()
@@ -190,6 +237,84 @@ void TestOrlvueMain::languageOfTheBatchProgram()
     QCOMPARE(batchSettingsContent(), content);
     QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files),
              stored.isEmpty() ? QStringList() : QStringList{QFileInfo(path).fileName()});
+}
+
+void TestOrlvueMain::terminated_data()
+{
+    QTest::addColumn<int>("camera");
+    // "held": SIGTERM while the up button is held; "released": a quick press released while its move's command
+    // waits for the camera, SIGTERM 0.25 s after the press, so its stop waits behind the move; "nothing": nothing held
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<QList<int>>("sent");
+
+    const QList<int> moveAndStop{80, 81};
+    QTest::newRow("up held") << kAtOnce << "held" << moveAndStop;
+    QTest::newRow("up held, late camera") << kLate << "held" << moveAndStop;
+    QTest::newRow("quick press, late camera") << kLate << "released" << moveAndStop;
+    QTest::newRow("nothing held") << kAtOnce << "nothing" << QList<int>();
+}
+
+// The batch program ends the previewer that it started with SIGTERM: the window closes as by its close button, a
+// camera that a press set moving gets its one stop after the move first, and with nothing moving nothing is sent and
+// the program ends at once.
+void TestOrlvueMain::terminated()
+{
+    QFETCH(int, camera);
+    QFETCH(QString, press);
+    QFETCH(QList<int>, sent);
+
+    const int before = m_camsim.eventList().size();
+    QElapsedTimer sinceSignal;
+    WindowWatcher watcher;
+    watcher.onShown<MainWindow>([&](MainWindow *window) {
+        auto *unit = qobject_cast<VisualizerUnit *>(window->centralWidget());
+        unit->actions().at(0)->trigger();
+        QTest::qWait(100); // laid out
+        QQuickItem *up = unit->panel()->rootObject()->findChild<QQuickItem *>(QStringLiteral("up"));
+        QWindow *handle = window->windowHandle();
+        const QPoint at =
+            unit->panel()->mapTo(window, up->mapToScene(QPointF(up->width() / 2, up->height() / 2)).toPoint());
+        const auto mouse = [handle, at](QEvent::Type type, ulong timestamp, bool queued) {
+            const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+            if (queued)
+                QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                    handle, timestamp, at, handle->mapToGlobal(at), buttons, Qt::LeftButton, type);
+            else
+                QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+                    handle, timestamp, at, handle->mapToGlobal(at), buttons, Qt::LeftButton, type);
+        };
+        std::thread user;
+        if (press == "released") {
+            // Given while the GUI thread waits on the move's command.
+            user = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                mouse(QEvent::MouseButtonRelease, 2000, true);
+                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                sinceSignal.start();
+                ::kill(::getpid(), SIGTERM);
+            });
+        }
+        if (press != "nothing")
+            mouse(QEvent::MouseButtonPress, 1000, false);
+        if (user.joinable()) {
+            user.join();
+        } else {
+            sinceSignal.start();
+            ::kill(::getpid(), SIGTERM);
+        }
+    });
+    const QStringList arguments{
+        QStringLiteral("Orlvue"), QStringLiteral("-i"),       CamsimProcess::loopbackAddress(camera),
+        QStringLiteral("-t"),     QString::number(kHttpPort), QStringLiteral("-p"),
+        QStringLiteral("admin")};
+    QCOMPARE(runOrlvue(*qApp, arguments), 0);
+    QVERIFY(sinceSignal.isValid());
+    // Generous: the stop's log-in, command and log-out on the late camera, and the window's teardown under the
+    // sanitizers on a busy machine.
+    QVERIFY2(sinceSignal.elapsed() < 10000, qPrintable(QString::number(sinceSignal.elapsed())));
+    // Whatever the program sent has arrived before it ended.
+    QTest::qWait(500);
+    QCOMPARE(panelCommandsSince(m_camsim, before), sent);
 }
 
 QTEST_MAIN(TestOrlvueMain)

@@ -1,14 +1,13 @@
-// The PTZ panel as the user drives it, offscreen on Qt Quick's software backend: each button sends its message
-// with the exact JSON text, the preset box follows Add, Remove and the list the program hands in, and the visualizer
-// unit passes only a usable preset-list reply on to the panel. Held in a QQuickWidget behind commands that block as a
-// slow camera's do, every press ends with one stop, whenever and however it ends: released, left for another
-// program's window, its grab taken, touched and lifted, its touch cancelled.
+// The PTZ panel as the user drives it, on a virtual display on Qt Quick's software backend: each button sends its
+// message with the exact JSON text, the preset box follows Add, Remove and the list the program hands in, and the
+// visualizer unit passes only a usable preset-list reply on to the panel. In the unit, behind commands that block as
+// a slow camera's do, every press ends with one stop after its move, whenever and however it ends: released, left for
+// another program's window, its grab taken, touched and lifted, its touch cancelled, the window minimised, hidden or
+// closed, the panel hidden, the unit gone; then the panel is at rest, and the next click lands where it is made.
 #include "VisualizerUnit.h"
-#include "WaitFor.h"
 #include "preset_values.h"
 #include "touch_input.h"
 
-#include <QHBoxLayout>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWidget>
@@ -39,35 +38,34 @@ void setPresets(QObject *model, const QVariantList &list)
     QVERIFY(QMetaObject::invokeMethod(model, "setPresetList", Q_ARG(QVariant, QVariant(list))));
 }
 
-// The panel as the unit holds it: in a QQuickWidget, each message sent as a command that blocks the GUI thread under
-// the unit's WaitFor, for as long as a slow camera takes to answer. Input given meanwhile is queued in the window
-// system, where the GUI thread finds it once the command has returned.
-class SlowCamera : public QObject
+// The visualizer unit with its panel, each message sent as a command to a stand-in for a camera that blocks the GUI
+// thread under the unit's WaitFor for as long as a slow camera takes to answer. Input given meanwhile is queued in the
+// window system, where the GUI thread finds it once the command has returned.
+class SlowCamera
 {
-    Q_OBJECT
-
 public:
     static constexpr int kCommandMs = 300;
 
-    QWidget unit;
-    QQuickWidget *panel = new QQuickWidget(&unit);
     QStringList sent; // "id value"
-    // Runs once, inside the next command, before it blocks.
+    // Runs once, inside the next command, before the camera takes it.
     std::function<void()> duringCommand;
+    // Last: it sends the stop that it owes when it goes.
+    std::unique_ptr<VisualizerUnit> unit = std::make_unique<VisualizerUnit>();
+    QQuickWidget *panel = unit->panel();
 
     SlowCamera()
     {
-        panel->setResizeMode(QQuickWidget::SizeViewToRootObject);
-        panel->setSource(QUrl(QStringLiteral("qrc:/main.qml")));
-        panel->setFixedSize(panel->initialSize());
-        auto *layout = new QHBoxLayout(&unit);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(panel);
-        if (QQuickItem *root = panel->rootObject())
-            connect(root, SIGNAL(sendMessage(int, QVariant)), this, SLOT(onSendMessage(int, QVariant)));
+        unit->setCommandStandIn([this](int id, const QString &json) {
+            if (const std::function<void()> during = std::exchange(duringCommand, nullptr))
+                during();
+            sent << QStringLiteral("%1 %2").arg(id).arg(json).trimmed();
+            QThread::msleep(kCommandMs);
+        });
+        unit->showOrHideExtra(true);
+        unit->resize(640, 800);
     }
 
-    QWindow *window() const { return unit.windowHandle(); }
+    QWindow *window() const { return unit->windowHandle(); }
 
     // The centre of a panel button ("zoom/button2": a child of a named child), in the window.
     QPoint centre(const QString &path) const
@@ -79,18 +77,27 @@ public:
         if (!button)
             return QPoint(-1, -1);
         const QPointF scene = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
-        return panel->mapTo(&unit, scene.toPoint());
+        return panel->mapTo(unit.get(), scene.toPoint());
     }
+
+    // A spot of the panel where no control lies: right of the direction pad.
+    QPoint emptySpot() const { return panel->mapTo(unit.get(), QPoint(345, 200)); }
 
     // A button pressed or released now, as the window system delivers it.
     void mouse(QEvent::Type type, const QString &path)
     {
-        deliver<QWindowSystemInterface::SynchronousDelivery>(type, path);
+        deliver<QWindowSystemInterface::SynchronousDelivery>(type, centre(path));
     }
     // Given while the GUI thread blocks: it waits in the window system's queue.
     void queue(QEvent::Type type, const QString &path)
     {
-        deliver<QWindowSystemInterface::AsynchronousDelivery>(type, path);
+        deliver<QWindowSystemInterface::AsynchronousDelivery>(type, centre(path));
+    }
+    // A click at a point of the window, now.
+    void click(const QPoint &at)
+    {
+        deliver<QWindowSystemInterface::SynchronousDelivery>(QEvent::MouseButtonPress, at);
+        deliver<QWindowSystemInterface::SynchronousDelivery>(QEvent::MouseButtonRelease, at);
     }
 
     // A finger put on a button or lifted from it, now or queued.
@@ -118,20 +125,21 @@ public:
             QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(window);
     }
 
-public slots:
-    void onSendMessage(int id, const QVariant &value)
+    // The window shown and made the active one, as the user gets it back.
+    bool showActive()
     {
-        WaitFor wait(&unit);
-        sent << QStringLiteral("%1 %2").arg(id).arg(value.toString()).trimmed();
-        if (const std::function<void()> during = std::exchange(duringCommand, nullptr))
-            during();
-        QThread::msleep(kCommandMs);
+        unit->showNormal();
+        if (!QTest::qWaitForWindowExposed(unit.get()))
+            return false;
+        // A window hidden while active stays the window system's focus window: it is activated anew.
+        activate(false, false);
+        activate(true, false);
+        return QTest::qWaitFor([this] { return unit->isActiveWindow(); });
     }
 
 private:
-    template <typename Delivery> void deliver(QEvent::Type type, const QString &path)
+    template <typename Delivery> void deliver(QEvent::Type type, const QPoint &at)
     {
-        const QPoint at = centre(path);
         const bool press = type == QEvent::MouseButtonPress;
         // Timestamps far apart: no two clicks make a double click.
         m_timestamp += 1000;
@@ -162,6 +170,9 @@ private slots:
     void unitTakesPresetReply();
     void pressEndsWithItsStop_data();
     void pressEndsWithItsStop();
+    void panelAtRestAfterPress_data();
+    void panelAtRestAfterPress();
+    void stopFollowsMoveAskedInside();
 
 private:
     QQuickItem *item(const QString &path);
@@ -470,13 +481,13 @@ void TestPtzPanel::pressEndsWithItsStop()
 
     SlowCamera camera;
     QVERIFY(camera.panel->rootObject());
-    camera.unit.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&camera.unit));
+    camera.unit->show();
+    QVERIFY(QTest::qWaitForWindowExposed(camera.unit.get()));
     const bool touch = ending == Lifted || ending == TouchCancelled;
     for (const QString &button : pressed) {
         QVERIFY2(camera.centre(button).x() >= 0, qPrintable(button));
         camera.activate(true, false);
-        QTRY_VERIFY(camera.unit.isActiveWindow());
+        QTRY_VERIFY(camera.unit->isActiveWindow());
         const auto end = [&camera, button, ending](bool queued) {
             const auto release = [&] {
                 if (queued)
@@ -527,6 +538,143 @@ void TestPtzPanel::pressEndsWithItsStop()
         clickedDuring.clear();
     }
     // Nothing comes late.
+    QTest::qWait(2 * SlowCamera::kCommandMs);
+    QCOMPARE(camera.sent, sent);
+}
+
+// How a press ends where the panel cannot see its release.
+enum Away {
+    ReleasedOnButton,
+    OtherActive,  // another program's window takes the focus (Alt+Tab, or another desktop switched to), then given back
+    Minimised,    // the window is minimised (hidden, then no longer active), then given back
+    WindowHidden, // the window is hidden, then shown again
+    PanelHidden,  // the panel is hidden from the context menu, then shown again
+    WindowClosed, // the window manager closes the window, later shown again
+    UnitDestroyed,
+};
+
+void TestPtzPanel::panelAtRestAfterPress_data()
+{
+    QTest::addColumn<int>("away");         // Away
+    QTest::addColumn<bool>("during");      // given while the move's command blocks, or after it
+    QTest::addColumn<bool>("releaseSeen"); // the button's release reaches the window; else an unmapped window's is lost
+
+    QTest::newRow("released") << int(ReleasedOnButton) << false << true;
+    QTest::newRow("another program active during the move") << int(OtherActive) << true << true;
+    QTest::newRow("another program active after the move") << int(OtherActive) << false << true;
+    QTest::newRow("another desktop switched to, release lost") << int(OtherActive) << false << false;
+    QTest::newRow("minimised during the move, release lost") << int(Minimised) << true << false;
+    QTest::newRow("minimised, release lost") << int(Minimised) << false << false;
+    QTest::newRow("minimised, released while hidden") << int(Minimised) << false << true;
+    QTest::newRow("window hidden, release lost") << int(WindowHidden) << false << false;
+    QTest::newRow("window hidden, released while hidden") << int(WindowHidden) << false << true;
+    QTest::newRow("panel hidden") << int(PanelHidden) << false << true;
+    QTest::newRow("window closed during the move, release lost") << int(WindowClosed) << true << false;
+    QTest::newRow("window closed, released while closed") << int(WindowClosed) << false << true;
+    QTest::newRow("unit destroyed") << int(UnitDestroyed) << false << false;
+}
+
+// However a press ends, the camera gets one stop after its move, and the panel is left at rest: no item keeps the
+// mouse and no button shows pressed, a click on an empty spot of the panel sends nothing, and the next press on a
+// button moves and stops the camera once.
+void TestPtzPanel::panelAtRestAfterPress()
+{
+    QFETCH(int, away);
+    QFETCH(bool, during);
+    QFETCH(bool, releaseSeen);
+
+    const QString up = QStringLiteral("80 {\"direction\":\"up\",\"speed\":128}");
+    const QString stop = QStringLiteral("81");
+    SlowCamera camera;
+    camera.unit->show();
+    QVERIFY(camera.showActive());
+    const auto end = [&camera, away, releaseSeen](bool queued) {
+        QWindow *window = camera.window();
+        switch (away) {
+        case ReleasedOnButton:
+            break;
+        case OtherActive:
+            camera.activate(false, queued);
+            break;
+        case Minimised:
+            if (queued)
+                QWindowSystemInterface::handleWindowStateChanged<QWindowSystemInterface::AsynchronousDelivery>(
+                    window, Qt::WindowMinimized);
+            else
+                camera.unit->showMinimized();
+            camera.activate(false, queued);
+            break;
+        case WindowHidden:
+            camera.unit->hide();
+            break;
+        case PanelHidden:
+            camera.unit->showOrHideExtra(false);
+            break;
+        case WindowClosed:
+            if (queued)
+                QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(window);
+            else
+                QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(window);
+            break;
+        case UnitDestroyed:
+            camera.unit.reset();
+            break;
+        }
+        if (!releaseSeen)
+            return;
+        if (queued)
+            camera.queue(QEvent::MouseButtonRelease, QStringLiteral("up"));
+        else
+            camera.mouse(QEvent::MouseButtonRelease, QStringLiteral("up"));
+    };
+    if (during)
+        camera.duringCommand = [end] { end(true); };
+    camera.mouse(QEvent::MouseButtonPress, QStringLiteral("up"));
+    if (!during)
+        end(false);
+    QTRY_COMPARE(camera.sent, (QStringList{up, stop}));
+    if (away == UnitDestroyed) {
+        QTest::qWait(2 * SlowCamera::kCommandMs);
+        QCOMPARE(camera.sent, (QStringList{up, stop}));
+        return;
+    }
+    // Given back to the user.
+    if (away == PanelHidden)
+        camera.unit->showOrHideExtra(true);
+    else
+        QVERIFY(camera.showActive());
+
+    QQuickItem *button = camera.panel->rootObject()->findChild<QQuickItem *>(QStringLiteral("up"));
+    QQuickItem *picture = button->childItems().value(0);
+    QTRY_VERIFY(!camera.panel->quickWindow()->mouseGrabberItem());
+    QVERIFY(!picture->property("source").toString().endsWith(QLatin1String("images/ptz_down.png")));
+    QVERIFY(!camera.unit->cameraMoving());
+
+    camera.click(camera.emptySpot());
+    QTest::qWait(2 * SlowCamera::kCommandMs);
+    QCOMPARE(camera.sent, (QStringList{up, stop}));
+
+    camera.mouse(QEvent::MouseButtonPress, QStringLiteral("up"));
+    camera.mouse(QEvent::MouseButtonRelease, QStringLiteral("up"));
+    QTRY_COMPARE(camera.sent, (QStringList{up, stop, up, stop}));
+    QTest::qWait(2 * SlowCamera::kCommandMs);
+    QCOMPARE(camera.sent, (QStringList{up, stop, up, stop}));
+}
+
+// A stop asked from inside its move's command, before the camera took the move (a handler run from the command's
+// wait cancels the press: here the window's deactivation, taken at once), reaches the camera after the move.
+void TestPtzPanel::stopFollowsMoveAskedInside()
+{
+    SlowCamera camera;
+    camera.unit->show();
+    QVERIFY(camera.showActive());
+    camera.duringCommand = [&camera] { camera.activate(false, false); };
+    const QStringList sent{"85 {\"operate\":\"zoom_tele\"}", "81"};
+    camera.mouse(QEvent::MouseButtonPress, QStringLiteral("zoom/button2"));
+    QTRY_COMPARE(camera.sent, sent);
+    QVERIFY(!camera.unit->cameraMoving());
+    // The button's release reaches the item that took the mouse: nothing more is sent.
+    camera.mouse(QEvent::MouseButtonRelease, QStringLiteral("zoom/button2"));
     QTest::qWait(2 * SlowCamera::kCommandMs);
     QCOMPARE(camera.sent, sent);
 }
