@@ -2,6 +2,7 @@
 
 #include "AppSettings.h"
 #include "MainWindow.h"
+#include "common/LostRelease.h"
 
 #include <qtsingleapplication.h>
 
@@ -13,6 +14,8 @@ int runBastlane(QtSingleApplication &app, const QStringList &arguments)
         return 0;
     }
     AppSettings::instance()->installTranslators();
+    // A drag left held in a minimised window (a column's width) ends there.
+    korvane::endPressesOfHiddenWindows();
 
     MainWindow window;
     app.setActivationWindow(&window, true);

@@ -7,6 +7,7 @@
 #include "Placeholder.h"
 #include "common/CloseOnTerminate.h"
 #include "common/Language.h"
+#include "common/LostRelease.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -112,6 +113,8 @@ int runTamsel(QApplication &app, const QStringList &arguments)
     window.openStartupDocument();
     // The batch program ends the designer that it started with SIGTERM: an unsaved label is asked about first.
     const korvane::CloseOnTerminate closeOnTerminate(&window);
+    // An item moved or resized while the window is minimised or another desktop shown ends its drag there.
+    korvane::endPressesOfHiddenWindows();
     window.show();
     return app.exec();
 }

@@ -9,6 +9,7 @@
 
 #include "common/CloseOnTerminate.h"
 #include "common/Language.h"
+#include "common/LostRelease.h"
 
 int runOrlvue(QApplication &app, const QStringList &arguments)
 {
@@ -51,6 +52,8 @@ int runOrlvue(QApplication &app, const QStringList &arguments)
     window.addUnit()->open(device);
     // The batch program ends the previewer that it started with SIGTERM: a move under way gets its stop first.
     const korvane::CloseOnTerminate closeOnTerminate(&window);
+    // A panel button held while the window is minimised or another desktop shown gets its release there.
+    korvane::endPressesOfHiddenWindows();
     if (parser.isSet(fullscreen))
         window.showFullScreen();
     else

@@ -9,6 +9,7 @@
 #include "common/CloseOnTerminate.h"
 #include "common/ExitCodes.h"
 #include "common/Language.h"
+#include "common/LostRelease.h"
 #include "common/SettingsFile.h"
 #include "media/VlcCommon.h"
 
@@ -98,6 +99,9 @@ int runFenwarp(QtSingleApplication &app, const QStringList &arguments)
     // The batch program ends the configuration program that it started with SIGTERM: the dialog closes as by its
     // close button, after a running wait or an open box, and logs out.
     const korvane::CloseOnTerminate closeOnTerminate(&dialog);
+    // A region, label or period dragged while the window is minimised or another desktop shown ends there, as its
+    // release would, instead of following the pointer afterwards.
+    korvane::endPressesOfHiddenWindows();
     const int result = dialog.exec();
     app.setActivationWindow(nullptr, false);
     dialog.logout();
