@@ -12,6 +12,9 @@ namespace korvane {
 
 namespace {
 
+// The watch's name among the application's children: one per application.
+const char kWatchName[] = "korvane_lostRelease";
+
 // The application's event filter: notes where the window system's mouse input went last, and gives a window that
 // goes while a button is down the release that the window system will not send.
 class Watch : public QObject
@@ -86,15 +89,13 @@ private:
 void endPressesOfHiddenWindows()
 {
     QCoreApplication *app = QCoreApplication::instance();
-    if (!qobject_cast<QGuiApplication *>(app) || QThread::currentThread() != app->thread())
+    if (!qobject_cast<QGuiApplication *>(app) || QThread::currentThread() != app->thread() ||
+        app->findChild<QObject *>(QLatin1String(kWatchName), Qt::FindDirectChildrenOnly))
         return;
-    static Watch *const watch = [app] {
-        auto *w = new Watch;
-        w->setParent(app);
-        app->installEventFilter(w);
-        return w;
-    }();
-    Q_UNUSED(watch);
+    auto *watch = new Watch;
+    watch->setObjectName(QLatin1String(kWatchName));
+    watch->setParent(app);
+    app->installEventFilter(watch);
 }
 
 } // namespace korvane

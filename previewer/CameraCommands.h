@@ -32,7 +32,6 @@ public:
     void stop();
     // Told to move and not yet to stop, counting the commands that wait.
     bool moving() const { return m_moving; }
-    bool sending() const { return m_sending; }
 
 private:
     Send m_send;

@@ -189,15 +189,15 @@ void VisualizerUnit::onSendMessage(int id, const QVariant &value)
 
 void VisualizerUnit::send(int id, const QVariant &value)
 {
+    if (!m_standIn && !m_player)
+        return;
     WaitFor wait(this);
     NetSDKInstance::LoginResult login = NetSDKInstance::LoggedIn;
     int reason = 0;
     if (m_standIn)
         m_standIn(id, value.toString());
-    else if (m_player)
-        NetSDKInstance::instance()->productTest(m_player->device(), id, value.toString(), &login, &reason);
     else
-        return;
+        NetSDKInstance::instance()->productTest(m_player->device(), id, value.toString(), &login, &reason);
     // The preset request of open is no command of the user's: the stream's notice covers its log-in.
     if (id == 83)
         return;
