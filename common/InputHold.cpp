@@ -1,4 +1,5 @@
 #include "common/InputHold.h"
+#include "common/LostRelease.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -116,9 +117,20 @@ public:
         if (lost == Qt::NoButton || !gestureWindow)
             return;
         QWindow *window = gestureWindow;
+        const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
+        // The window went meanwhile, and the press with it (the release that common/LostRelease gave it was blocked
+        // too): it ends where no control lies, and nothing follows the pointer.
+        if (pressLost(window)) {
+            for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+                if (!(lost & button))
+                    continue;
+                held &= ~button;
+                defer(window, std::make_unique<QMouseEvent>(givenUpRelease(window, button, held, 0)));
+            }
+            return;
+        }
         const QPoint global = QCursor::pos(window->screen());
         const QPointF local = window->mapFromGlobal(global);
-        const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
         defer(window,
               std::make_unique<QMouseEvent>(QEvent::MouseMove, local, local, global, Qt::NoButton, held, modifiers));
         for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {

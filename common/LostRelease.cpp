@@ -14,9 +14,24 @@ namespace {
 
 // The watch's name among the application's children: one per application.
 const char kWatchName[] = "korvane_lostRelease";
+// Where a given-up release lies, in the window's coordinates: left of and above it, off every screen, so that no
+// widget, item or popup of the program lies there.
+const qreal kAway = -100000;
+// The mark of a given-up release: the program's own, which neither the window system nor Qt gives a mouse event.
+const Qt::MouseEventSource kGivenUpSource = Qt::MouseEventSynthesizedByApplication;
 
-// The application's event filter: notes where the window system's mouse input went last, and gives a window that
-// goes while a button is down the release that the window system will not send.
+QPointF awayPoint()
+{
+    return QPointF(kAway, kAway);
+}
+
+QPointF awayOnScreen(const QWindow *window)
+{
+    return window->mapToGlobal(QPoint(0, 0)) + awayPoint();
+}
+
+// The application's event filter: notes which window the window system's mouse input went to last, and gives a window
+// that goes while a button is down the release that the window system will not send.
 class Watch : public QObject
 {
 public:
@@ -26,23 +41,27 @@ public:
             return false;
         auto *window = static_cast<QWindow *>(watched);
         switch (event->type()) {
+        case QEvent::MouseMove:
+            // Qt moves the pointer to where a release lies before it gives the release: a drag would follow it there.
+            if (static_cast<QMouseEvent *>(event)->source() == kGivenUpSource)
+                return true;
+            Q_FALLTHROUGH();
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
-        case QEvent::MouseMove:
             // Only the window system's own: a scene that a widget forwards the input to does not hold the press.
             if (event->spontaneous())
                 note(window, static_cast<QMouseEvent *>(event));
             break;
         case QEvent::Expose:
             if (!window->isExposed())
-                giveRelease(window);
+                giveUp(window);
             break;
         case QEvent::WindowStateChange:
-            if (window->windowState() & Qt::WindowMinimized)
-                giveRelease(window);
+            if (window->windowStates() & Qt::WindowMinimized)
+                giveUp(window);
             break;
         case QEvent::Hide:
-            giveRelease(window);
+            giveUp(window);
             break;
         default:
             break;
@@ -54,12 +73,10 @@ private:
     void note(QWindow *window, const QMouseEvent *mouse)
     {
         m_window = mouse->buttons() == Qt::NoButton ? nullptr : window;
-        m_local = mouse->localPos();
-        m_global = mouse->screenPos();
         m_timestamp = mouse->timestamp();
     }
 
-    void giveRelease(QWindow *window)
+    void giveUp(QWindow *window)
     {
         // The application's record of the buttons: a press or release that a hold dropped (common/InputHold) still
         // counts there.
@@ -71,16 +88,15 @@ private:
             if (!(held & button))
                 continue;
             held &= ~button;
-            // Queued as the window system's input is: taken in after the event under way, also by a hold's drain.
+            // Queued as the window system's input is: taken in after the event under way, also by a hold's drain,
+            // which hands it to the press's widget once the press's own handler has returned.
             QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
-                window, m_timestamp, m_local, m_global, held, button, QEvent::MouseButtonRelease,
-                QGuiApplication::keyboardModifiers());
+                window, m_timestamp, awayPoint(), awayOnScreen(window), held, button, QEvent::MouseButtonRelease,
+                QGuiApplication::keyboardModifiers(), kGivenUpSource);
         }
     }
 
     QPointer<QWindow> m_window; // holds a press; null when none does
-    QPointF m_local;
-    QPointF m_global;
     ulong m_timestamp = 0;
 };
 
@@ -96,6 +112,24 @@ void endPressesOfHiddenWindows()
     watch->setObjectName(QLatin1String(kWatchName));
     watch->setParent(app);
     app->installEventFilter(watch);
+}
+
+bool isGivenUp(const QMouseEvent *event)
+{
+    return event && event->type() == QEvent::MouseButtonRelease && event->source() == kGivenUpSource;
+}
+
+bool pressLost(const QWindow *window)
+{
+    return !window->isVisible() || !window->isExposed() || (window->windowStates() & Qt::WindowMinimized);
+}
+
+QMouseEvent givenUpRelease(QWindow *window, Qt::MouseButton button, Qt::MouseButtons stillHeld, ulong timestamp)
+{
+    QMouseEvent release(QEvent::MouseButtonRelease, awayPoint(), awayPoint(), awayOnScreen(window), button, stillHeld,
+                        QGuiApplication::keyboardModifiers(), kGivenUpSource);
+    release.setTimestamp(timestamp);
+    return release;
 }
 
 } // namespace korvane

@@ -6,12 +6,14 @@
 #include "VideoRenderer.h"
 #include "WaitFor.h"
 #include "common/LoginTexts.h"
+#include "common/LostRelease.h"
 #include "decoder/picture_budget.h"
 
 #include <QAction>
 #include <QBoxLayout>
 #include <QDebug>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QQuickWindow>
@@ -262,22 +264,20 @@ void VisualizerUnit::onAspectRatio(bool on)
 
 bool VisualizerUnit::eventFilter(QObject *watched, QEvent *event)
 {
-    // Qt Quick ends a pressed button's press when the program goes inactive, but the button keeps the mouse until a
-    // release reaches the window, which never comes to a window minimised or unmapped meanwhile (another desktop
-    // shown): the next press anywhere on the panel would go to that button. Nor does a hidden panel get a release.
     if (watched == m_panel) {
         switch (event->type()) {
-        case QEvent::WindowDeactivate:
-        case QEvent::Hide:
-            // Once the event is over: a stop's command takes in input, which must not happen while Qt walks the
-            // widgets to hide or to tell.
-            QMetaObject::invokeMethod(this, &VisualizerUnit::settlePanel, Qt::QueuedConnection);
+        case QEvent::MouseButtonRelease:
+            // A press given up with its window (common/LostRelease) ends as cancelled: the panel's controls take a
+            // release outside them as a click (the preset box) or a value (the speed slider). A held PTZ button's
+            // cancel sends its stop, behind its move.
+            if (korvane::isGivenUp(static_cast<QMouseEvent *>(event)))
+                releasePanelMouse(true);
             break;
         case QEvent::Show:
         case QEvent::WindowActivate:
         case QEvent::MouseButtonPress:
-            // A press that ended while its own handler ran (its command blocked) takes the mouse after it: its item
-            // is no longer pressed.
+            // A press that ended while its own handler ran (its command blocked), or that Qt Quick cancelled when the
+            // program went inactive, leaves the mouse with an item that is no longer pressed.
             releasePanelMouse(false);
             break;
         default:
@@ -285,14 +285,6 @@ bool VisualizerUnit::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void VisualizerUnit::settlePanel()
-{
-    // In use again meanwhile: the mouse may be a new press's.
-    if (m_panel && m_panel->isVisible() && !window()->isMinimized() && isActiveWindow())
-        return;
-    releasePanelMouse(true);
 }
 
 void VisualizerUnit::releasePanelMouse(bool pressEnded)

@@ -3,6 +3,11 @@
 // message becomes a JSON command to the camera, sent on the GUI thread under a wait cursor, one at a time and in the
 // order asked (CameraCommands); the preset-list reply goes back to the panel. A notice on the video tells why there
 // is no picture, and a command the camera's log-in refused.
+//
+// A press on the panel ends by its release; when its window goes (minimised, hidden, another desktop), by the release
+// that the application's watch gives every such window (common/LostRelease), which the unit turns into Qt Quick's
+// cancel; when the panel or the unit goes while the window stays (the panel hidden, the window closed, the unit
+// destroyed), by endPress. Each sends the one stop owed, through the same queue of commands.
 #pragma once
 
 #include "CameraCommands.h"
@@ -68,11 +73,10 @@ protected:
 
 private:
     void send(int id, const QVariant &value);
-    // A press that ended without its release (the window minimised, hidden or left for another) leaves no item of
-    // the panel holding the mouse, so the next click lands where it is made.
-    // pressEnded: also from an item that counts itself pressed.
+    // A press that ended without its release on the panel leaves no item of the panel holding the mouse, so the next
+    // click lands where it is made. pressEnded: also from an item that counts itself pressed, whose press this
+    // cancels.
     void releasePanelMouse(bool pressEnded);
-    void settlePanel();
     void createActions();
     void createWidgets();
     void createConnections();

@@ -5,6 +5,7 @@
 // another program's window, its grab taken, touched and lifted, its touch cancelled, the window minimised, hidden or
 // closed, the panel hidden, the unit gone; then the panel is at rest, and the next click lands where it is made.
 #include "VisualizerUnit.h"
+#include "common/LostRelease.h"
 #include "preset_values.h"
 #include "touch_input.h"
 
@@ -189,6 +190,8 @@ void TestPtzPanel::initTestCase()
 {
     QCOMPARE(qgetenv("QT_QUICK_BACKEND"), QByteArray("software"));
     initPanelResources();
+    // As the program does: a press whose window goes is given up.
+    korvane::endPressesOfHiddenWindows();
 }
 
 void TestPtzPanel::init()
