@@ -12,7 +12,7 @@ packages=(
     libcjson-dev libqrencode-dev libsdl2-dev
     libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
     clang libclang-rt-14-dev clang-format lld
-    xvfb xauth x11-apps x11-utils imagemagick fonts-wqy-microhei fonts-symbola libgl1-mesa-dri
+    libxcb1-dev xvfb xauth x11-apps x11-utils imagemagick fonts-wqy-microhei fonts-symbola libgl1-mesa-dri
     iproute2 iputils-ping procps zbar-tools poppler-utils cups printer-driver-cups-pdf libcups2-dev
 )
 

@@ -3,11 +3,14 @@
 // visualizer unit passes only a usable preset-list reply on to the panel. In the unit, behind commands that block as
 // a slow camera's do, every press ends with one stop after its move, whenever and however it ends: released, left for
 // another program's window, its grab taken, touched and lifted, its touch cancelled, the window minimised, hidden or
-// closed, the panel hidden, the unit gone; then the panel is at rest, and the next click lands where it is made.
+// closed, the panel hidden, the unit gone; then the panel is at rest, and the next click lands where it is made. A
+// preset button held while its window goes is given up: nothing is sent, and the next click sends once; the speed
+// slider dragged across it keeps what it shows.
 #include "VisualizerUnit.h"
 #include "common/LostRelease.h"
 #include "preset_values.h"
 #include "touch_input.h"
+#include "window_manager.h"
 
 #include <QQuickItem>
 #include <QQuickView>
@@ -94,6 +97,14 @@ public:
     {
         deliver<QWindowSystemInterface::AsynchronousDelivery>(type, centre(path));
     }
+    // A press or a move at a point of the window, now.
+    void mouseAt(QEvent::Type type, const QPoint &at, Qt::MouseButtons held)
+    {
+        m_timestamp += 1000;
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+            window(), m_timestamp, at, window()->mapToGlobal(at), held,
+            type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, type);
+    }
     // A click at a point of the window, now.
     void click(const QPoint &at)
     {
@@ -129,6 +140,9 @@ public:
     // The window shown and made the active one, as the user gets it back.
     bool showActive()
     {
+        // Taken off the screen by the window system, it is put back there.
+        if (unit->isVisible() && !window()->isExposed() && !restore(window()))
+            return false;
         unit->showNormal();
         if (!QTest::qWaitForWindowExposed(unit.get()))
             return false;
@@ -174,6 +188,9 @@ private slots:
     void panelAtRestAfterPress_data();
     void panelAtRestAfterPress();
     void stopFollowsMoveAskedInside();
+    void presetPressGivenUp_data();
+    void presetPressGivenUp();
+    void speedKeptAcrossMinimise();
 
 private:
     QQuickItem *item(const QString &path);
@@ -549,7 +566,8 @@ void TestPtzPanel::pressEndsWithItsStop()
 enum Away {
     ReleasedOnButton,
     OtherActive,  // another program's window takes the focus (Alt+Tab, or another desktop switched to), then given back
-    Minimised,    // the window is minimised (hidden, then no longer active), then given back
+    Unmapped,     // another desktop switched to: the window is taken off the screen and is no longer active
+    Minimised,    // the window is minimised (taken off the screen, then no longer active), then given back
     WindowHidden, // the window is hidden, then shown again
     PanelHidden,  // the panel is hidden from the context menu, then shown again
     WindowClosed, // the window manager closes the window, later shown again
@@ -565,7 +583,10 @@ void TestPtzPanel::panelAtRestAfterPress_data()
     QTest::newRow("released") << int(ReleasedOnButton) << false << true;
     QTest::newRow("another program active during the move") << int(OtherActive) << true << true;
     QTest::newRow("another program active after the move") << int(OtherActive) << false << true;
-    QTest::newRow("another desktop switched to, release lost") << int(OtherActive) << false << false;
+    QTest::newRow("another program active, release lost") << int(OtherActive) << false << false;
+    QTest::newRow("another desktop during the move, release lost") << int(Unmapped) << true << false;
+    QTest::newRow("another desktop, release lost") << int(Unmapped) << false << false;
+    QTest::newRow("another desktop, released while away") << int(Unmapped) << false << true;
     QTest::newRow("minimised during the move, release lost") << int(Minimised) << true << false;
     QTest::newRow("minimised, release lost") << int(Minimised) << false << false;
     QTest::newRow("minimised, released while hidden") << int(Minimised) << false << true;
@@ -599,12 +620,21 @@ void TestPtzPanel::panelAtRestAfterPress()
         case OtherActive:
             camera.activate(false, queued);
             break;
+        case Unmapped:
         case Minimised:
+            // Told while the move's command blocks, the window system's news waits in its queue.
             if (queued)
-                QWindowSystemInterface::handleWindowStateChanged<QWindowSystemInterface::AsynchronousDelivery>(
-                    window, Qt::WindowMinimized);
+                requestMapped(window, false);
             else
-                camera.unit->showMinimized();
+                QVERIFY(setMapped(window, false));
+            if (away == Minimised) {
+                if (queued)
+                    QWindowSystemInterface::handleWindowStateChanged<QWindowSystemInterface::AsynchronousDelivery>(
+                        window, Qt::WindowMinimized);
+                else
+                    QWindowSystemInterface::handleWindowStateChanged<QWindowSystemInterface::SynchronousDelivery>(
+                        window, Qt::WindowMinimized);
+            }
             camera.activate(false, queued);
             break;
         case WindowHidden:
@@ -680,6 +710,111 @@ void TestPtzPanel::stopFollowsMoveAskedInside()
     camera.mouse(QEvent::MouseButtonRelease, QStringLiteral("zoom/button2"));
     QTest::qWait(2 * SlowCamera::kCommandMs);
     QCOMPARE(camera.sent, sent);
+}
+
+void TestPtzPanel::presetPressGivenUp_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("away");         // Away
+    QTest::addColumn<bool>("releaseSeen"); // a release reaches the window while it is away
+    QTest::addColumn<QString>("clicked");  // what the next click sends
+
+    const QList<QPair<QString, QString>> buttons{{"add", "84 {\"operate\":\"set\",\"preset\":2}"},
+                                                 {"remove", "84 {\"operate\":\"clear\",\"preset\":5}"},
+                                                 {"invoke", "84 {\"operate\":\"call\",\"preset\":5}"}};
+    const QList<QPair<int, const char *>> aways{
+        {Minimised, "minimised"}, {Unmapped, "another desktop"}, {WindowHidden, "window hidden"}};
+    for (const auto &button : buttons) {
+        for (const auto &away : aways) {
+            for (const bool seen : {false, true})
+                QTest::addRow("%s, %s, release %s", qPrintable(button.first), away.second, seen ? "seen" : "lost")
+                    << button.first << away.first << seen << button.second;
+        }
+    }
+}
+
+// A preset button held while its window goes acts on nothing: the camera's presets and the box stay as they were,
+// and the button is not drawn pressed. Given back, the window takes the next click on it as one command.
+void TestPtzPanel::presetPressGivenUp()
+{
+    QFETCH(QString, button);
+    QFETCH(int, away);
+    QFETCH(bool, releaseSeen);
+    QFETCH(QString, clicked);
+
+    SlowCamera camera;
+    QObject *root = camera.panel->rootObject();
+    QObject *model = root->findChild<QObject *>(QStringLiteral("presetModel"));
+    QObject *box = root->findChild<QObject *>(QStringLiteral("presetBox"));
+    setPresets(model, numbers({1, 5, 9}));
+    box->setProperty("currentIndex", 1);
+    camera.unit->show();
+    QVERIFY(camera.showActive());
+    QWindow *window = camera.window();
+
+    camera.mouse(QEvent::MouseButtonPress, button);
+    QQuickItem *picture = qobject_cast<QQuickItem *>(root->findChild<QObject *>(button))->childItems().value(0);
+    QVERIFY(picture->property("source").toString().endsWith(QLatin1String("images/ptz_down.png")));
+    switch (away) {
+    case Minimised:
+        QVERIFY(minimise(window));
+        camera.activate(false, false);
+        break;
+    case Unmapped:
+        QVERIFY(setMapped(window, false));
+        camera.activate(false, false);
+        break;
+    case WindowHidden:
+        camera.unit->hide();
+        break;
+    }
+    if (releaseSeen)
+        camera.queue(QEvent::MouseButtonRelease, button);
+    QTest::qWait(2 * SlowCamera::kCommandMs);
+    QCOMPARE(camera.sent, QStringList());
+    QCOMPARE(presetValues(model), numbers({1, 5, 9}));
+    QCOMPARE(box->property("currentIndex").toInt(), 1);
+    QVERIFY(!camera.panel->quickWindow()->mouseGrabberItem());
+    QVERIFY(!picture->property("source").toString().endsWith(QLatin1String("images/ptz_down.png")));
+
+    QVERIFY(camera.showActive());
+    camera.mouse(QEvent::MouseButtonPress, button);
+    camera.mouse(QEvent::MouseButtonRelease, button);
+    QTRY_COMPARE(camera.sent, QStringList{clicked});
+    QTest::qWait(2 * SlowCamera::kCommandMs);
+    QCOMPARE(camera.sent, QStringList{clicked});
+}
+
+// The speed slider dragged while the window is minimised keeps the speed it shows, follows the pointer no longer,
+// and sends nothing.
+void TestPtzPanel::speedKeptAcrossMinimise()
+{
+    SlowCamera camera;
+    camera.unit->show();
+    QVERIFY(camera.showActive());
+    QWindow *window = camera.window();
+    auto *slider = qobject_cast<QQuickItem *>(camera.panel->rootObject()->findChild<QObject *>("speed"));
+    QVERIFY(slider);
+    QQuickItem *handle = slider->property("handle").value<QQuickItem *>();
+    QVERIFY(handle);
+    const QPoint from = camera.panel->mapTo(
+        camera.unit.get(), handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint());
+    camera.mouseAt(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    camera.mouseAt(QEvent::MouseMove, from + QPoint(30, 0), Qt::LeftButton);
+    camera.mouseAt(QEvent::MouseMove, from + QPoint(60, 0), Qt::LeftButton);
+    const int shown = slider->property("value").toInt();
+    QVERIFY(shown > 128);
+
+    QVERIFY(minimise(window));
+    camera.activate(false, false);
+    QTest::qWait(2 * SlowCamera::kCommandMs);
+    QCOMPARE(slider->property("value").toInt(), shown);
+    QVERIFY(!slider->property("pressed").toBool());
+
+    QVERIFY(camera.showActive());
+    camera.mouseAt(QEvent::MouseMove, from - QPoint(80, 0), Qt::NoButton);
+    QCOMPARE(slider->property("value").toInt(), shown);
+    QCOMPARE(camera.sent, QStringList());
 }
 
 QTEST_MAIN(TestPtzPanel)
