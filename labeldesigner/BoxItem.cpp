@@ -133,6 +133,7 @@ void BoxItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
     }
     // Swallowed, so that the press neither selects nor starts a move.
     m_resizing = true;
+    m_resizedFrom = rect();
     setCursor(Qt::SizeAllCursor);
 }
 
@@ -156,5 +157,7 @@ void BoxItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     }
     m_resizing = false;
     setCursor(Qt::ArrowCursor);
-    emit dirty();
+    // Let go where it began, or given up with its window before a move: the label is as it was.
+    if (rect() != m_resizedFrom)
+        emit dirty();
 }

@@ -17,7 +17,7 @@ void rotateItem(QGraphicsItem *item, double *angle, double newAngle);
 
 // An outlined, optionally filled box of a label, centred on its position. Its width and height are offered as the
 // properties shearHorizontal and shearVertical. Shift+arrows move the right or bottom edge, Control+arrows the whole
-// box inside the item; a Shift-drag moves the bottom-right corner.
+// box inside the item; a Shift-drag moves the bottom-right corner (dirty once let go, if it changed the box).
 class BoxItem : public QObject, public QGraphicsRectItem
 {
     Q_OBJECT
@@ -65,6 +65,7 @@ private:
     void setBoxRect(const QRectF &rect);
 
     bool m_resizing = false;
+    QRectF m_resizedFrom; // the rectangle when the Shift-drag began
     double m_angle = 0;
     int m_width = 0;
     int m_height = 0;

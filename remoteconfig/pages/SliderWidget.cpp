@@ -1,5 +1,7 @@
 #include "pages/SliderWidget.h"
 
+#include "common/LostRelease.h"
+
 #include <QEvent>
 #include <QHoverEvent>
 #include <QMouseEvent>
@@ -123,8 +125,10 @@ bool SliderWidget::eventFilter(QObject *watched, QEvent *event)
             widget->hide();
             widget->setGeometry(0, 0, 0, h);
         }
-        // Dragged off the top of the ruler: the range is removed.
-        if (static_cast<QMouseEvent *>(event)->pos().y() < 0)
+        // Dragged off the top of the ruler: the range is removed. A press given up with the window ends above it
+        // too, and leaves the bar where it was shown.
+        const auto *release = static_cast<QMouseEvent *>(event);
+        if (release->pos().y() < 0 && !korvane::isGivenUp(release))
             widget->setGeometry(0, 0, 0, h);
         emit Slots_Hide(widget);
         break;

@@ -2,6 +2,8 @@
 
 #include "pages/SliderWidget.h"
 
+#include "common/LostRelease.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -201,7 +203,8 @@ void TimePickerRulds::mouseReleaseEvent(QMouseEvent *event)
     }
     QLabel *bar = m_creating;
     m_creating = nullptr;
-    if (bar->width() <= 0 || event->pos().y() < 0) {
+    // A press given up with the window ends far above the ruler: the bar stays as drawn so far.
+    if (bar->width() <= 0 || (event->pos().y() < 0 && !korvane::isGivenUp(event))) {
         bar->hide();
         bar->setGeometry(0, 0, 0, bar->height());
     }

@@ -1,7 +1,8 @@
 // A 24-hour ruler on which the user marks up to five time ranges of one day as bars: a press and drag on free ruler
 // space draws a bar, a drag inside a bar moves it, a drag on its left or right edge resizes it (SliderWidget), a
-// drag off the top removes it, and bars that come to overlap or touch are merged until none does. Each bar keeps its
-// range in seconds since 00:00; sliderChanged announces every change made on the ruler.
+// drag off the top removes it, and bars that come to overlap or touch are merged until none does. A drag given up
+// with the window (common/LostRelease) leaves its bar as it was shown. Each bar keeps its range in seconds since
+// 00:00; sliderChanged announces every change made on the ruler.
 #pragma once
 
 #include <QColor>

@@ -1,5 +1,7 @@
 #include "video/TrackerWidgetVideo.h"
 
+#include "common/LostRelease.h"
+
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QRubberBand>
@@ -14,6 +16,7 @@ void TrackerWidgetVideo::mousePressEvent(QMouseEvent *event)
         return;
     m_pressed = true;
     m_origin = event->pos();
+    m_end = m_origin;
     m_rubberBand->show();
     m_rubberBand->setGeometry(QRect(m_origin, QSize()).normalized());
 }
@@ -22,7 +25,8 @@ void TrackerWidgetVideo::mouseMoveEvent(QMouseEvent *event)
 {
     if (blocked() || !m_pressed)
         return;
-    m_rubberBand->setGeometry(QRect(m_origin, event->pos()).normalized());
+    m_end = event->pos();
+    m_rubberBand->setGeometry(QRect(m_origin, m_end).normalized());
 }
 
 void TrackerWidgetVideo::mouseReleaseEvent(QMouseEvent *event)
@@ -33,7 +37,9 @@ void TrackerWidgetVideo::mouseReleaseEvent(QMouseEvent *event)
     if (blocked() || !pressed)
         return;
     m_rubberBand->hide();
-    emit mouseReleased(QRect(m_origin, event->pos()).normalized());
+    // Given up with the window, the release lies far outside it: what the band showed is what was drawn.
+    const QPoint end = korvane::isGivenUp(event) ? m_end : event->pos();
+    emit mouseReleased(QRect(m_origin, end).normalized());
 }
 
 void TrackerWidgetVideo::resizeEvent(QResizeEvent *event)

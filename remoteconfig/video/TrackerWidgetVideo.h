@@ -22,7 +22,8 @@ public:
 
 signals:
     // The normalised rectangle from the press to the release point, both included (a click gives 1 x 1). Only for a
-    // press this widget received itself: a release that an overlay let through reports nothing.
+    // press this widget received itself: a release that an overlay let through reports nothing. A press given up
+    // with the window (common/LostRelease) reports the rectangle the rubber band showed.
     void mouseReleased(QRect rect);
     // Before the base class handles the resize.
     void videoWidgetResized(QResizeEvent *event);
@@ -41,6 +42,7 @@ private:
 
     QRubberBand *m_rubberBand;
     QPoint m_origin;
+    QPoint m_end; // where the rubber band reaches
     bool m_pressed = false;
     QSize m_pictureSize;
 };

@@ -183,11 +183,13 @@ void TestBoxItem::shiftDrag_data()
 {
     QTest::addColumn<QPointF>("to");
     QTest::addColumn<QRectF>("expected");
+    QTest::addColumn<int>("dirty");
 
     // From the bottom-right corner (45, 15) in item coordinates.
-    QTest::newRow("grow") << QPointF(55, 25) << QRectF(-45, -15, 100, 40);
-    QTest::newRow("shrink") << QPointF(5, 0) << QRectF(-45, -15, 50, 15);
-    QTest::newRow("past the top-left corner") << QPointF(-65, -35) << QRectF(-65, -35, 20, 20);
+    QTest::newRow("grow") << QPointF(55, 25) << QRectF(-45, -15, 100, 40) << 1;
+    QTest::newRow("shrink") << QPointF(5, 0) << QRectF(-45, -15, 50, 15) << 1;
+    QTest::newRow("past the top-left corner") << QPointF(-65, -35) << QRectF(-65, -35, 20, 20) << 1;
+    QTest::newRow("let go where pressed") << QPointF(45, 15) << QRectF(-45, -15, 90, 30) << 0;
 }
 
 void TestBoxItem::shiftDrag()
@@ -211,7 +213,7 @@ void TestBoxItem::shiftDrag()
     QTEST(box->rect(), "expected");
     QVERIFY(box->rect().width() > 0 && box->rect().height() > 0);
     QCOMPARE(box->cursor().shape(), Qt::ArrowCursor);
-    QCOMPARE(dirty.count(), 1);
+    QTEST(int(dirty.count()), "dirty");
     // The press neither selected nor moved the box.
     QVERIFY(!box->isSelected());
     QCOMPARE(box->pos(), pos);

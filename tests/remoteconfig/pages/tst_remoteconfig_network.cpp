@@ -1,15 +1,17 @@
 // The network status, Ethernet, GB28181, system time and maintenance pages of the configuration dialog: their field
-// conversions, and the pages logged in to camsim on loopback (what they show, the exact words a save sends, and
-// what a save, reboot or factory reset does to the dialog).
+// conversions, and the pages logged in to camsim on loopback (what they show, the exact words a save sends, what a
+// save, reboot or factory reset does to the dialog, and a reboot or factory reset held while the window went).
 #include "RemoteConfigDialog.h"
 #include "camsim_process.h"
 #include "common/IPAddress.h"
+#include "common/LostRelease.h"
 #include "modal_answerer.h"
 #include "page_fixture.h"
 #include "session/PageFields.h"
 #include "session/PageReplies.h"
 #include "session/WaitFor.h"
 #include "settings_home.h"
+#include "window_away.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,7 +54,8 @@ enum Host {
     Caps = 9,
     CapsList = 10,
     CapsNotJson = 11,
-    CapsTooLong = 12
+    CapsTooLong = 12,
+    Hold = 13
 };
 
 // Properties (head ids) of the records these pages write.
@@ -137,6 +140,8 @@ private slots:
     void restartClosesTheDialog();
     void restartRefusedKeepsTheDialog_data();
     void restartRefusedKeepsTheDialog();
+    void restartHeldWhileTheWindowWentIsGivenUp_data();
+    void restartHeldWhileTheWindowWentIsGivenUp();
     void pagesLayOutTheirControls();
 
 private:
@@ -146,6 +151,8 @@ private:
     QStringList clickAnswering(QWidget *dialog, const char *button);
     // Bodies (behind the head) of the camera's property writes of property, from event index from on.
     QList<QByteArray> writes(const QString &camera, int property, int from = 0);
+    // The requests of that path the camera got, from event index from on.
+    int requestsTo(const QString &camera, const QString &path, int from = 0);
     int eventCount() { return m_camsim.eventList().size(); }
 
     QTemporaryDir m_home;
@@ -159,6 +166,8 @@ void TestRemoteConfigNetwork::initTestCase()
     QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Fenwarp"));
     WaitFor::setTimeScale(0.01);
+    // As the program does: a press whose window goes is given up.
+    korvane::endPressesOfHiddenWindows();
 
     const QJsonArray netBinary{
         QJsonObject{{"command", 40}, {"offset", 0}, {"current", 1}},
@@ -191,6 +200,7 @@ void TestRemoteConfigNetwork::initTestCase()
                                                      QJsonObject{{"command", 21}, {"offset", 0}, {"current", 7}},
                                                      QJsonObject{{"command", 22}, {"offset", 16}, {"current", 0}}}}}}}),
         identity("RESET", Reset),
+        identity("HOLD", Hold),
         identity("DHCP", Dhcp),
         identity("FAIL", Fail, {{"faults", QJsonObject{{"http", QJsonObject{{"statusFaults", failing}}}}}}),
         identity("CAPS", Caps, {{"params", QJsonObject{{"productTest", QJsonObject{{"120", manyCapabilities}}}}}}),
@@ -250,6 +260,17 @@ QList<QByteArray> TestRemoteConfigNetwork::writes(const QString &camera, int pro
             bodies.append(QByteArray::fromHex(e.value("bodyHex").toString().toLatin1()).mid(16));
     }
     return bodies;
+}
+
+int TestRemoteConfigNetwork::requestsTo(const QString &camera, const QString &path, int from)
+{
+    const QList<QJsonObject> events = m_camsim.eventList();
+    int count = 0;
+    for (int i = from; i < events.size(); ++i) {
+        const QJsonObject &e = events.at(i);
+        count += e.value("camera") == camera && e.value("what") == "request" && e.value("path") == path;
+    }
+    return count;
 }
 
 void TestRemoteConfigNetwork::parseIpv4_data()
@@ -938,6 +959,138 @@ void TestRemoteConfigNetwork::restartRefusedKeepsTheDialog()
     QCOMPARE(boxes.last(), failure);
     QVERIFY(dialog->isVisible());
     QCOMPARE(refusing.events().count({"http", "request", "REFUSE"}), 1);
+}
+
+void TestRemoteConfigNetwork::restartHeldWhileTheWindowWentIsGivenUp_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("held");         // the factory reset question's button held, else the page's button
+    QTest::addColumn<bool>("releaseSeen"); // the real release reaches the window while it is away
+    QTest::addColumn<QString>("path");
+    const QString reboot = QStringLiteral("/NetSDK/System/Reboot");
+    const QString reset = QStringLiteral("/NetSDK/System/DefaultFactory");
+    QTest::newRow("reboot held, release lost") << "rebootPushButton" << int(QMessageBox::NoButton) << false << reboot;
+    QTest::newRow("reboot held, release seen while hidden")
+        << "rebootPushButton" << int(QMessageBox::NoButton) << true << reboot;
+    QTest::newRow("factory reset's Yes held, release lost")
+        << "recoveryPushButton" << int(QMessageBox::Yes) << false << reset;
+    QTest::newRow("factory reset's Yes held, release seen while hidden")
+        << "recoveryPushButton" << int(QMessageBox::Yes) << true << reset;
+    QTest::newRow("factory reset's No held, release lost")
+        << "recoveryPushButton" << int(QMessageBox::No) << false << reset;
+}
+
+// The button held down, then the dialog minimised (the question box, which holds the press then, unmapped with it as
+// the window manager does with a transient window): nothing reaches the camera, and the button or the question is
+// left as it was before the press. Given back, an ordinary click acts once.
+void TestRemoteConfigNetwork::restartHeldWhileTheWindowWentIsGivenUp()
+{
+    using namespace window_away;
+    QFETCH(QString, button);
+    QFETCH(int, held);
+    QFETCH(bool, releaseSeen);
+    QFETCH(QString, path);
+    // A reboot or reset of an earlier row (or of a failing run) is over first.
+    const QList<QJsonObject> before = m_camsim.eventList();
+    for (int i = before.size() - 1; i >= 0; --i) {
+        if (before.at(i).value("camera") == "HOLD" && before.at(i).value("what") == "away") {
+            QVERIFY(m_camsim.waitForEvent(
+                        [](const QJsonObject &e) { return e.value("camera") == "HOLD" && e.value("what") == "back"; },
+                        i, 10000) >= 0);
+            break;
+        }
+    }
+    auto dialog = open(Hold, 14);
+    QVERIFY(dialog);
+    auto *pageButton = child<QPushButton>(dialog.get(), qPrintable(button));
+    const QPoint middle = pageButton->rect().center();
+    QCOMPARE(dialog->childAt(pageButton->mapTo(dialog.get(), middle)), pageButton);
+    // The box that a reboot or reset ends with, answered so that a failing run goes on.
+    QStringList told;
+    ModalAnswerer toldAnswerer;
+    toldAnswerer.answerEach<QMessageBox>([&told](QMessageBox *box) {
+        if (box->button(QMessageBox::No))
+            return;
+        told.append(box->text());
+        box->button(QMessageBox::Ok)->click();
+    });
+    const int from = eventCount();
+
+    if (held == QMessageBox::NoButton) {
+        systemMouse(pageButton, QEvent::MouseButtonPress, middle, Qt::LeftButton);
+        QVERIFY(pageButton->isDown());
+        goAway(dialog.get(), Minimised);
+        QTRY_COMPARE(QGuiApplication::mouseButtons(), Qt::NoButton);
+        if (releaseSeen)
+            systemMouse(pageButton, QEvent::MouseButtonRelease, middle, Qt::NoButton);
+        QTest::qWait(300);
+        QCOMPARE(requestsTo("HOLD", path, from), 0);
+        QVERIFY(!pageButton->isDown());
+        QVERIFY(told.isEmpty());
+        QVERIFY(comeBack(dialog.get(), Minimised));
+        systemMouse(pageButton, QEvent::MouseButtonPress, middle, Qt::LeftButton);
+        systemMouse(pageButton, QEvent::MouseButtonRelease, middle, Qt::NoButton);
+        QCOMPARE(told, QStringList{"远程IPC已经重启，配置程序需要重新登录，本窗口将自动关闭！"});
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(m_camsim.waitForEvent(
+                    [](const QJsonObject &e) { return e.value("camera") == "HOLD" && e.value("what") == "back"; }, from,
+                    10000) >= 0);
+        QCOMPARE(requestsTo("HOLD", path, from), 1);
+        return;
+    }
+
+    // Seen inside the question's own event loop, which the box's answer ends; the box is closed whatever happens, so
+    // that a failing run goes on.
+    bool asked = false, downWhenHeld = false, ended = false, downAfter = true, openWhileAway = false,
+         closedByNo = false;
+    int sentWhileAway = -1;
+    ModalAnswerer questionAnswerer;
+    questionAnswerer.answerNext<QMessageBox>([&](QMessageBox *box) {
+        asked = box->button(QMessageBox::Yes) && box->button(QMessageBox::No);
+        if (!asked || !QTest::qWaitForWindowExposed(box)) {
+            box->reject();
+            return;
+        }
+        bool finished = false;
+        connect(box, &QDialog::finished, box, [&finished] { finished = true; });
+        QAbstractButton *pressed = box->button(QMessageBox::StandardButton(held));
+        const QPoint centre = pressed->rect().center();
+        systemMouse(pressed, QEvent::MouseButtonPress, centre, Qt::LeftButton);
+        downWhenHeld = pressed->isDown();
+        goAway(dialog.get(), Minimised);
+        goAway(box, Unmapped);
+        ended = QTest::qWaitFor([] { return QGuiApplication::mouseButtons() == Qt::NoButton; }, 5000);
+        if (releaseSeen)
+            systemMouse(pressed, QEvent::MouseButtonRelease, centre, Qt::NoButton);
+        QTest::qWait(300);
+        sentWhileAway = requestsTo("HOLD", path, from);
+        downAfter = pressed->isDown();
+        openWhileAway = !finished && box->isVisible();
+        // Given back: the dialog shown and the box mapped again, then an ordinary click on No.
+        dialog->showNormal();
+        map(box->windowHandle());
+        if (!finished && QTest::qWaitForWindowExposed(box)) {
+            QAbstractButton *no = box->button(QMessageBox::No);
+            systemMouse(no, QEvent::MouseButtonPress, no->rect().center(), Qt::LeftButton);
+            systemMouse(no, QEvent::MouseButtonRelease, no->rect().center(), Qt::NoButton);
+            closedByNo = finished && box->result() == QMessageBox::No;
+        }
+        if (!finished)
+            box->reject();
+    });
+    systemMouse(pageButton, QEvent::MouseButtonPress, middle, Qt::LeftButton);
+    systemMouse(pageButton, QEvent::MouseButtonRelease, middle, Qt::NoButton);
+    QVERIFY(asked);
+    QVERIFY(downWhenHeld);
+    QVERIFY(ended);
+    QCOMPARE(sentWhileAway, 0);
+    QVERIFY(!downAfter);
+    QVERIFY(openWhileAway);
+    QVERIFY(closedByNo);
+    QTest::qWait(300);
+    QCOMPARE(requestsTo("HOLD", path, from), 0);
+    QVERIFY(told.isEmpty());
+    QVERIFY(dialog->isVisible());
 }
 
 void TestRemoteConfigNetwork::pagesLayOutTheirControls()

@@ -1,7 +1,10 @@
 // The time-range ruler on a 960-pixel width, offscreen: drawing on free space (clicks, drags, the five-range limit,
 // merging until nothing overlaps, locked rulers), moving and resizing bars through their filter (end clamps, removal
-// off the top), exact seconds across a width change, and the normalisation of ranges from a camera.
+// off the top), a drag given up with the window, exact seconds across a width change, and the normalisation of
+// ranges from a camera.
+#include "common/LostRelease.h"
 #include "pages/TimePickerRulds.h"
+#include "window_away.h"
 
 #include <QApplication>
 #include <QHoverEvent>
@@ -50,6 +53,7 @@ class TestTimePickerRulds : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void draw_data();
@@ -58,6 +62,8 @@ private slots:
     void limitTold();
     void dragBar_data();
     void dragBar();
+    void givenUpDragKeepsWhatItShowed_data();
+    void givenUpDragKeepsWhatItShowed();
     void presets();
     void resizeKeepsSeconds();
     void normalizedRanges_data();
@@ -69,6 +75,12 @@ private:
     QWidget *m_host = nullptr;
     TimePickerRulds *m_ruler = nullptr;
 };
+
+void TestTimePickerRulds::initTestCase()
+{
+    // As the program does: a press whose window goes is given up.
+    korvane::endPressesOfHiddenWindows();
+}
 
 void TestTimePickerRulds::init()
 {
@@ -226,6 +238,48 @@ void TestTimePickerRulds::dragBar()
     hover(target, hoverTo);
     mouse(target, QEvent::MouseButtonRelease, QPoint(hoverTo.x(), releaseY));
     QCOMPARE(m_ruler->ranges(), before);
+}
+
+void TestTimePickerRulds::givenUpDragKeepsWhatItShowed_data()
+{
+    QTest::addColumn<Ranges>("before");
+    QTest::addColumn<QPoint>("pressAt"); // on the ruler
+    QTest::addColumn<QPoint>("moveTo");
+    QTest::addColumn<int>("away");
+    QTest::addColumn<Ranges>("shown"); // as the drag showed them when the window went
+
+    // 09:00-12:00 is pixels 360-480; its right edge zone is 472-479.
+    const Ranges nine{{32400, 43200}};
+    QTest::newRow("drawing, minimised") << Ranges{} << QPoint(360, 20) << QPoint(720, 20) << int(window_away::Minimised)
+                                        << Ranges{{32400, 64800}};
+    QTest::newRow("moving, hidden") << nine << QPoint(420, 20) << QPoint(520, 20) << int(window_away::Hidden)
+                                    << Ranges{{41400, 52200}};
+    QTest::newRow("resizing by the right edge, unmapped")
+        << nine << QPoint(478, 20) << QPoint(538, 20) << int(window_away::Unmapped) << Ranges{{32400, 48600}};
+}
+
+void TestTimePickerRulds::givenUpDragKeepsWhatItShowed()
+{
+    using namespace window_away;
+    QFETCH(Ranges, before);
+    QFETCH(QPoint, pressAt);
+    QFETCH(QPoint, moveTo);
+    QFETCH(int, away);
+    QFETCH(Ranges, shown);
+
+    m_ruler->setRanges(before);
+    systemMouse(m_ruler, QEvent::MouseButtonPress, pressAt, Qt::LeftButton);
+    systemMouse(m_ruler, QEvent::MouseMove, moveTo, Qt::LeftButton);
+    QCOMPARE(m_ruler->ranges(), shown);
+    goAway(m_host, Away(away));
+    QTRY_COMPARE(QGuiApplication::mouseButtons(), Qt::NoButton);
+    QCOMPARE(m_ruler->ranges(), shown);
+
+    // Given back, the pointer moves over the ruler and the bar with no button down: nothing follows it.
+    QVERIFY(comeBack(m_host, Away(away)));
+    for (const int x : {moveTo.x() - 40, 900, 100})
+        systemMouse(m_ruler, QEvent::MouseMove, QPoint(x, 20), Qt::NoButton);
+    QCOMPARE(m_ruler->ranges(), shown);
 }
 
 void TestTimePickerRulds::presets()

@@ -1,10 +1,14 @@
 // The motion detection grid offscreen: cell geometry with its gaps, the column-major selection, sizes clamped to
-// the camera's cell array, toggling by clicks, the delayed re-layout after a resize, and the grid on the picture's
-// letter-box, not on the bars beside it.
+// the camera's cell array, toggling by clicks (not by a click given up with the window), the delayed re-layout after
+// a resize, and the grid on the picture's letter-box, not on the bars beside it.
+#include "common/LostRelease.h"
 #include "video/GridVideoWidget.h"
 #include "video/Overlay.h"
+#include "window_away.h"
 
 #include <QTest>
+
+using namespace window_away;
 
 namespace {
 
@@ -31,16 +35,25 @@ class TestGridVideoWidget : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void geometry_data();
     void geometry();
     void selection_data();
     void selection();
     void sameSizeKeepsTheCells();
     void clicksToggle();
+    void givenUpClickTogglesNothing_data();
+    void givenUpClickTogglesNothing();
     void resizeMovesTheCells();
     void gridLiesOnThePicture_data();
     void gridLiesOnThePicture();
 };
+
+void TestGridVideoWidget::initTestCase()
+{
+    // As the program does: a press whose window goes is given up.
+    korvane::endPressesOfHiddenWindows();
+}
 
 void TestGridVideoWidget::geometry_data()
 {
@@ -141,6 +154,44 @@ void TestGridVideoWidget::clicksToggle()
     // The gap between columns 0 and 1 (x 78..80) belongs to no cell.
     QTest::mouseClick(&grid, Qt::LeftButton, {}, QPoint(79, 30));
     QCOMPARE(pattern(grid.selection(nullptr, nullptr)), QString(48, '0'));
+}
+
+void TestGridVideoWidget::givenUpClickTogglesNothing_data()
+{
+    QTest::addColumn<int>("away");
+    QTest::addColumn<bool>("releaseSeen"); // the real release reaches the window while it is away
+    QTest::newRow("minimised, release lost") << int(Minimised) << false;
+    QTest::newRow("minimised, release seen while hidden") << int(Minimised) << true;
+    QTest::newRow("hidden, release seen while hidden") << int(Hidden) << true;
+    QTest::newRow("unmapped, release seen meanwhile") << int(Unmapped) << true;
+}
+
+void TestGridVideoWidget::givenUpClickTogglesNothing()
+{
+    QFETCH(int, away);
+    QFETCH(bool, releaseSeen);
+    GridVideoWidget grid;
+    grid.resize(640, 360);
+    grid.setGrid(6, 8, bits(QString(48, QLatin1Char('0'))));
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QTRY_COMPARE(grid.cell(0, 1)->geometry(), QRect(81, 1, 77, 57));
+
+    // Pressed on column 1, row 0 (cell 6); the window goes before the button is let go.
+    const QPoint onCell(120, 30);
+    systemMouse(&grid, QEvent::MouseButtonPress, onCell, Qt::LeftButton);
+    goAway(&grid, Away(away));
+    QTRY_COMPARE(QGuiApplication::mouseButtons(), Qt::NoButton);
+    if (releaseSeen)
+        systemMouse(&grid, QEvent::MouseButtonRelease, onCell, Qt::NoButton);
+    QTest::qWait(50);
+    QCOMPARE(pattern(grid.selection(nullptr, nullptr)), QString(48, '0'));
+
+    // Given back, the next click toggles the cell once.
+    QVERIFY(comeBack(&grid, Away(away)));
+    systemMouse(&grid, QEvent::MouseButtonPress, onCell, Qt::LeftButton);
+    systemMouse(&grid, QEvent::MouseButtonRelease, onCell, Qt::NoButton);
+    QCOMPARE(pattern(grid.selection(nullptr, nullptr)), QString(6, '0') + '1' + QString(41, '0'));
 }
 
 void TestGridVideoWidget::resizeMovesTheCells()

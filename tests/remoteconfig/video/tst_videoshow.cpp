@@ -1,7 +1,8 @@
 // The live video view offscreen (no stream): masks and regions drawn, moved and re-placed in percent of the picture,
-// their limits, the two OSD labels, and a view without a video size. Pictures of the views go beside the test output
-// (VIDEOSHOW_PICTURES, or the working folder) to be looked at.
+// their limits, the two OSD labels, drags given up with the window, and a view without a video size. Pictures of the
+// views go beside the test output (VIDEOSHOW_PICTURES, or the working folder) to be looked at.
 #include "VlcMediaPlayer.h"
+#include "common/LostRelease.h"
 #include "overlay_events.h"
 #include "session/RegionColors.h"
 #include "session/ShieldTaskManager.h"
@@ -11,7 +12,9 @@
 #include "video/TrackerWidgetVideo.h"
 #include "video/VideoMaskWidget.h"
 #include "video/VideoShow.h"
+#include "window_away.h"
 
+#include <QRubberBand>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -72,6 +75,8 @@ private slots:
     void regionDrawnInTheBars_data();
     void regionDrawnInTheBars();
     void overlaysStopWhileDragged();
+    void givenUpDragKeepsWhatItShowed_data();
+    void givenUpDragKeepsWhatItShowed();
     void overlaysKeepTheirPlaceOnResize_data();
     void overlaysKeepTheirPlaceOnResize();
     void osdLabels();
@@ -83,6 +88,8 @@ void TestVideoShow::initTestCase()
 {
     qRegisterMetaType<QMouseEvent *>();
     registerVideoMaskInfo();
+    // As the program does: a press whose window goes is given up.
+    korvane::endPressesOfHiddenWindows();
 }
 
 void TestVideoShow::masksDrawnAndLimited()
@@ -326,6 +333,93 @@ void TestVideoShow::overlaysStopWhileDragged()
     move(region, QPoint(-300, 30));
     QCOMPARE(region->x(), regions.show->pictureRect().left());
     release(region, QPoint(-300, 30));
+}
+
+void TestVideoShow::givenUpDragKeepsWhatItShowed_data()
+{
+    using namespace window_away;
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("onOverlay"); // the drag begins on an overlay (drawn at (100, 100), 100 x 80), else draws
+    QTest::addColumn<QPoint>("pressAt"); // in the coordinates of what the press is on
+    QTest::addColumn<QPoint>("offset");
+    QTest::addColumn<int>("away");
+    QTest::newRow("mask drawn, minimised")
+        << int(VideoShow::Masks) << false << QPoint(100, 100) << QPoint(100, 80) << int(Minimised);
+    QTest::newRow("region drawn, unmapped")
+        << int(VideoShow::Regions) << false << QPoint(100, 100) << QPoint(100, 80) << int(Unmapped);
+    QTest::newRow("mask resized by its corner, hidden")
+        << int(VideoShow::Masks) << true << QPoint(97, 77) << QPoint(30, 20) << int(Hidden);
+    QTest::newRow("region moved by its frame, minimised")
+        << int(VideoShow::Regions) << true << QPoint(4, 40) << QPoint(30, 20) << int(Minimised);
+    QTest::newRow("title label moved, unmapped")
+        << int(VideoShow::Osd) << true << QPoint(5, 5) << QPoint(-40, -30) << int(Unmapped);
+}
+
+void TestVideoShow::givenUpDragKeepsWhatItShowed()
+{
+    using namespace window_away;
+    QFETCH(int, mode);
+    QFETCH(bool, onOverlay);
+    QFETCH(QPoint, pressAt);
+    QFETCH(QPoint, offset);
+    QFETCH(int, away);
+    View view(mode);
+    // The first paint places the overlays again (from the event loop), also one in the middle of a drag.
+    QSignalSpy painted(view.video(), &TrackerWidgetVideo::pictureSizeChanged);
+    QVERIFY(QTest::qWaitForWindowExposed(&view.host));
+    QTRY_COMPARE(painted.count(), 1);
+    auto drawn = [&]() -> QWidget * {
+        if (mode == VideoShow::Osd)
+            return view.show->titleOverlay();
+        if (mode == VideoShow::Masks)
+            return view.show->videoMasks().value(0);
+        return view.show->roiRegions().value(0);
+    };
+    QWidget *dragged = view.video();
+    if (onOverlay) {
+        if (mode == VideoShow::Osd) {
+            view.show->showOsd(QPointF(60, 80), "Gate 3", QPointF(5, 5), "yyyy-MM-dd hh:mm:ss");
+            view.show->setOsdTitleVisible(true);
+        } else {
+            systemMouse(view.video(), QEvent::MouseButtonPress, QPoint(100, 100), Qt::LeftButton);
+            systemMouse(view.video(), QEvent::MouseMove, QPoint(199, 179), Qt::LeftButton);
+            systemMouse(view.video(), QEvent::MouseButtonRelease, QPoint(199, 179), Qt::NoButton);
+        }
+        dragged = drawn();
+        QVERIFY(dragged);
+    }
+    QSignalSpy masks(view.show, &VideoShow::videoMaskValueChanged);
+    QSignalSpy regions(view.show, &VideoShow::ROIValueChanged);
+    QSignalSpy titles(view.show, &VideoShow::OSDTitlePosUpdate);
+
+    const QRect before = dragged->geometry();
+    systemMouse(dragged, QEvent::MouseButtonPress, pressAt, Qt::LeftButton);
+    systemMouse(dragged, QEvent::MouseMove, pressAt + offset, Qt::LeftButton);
+    const QRect shown = onOverlay ? dragged->geometry() : view.video()->findChild<QRubberBand *>()->geometry();
+    QVERIFY(shown != before);
+    goAway(&view.host, Away(away));
+    QTRY_COMPARE(QGuiApplication::mouseButtons(), Qt::NoButton);
+
+    // What the drag showed is what it leaves, and what it reports.
+    QWidget *overlay = drawn();
+    QVERIFY(overlay);
+    QCOMPARE(overlay->geometry(), shown);
+    QCOMPARE(masks.count() + regions.count() + titles.count(), 1);
+    const QRectF percent(view.percent(shown.topLeft()), view.percent(shown.bottomRight()));
+    if (mode == VideoShow::Masks)
+        QCOMPARE(masks.at(0).at(1).value<VIDEO_MASK_INFO>().rect, percent);
+    else if (mode == VideoShow::Regions)
+        QCOMPARE(regions.at(0).at(1).value<QPolygonF>(), QPolygonF(percent));
+    else
+        QCOMPARE(titles.at(0).at(0).toPointF(), percent.topLeft());
+
+    // Given back, the pointer passes over the overlay with no button down: nothing follows it.
+    QVERIFY(comeBack(&view.host, Away(away)));
+    for (const QPoint &at : {QPoint(4, overlay->height() / 2), QPoint(overlay->width() - 2, overlay->height() - 2)})
+        systemMouse(overlay, QEvent::MouseMove, at, Qt::NoButton);
+    systemMouse(view.video(), QEvent::MouseMove, QPoint(400, 300), Qt::NoButton);
+    QCOMPARE(overlay->geometry(), shown);
+    QCOMPARE(masks.count() + regions.count() + titles.count(), 1);
 }
 
 void TestVideoShow::overlaysKeepTheirPlaceOnResize_data()

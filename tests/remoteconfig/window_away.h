@@ -1,0 +1,73 @@
+// A press whose window goes while the button is down (common/LostRelease; the test installs
+// korvane::endPressesOfHiddenWindows, as the program does): mouse input straight from the window system, and the ways
+// a window goes and comes back.
+#pragma once
+
+#include <QExposeEvent>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+#include <private/qwindow_p.h>
+#include <qpa/qwindowsysteminterface.h>
+
+namespace window_away {
+
+// At pos in widget, with the buttons held after the event as given (QTest would remember a press that the window gave
+// up), each event a second after the last, so that no two presses make a double click.
+inline void systemMouse(QWidget *widget, QEvent::Type type, const QPoint &pos, Qt::MouseButtons buttons)
+{
+    static ulong timestamp = 10000000;
+    timestamp += 1000;
+    QWindow *window = widget->window()->windowHandle();
+    const QPoint at = widget->mapTo(widget->window(), pos);
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+        window, timestamp, at, window->mapToGlobal(at), buttons,
+        type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, type);
+}
+
+// Minimised, hidden, or unmapped by the window manager (another desktop shown, or the window hidden along with its
+// owner).
+enum Away { Minimised, Hidden, Unmapped };
+
+// What Qt's X11 plug-in does on an unmap: the window is no longer exposed, and is told so with an expose event of
+// nothing. The offscreen plug-in keeps a shown window exposed (an expose event from the window system takes the flag
+// from it), so the flag is set here.
+inline void unmap(QWindow *window)
+{
+    QWindowPrivate::get(window)->exposed = false;
+    QExposeEvent event{QRegion()};
+    QCoreApplication::sendEvent(window, &event);
+}
+
+inline void map(QWindow *window)
+{
+    QWindowSystemInterface::handleExposeEvent<QWindowSystemInterface::SynchronousDelivery>(
+        window, QRect(QPoint(), window->size()));
+}
+
+inline void goAway(QWidget *window, Away away)
+{
+    switch (away) {
+    case Minimised:
+        window->showMinimized();
+        break;
+    case Hidden:
+        window->hide();
+        break;
+    case Unmapped:
+        unmap(window->windowHandle());
+        break;
+    }
+}
+
+// Given back to the user; false when it does not show again.
+inline bool comeBack(QWidget *window, Away away)
+{
+    if (away == Unmapped)
+        map(window->windowHandle());
+    else
+        window->showNormal();
+    return QTest::qWaitForWindowExposed(window);
+}
+
+} // namespace window_away
