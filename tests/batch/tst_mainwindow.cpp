@@ -48,7 +48,7 @@ const QString LogonFailed =
 enum class Trigger { RemoteConfigAction, ViewAction, DoubleClick, ImageTest, PlayChecked, LabelPrint };
 
 // A control held down while the window goes, and how the window goes.
-enum class Held { Reboot, Tick, IPHeader };
+enum class Held { Reboot, Tick, IPHeader, SelectedRow };
 enum class Away { Minimised, OtherDesktop };
 
 // The window is taken off the screen (another desktop shown), as Qt's X11 plug-in reports an unmap: an expose event
@@ -1180,8 +1180,10 @@ void TestMainWindow::pressGivenUpWithTheWindow_data()
     QTest::addColumn<Away>("away");
     QTest::addColumn<bool>("releaseSeen"); // a release reaches the hidden window at the control afterwards
 
-    const QList<QPair<Held, QString>> controls{
-        {Held::Reboot, "reboot"}, {Held::Tick, "a row's tick"}, {Held::IPHeader, "the IP column's header"}};
+    const QList<QPair<Held, QString>> controls{{Held::Reboot, "reboot"},
+                                               {Held::Tick, "a row's tick"},
+                                               {Held::IPHeader, "the IP column's header"},
+                                               {Held::SelectedRow, "one of two selected rows"}};
     const QList<QPair<Away, QString>> aways{{Away::Minimised, "minimised"}, {Away::OtherDesktop, "on another desktop"}};
     for (const auto &control : controls) {
         for (const auto &away : aways) {
@@ -1228,8 +1230,18 @@ void TestMainWindow::pressGivenUpWithTheWindow()
                         header->sectionSize(DeviceTableModel::IPAddressColumn) / 2,
                     header->height() / 2);
         break;
+    case Held::SelectedRow:
+        target = table->viewport();
+        at = cellCentre("C1");
+        break;
     }
     table->clearSelection();
+    if (held == Held::SelectedRow) {
+        selectRow("C1");
+        table->selectionModel()->select(proxy->mapFromSource(model->index(rowOf(id), 0)),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QCOMPARE(selectedIds(), (QStringList{"C1", "C2"}));
+    }
     const QString untouched = QStringLiteral("untouched");
     model->setStatusText(rowOf(id), untouched);
     const int rebootsBefore = reboots(id);
@@ -1281,6 +1293,10 @@ void TestMainWindow::pressGivenUpWithTheWindow()
         QCOMPARE(proxy->sortColumn(), int(DeviceTableModel::IPAddressColumn));
         QCOMPARE(proxy->sortOrder(), header->sortIndicatorOrder());
         QVERIFY(sortedColumn != DeviceTableModel::IPAddressColumn || proxy->sortOrder() != sortedOrder);
+        break;
+    case Held::SelectedRow:
+        // A click on one of the selected rows selects it alone.
+        QCOMPARE(selectedIds(), QStringList{"C1"});
         break;
     }
     QCOMPARE(reboots(id), rebootsBefore + (held == Held::Reboot ? 1 : 0));
