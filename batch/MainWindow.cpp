@@ -41,6 +41,11 @@
 
 namespace {
 
+// A camera given a new address answers there after a moment.
+const int kAccessTestDelayMs = 500;
+// How often an accessibility test that came due while the window was busy looks again.
+const int kAccessRetryMs = 100;
+
 QString windowTitleName()
 {
     static const QHash<QString, const char *> names{
@@ -73,8 +78,11 @@ private:
 };
 
 MainWindow::MainWindow(QWidget *parent)
-    : QMainWindow(parent), ui(new Ui::MainWindow), launcher(new ProgramLauncher(this))
+    : QMainWindow(parent), ui(new Ui::MainWindow), launcher(new ProgramLauncher(this)),
+      accessTestTimer(new QTimer(this))
 {
+    accessTestTimer->setSingleShot(true);
+    connect(accessTestTimer, &QTimer::timeout, this, &MainWindow::testDevicesAccessible);
     setupUi();
     setupTableView();
     createActions();
@@ -445,11 +453,15 @@ void MainWindow::testDevicesAccessible()
         return;
     }
     accessTestSkipped = false;
-    // A timer may come due while a search or another operation lets events through; test once that is over.
-    if (runningHere > 0) {
-        QTimer::singleShot(100, this, &MainWindow::testDevicesAccessible);
+    // A test may come due while a search or another operation runs, also a pool batch started after the address
+    // change (its tasks would work on the same cameras and its statuses be overwritten): tested once all is over,
+    // once however many came due meanwhile.
+    if (isBusy()) {
+        if (!accessTestTimer->isActive())
+            accessTestTimer->start(kAccessRetryMs);
         return;
     }
+    accessTestTimer->stop();
     keepWait();
     model->testSignIn();
     scheduleIdleCheck();
@@ -480,7 +492,7 @@ void MainWindow::setIP()
         return;
     WaitFor wait(this);
     if (model->setIPAddresses(setting))
-        QTimer::singleShot(500, this, &MainWindow::testDevicesAccessible);
+        accessTestTimer->start(kAccessTestDelayMs);
 }
 
 void MainWindow::syncIP()
@@ -513,7 +525,7 @@ void MainWindow::syncIP()
     }
     WaitFor wait(this);
     model->setIPAddressList(found);
-    QTimer::singleShot(500, this, &MainWindow::testDevicesAccessible);
+    accessTestTimer->start(kAccessTestDelayMs);
 }
 
 void MainWindow::setFullNetcomState()

@@ -23,6 +23,7 @@ class ProgramLauncher;
 class ProxyModel;
 class QAction;
 class QStandardItem;
+class QTimer;
 class WaitFor;
 
 // The batch program's window: the device table, the selection tool row, the operation and firmware panels, and
@@ -46,6 +47,8 @@ public:
 public slots:
     void optionsSetting();
     void load();
+    // Signs in to the rows whose accessibility is unknown; while the window is busy, once it is idle again (calls
+    // made meanwhile make one test).
     void testDevicesAccessible();
     void setIP();
     void syncIP();
@@ -121,6 +124,8 @@ private:
     QAction *viewQRCodesAction = nullptr;
 
     ProgramLauncher *launcher;
+    // The accessibility test due after an address change, or waiting for the window to be idle: one at a time.
+    QTimer *accessTestTimer;
     ColumnFitter *columns = nullptr;
     int waits = 0;
     int runningHere = 0; // batch operations and searches running on this thread

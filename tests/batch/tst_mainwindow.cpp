@@ -8,6 +8,7 @@
 #include "MainWindow.h"
 #include "ProgramLauncher.h"
 #include "camsim_process.h"
+#include "common/LostRelease.h"
 #include "modal_answerer.h"
 #include "settings_home.h"
 #include "status_tip.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -27,8 +29,12 @@
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
+#include <QWindow>
+#include <QtGui/private/qwindow_p.h>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
 #include <memory>
@@ -41,8 +47,29 @@ const QString LogonFailed =
 // How a test starts a program from the window.
 enum class Trigger { RemoteConfigAction, ViewAction, DoubleClick, ImageTest, PlayChecked, LabelPrint };
 
+// A control held down while the window goes, and how the window goes.
+enum class Held { Reboot, Tick, IPHeader, SelectedRow };
+enum class Away { Minimised, OtherDesktop };
+
+// The window is taken off the screen (another desktop shown), as Qt's X11 plug-in reports an unmap: an expose event
+// of nothing, the window no longer exposed. Offscreen, a shown window's platform window counts as exposed, so the
+// window's own record is set.
+void leaveScreen(QWindow *window)
+{
+    QWindowPrivate::get(window)->exposed = false;
+    QExposeEvent event{QRegion()};
+    QCoreApplication::sendEvent(window, &event);
+}
+
+// Lays out an item as the table's delegate does, to find its check box.
+struct ItemLayout : QStyledItemDelegate {
+    using QStyledItemDelegate::initStyleOption;
+};
+
 } // namespace
 Q_DECLARE_METATYPE(Trigger)
+Q_DECLARE_METATYPE(Held)
+Q_DECLARE_METATYPE(Away)
 
 class TestMainWindow : public QObject
 {
@@ -83,6 +110,8 @@ private slots:
     void closingAsksAboutRunningPrograms();
     void closeCancelledInAProgramGivesTheWindowBack_data();
     void closeCancelledInAProgramGivesTheWindowBack();
+    void pressGivenUpWithTheWindow_data();
+    void pressGivenUpWithTheWindow();
 
 private:
     std::unique_ptr<MainWindow> openWindow();
@@ -103,8 +132,19 @@ private:
     QList<QProcess *> children() const;
     bool panelsEnabled() const;
     int factoryResets(const QByteArray &id);
+    int reboots(const QByteArray &id);
+    // The centre of the row's check box, in the table's viewport.
+    QPoint checkBoxCentre(const QByteArray &id) const;
+    // The window system's own mouse input to the window, at a point of widget; far apart in time, so that no two
+    // presses make a double click.
+    void windowInput(QWidget *widget, const QPoint &at, QEvent::Type type, Qt::MouseButtons buttons);
+    // Shows the window normally and exposed again, with no button held; false when it is not exposed.
+    bool giveWindowBack();
+    // The device IDs of the table's selected rows, sorted.
+    QStringList selectedIds() const;
 
     ModalAnswerer answerer;
+    ulong inputTime = 0;
 
     QTemporaryDir home;
     CamsimProcess camsim;
@@ -130,6 +170,8 @@ void TestMainWindow::initTestCase()
     QSettings("Korvane", "Bastlane").setValue("Print/TemplateFile", home.filePath("gone/4x2.tmz"));
     AppSettings::instance()->setSearchTimeout(1);
     AppSettings::instance()->setMainStreamPlay(false);
+    // As runBastlane installs it.
+    korvane::endPressesOfHiddenWindows();
 
     for (const char *program : {"Fenwarp", "Orlvue", "Tamsel"}) {
         const QString path = QCoreApplication::applicationDirPath() + "/" + program;
@@ -147,7 +189,8 @@ void TestMainWindow::initTestCase()
                          {"uuid", "cloud-C1"},
                          {"ports", QJsonObject{{"http", 8080}, {"stream", 1690}}},
                          {"accounts", QJsonArray{QJsonObject{{"user", "tech"}, {"password", "s3cret"}}}}};
-    const QJsonObject c2{{"id", "C2"}, {"address", "192.0.2.11"}, {"uuid", ""}};
+    // C2 is rebooted by some cases: it is back soon.
+    const QJsonObject c2{{"id", "C2"}, {"address", "192.0.2.11"}, {"uuid", ""}, {"awayMs", 300}};
     const QJsonObject f1{{"id", "F1"}, {"address", "198.51.100.7"}, {"uuid", "cloud-F1"}};
     QString error;
     QVERIFY2(camsim.startInCameraNamespace(QJsonObject{{"identities", QJsonArray{c1, c2, f1}}}, &error),
@@ -852,6 +895,59 @@ int TestMainWindow::factoryResets(const QByteArray &id)
     return resets;
 }
 
+int TestMainWindow::reboots(const QByteArray &id)
+{
+    int count = 0;
+    for (const QJsonObject &event : camsim.events().find({"http", "request", QString::fromLatin1(id)}))
+        count += event.value("path").toString() == QLatin1String("/NetSDK/System/Reboot");
+    return count;
+}
+
+QPoint TestMainWindow::checkBoxCentre(const QByteArray &id) const
+{
+    const auto *proxy = qobject_cast<QSortFilterProxyModel *>(table->model());
+    const QModelIndex index = proxy->mapFromSource(model->index(rowOf(id), DeviceTableModel::IPAddressColumn));
+    QStyleOptionViewItem option;
+    option.initFrom(table->viewport());
+    option.font = table->font();
+    option.fontMetrics = table->fontMetrics();
+    option.rect = table->visualRect(index);
+    ItemLayout().initStyleOption(&option, index);
+    return table->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, table).center();
+}
+
+void TestMainWindow::windowInput(QWidget *widget, const QPoint &at, QEvent::Type type, Qt::MouseButtons buttons)
+{
+    QWindow *handle = window->windowHandle();
+    const QPoint local = widget->mapTo(window.get(), at);
+    inputTime += 1000;
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+        handle, inputTime, local, handle->mapToGlobal(local), buttons, Qt::LeftButton, type);
+}
+
+QStringList TestMainWindow::selectedIds() const
+{
+    const auto *proxy = qobject_cast<QSortFilterProxyModel *>(table->model());
+    QStringList ids;
+    for (const QModelIndex &index : table->selectionModel()->selectedRows())
+        ids << QString::fromLatin1(model->deviceItem(proxy->mapToSource(index).row())->deviceInfo().deviceId);
+    ids.sort();
+    return ids;
+}
+
+bool TestMainWindow::giveWindowBack()
+{
+    QWindow *handle = window->windowHandle();
+    if (window->isMinimized())
+        window->showNormal();
+    if (!handle->isExposed())
+        QWindowSystemInterface::handleExposeEvent<QWindowSystemInterface::SynchronousDelivery>(
+            handle, QRect(QPoint(), handle->size()));
+    if (QGuiApplication::mouseButtons() != Qt::NoButton)
+        windowInput(window.get(), QPoint(-50, -50), QEvent::MouseButtonRelease, Qt::NoButton);
+    return QTest::qWaitForWindowExposed(window.get());
+}
+
 void TestMainWindow::recoveryAsksFirst_data()
 {
     QTest::addColumn<QList<QByteArray>>("checked");
@@ -1076,6 +1172,134 @@ void TestMainWindow::closeCancelledInAProgramGivesTheWindowBack()
     QVERIFY(w->isVisible());
     // A close now asks nothing and closes.
     QVERIFY(w->close());
+}
+
+void TestMainWindow::pressGivenUpWithTheWindow_data()
+{
+    QTest::addColumn<Held>("held");
+    QTest::addColumn<Away>("away");
+    QTest::addColumn<bool>("releaseSeen"); // a release reaches the hidden window at the control afterwards
+
+    const QList<QPair<Held, QString>> controls{{Held::Reboot, "reboot"},
+                                               {Held::Tick, "a row's tick"},
+                                               {Held::IPHeader, "the IP column's header"},
+                                               {Held::SelectedRow, "one of two selected rows"}};
+    const QList<QPair<Away, QString>> aways{{Away::Minimised, "minimised"}, {Away::OtherDesktop, "on another desktop"}};
+    for (const auto &control : controls) {
+        for (const auto &away : aways) {
+            for (const bool seen : {false, true}) {
+                const QString name = QStringLiteral("%1, %2, release %3")
+                                         .arg(control.second, away.second, seen ? "seen while hidden" : "lost");
+                QTest::newRow(qPrintable(name)) << control.first << away.first << seen;
+            }
+        }
+    }
+}
+
+// The window goes while a control is held down: nothing that the control does on a click happens, neither then nor
+// when a release reaches the hidden window; the next click on the window given back acts once.
+void TestMainWindow::pressGivenUpWithTheWindow()
+{
+    QFETCH(Held, held);
+    QFETCH(Away, away);
+    QFETCH(bool, releaseSeen);
+
+    QWindow *handle = window->windowHandle();
+    QVERIFY(giveWindowBack()); // also after a failed row
+    qRegisterMetaType<Qt::SortOrder>();
+    const QByteArray id("C2");
+    auto *reboot = window->findChild<QPushButton *>("rebootPushButton");
+    QHeaderView *header = table->horizontalHeader();
+    const auto *proxy = qobject_cast<QSortFilterProxyModel *>(table->model());
+    QWidget *target = nullptr;
+    QPoint at;
+    switch (held) {
+    case Held::Reboot:
+        checkOnly({id});
+        QTRY_VERIFY(reboot->isEnabled() && !window->isBusy());
+        target = reboot;
+        at = reboot->rect().center();
+        break;
+    case Held::Tick:
+        target = table->viewport();
+        at = checkBoxCentre(id);
+        break;
+    case Held::IPHeader:
+        target = header->viewport();
+        at = QPoint(header->sectionViewportPosition(DeviceTableModel::IPAddressColumn) +
+                        header->sectionSize(DeviceTableModel::IPAddressColumn) / 2,
+                    header->height() / 2);
+        break;
+    case Held::SelectedRow:
+        target = table->viewport();
+        at = cellCentre("C1");
+        break;
+    }
+    table->clearSelection();
+    if (held == Held::SelectedRow) {
+        selectRow("C1");
+        table->selectionModel()->select(proxy->mapFromSource(model->index(rowOf(id), 0)),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QCOMPARE(selectedIds(), (QStringList{"C1", "C2"}));
+    }
+    const QString untouched = QStringLiteral("untouched");
+    model->setStatusText(rowOf(id), untouched);
+    const int rebootsBefore = reboots(id);
+    const int backsBefore = camsim.events().count({"state", "back", QString::fromLatin1(id)});
+    const Qt::SortOrder shownOrder = header->sortIndicatorOrder();
+    const int sortedColumn = proxy->sortColumn();
+    const Qt::SortOrder sortedOrder = proxy->sortOrder();
+    QSignalSpy sorts(header, &QHeaderView::sortIndicatorChanged);
+
+    windowInput(target, at, QEvent::MouseButtonPress, Qt::LeftButton);
+    if (held == Held::Reboot)
+        QVERIFY(reboot->isDown());
+    const QStringList selected = selectedIds(); // as the press left it
+    if (away == Away::Minimised)
+        window->showMinimized();
+    else
+        leaveScreen(handle);
+    QTRY_COMPARE(QGuiApplication::mouseButtons(), Qt::NoButton);
+    if (releaseSeen)
+        windowInput(target, at, QEvent::MouseButtonRelease, Qt::NoButton);
+    QTest::qWait(300); // nothing acts, also not late
+
+    QCOMPARE(reboots(id), rebootsBefore);
+    QCOMPARE(selectedIds(), selected);
+    QCOMPARE(model->item(rowOf(id), DeviceTableModel::StatusColumn)->text(), untouched);
+    QCOMPARE(model->item(rowOf(id), DeviceTableModel::IPAddressColumn)->checkState(),
+             held == Held::Reboot ? Qt::Checked : Qt::Unchecked);
+    QCOMPARE(sorts.count(), 0);
+    QCOMPARE(header->sortIndicatorOrder(), shownOrder);
+    QCOMPARE(proxy->sortColumn(), sortedColumn);
+    QCOMPARE(proxy->sortOrder(), sortedOrder);
+
+    // Given back, the window takes the next click as before: the control acts once.
+    QVERIFY(giveWindowBack());
+    windowInput(target, at, QEvent::MouseButtonPress, Qt::LeftButton);
+    windowInput(target, at, QEvent::MouseButtonRelease, Qt::NoButton);
+    switch (held) {
+    case Held::Reboot:
+        QTRY_COMPARE(model->item(rowOf(id), DeviceTableModel::StatusColumn)->text(),
+                     QStringLiteral("Restart succeeded. Please wait a moment and refresh"));
+        QVERIFY(camsim.events().waitFor({"state", "back", QString::fromLatin1(id)}, 30000, nullptr, backsBefore + 1));
+        QCOMPARE(reboots(id), rebootsBefore + 1);
+        break;
+    case Held::Tick:
+        QCOMPARE(model->item(rowOf(id), DeviceTableModel::IPAddressColumn)->checkState(), Qt::Checked);
+        break;
+    case Held::IPHeader:
+        QCOMPARE(sorts.count(), 1);
+        QCOMPARE(proxy->sortColumn(), int(DeviceTableModel::IPAddressColumn));
+        QCOMPARE(proxy->sortOrder(), header->sortIndicatorOrder());
+        QVERIFY(sortedColumn != DeviceTableModel::IPAddressColumn || proxy->sortOrder() != sortedOrder);
+        break;
+    case Held::SelectedRow:
+        // A click on one of the selected rows selects it alone.
+        QCOMPARE(selectedIds(), QStringList{"C1"});
+        break;
+    }
+    QCOMPARE(reboots(id), rebootsBefore + (held == Held::Reboot ? 1 : 0));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -114,6 +114,7 @@ private slots:
     void guiThreadOperationGuards_data();
     void guiThreadOperationGuards();
     void refusedCameraFirstUploadReachesTheOthers();
+    void signInTestWaitsForABatch();
     void audioUploadedOnlyWhole_data();
     void audioUploadedOnlyWhole();
     void countersHoldEveryRow();
@@ -491,6 +492,96 @@ void TestMainWindowTasks::refusedCameraFirstUploadReachesTheOthers()
             md5 = uploads.first().value("fileMd5").toString();
         QCOMPARE(uploads.first().value("fileMd5").toString(), md5);
     }
+    w.reset();
+    camsim.stop();
+}
+
+void TestMainWindowTasks::signInTestWaitsForABatch()
+{
+    // Every answer comes late: the OSD batch (log-in, read, write) still runs when the sign-in tests that two
+    // address changes just before it asked for come due.
+    const QStringList ids{"L1", "L2"};
+    QJsonArray identities;
+    for (int k = 0; k < ids.size(); ++k)
+        identities.append(QJsonObject{{"id", ids.at(k)},
+                                      {"address", QStringLiteral("192.0.2.%1").arg(41 + k)},
+                                      {"faults", QJsonObject{{"http", QJsonObject{{"delayMs", 700}}}}}});
+    CamsimProcess camsim;
+    QString error;
+    QVERIFY2(camsim.startInCameraNamespace(QJsonObject{{"identities", identities}}, &error), qPrintable(error));
+
+    auto w = std::make_unique<MainWindow>();
+    w->show();
+    DeviceTableModel *model = w->deviceModel();
+    const auto accessible = [&] {
+        if (model->rowCount() != ids.size() && !w->isBusy())
+            w->findChild<QPushButton *>(QStringLiteral("searchPushButton"))->click();
+        bool all = model->rowCount() == ids.size();
+        for (int row = 0; all && row < model->rowCount(); ++row)
+            all = model->deviceItem(row)->accessibility() == 1;
+        return all && !w->isBusy();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(accessible(), 60000);
+    QVERIFY(settle(w.get()));
+    checkAll(w.get());
+
+    // Set IP twice, each time to the addresses the dialog proposes (the cameras' own).
+    QString unexpected;
+    ModalAnswerer boxes;
+    boxes.pressOkOnEach(&unexpected);
+    ModalAnswerer accepter;
+    accepter.answerEach<ModifyIPDialog>([](ModifyIPDialog *dialog) { dialog->accept(); });
+    auto *setIP = w->findChild<QPushButton *>("setIPPushButton");
+    for (int k = 0; k < 2; ++k) {
+        QVERIFY(setIP->isEnabled());
+        setIP->click();
+    }
+    accepter.stop();
+    boxes.stop();
+    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected));
+    for (int row = 0; row < model->rowCount(); ++row)
+        QCOMPARE(model->deviceItem(row)->accessibility(), -1);
+
+    const int before = camsim.events().count({"http", "request", QString()});
+    QMap<QByteArray, QStringList> shown;
+    const QMetaObject::Connection note =
+        connect(model, &QStandardItemModel::itemChanged, this, [&](QStandardItem *item) {
+            if (item->column() != DeviceTableModel::StatusColumn)
+                return;
+            QStringList &texts = shown[model->deviceItem(item->row())->deviceInfo().deviceId];
+            if (texts.isEmpty() || texts.last() != item->text())
+                texts << item->text();
+        });
+    PanelWatch watch(w.get(), [] { return true; });
+    auto *osd = w->findChild<QPushButton *>("setOSDPushButton");
+    QVERIFY(osd->isEnabled());
+    osd->click();
+    QTRY_VERIFY_WITH_TIMEOUT(accessible(), 60000);
+    QTest::qWait(500); // a second test would start within 100 ms
+    disconnect(note);
+
+    // The batch, then the sign-in test of its cameras, once.
+    for (const QString &id : ids)
+        QCOMPARE(shown.value(id.toLatin1()),
+                 (QStringList{"Setting the title", "Successfully set", "Try to sign in", "Accessible"}));
+    // No log-in of the test reached a camera before the batch's last OSD write (property 5; a log-in reads
+    // property 0).
+    const QList<QJsonObject> requests = camsim.events().find({"http", "request", QString()}).mid(before);
+    int lastWrite = -1;
+    for (int i = 0; i < requests.size(); ++i) {
+        if (requests.at(i).value("method").toString() == "PUT" && requests.at(i).value("property").toInt(-1) == 5)
+            lastWrite = i;
+    }
+    QVERIFY(lastWrite >= 0);
+    int loginsBefore = 0;
+    int loginsAfter = 0;
+    for (int i = 0; i < requests.size(); ++i) {
+        if (requests.at(i).value("method").toString() == "GET" && requests.at(i).value("property").toInt(-1) == 0)
+            ++(i < lastWrite ? loginsBefore : loginsAfter);
+    }
+    QCOMPARE(loginsBefore, ids.size()); // the batch's own
+    QCOMPARE(loginsAfter, ids.size());
+    QCOMPARE(watch.returns, 2);
     w.reset();
     camsim.stop();
 }
