@@ -1,5 +1,6 @@
 #include "common/LostRelease.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -37,6 +38,9 @@ class Watch : public QObject
 public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::MouseButtonRelease && watched->isWidgetType() && !m_delivering &&
+            isGivenUp(static_cast<QMouseEvent *>(event)))
+            return keepSelection(static_cast<QWidget *>(watched), static_cast<QMouseEvent *>(event));
         if (!watched->isWindowType())
             return false;
         auto *window = static_cast<QWindow *>(watched);
@@ -96,8 +100,30 @@ private:
         }
     }
 
+    // An item view in extended selection takes a release outside every row as a click on nothing and clears its
+    // selection (or, after a press on a selected row, selects that row alone): the view gets the release here, with
+    // no selection to change while it takes it.
+    bool keepSelection(QWidget *viewport, QMouseEvent *release)
+    {
+        // Guarded: what the release sets off may delete the view.
+        const QPointer<QAbstractItemView> view = qobject_cast<QAbstractItemView *>(viewport->parentWidget());
+        if (!view || view->viewport() != viewport)
+            return false;
+        const QAbstractItemView::SelectionMode mode = view->selectionMode();
+        view->setSelectionMode(QAbstractItemView::NoSelection);
+        m_delivering = true;
+        QCoreApplication::sendEvent(viewport, release);
+        m_delivering = false;
+        if (view)
+            view->setSelectionMode(mode);
+        // Taken: the viewport's parents got it already if it passed them on.
+        release->accept();
+        return true;
+    }
+
     QPointer<QWindow> m_window; // holds a press; null when none does
     ulong m_timestamp = 0;
+    bool m_delivering = false;
 };
 
 } // namespace

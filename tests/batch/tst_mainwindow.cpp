@@ -12,6 +12,7 @@
 #include "modal_answerer.h"
 #include "settings_home.h"
 #include "status_tip.h"
+#include "window_manager.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -33,7 +34,6 @@
 #include <QTableView>
 #include <QTest>
 #include <QWindow>
-#include <QtGui/private/qwindow_p.h>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
@@ -51,15 +51,6 @@ enum class Trigger { RemoteConfigAction, ViewAction, DoubleClick, ImageTest, Pla
 enum class Held { Reboot, Tick, IPHeader, SelectedRow };
 enum class Away { Minimised, OtherDesktop };
 
-// The window is taken off the screen (another desktop shown), as Qt's X11 plug-in reports an unmap: an expose event
-// of nothing, the window no longer exposed. Offscreen, a shown window's platform window counts as exposed, so the
-// window's own record is set.
-void leaveScreen(QWindow *window)
-{
-    QWindowPrivate::get(window)->exposed = false;
-    QExposeEvent event{QRegion()};
-    QCoreApplication::sendEvent(window, &event);
-}
 
 // Lays out an item as the table's delegate does, to find its check box.
 struct ItemLayout : QStyledItemDelegate {
@@ -941,8 +932,7 @@ bool TestMainWindow::giveWindowBack()
     if (window->isMinimized())
         window->showNormal();
     if (!handle->isExposed())
-        QWindowSystemInterface::handleExposeEvent<QWindowSystemInterface::SynchronousDelivery>(
-            handle, QRect(QPoint(), handle->size()));
+        setMapped(handle, true);
     if (QGuiApplication::mouseButtons() != Qt::NoButton)
         windowInput(window.get(), QPoint(-50, -50), QEvent::MouseButtonRelease, Qt::NoButton);
     return QTest::qWaitForWindowExposed(window.get());
@@ -1258,7 +1248,7 @@ void TestMainWindow::pressGivenUpWithTheWindow()
     if (away == Away::Minimised)
         window->showMinimized();
     else
-        leaveScreen(handle);
+        setMapped(handle, false); // another desktop shown
     QTRY_COMPARE(QGuiApplication::mouseButtons(), Qt::NoButton);
     if (releaseSeen)
         windowInput(target, at, QEvent::MouseButtonRelease, Qt::NoButton);

@@ -231,6 +231,7 @@ enum Kind {
     RadioButton,
     QuestionButton, // Yes of a question asked over the window
     TickCell,       // an item view's check box, ticked on the click
+    SelectedRow,    // one of two selected rows, selected alone on the click
     HeaderSort,     // a header section that sorts on the click
     MenuItem,       // an item of a popup menu
     SpinRepeat,     // a spin box's arrow, repeating while held
@@ -301,11 +302,10 @@ bool comeBack(int away, QWidget *window, QWidget *owner)
     }
 }
 
-// What the press is made on, and what tells that its control acted.
+// What the press is made on.
 struct Target {
-    QWidget *widget = nullptr; // its window is the one pressed in
-    QPoint at;                 // in that window
-    std::function<int()> acted;
+    QWidget *widget = nullptr;        // its window is the one pressed in
+    QPoint at;                        // in that window
     QAbstractButton *drawn = nullptr; // shown pressed while down
     std::function<void()> reopen;     // for a popup that the given-up press closed
 };
@@ -342,7 +342,7 @@ void TestLostRelease::pressGivenUp_data()
     const QList<QPair<int, const char *>> kinds{{PushButton, "push button"},   {ToolBarAction, "tool bar action"},
                                                 {CheckBox, "check box"},       {RadioButton, "radio button"},
                                                 {QuestionButton, "question"},  {TickCell, "tick cell"},
-                                                {HeaderSort, "header section"}, {MenuItem, "menu item"},
+                                                {SelectedRow, "selected row"},  {HeaderSort, "header section"}, {MenuItem, "menu item"},
                                                 {SpinRepeat, "spin box arrow"}};
     const QList<QPair<int, const char *>> aways{
         {Minimised, "minimised"}, {Hidden, "hidden"}, {Unmapped, "another desktop"}, {OwnerMinimised, "owner minimised"}};
@@ -393,41 +393,49 @@ void TestLostRelease::pressGivenUp()
     switch (kind) {
     case PushButton:
         connect(desk.button, &QPushButton::clicked, count);
-        target = {desk.button, desk.at(desk.button, desk.button->rect().center()), nullptr, desk.button};
+        target = {desk.button, desk.at(desk.button, desk.button->rect().center()), desk.button, {}};
         break;
     case ToolBarAction: {
         connect(desk.action, &QAction::triggered, count);
         auto *tool = qobject_cast<QToolButton *>(desk.toolBar->widgetForAction(desk.action));
         QVERIFY(tool);
-        target = {tool, desk.at(tool, tool->rect().center()), nullptr, tool};
+        target = {tool, desk.at(tool, tool->rect().center()), tool, {}};
         break;
     }
     case CheckBox:
         connect(desk.check, &QCheckBox::toggled, count);
-        target = {desk.check, desk.at(desk.check, desk.indicator(desk.check, QStyle::SE_CheckBoxIndicator)), nullptr,
-                  desk.check};
+        target = {desk.check, desk.at(desk.check, desk.indicator(desk.check, QStyle::SE_CheckBoxIndicator)), desk.check,
+                  {}};
         break;
     case RadioButton:
         connect(desk.radio, &QRadioButton::toggled, count);
         target = {desk.radio, desk.at(desk.radio, desk.indicator(desk.radio, QStyle::SE_RadioButtonIndicator)),
-                  nullptr, desk.radio};
+                  desk.radio, {}};
         break;
     case QuestionButton: {
         connect(&question, &QMessageBox::finished, count);
         question.open();
         QVERIFY(QTest::qWaitForWindowExposed(&question));
         QAbstractButton *yes = question.button(QMessageBox::Yes);
-        target = {&question, yes->mapTo(&question, yes->rect().center()), nullptr, yes};
+        target = {&question, yes->mapTo(&question, yes->rect().center()), yes, {}};
         break;
     }
     case TickCell:
         connect(&desk.model, &QStandardItemModel::itemChanged, count);
         connect(desk.table, &QTableView::clicked, count);
-        target = {desk.table, desk.checkIndicator(0).center()};
+        target = {desk.table, desk.checkIndicator(0).center(), nullptr, {}};
         break;
+    case SelectedRow: {
+        desk.table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        desk.table->selectAll();
+        connect(desk.table->selectionModel(), &QItemSelectionModel::selectionChanged, count);
+        const QRect name = desk.table->visualRect(desk.model.index(0, 1));
+        target = {desk.table, desk.table->viewport()->mapTo(&desk, name.center()), nullptr, {}};
+        break;
+    }
     case HeaderSort:
         connect(desk.table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, count);
-        target = {desk.table, desk.headerSection(0)};
+        target = {desk.table, desk.headerSection(0), nullptr, {}};
         break;
     case MenuItem:
         connect(item, &QAction::triggered, count);
@@ -447,12 +455,10 @@ void TestLostRelease::pressGivenUp()
         option.buttonSymbols = desk.spin->buttonSymbols();
         option.frame = true;
         const QRect up = desk.spin->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, desk.spin);
-        target = {desk.spin, desk.at(desk.spin, up.center())};
+        target = {desk.spin, desk.at(desk.spin, up.center()), nullptr, {}};
         break;
     }
     }
-    if (!target.acted)
-        target.acted = [&acted] { return acted; };
     QWindow *window = target.widget->window()->windowHandle();
     QVERIFY(window);
 
@@ -462,7 +468,7 @@ void TestLostRelease::pressGivenUp()
     Mouse mouse;
     mouse.press(window, target.at);
     // The spin box steps once on the press itself.
-    const int pressed = target.acted();
+    const int pressed = acted;
     if (target.drawn)
         QVERIFY(target.drawn->isDown());
 
@@ -471,7 +477,7 @@ void TestLostRelease::pressGivenUp()
     if (releaseSeen)
         mouse.queueRelease(window, target.at);
     QTest::qWait(kind == SpinRepeat ? kRepeatMs : kSettleMs);
-    QCOMPARE(target.acted() - pressed, acts);
+    QCOMPARE(acted - pressed, acts);
     QCOMPARE(QGuiApplication::mouseButtons(), Qt::NoButton);
     if (target.drawn)
         QVERIFY(!target.drawn->isDown());
@@ -482,11 +488,11 @@ void TestLostRelease::pressGivenUp()
     QVERIFY(comeBack(away, gone, &desk));
     if (target.reopen && !menu.isVisible())
         target.reopen();
-    const int before = target.acted();
+    const int before = acted;
     mouse.click(window, target.at);
-    QTRY_COMPARE(target.acted(), before + (kind == TickCell ? 2 : 1));
+    QTRY_COMPARE(acted, before + (kind == TickCell ? 2 : 1));
     QTest::qWait(kSettleMs);
-    QCOMPARE(target.acted(), before + (kind == TickCell ? 2 : 1));
+    QCOMPARE(acted, before + (kind == TickCell ? 2 : 1));
 }
 
 enum Drag { MovedWidget, GraphicsItem, RubberBand, HeaderBorder, SliderHandle };

@@ -11,9 +11,9 @@
 #include "TransformWidget.h"
 #include "common/LostRelease.h"
 #include "settings_home.h"
+#include "window_manager.h"
 
 #include <QDockWidget>
-#include <QExposeEvent>
 #include <QGraphicsScene>
 #include <QMenu>
 #include <QMenuBar>
@@ -26,7 +26,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
-#include <private/qwindow_p.h>
 #include <qpa/qwindowsysteminterface.h>
 
 namespace {
@@ -79,14 +78,10 @@ void goAway(QWidget *window, Away away)
     case Hidden:
         window->hide();
         break;
-    case Unexposed: {
-        // What the X11 plug-in reports when the window manager unmaps the window (another desktop shown): not exposed,
-        // told by an expose event of nothing. The offscreen plug-in keeps a shown window exposed, so the flag is set.
-        QWindowPrivate::get(window->windowHandle())->exposed = false;
-        QExposeEvent event{QRegion()};
-        QCoreApplication::sendEvent(window->windowHandle(), &event);
+    case Unexposed:
+        // Another desktop shown: the window manager unmaps the window.
+        setMapped(window->windowHandle(), false);
         break;
-    }
     }
 }
 
@@ -100,8 +95,7 @@ void comeBack(QWidget *window, Away away)
         window->show();
         break;
     case Unexposed:
-        QWindowSystemInterface::handleExposeEvent<QWindowSystemInterface::SynchronousDelivery>(
-            window->windowHandle(), QRect(QPoint(), window->windowHandle()->size()));
+        setMapped(window->windowHandle(), true);
         break;
     }
 }

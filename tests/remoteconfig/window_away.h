@@ -3,11 +3,11 @@
 // a window goes and comes back.
 #pragma once
 
-#include <QExposeEvent>
+#include "window_manager.h"
+
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
-#include <private/qwindow_p.h>
 #include <qpa/qwindowsysteminterface.h>
 
 namespace window_away {
@@ -29,22 +29,6 @@ inline void systemMouse(QWidget *widget, QEvent::Type type, const QPoint &pos, Q
 // owner).
 enum Away { Minimised, Hidden, Unmapped };
 
-// What Qt's X11 plug-in does on an unmap: the window is no longer exposed, and is told so with an expose event of
-// nothing. The offscreen plug-in keeps a shown window exposed (an expose event from the window system takes the flag
-// from it), so the flag is set here.
-inline void unmap(QWindow *window)
-{
-    QWindowPrivate::get(window)->exposed = false;
-    QExposeEvent event{QRegion()};
-    QCoreApplication::sendEvent(window, &event);
-}
-
-inline void map(QWindow *window)
-{
-    QWindowSystemInterface::handleExposeEvent<QWindowSystemInterface::SynchronousDelivery>(
-        window, QRect(QPoint(), window->size()));
-}
-
 inline void goAway(QWidget *window, Away away)
 {
     switch (away) {
@@ -55,7 +39,7 @@ inline void goAway(QWidget *window, Away away)
         window->hide();
         break;
     case Unmapped:
-        unmap(window->windowHandle());
+        setMapped(window->windowHandle(), false);
         break;
     }
 }
@@ -64,7 +48,7 @@ inline void goAway(QWidget *window, Away away)
 inline bool comeBack(QWidget *window, Away away)
 {
     if (away == Unmapped)
-        map(window->windowHandle());
+        setMapped(window->windowHandle(), true);
     else
         window->showNormal();
     return QTest::qWaitForWindowExposed(window);

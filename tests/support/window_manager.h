@@ -1,17 +1,21 @@
-// What a window manager does to a window of the program on the suite's X display: takes it off the screen (another
-// desktop shown, the window's owner minimised with it) and puts it back, minimises and restores it. Qt's X11 plug-in
-// hears of it as it would from the window manager; each call returns once the window's exposure has changed.
+// What a window manager does to a window of the program: takes it off the screen (another desktop shown, the window's
+// owner minimised with it) and puts it back, minimises and restores it. On the suite's X display the X server does it
+// and Qt's X11 plug-in hears of it as from a window manager; offscreen, where a shown window always counts as exposed,
+// the window is told what that plug-in would tell it. Each call returns once the window's exposure has changed.
 #pragma once
 
+#include <QExposeEvent>
 #include <QGuiApplication>
 #include <QTest>
 #include <QWindow>
+#include <private/qwindow_p.h>
 #include <qpa/qplatformnativeinterface.h>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <xcb/xcb.h>
 
-// Asked of the X server only: the program hears of it when it next reads the display (a blocked GUI thread, later).
+// Asked only: the program hears of it when it next reads the window system (a blocked GUI thread, later). False where
+// there is no X display to ask.
 inline bool requestMapped(QWindow *window, bool mapped)
 {
     QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
@@ -30,10 +34,24 @@ inline bool requestMapped(QWindow *window, bool mapped)
 
 inline bool setMapped(QWindow *window, bool mapped)
 {
+    if (!window)
+        return false;
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        if (mapped) {
+            QWindowSystemInterface::handleExposeEvent<QWindowSystemInterface::SynchronousDelivery>(
+                window, QRect(QPoint(), window->size()));
+        } else {
+            QWindowPrivate::get(window)->exposed = false;
+            QExposeEvent nothing{QRegion()};
+            QCoreApplication::sendEvent(window, &nothing);
+        }
+        return window->isExposed() == mapped;
+    }
     return requestMapped(window, mapped) &&
            QTest::qWaitFor([window, mapped] { return window->isExposed() == mapped; });
 }
 
+// Taken off the screen, then told it is minimised, as a window manager minimises.
 inline bool minimise(QWindow *window)
 {
     if (!setMapped(window, false))

@@ -1068,7 +1068,7 @@ void TestRemoteConfigNetwork::restartHeldWhileTheWindowWentIsGivenUp()
         openWhileAway = !finished && box->isVisible();
         // Given back: the dialog shown and the box mapped again, then an ordinary click on No.
         dialog->showNormal();
-        map(box->windowHandle());
+        setMapped(box->windowHandle(), true);
         if (!finished && QTest::qWaitForWindowExposed(box)) {
             QAbstractButton *no = box->button(QMessageBox::No);
             systemMouse(no, QEvent::MouseButtonPress, no->rect().center(), Qt::LeftButton);
