@@ -5,8 +5,8 @@
 // gave the press up with the window, so it ends as a press let go away from its control ends: the window gets the
 // release, through the window system's own input path, at a point outside it where no control lies. No button, check
 // box, item-view cell, header section or menu item acts on it, and an item view keeps the selection it shows; a drag,
-// a resize or a rubber band stays where it was shown and follows the pointer no longer. A window that only loses the focus (Alt+Tab) keeps getting the real release
-// and is left alone.
+// a resize or a rubber band stays where it was shown and follows the pointer no longer. A window that only loses the
+// focus (Alt+Tab) keeps getting the real release and is left alone.
 //
 // This is the one way such a press ends, for every window of the program. A widget that reads the release's position
 // to decide what a drag leaves behind asks isGivenUp and keeps what it shows instead; one that hands the input on to a

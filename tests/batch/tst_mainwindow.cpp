@@ -51,7 +51,6 @@ enum class Trigger { RemoteConfigAction, ViewAction, DoubleClick, ImageTest, Pla
 enum class Held { Reboot, Tick, IPHeader, SelectedRow };
 enum class Away { Minimised, OtherDesktop };
 
-
 // Lays out an item as the table's delegate does, to find its check box.
 struct ItemLayout : QStyledItemDelegate {
     using QStyledItemDelegate::initStyleOption;

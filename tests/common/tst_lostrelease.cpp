@@ -158,7 +158,8 @@ struct Desk : QMainWindow {
         QStyleOptionViewItem option = table->viewOptions();
         option.rect = table->visualRect(index);
         delegate.initStyleOption(&option, index);
-        return style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, table)
+        return style()
+            ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, table)
             .translated(table->viewport()->mapTo(this, QPoint(0, 0)));
     }
 
@@ -203,8 +204,7 @@ public:
     {
         m_timestamp += 1000;
         QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
-            window, m_timestamp, at, window->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
-            QEvent::MouseButtonRelease);
+            window, m_timestamp, at, window->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
     }
     void click(QWindow *window, const QPoint &at)
     {
@@ -342,10 +342,12 @@ void TestLostRelease::pressGivenUp_data()
     const QList<QPair<int, const char *>> kinds{{PushButton, "push button"},   {ToolBarAction, "tool bar action"},
                                                 {CheckBox, "check box"},       {RadioButton, "radio button"},
                                                 {QuestionButton, "question"},  {TickCell, "tick cell"},
-                                                {SelectedRow, "selected row"},  {HeaderSort, "header section"}, {MenuItem, "menu item"},
-                                                {SpinRepeat, "spin box arrow"}};
-    const QList<QPair<int, const char *>> aways{
-        {Minimised, "minimised"}, {Hidden, "hidden"}, {Unmapped, "another desktop"}, {OwnerMinimised, "owner minimised"}};
+                                                {SelectedRow, "selected row"}, {HeaderSort, "header section"},
+                                                {MenuItem, "menu item"},       {SpinRepeat, "spin box arrow"}};
+    const QList<QPair<int, const char *>> aways{{Minimised, "minimised"},
+                                                {Hidden, "hidden"},
+                                                {Unmapped, "another desktop"},
+                                                {OwnerMinimised, "owner minimised"}};
     for (const auto &kind : kinds) {
         for (const auto &away : aways) {
             // A question goes with its owner or by itself; a popup is not minimised.
@@ -362,10 +364,10 @@ void TestLostRelease::pressGivenUp_data()
     }
     QTest::newRow("push button, minimised while a hold keeps the thread busy")
         << int(PushButton) << int(MinimisedDuringHold) << false << 0;
-    QTest::newRow("push button, minimised under a wait window") << int(PushButton) << int(MinimisedUnderWaitWindow)
-                                                                 << false << 0;
-    QTest::newRow("tick cell, minimised under a wait window") << int(TickCell) << int(MinimisedUnderWaitWindow) << false
-                                                               << 0;
+    QTest::newRow("push button, minimised under a wait window")
+        << int(PushButton) << int(MinimisedUnderWaitWindow) << false << 0;
+    QTest::newRow("tick cell, minimised under a wait window")
+        << int(TickCell) << int(MinimisedUnderWaitWindow) << false << 0;
     // The window stays on the screen and gets the real release. Qt ends a button's press itself when the focus
     // leaves; a cell takes the release as its click (ticked, clicked).
     QTest::newRow("push button, another program active") << int(PushButton) << int(Deactivated) << true << 0;
@@ -404,13 +406,15 @@ void TestLostRelease::pressGivenUp()
     }
     case CheckBox:
         connect(desk.check, &QCheckBox::toggled, count);
-        target = {desk.check, desk.at(desk.check, desk.indicator(desk.check, QStyle::SE_CheckBoxIndicator)), desk.check,
-                  {}};
+        target = {
+            desk.check, desk.at(desk.check, desk.indicator(desk.check, QStyle::SE_CheckBoxIndicator)), desk.check, {}};
         break;
     case RadioButton:
         connect(desk.radio, &QRadioButton::toggled, count);
-        target = {desk.radio, desk.at(desk.radio, desk.indicator(desk.radio, QStyle::SE_RadioButtonIndicator)),
-                  desk.radio, {}};
+        target = {desk.radio,
+                  desk.at(desk.radio, desk.indicator(desk.radio, QStyle::SE_RadioButtonIndicator)),
+                  desk.radio,
+                  {}};
         break;
     case QuestionButton: {
         connect(&question, &QMessageBox::finished, count);
@@ -454,7 +458,8 @@ void TestLostRelease::pressGivenUp()
         option.subControls = QStyle::SC_SpinBoxUp;
         option.buttonSymbols = desk.spin->buttonSymbols();
         option.frame = true;
-        const QRect up = desk.spin->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, desk.spin);
+        const QRect up =
+            desk.spin->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, desk.spin);
         target = {desk.spin, desk.at(desk.spin, up.center()), nullptr, {}};
         break;
     }
@@ -572,8 +577,8 @@ void TestLostRelease::dragKept()
         option.orientation = desk.slider->orientation();
         option.maximum = desk.slider->maximum();
         option.sliderPosition = option.sliderValue = desk.slider->value();
-        const QRect handle = desk.slider->style()->subControlRect(QStyle::CC_Slider, &option,
-                                                                  QStyle::SC_SliderHandle, desk.slider);
+        const QRect handle =
+            desk.slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, desk.slider);
         from = desk.at(desk.slider, handle.center());
         delta = QPoint(60, 0);
         break;

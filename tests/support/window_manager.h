@@ -47,8 +47,7 @@ inline bool setMapped(QWindow *window, bool mapped)
         }
         return window->isExposed() == mapped;
     }
-    return requestMapped(window, mapped) &&
-           QTest::qWaitFor([window, mapped] { return window->isExposed() == mapped; });
+    return requestMapped(window, mapped) && QTest::qWaitFor([window, mapped] { return window->isExposed() == mapped; });
 }
 
 // Taken off the screen, then told it is minimised, as a window manager minimises.
@@ -57,13 +56,13 @@ inline bool minimise(QWindow *window)
     if (!setMapped(window, false))
         return false;
     QWindowSystemInterface::handleWindowStateChanged<QWindowSystemInterface::SynchronousDelivery>(window,
-                                                                                                 Qt::WindowMinimized);
+                                                                                                  Qt::WindowMinimized);
     return true;
 }
 
 inline bool restore(QWindow *window)
 {
     QWindowSystemInterface::handleWindowStateChanged<QWindowSystemInterface::SynchronousDelivery>(window,
-                                                                                                 Qt::WindowNoState);
+                                                                                                  Qt::WindowNoState);
     return setMapped(window, true);
 }
