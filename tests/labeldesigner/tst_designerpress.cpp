@@ -11,7 +11,7 @@
 #include "TransformWidget.h"
 #include "common/LostRelease.h"
 #include "settings_home.h"
-#include "window_manager.h"
+#include "window_away.h"
 
 #include <QDockWidget>
 #include <QGraphicsScene>
@@ -28,9 +28,10 @@
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 
+using namespace window_away;
+
 namespace {
 
-enum Away { Minimised, Hidden, Unexposed };
 enum Control { SaveToolButton, SaveMenuItem };
 enum Drag { MoveItem, ResizeBox, RubberBand, WidthArrow, DockPanel, ToolBarHandle };
 
@@ -67,37 +68,6 @@ void click(const QWidget *widget, const QPoint &point)
 {
     mouse(windowOf(widget), QEvent::MouseButtonPress, inWindow(widget, point), Qt::LeftButton);
     mouse(windowOf(widget), QEvent::MouseButtonRelease, inWindow(widget, point), Qt::NoButton);
-}
-
-void goAway(QWidget *window, Away away)
-{
-    switch (away) {
-    case Minimised:
-        window->showMinimized();
-        break;
-    case Hidden:
-        window->hide();
-        break;
-    case Unexposed:
-        // Another desktop shown: the window manager unmaps the window.
-        setMapped(window->windowHandle(), false);
-        break;
-    }
-}
-
-void comeBack(QWidget *window, Away away)
-{
-    switch (away) {
-    case Minimised:
-        window->showNormal();
-        break;
-    case Hidden:
-        window->show();
-        break;
-    case Unexposed:
-        setMapped(window->windowHandle(), true);
-        break;
-    }
 }
 
 QList<BoxItem *> boxes(QGraphicsScene *scene)
@@ -205,10 +175,10 @@ void TestDesignerPress::saveGivenUp_data()
     QTest::newRow("tool button, minimised, release seen") << int(SaveToolButton) << int(Minimised) << true;
     QTest::newRow("tool button, hidden, release lost") << int(SaveToolButton) << int(Hidden) << false;
     QTest::newRow("tool button, hidden, release seen") << int(SaveToolButton) << int(Hidden) << true;
-    QTest::newRow("tool button, other desktop, release lost") << int(SaveToolButton) << int(Unexposed) << false;
-    QTest::newRow("tool button, other desktop, release seen") << int(SaveToolButton) << int(Unexposed) << true;
-    QTest::newRow("menu item, menu unexposed, release lost") << int(SaveMenuItem) << int(Unexposed) << false;
-    QTest::newRow("menu item, menu unexposed, release seen") << int(SaveMenuItem) << int(Unexposed) << true;
+    QTest::newRow("tool button, other desktop, release lost") << int(SaveToolButton) << int(Unmapped) << false;
+    QTest::newRow("tool button, other desktop, release seen") << int(SaveToolButton) << int(Unmapped) << true;
+    QTest::newRow("menu item, menu unexposed, release lost") << int(SaveMenuItem) << int(Unmapped) << false;
+    QTest::newRow("menu item, menu unexposed, release seen") << int(SaveMenuItem) << int(Unmapped) << true;
 }
 
 // Save held down as its window goes: the file keeps its bytes and the label stays modified.

@@ -135,14 +135,20 @@ void TestGridVideoWidget::sameSizeKeepsTheCells()
     QCOMPARE(grid.findChildren<Overlay *>().size(), 6);
 }
 
+// Six rows of eight empty cells, shown and placed.
+static bool showEmptyGrid(GridVideoWidget *grid)
+{
+    grid->resize(640, 360);
+    grid->setGrid(6, 8, bits(QString(48, QLatin1Char('0'))));
+    grid->show();
+    return QTest::qWaitForWindowExposed(grid) &&
+           QTest::qWaitFor([grid] { return grid->cell(0, 1)->geometry() == QRect(81, 1, 77, 57); });
+}
+
 void TestGridVideoWidget::clicksToggle()
 {
     GridVideoWidget grid;
-    grid.resize(640, 360);
-    grid.setGrid(6, 8, bits(QString(48, QLatin1Char('0'))));
-    grid.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&grid));
-    QTRY_COMPARE(grid.cell(0, 1)->geometry(), QRect(81, 1, 77, 57));
+    QVERIFY(showEmptyGrid(&grid));
     // Column 1, row 0 is cell 6.
     QTest::mouseClick(&grid, Qt::LeftButton, {}, QPoint(120, 30));
     QCOMPARE(pattern(grid.selection(nullptr, nullptr)), QString(6, '0') + '1' + QString(41, '0'));
@@ -171,11 +177,7 @@ void TestGridVideoWidget::givenUpClickTogglesNothing()
     QFETCH(int, away);
     QFETCH(bool, releaseSeen);
     GridVideoWidget grid;
-    grid.resize(640, 360);
-    grid.setGrid(6, 8, bits(QString(48, QLatin1Char('0'))));
-    grid.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&grid));
-    QTRY_COMPARE(grid.cell(0, 1)->geometry(), QRect(81, 1, 77, 57));
+    QVERIFY(showEmptyGrid(&grid));
 
     // Pressed on column 1, row 0 (cell 6); the window goes before the button is let go.
     const QPoint onCell(120, 30);

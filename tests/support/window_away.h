@@ -1,6 +1,6 @@
 // A press whose window goes while the button is down (common/LostRelease; the test installs
 // korvane::endPressesOfHiddenWindows, as the program does): mouse input straight from the window system, and the ways
-// a window goes and comes back.
+// a window goes and comes back, as a window manager takes it (window_manager.h).
 #pragma once
 
 #include "window_manager.h"
@@ -33,7 +33,7 @@ inline void goAway(QWidget *window, Away away)
 {
     switch (away) {
     case Minimised:
-        window->showMinimized();
+        minimise(window->windowHandle());
         break;
     case Hidden:
         window->hide();
@@ -47,10 +47,17 @@ inline void goAway(QWidget *window, Away away)
 // Given back to the user; false when it does not show again.
 inline bool comeBack(QWidget *window, Away away)
 {
-    if (away == Unmapped)
+    switch (away) {
+    case Minimised:
+        restore(window->windowHandle());
+        break;
+    case Hidden:
+        window->show();
+        break;
+    case Unmapped:
         setMapped(window->windowHandle(), true);
-    else
-        window->showNormal();
+        break;
+    }
     return QTest::qWaitForWindowExposed(window);
 }
 
