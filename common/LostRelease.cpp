@@ -9,6 +9,8 @@
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 
+#include <utility>
+
 namespace korvane {
 
 namespace {
@@ -38,7 +40,7 @@ class Watch : public QObject
 public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::MouseButtonRelease && watched->isWidgetType() && !m_delivering &&
+        if (event->type() == QEvent::MouseButtonRelease && watched->isWidgetType() && watched != m_delivering &&
             isGivenUp(static_cast<QMouseEvent *>(event)))
             return keepSelection(static_cast<QWidget *>(watched), static_cast<QMouseEvent *>(event));
         if (!watched->isWindowType())
@@ -111,9 +113,9 @@ private:
             return false;
         const QAbstractItemView::SelectionMode mode = view->selectionMode();
         view->setSelectionMode(QAbstractItemView::NoSelection);
-        m_delivering = true;
+        const QPointer<QWidget> outer = std::exchange(m_delivering, viewport);
         QCoreApplication::sendEvent(viewport, release);
-        m_delivering = false;
+        m_delivering = outer;
         if (view)
             view->setSelectionMode(mode);
         // Taken: the viewport's parents got it already if it passed them on.
@@ -123,7 +125,7 @@ private:
 
     QPointer<QWindow> m_window; // holds a press; null when none does
     ulong m_timestamp = 0;
-    bool m_delivering = false;
+    QPointer<QWidget> m_delivering; // the viewport this watch hands a release to
 };
 
 } // namespace

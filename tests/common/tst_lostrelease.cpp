@@ -235,6 +235,7 @@ enum Kind {
     HeaderSort,     // a header section that sorts on the click
     MenuItem,       // an item of a popup menu
     SpinRepeat,     // a spin box's arrow, repeating while held
+    SliderRepeat,   // a slider's groove, paging while held
 };
 
 enum Away {
@@ -463,6 +464,13 @@ void TestLostRelease::pressGivenUp()
         target = {desk.spin, desk.at(desk.spin, up.center()), nullptr, {}};
         break;
     }
+    case SliderRepeat:
+        connect(desk.slider, &QSlider::valueChanged, count);
+        target = {desk.slider,
+                  desk.at(desk.slider, QPoint(desk.slider->width() - 5, desk.slider->height() / 2)),
+                  nullptr,
+                  {}};
+        break;
     }
     QWindow *window = target.widget->window()->windowHandle();
     QVERIFY(window);
@@ -472,7 +480,7 @@ void TestLostRelease::pressGivenUp()
     QTRY_COMPARE(QCursor::pos(), window->mapToGlobal(target.at));
     Mouse mouse;
     mouse.press(window, target.at);
-    // The spin box steps once on the press itself.
+    // The spin box and the slider step once on the press itself.
     const int pressed = acted;
     if (target.drawn)
         QVERIFY(target.drawn->isDown());
@@ -481,7 +489,7 @@ void TestLostRelease::pressGivenUp()
     QVERIFY(goAway(away, gone, &desk));
     if (releaseSeen)
         mouse.queueRelease(window, target.at);
-    QTest::qWait(kind == SpinRepeat ? kRepeatMs : kSettleMs);
+    QTest::qWait(kind == SpinRepeat || kind == SliderRepeat ? kRepeatMs : kSettleMs);
     QCOMPARE(acted - pressed, acts);
     QCOMPARE(QGuiApplication::mouseButtons(), Qt::NoButton);
     if (target.drawn)
