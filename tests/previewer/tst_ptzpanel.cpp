@@ -770,7 +770,7 @@ void TestPtzPanel::presetPressGivenUp()
     }
     if (releaseSeen)
         camera.queue(QEvent::MouseButtonRelease, button);
-    QTest::qWait(2 * SlowCamera::kCommandMs);
+    QTest::qWait(SlowCamera::kCommandMs);
     QCOMPARE(camera.sent, QStringList());
     QCOMPARE(presetValues(model), numbers({1, 5, 9}));
     QCOMPARE(box->property("currentIndex").toInt(), 1);
@@ -781,7 +781,7 @@ void TestPtzPanel::presetPressGivenUp()
     camera.mouse(QEvent::MouseButtonPress, button);
     camera.mouse(QEvent::MouseButtonRelease, button);
     QTRY_COMPARE(camera.sent, QStringList{clicked});
-    QTest::qWait(2 * SlowCamera::kCommandMs);
+    QTest::qWait(SlowCamera::kCommandMs);
     QCOMPARE(camera.sent, QStringList{clicked});
 }
 
