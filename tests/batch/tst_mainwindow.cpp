@@ -12,7 +12,7 @@
 #include "modal_answerer.h"
 #include "settings_home.h"
 #include "status_tip.h"
-#include "window_manager.h"
+#include "window_away.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -134,7 +134,6 @@ private:
     QStringList selectedIds() const;
 
     ModalAnswerer answerer;
-    ulong inputTime = 0;
 
     QTemporaryDir home;
     CamsimProcess camsim;
@@ -908,11 +907,7 @@ QPoint TestMainWindow::checkBoxCentre(const QByteArray &id) const
 
 void TestMainWindow::windowInput(QWidget *widget, const QPoint &at, QEvent::Type type, Qt::MouseButtons buttons)
 {
-    QWindow *handle = window->windowHandle();
-    const QPoint local = widget->mapTo(window.get(), at);
-    inputTime += 1000;
-    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
-        handle, inputTime, local, handle->mapToGlobal(local), buttons, Qt::LeftButton, type);
+    window_away::windowMouse(window->windowHandle(), type, widget->mapTo(window.get(), at), buttons);
 }
 
 QStringList TestMainWindow::selectedIds() const

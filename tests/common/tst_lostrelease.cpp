@@ -8,7 +8,7 @@
 // On the suite's X display, with no window manager: the test does to the windows what one does.
 #include "common/InputHold.h"
 #include "common/LostRelease.h"
-#include "window_manager.h"
+#include "window_away.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -188,40 +188,29 @@ struct Desk : QMainWindow {
 };
 
 // Input as the window system hands it over.
-class Mouse
-{
-public:
-    void press(QWindow *window, const QPoint &at) { send(window, at, Qt::LeftButton, QEvent::MouseButtonPress); }
+struct Mouse {
+    void press(QWindow *window, const QPoint &at)
+    {
+        window_away::windowMouse(window, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    }
     void move(QWindow *window, const QPoint &at, Qt::MouseButtons held)
     {
-        m_timestamp += 1000;
-        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
-            window, m_timestamp, at, window->mapToGlobal(at), held, Qt::NoButton, QEvent::MouseMove);
+        window_away::windowMouse(window, QEvent::MouseMove, at, held);
     }
-    void release(QWindow *window, const QPoint &at) { send(window, at, Qt::NoButton, QEvent::MouseButtonRelease); }
-    // Behind what the window system told before it, as a release that reaches a window already gone.
+    void release(QWindow *window, const QPoint &at)
+    {
+        window_away::windowMouse(window, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    }
+    // Behind what the window system told before, as a release that reaches a window already gone.
     void queueRelease(QWindow *window, const QPoint &at)
     {
-        m_timestamp += 1000;
-        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
-            window, m_timestamp, at, window->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+        window_away::windowMouse(window, QEvent::MouseButtonRelease, at, Qt::NoButton, Qt::NoModifier, true);
     }
     void click(QWindow *window, const QPoint &at)
     {
         press(window, at);
         release(window, at);
     }
-
-private:
-    void send(QWindow *window, const QPoint &at, Qt::MouseButtons buttons, QEvent::Type type)
-    {
-        // Far apart: no two clicks make a double click.
-        m_timestamp += 1000;
-        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
-            window, m_timestamp, at, window->mapToGlobal(at), buttons, Qt::LeftButton, type);
-    }
-
-    ulong m_timestamp = 0;
 };
 
 enum Kind {

@@ -41,18 +41,6 @@ const QRect kSecondBox(180, 180, 60, 30);
 // One move of a drag, in the window: left and down, over the label from the panels.
 const QPoint kStep(-40, 27);
 
-// A button of the window system's mouse, pressed, moved or let go at local in window. Timestamps lie far apart, so
-// that no two presses make a double click.
-void mouse(QWindow *window, QEvent::Type type, const QPoint &local, Qt::MouseButtons buttons,
-           Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    static ulong timestamp = 0;
-    timestamp += 1000;
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
-        window, timestamp, local, window->mapToGlobal(local), buttons, button, type, modifiers);
-}
-
 // The window holding widget, and point (in widget's coordinates) in that window's.
 QWindow *windowOf(const QWidget *widget)
 {
@@ -66,8 +54,8 @@ QPoint inWindow(const QWidget *widget, const QPoint &point)
 
 void click(const QWidget *widget, const QPoint &point)
 {
-    mouse(windowOf(widget), QEvent::MouseButtonPress, inWindow(widget, point), Qt::LeftButton);
-    mouse(windowOf(widget), QEvent::MouseButtonRelease, inWindow(widget, point), Qt::NoButton);
+    windowMouse(windowOf(widget), QEvent::MouseButtonPress, inWindow(widget, point), Qt::LeftButton);
+    windowMouse(windowOf(widget), QEvent::MouseButtonRelease, inWindow(widget, point), Qt::NoButton);
 }
 
 QList<BoxItem *> boxes(QGraphicsScene *scene)
@@ -222,13 +210,13 @@ void TestDesignerPress::saveGivenUp()
         at = fileMenu->actionGeometry(save).center();
     }
     QWidget *gone = pressed->window();
-    mouse(windowOf(pressed), QEvent::MouseButtonPress, inWindow(pressed, at), Qt::LeftButton);
+    windowMouse(windowOf(pressed), QEvent::MouseButtonPress, inWindow(pressed, at), Qt::LeftButton);
     if (control == SaveToolButton)
         QVERIFY(button->isDown());
     goAway(gone, Away(away));
     QTRY_COMPARE(QGuiApplication::mouseButtons(), Qt::NoButton);
     if (seen)
-        mouse(windowOf(pressed), QEvent::MouseButtonRelease, inWindow(pressed, at), Qt::NoButton);
+        windowMouse(windowOf(pressed), QEvent::MouseButtonRelease, inWindow(pressed, at), Qt::NoButton);
     QCOMPARE(saved.count(), 0);
     QCOMPARE(content(path), before);
     QVERIFY(window.isWindowModified());
@@ -333,10 +321,10 @@ void TestDesignerPress::dragGivenUp()
         break;
     }
     const Qt::KeyboardModifiers modifiers = drag == ResizeBox ? Qt::ShiftModifier : Qt::NoModifier;
-    mouse(handle, QEvent::MouseButtonPress, last, Qt::LeftButton, modifiers);
+    windowMouse(handle, QEvent::MouseButtonPress, last, Qt::LeftButton, modifiers);
     for (int step = 0; step < steps; ++step) {
         last += kStep;
-        mouse(handle, QEvent::MouseMove, last, Qt::LeftButton, modifiers);
+        windowMouse(handle, QEvent::MouseMove, last, Qt::LeftButton, modifiers);
     }
     const QPointF shownPos = first->pos();
     const QRectF shownRect = first->rect();
@@ -371,14 +359,14 @@ void TestDesignerPress::dragGivenUp()
     QTRY_COMPARE(QGuiApplication::mouseButtons(), Qt::NoButton);
     if (seen) {
         last = atScene(view, QPointF(kSecondBox.bottomRight()) + QPointF(20, 20));
-        mouse(handle, QEvent::MouseButtonRelease, last, Qt::NoButton);
+        windowMouse(handle, QEvent::MouseButtonRelease, last, Qt::NoButton);
     }
     // For the arrow, longer than a held spin box waits before it repeats.
     QTest::qWait(drag == WidthArrow ? 700 : 100);
     window.showNormal();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // The pointer comes back elsewhere, no button down.
-    mouse(handle, QEvent::MouseMove, atScene(view, QPointF(260, 260)), Qt::NoButton);
+    windowMouse(handle, QEvent::MouseMove, atScene(view, QPointF(260, 260)), Qt::NoButton);
 
     QCOMPARE(first->pos(), shownPos);
     QCOMPARE(first->rect(), shownRect);
@@ -399,9 +387,9 @@ void TestDesignerPress::dragGivenUp()
     // The next drag moves the first box, and only moves it.
     const QPoint from = view->mapFromScene(first->mapToScene(first->rect().center()));
     const QPoint to = from + QPoint(10, 6);
-    mouse(handle, QEvent::MouseButtonPress, inWindow(view->viewport(), from), Qt::LeftButton);
-    mouse(handle, QEvent::MouseMove, inWindow(view->viewport(), to), Qt::LeftButton);
-    mouse(handle, QEvent::MouseButtonRelease, inWindow(view->viewport(), to), Qt::NoButton);
+    windowMouse(handle, QEvent::MouseButtonPress, inWindow(view->viewport(), from), Qt::LeftButton);
+    windowMouse(handle, QEvent::MouseMove, inWindow(view->viewport(), to), Qt::LeftButton);
+    windowMouse(handle, QEvent::MouseButtonRelease, inWindow(view->viewport(), to), Qt::NoButton);
     QCOMPARE(first->pos(), shownPos + view->mapToScene(to) - view->mapToScene(from));
     QCOMPARE(first->rect(), shownRect);
     QVERIFY(window.isWindowModified());

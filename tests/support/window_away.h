@@ -12,17 +12,29 @@
 
 namespace window_away {
 
-// At pos in widget, with the buttons held after the event as given (QTest would remember a press that the window gave
-// up), each event a second after the last, so that no two presses make a double click.
-inline void systemMouse(QWidget *widget, QEvent::Type type, const QPoint &pos, Qt::MouseButtons buttons)
+// A button of the window system's mouse pressed, moved or let go at local in window, with the buttons held after the
+// event as given (QTest would remember a press that the window gave up). Each event comes a second after the last, so
+// that no two presses make a double click. Queued, it waits behind what the window system told before, as input that
+// comes while the GUI thread is busy.
+inline void windowMouse(QWindow *window, QEvent::Type type, const QPoint &local, Qt::MouseButtons buttons,
+                        Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool queued = false)
 {
     static ulong timestamp = 10000000;
     timestamp += 1000;
-    QWindow *window = widget->window()->windowHandle();
-    const QPoint at = widget->mapTo(widget->window(), pos);
-    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
-        window, timestamp, at, window->mapToGlobal(at), buttons,
-        type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, type);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const QPoint global = window->mapToGlobal(local);
+    if (queued)
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            window, timestamp, local, global, buttons, button, type, modifiers);
+    else
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+            window, timestamp, local, global, buttons, button, type, modifiers);
+}
+
+// The same at pos in widget.
+inline void systemMouse(QWidget *widget, QEvent::Type type, const QPoint &pos, Qt::MouseButtons buttons)
+{
+    windowMouse(widget->window()->windowHandle(), type, widget->mapTo(widget->window(), pos), buttons);
 }
 
 // Minimised, hidden, or unmapped by the window manager (another desktop shown, or the window hidden along with its
