@@ -70,13 +70,35 @@ void TimePickerRulds::place(RangeBar &entry, int start, int end)
     entry.bar->setGeometry(x, 0, pixelAt(end) - x, height());
     entry.startSeconds = start;
     entry.endSeconds = end;
-    entry.placed = entry.bar->geometry();
+    entry.placedLeft = x;
+    entry.placedRight = pixelAt(end);
 }
 
 void TimePickerRulds::hideBar(RangeBar &entry)
 {
     entry.bar->hide();
     entry.bar->setGeometry(0, 0, 0, height());
+    entry.placedLeft = entry.placedRight = -1;
+}
+
+void TimePickerRulds::takeSeconds(RangeBar &entry)
+{
+    const QRect shown = entry.bar->geometry();
+    if (shown.width() == 0) {
+        // Gone, or not drawn yet: whatever is drawn next takes the seconds of its pixels.
+        entry.placedLeft = entry.placedRight = -1;
+        return;
+    }
+    const int left = shown.x();
+    const int right = left + shown.width();
+    if (left != entry.placedLeft) {
+        entry.startSeconds = secondsAt(left);
+        entry.placedLeft = left;
+    }
+    if (right != entry.placedRight) {
+        entry.endSeconds = secondsAt(right);
+        entry.placedRight = right;
+    }
 }
 
 QList<TimePickerRulds::Range> TimePickerRulds::normalizedRanges(const QList<WideRange> &ranges)
@@ -223,9 +245,14 @@ void TimePickerRulds::showTimeLabel(QWidget *bar)
 
 void TimePickerRulds::mergeRange(QWidget *a)
 {
+    RangeBar *grown = nullptr;
+    for (const auto &entry : qAsConst(m_bars))
+        if (entry->bar == a)
+            grown = entry.data();
     if (a->width() == 0) {
         a->hide();
-    } else {
+    } else if (grown) {
+        takeSeconds(*grown);
         // Merging can make the bar reach one passed earlier, so it repeats until nothing overlaps or touches.
         bool merged = true;
         while (merged) {
@@ -241,7 +268,13 @@ void TimePickerRulds::mergeRange(QWidget *a)
                 if (rightB < left || leftB > right)
                     continue;
                 const int newLeft = std::min(left, leftB);
-                a->setGeometry(newLeft, 0, std::max(right, rightB) - newLeft, a->height());
+                const int newRight = std::max(right, rightB);
+                a->setGeometry(newLeft, 0, newRight - newLeft, a->height());
+                // Each outer end keeps the seconds of the end it comes from.
+                grown->startSeconds = std::min(grown->startSeconds, entry->startSeconds);
+                grown->endSeconds = std::max(grown->endSeconds, entry->endSeconds);
+                grown->placedLeft = newLeft;
+                grown->placedRight = newRight;
                 hideBar(*entry);
                 merged = true;
             }
@@ -253,13 +286,8 @@ void TimePickerRulds::mergeRange(QWidget *a)
 
 void TimePickerRulds::updateSeconds()
 {
-    for (const auto &entry : qAsConst(m_bars)) {
-        if (entry->bar->width() == 0 || entry->bar->geometry() == entry->placed)
-            continue;
-        entry->startSeconds = secondsAt(entry->bar->x());
-        entry->endSeconds = secondsAt(entry->bar->x() + entry->bar->width());
-        entry->placed = entry->bar->geometry();
-    }
+    for (const auto &entry : qAsConst(m_bars))
+        takeSeconds(*entry);
     emit sliderChanged();
 }
 

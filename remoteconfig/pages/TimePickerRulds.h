@@ -2,13 +2,14 @@
 // space draws a bar, a drag inside a bar moves it, a drag on its left or right edge resizes it (SliderWidget), a
 // drag off the top removes it, and bars that come to overlap or touch are merged until none does. A drag given up
 // with the window (common/LostRelease) leaves its bar as it was shown. Each bar keeps its range in seconds since
-// 00:00; sliderChanged announces every change made on the ruler.
+// 00:00: an end takes the seconds of its pixel only when it moves, so an end the user did not move (the other end of
+// a resized bar, the outer ends of a merge) keeps its exact time. sliderChanged announces every change made on the
+// ruler.
 #pragma once
 
 #include <QColor>
 #include <QList>
 #include <QPair>
-#include <QRect>
 #include <QSharedPointer>
 #include <QWidget>
 
@@ -70,15 +71,17 @@ private:
         SliderWidget *slider = nullptr;
         int startSeconds = 0;
         int endSeconds = 0;
-        // Where the seconds were last taken from or placed at: a bar the user did not touch keeps its exact
-        // seconds instead of being rounded to the pixel grid.
-        QRect placed;
+        // The pixels each end stood at when its seconds were last taken or placed (-1: none): an end that has not
+        // moved since keeps its exact seconds instead of being rounded to the pixel grid.
+        int placedLeft = -1;
+        int placedRight = -1;
     };
 
     int secondsAt(int x) const;
     int pixelAt(int seconds) const;
     void place(RangeBar &entry, int start, int end);
     void hideBar(RangeBar &entry);
+    void takeSeconds(RangeBar &entry);
     void updateSeconds();
 
     QColor m_background;

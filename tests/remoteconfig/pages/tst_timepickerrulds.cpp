@@ -1,15 +1,21 @@
 // The time-range ruler on a 960-pixel width, offscreen: drawing on free space (clicks, drags, the five-range limit,
 // merging until nothing overlaps, locked rulers), moving and resizing bars through their filter (end clamps, removal
 // off the top), a drag given up with the window, exact seconds across a width change, and the normalisation of
-// ranges from a camera.
+// ranges from a camera. On the weekly schedule page against camsim on loopback, at widths where a pixel is no whole
+// number of seconds: an end the user did not move keeps its exact time, on the ruler and in what the save sends.
 #include "common/LostRelease.h"
+#include "json_page_session.h"
+#include "pages/RecordScheduleWidget.h"
 #include "pages/TimePickerRulds.h"
 #include "window_away.h"
 
 #include <QApplication>
 #include <QHoverEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -35,6 +41,30 @@ void hover(QWidget *widget, QPoint pos)
 {
     QHoverEvent event(QEvent::HoverMove, pos, pos);
     QApplication::sendEvent(widget, &event);
+}
+
+const int kHttpPort = 18297;
+
+// The schedule page over one camera on loopback whose command 55 answers with the given schedule.
+class SchedulePage : public JsonPageFixture<RecordScheduleWidget>
+{
+public:
+    bool start(const QJsonObject &schedule, QString *error)
+    {
+        if (!camera.start(kHttpPort, QJsonObject{{"55", schedule}}, QJsonArray(), error))
+            return false;
+        page.reset(new RecordScheduleWidget(camera.session));
+        page->resize(1366, 700);
+        return showLoaded(55);
+    }
+};
+
+QJsonArray schedulePeriods(const QList<QPair<int, int>> &ranges)
+{
+    QJsonArray array;
+    for (const auto &range : ranges)
+        array.append(QJsonObject{{"start_time", range.first}, {"duration", range.second - range.first}});
+    return array;
 }
 
 // A step of a gesture on the ruler: press, move or release at x (y 20 unless given).
@@ -66,6 +96,8 @@ private slots:
     void givenUpDragKeepsWhatItShowed();
     void presets();
     void resizeKeepsSeconds();
+    void untouchedEndKeepsItsSeconds_data();
+    void untouchedEndKeepsItsSeconds();
     void normalizedRanges_data();
     void normalizedRanges();
 
@@ -309,6 +341,86 @@ void TestTimePickerRulds::resizeKeepsSeconds()
     mouse(m_ruler, QEvent::MouseButtonPress, QPoint(1200, 20));
     mouse(m_ruler, QEvent::MouseButtonRelease, QPoint(1200, 20));
     QCOMPARE(m_ruler->ranges(), (Ranges{{3601, 7199}, {36000, 39600}, {72000, 72600}}));
+}
+
+void TestTimePickerRulds::untouchedEndKeepsItsSeconds_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("pressX"); // on the ruler, in a bar
+    QTest::addColumn<int>("moveTo");
+    QTest::addColumn<Ranges>("after");
+
+    // Every day holds 09:00-18:00 and 23:00-24:00. At 757 pixels those bars stand at 283-567 and 725-757, at 1093 at
+    // 409-819 and 1047-1093; an edge zone is the bar's outer 8 pixels. A moved end takes its pixel's seconds.
+    QTest::newRow("757: right edge, the start stays") << 757 << 564 << 658 << Ranges{{32400, 75443}, {82800, 86400}};
+    QTest::newRow("757: left edge, the end stays") << 757 << 285 << 191 << Ranges{{21571, 64800}, {82800, 86400}};
+    QTest::newRow("757: 23:00's right edge, its start stays")
+        << 757 << 754 << 744 << Ranges{{32400, 64800}, {82800, 85258}};
+    QTest::newRow("757: right edge into the neighbour, both far ends stay")
+        << 757 << 564 << 730 << Ranges{{32400, 86400}};
+    QTest::newRow("757: the neighbour's left edge into it, both far ends stay")
+        << 757 << 727 << 562 << Ranges{{32400, 86400}};
+    QTest::newRow("757: moved as a whole, both ends follow")
+        << 757 << 425 << 519 << Ranges{{43028, 75443}, {82800, 86400}};
+    QTest::newRow("1093: right edge, the start stays") << 1093 << 816 << 952 << Ranges{{32400, 75491}, {82800, 86400}};
+    QTest::newRow("1093: left edge, the end stays") << 1093 << 411 << 275 << Ranges{{21580, 64800}, {82800, 86400}};
+    QTest::newRow("1093: 23:00's right edge, its start stays")
+        << 1093 << 1090 << 1080 << Ranges{{32400, 64800}, {82800, 85609}};
+    QTest::newRow("1093: right edge into the neighbour, both far ends stay")
+        << 1093 << 816 << 1052 << Ranges{{32400, 86400}};
+    QTest::newRow("1093: the neighbour's left edge into it, both far ends stay")
+        << 1093 << 1049 << 814 << Ranges{{32400, 86400}};
+    QTest::newRow("1093: moved as a whole, both ends follow")
+        << 1093 << 614 << 750 << Ranges{{43081, 75491}, {82800, 86400}};
+}
+
+void TestTimePickerRulds::untouchedEndKeepsItsSeconds()
+{
+    using namespace window_away;
+    QFETCH(int, width);
+    QFETCH(int, pressX);
+    QFETCH(int, moveTo);
+    QFETCH(Ranges, after);
+
+    // Monday's bars are dragged with the window system's mouse, as the user does.
+    const Ranges before{{32400, 64800}, {82800, 86400}};
+    QJsonObject held{{"enabled", true}};
+    for (const char *day : {"sunday", "monday", "tuesday", "wednesday", "thursday", "friday", "saturday"})
+        held.insert(day, schedulePeriods(before));
+    SchedulePage f;
+    QString error;
+    QVERIFY2(f.start(held, &error), qPrintable(error));
+    auto *monday = f.page->findChild<TimePickerRulds *>("monday");
+    QVERIFY(monday);
+    monday->setFixedWidth(width);
+    QTRY_COMPARE(monday->width(), width);
+    QCOMPARE(monday->ranges(), before);
+
+    const int y = monday->height() / 2;
+    systemMouse(monday, QEvent::MouseButtonPress, QPoint(pressX, y), Qt::LeftButton);
+    for (int step = 1; step <= 4; ++step)
+        systemMouse(monday, QEvent::MouseMove, QPoint(pressX + (moveTo - pressX) * step / 4, y), Qt::LeftButton);
+    systemMouse(monday, QEvent::MouseButtonRelease, QPoint(moveTo, y), Qt::NoButton);
+    QCOMPARE(monday->ranges(), after);
+
+    QTest::mouseClick(f.saveButton(), Qt::LeftButton);
+    QCOMPARE(f.commands(56).size(), 1);
+    QJsonObject sent = held;
+    sent.insert("monday", schedulePeriods(after));
+    QCOMPARE(f.camera.lastDocument(56), sent);
+
+    // The next clicks on the bars move nothing, and the next save sends the same.
+    for (QLabel *shown : monday->findChildren<QLabel *>(QRegularExpression("^rangeBar"))) {
+        if (shown->isHidden())
+            continue;
+        const QPoint centre = shown->geometry().center();
+        systemMouse(monday, QEvent::MouseButtonPress, centre, Qt::LeftButton);
+        systemMouse(monday, QEvent::MouseButtonRelease, centre, Qt::NoButton);
+    }
+    QCOMPARE(monday->ranges(), after);
+    QTest::mouseClick(f.saveButton(), Qt::LeftButton);
+    QCOMPARE(f.commands(56).size(), 2);
+    QCOMPARE(f.camera.lastDocument(56), sent);
 }
 
 void TestTimePickerRulds::normalizedRanges_data()
