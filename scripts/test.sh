@@ -7,30 +7,8 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 jobs=$(nproc)
-status=0
-passed=0
-failed=0
-
-# Runs ctest with the given arguments in $1 and adds its counts to the totals.
-count_ctest() {
-    local dir=$1; shift
-    local log
-    log=$(mktemp)
-    (cd "$dir" && ctest --output-on-failure "$@") 2>&1 | tee "$log" || true
-    local line
-    line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)
-    if [ -n "$line" ]; then
-        local f t
-        f=$(echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/')
-        t=$(echo "$line" | sed -E 's/.* failed out of ([0-9]+).*/\1/')
-        failed=$((failed + f))
-        passed=$((passed + t - f))
-        [ "$f" -eq 0 ] || status=1
-    elif ! grep -q 'No tests were found' "$log"; then
-        status=1
-    fi
-    rm -f "$log"
-}
+# count_ctest and the totals.
+source scripts/ctest-counts.sh
 
 # Prints how long the step since the last call took.
 step_start=0
@@ -85,12 +63,14 @@ step_done "build $sanitizer_tree, after the tests of $normal_tree"
 
 if [ "$build_status" -eq 0 ]; then
     echo "=== test $sanitizer_tree"
-    count_ctest "$sanitizer_tree" -j "$test_jobs"
+    # LeakSanitizer now and then crashes in its own check at a test's exit, after the test passed: such a test alone
+    # runs again.
+    count_ctest --rerun-lsan-crash "$sanitizer_tree" -j "$test_jobs"
     step_done "test $sanitizer_tree"
 else
     echo "=== $sanitizer_tree did not build: its tests did not run"
     status=1
 fi
 
-echo "ctest: $passed passed, $failed failed (in $SECONDS s)"
+echo "ctest: $passed passed, $failed failed, $reruns rerun after LeakSanitizer's own crash (in $SECONDS s)"
 exit $status
