@@ -85,7 +85,8 @@ void TimePickerRulds::takeSeconds(RangeBar &entry)
 {
     const QRect shown = entry.bar->geometry();
     if (shown.width() == 0) {
-        // Gone, or not drawn yet: whatever is drawn next takes the seconds of its pixels.
+        // Gone, or drawn back to nothing: empty, and whatever is drawn next takes the seconds of its pixels.
+        entry.startSeconds = entry.endSeconds = secondsAt(shown.x());
         entry.placedLeft = entry.placedRight = -1;
         return;
     }
@@ -235,20 +236,29 @@ void TimePickerRulds::mouseReleaseEvent(QMouseEvent *event)
 
 void TimePickerRulds::showTimeLabel(QWidget *bar)
 {
-    m_timeLabel->show();
+    updateSeconds();
+    // The bar's own seconds, so that an end the user did not move shows the time it keeps.
+    const RangeBar *entry = entryOf(bar);
+    if (!entry)
+        return;
     auto clock = [](int seconds) {
         return QTime(0, 0).addSecs(std::clamp(seconds, 0, int(kDaySeconds))).toString(QStringLiteral("hh:mm"));
     };
-    m_timeLabel->setText(clock(secondsAt(bar->x())) + QStringLiteral("--") + clock(secondsAt(bar->x() + bar->width())));
-    updateSeconds();
+    m_timeLabel->setText(clock(entry->startSeconds) + QStringLiteral("--") + clock(entry->endSeconds));
+    m_timeLabel->show();
+}
+
+TimePickerRulds::RangeBar *TimePickerRulds::entryOf(QWidget *bar) const
+{
+    for (const auto &entry : m_bars)
+        if (entry->bar == bar)
+            return entry.data();
+    return nullptr;
 }
 
 void TimePickerRulds::mergeRange(QWidget *a)
 {
-    RangeBar *grown = nullptr;
-    for (const auto &entry : qAsConst(m_bars))
-        if (entry->bar == a)
-            grown = entry.data();
+    RangeBar *grown = entryOf(a);
     if (a->width() == 0) {
         a->hide();
     } else if (grown) {

@@ -3,8 +3,8 @@
 // drag off the top removes it, and bars that come to overlap or touch are merged until none does. A drag given up
 // with the window (common/LostRelease) leaves its bar as it was shown. Each bar keeps its range in seconds since
 // 00:00: an end takes the seconds of its pixel only when it moves, so an end the user did not move (the other end of
-// a resized bar, the outer ends of a merge) keeps its exact time. sliderChanged announces every change made on the
-// ruler.
+// a resized bar, the outer ends of a merge) keeps its exact time, and the label shown while a bar changes says so.
+// sliderChanged announces every change made on the ruler.
 #pragma once
 
 #include <QColor>
@@ -81,6 +81,7 @@ private:
     int pixelAt(int seconds) const;
     void place(RangeBar &entry, int start, int end);
     void hideBar(RangeBar &entry);
+    RangeBar *entryOf(QWidget *bar) const;
     void takeSeconds(RangeBar &entry);
     void updateSeconds();
 

@@ -349,29 +349,34 @@ void TestTimePickerRulds::untouchedEndKeepsItsSeconds_data()
     QTest::addColumn<int>("pressX"); // on the ruler, in a bar
     QTest::addColumn<int>("moveTo");
     QTest::addColumn<Ranges>("after");
+    QTest::addColumn<QString>("shown"); // the label at the end of the drag, before a merge (24:00 reads 00:00)
 
     // Every day holds 09:00-18:00 and 23:00-24:00. At 757 pixels those bars stand at 283-567 and 725-757, at 1093 at
     // 409-819 and 1047-1093; an edge zone is the bar's outer 8 pixels. A moved end takes its pixel's seconds.
-    QTest::newRow("757: right edge, the start stays") << 757 << 564 << 658 << Ranges{{32400, 75443}, {82800, 86400}};
-    QTest::newRow("757: left edge, the end stays") << 757 << 285 << 191 << Ranges{{21571, 64800}, {82800, 86400}};
+    QTest::newRow("757: right edge, the start stays")
+        << 757 << 564 << 658 << Ranges{{32400, 75443}, {82800, 86400}} << QStringLiteral("09:00--20:57");
+    QTest::newRow("757: left edge, the end stays")
+        << 757 << 285 << 191 << Ranges{{21571, 64800}, {82800, 86400}} << QStringLiteral("05:59--18:00");
     QTest::newRow("757: 23:00's right edge, its start stays")
-        << 757 << 754 << 744 << Ranges{{32400, 64800}, {82800, 85258}};
+        << 757 << 754 << 744 << Ranges{{32400, 64800}, {82800, 85258}} << QStringLiteral("23:00--23:40");
     QTest::newRow("757: right edge into the neighbour, both far ends stay")
-        << 757 << 564 << 730 << Ranges{{32400, 86400}};
+        << 757 << 564 << 730 << Ranges{{32400, 86400}} << QStringLiteral("09:00--23:14");
     QTest::newRow("757: the neighbour's left edge into it, both far ends stay")
-        << 757 << 727 << 562 << Ranges{{32400, 86400}};
+        << 757 << 727 << 562 << Ranges{{32400, 86400}} << QStringLiteral("17:45--00:00");
     QTest::newRow("757: moved as a whole, both ends follow")
-        << 757 << 425 << 519 << Ranges{{43028, 75443}, {82800, 86400}};
-    QTest::newRow("1093: right edge, the start stays") << 1093 << 816 << 952 << Ranges{{32400, 75491}, {82800, 86400}};
-    QTest::newRow("1093: left edge, the end stays") << 1093 << 411 << 275 << Ranges{{21580, 64800}, {82800, 86400}};
+        << 757 << 425 << 519 << Ranges{{43028, 75443}, {82800, 86400}} << QStringLiteral("11:57--20:57");
+    QTest::newRow("1093: right edge, the start stays")
+        << 1093 << 816 << 952 << Ranges{{32400, 75491}, {82800, 86400}} << QStringLiteral("09:00--20:58");
+    QTest::newRow("1093: left edge, the end stays")
+        << 1093 << 411 << 275 << Ranges{{21580, 64800}, {82800, 86400}} << QStringLiteral("05:59--18:00");
     QTest::newRow("1093: 23:00's right edge, its start stays")
-        << 1093 << 1090 << 1080 << Ranges{{32400, 64800}, {82800, 85609}};
+        << 1093 << 1090 << 1080 << Ranges{{32400, 64800}, {82800, 85609}} << QStringLiteral("23:00--23:46");
     QTest::newRow("1093: right edge into the neighbour, both far ends stay")
-        << 1093 << 816 << 1052 << Ranges{{32400, 86400}};
+        << 1093 << 816 << 1052 << Ranges{{32400, 86400}} << QStringLiteral("09:00--23:09");
     QTest::newRow("1093: the neighbour's left edge into it, both far ends stay")
-        << 1093 << 1049 << 814 << Ranges{{32400, 86400}};
+        << 1093 << 1049 << 814 << Ranges{{32400, 86400}} << QStringLiteral("17:49--00:00");
     QTest::newRow("1093: moved as a whole, both ends follow")
-        << 1093 << 614 << 750 << Ranges{{43081, 75491}, {82800, 86400}};
+        << 1093 << 614 << 750 << Ranges{{43081, 75491}, {82800, 86400}} << QStringLiteral("11:58--20:58");
 }
 
 void TestTimePickerRulds::untouchedEndKeepsItsSeconds()
@@ -381,6 +386,7 @@ void TestTimePickerRulds::untouchedEndKeepsItsSeconds()
     QFETCH(int, pressX);
     QFETCH(int, moveTo);
     QFETCH(Ranges, after);
+    QFETCH(QString, shown);
 
     // Monday's bars are dragged with the window system's mouse, as the user does.
     const Ranges before{{32400, 64800}, {82800, 86400}};
@@ -400,6 +406,9 @@ void TestTimePickerRulds::untouchedEndKeepsItsSeconds()
     systemMouse(monday, QEvent::MouseButtonPress, QPoint(pressX, y), Qt::LeftButton);
     for (int step = 1; step <= 4; ++step)
         systemMouse(monday, QEvent::MouseMove, QPoint(pressX + (moveTo - pressX) * step / 4, y), Qt::LeftButton);
+    auto *label = monday->findChild<QLabel *>(QStringLiteral("timeLabel"));
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->text(), shown);
     systemMouse(monday, QEvent::MouseButtonRelease, QPoint(moveTo, y), Qt::NoButton);
     QCOMPARE(monday->ranges(), after);
 
