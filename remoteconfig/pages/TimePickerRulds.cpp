@@ -83,13 +83,13 @@ void TimePickerRulds::hideBar(RangeBar &entry)
 
 void TimePickerRulds::takeSeconds(RangeBar &entry)
 {
-    const QRect shown = entry.bar->geometry();
-    if (shown.width() == 0) {
-        // Gone, or drawn back to nothing: empty, and whatever is drawn next takes the seconds of its pixels.
-        entry.startSeconds = entry.endSeconds = secondsAt(shown.x());
+    if (entry.bar->isHidden()) {
+        // Whatever is drawn with this bar next takes the seconds of its pixels.
         entry.placedLeft = entry.placedRight = -1;
         return;
     }
+    // Also a bar narrower than a pixel keeps its seconds while it is not moved.
+    const QRect shown = entry.bar->geometry();
     const int left = shown.x();
     const int right = left + shown.width();
     if (left != entry.placedLeft) {

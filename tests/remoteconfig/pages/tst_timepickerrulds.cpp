@@ -242,6 +242,10 @@ void TestTimePickerRulds::dragBar_data()
     QTest::newRow("dragged off the top is removed") << nine << 0 << QPoint(60, 20) << QPoint(60, 20) << -5 << Ranges{};
     QTest::newRow("short bar moved inside a longer one")
         << Ranges{{0, 43200}, {64800, 72000}} << 1 << QPoint(40, 20) << QPoint(-460, 20) << 20 << Ranges{{0, 43200}};
+    // A minute is less than a pixel: its bar has no width, and it is kept as it is.
+    QTest::newRow("a range under a pixel stays beside a moved bar")
+        << Ranges{{3600, 3660}, {32400, 43200}} << 1 << QPoint(60, 20) << QPoint(160, 20) << 20
+        << Ranges{{3600, 3660}, {41400, 52200}};
     QTest::newRow("moved onto a neighbour merges")
         << Ranges{{0, 9000}, {32400, 43200}} << 1 << QPoint(60, 20) << QPoint(-200, 20) << 20 << Ranges{{0, 19800}};
 }
