@@ -58,6 +58,7 @@ add_test(tst_standin "/bin/sh" "$work/standin.sh" "${cases[k + 1]}" "$tree/runs"
 add_test(tst_beside "/bin/sh" "-c" "echo 'Totals: 1 passed, 0 failed, 0 skipped, 0 blacklisted, 1ms'")
 TESTS
     output=$(
+        set -euo pipefail # as in test.sh
         source "$counts_script"
         count_ctest --rerun-lsan-crash "$tree" -j 2
         echo "counts: $status $passed $failed $reruns"
@@ -74,6 +75,7 @@ tree=$work/plain
 mkdir -p "$tree"
 echo "add_test(tst_standin \"/bin/sh\" \"$work/standin.sh\" crash,pass \"$tree/runs\")" >"$tree/CTestTestfile.cmake"
 output=$(
+    set -euo pipefail
     source "$counts_script"
     count_ctest "$tree"
     echo "counts: $status $passed $failed $reruns"
