@@ -39,7 +39,10 @@ ctest_rerun_lsan_crash() {
     local dir=$1 name=$2 run=$3 attempt verdict console
     for ((attempt = 1; attempt <= ctest_max_reruns; ++attempt)); do
         verdict=$(bash "$ctest_scripts/sanitizer-verdict.sh" "$run")
-        [ "$verdict" = rerun ] || return 1
+        if [ "$verdict" != rerun ]; then
+            [ "$attempt" -eq 1 ] || echo "=== $name failed on its rerun, and not only by LeakSanitizer's crash"
+            return 1
+        fi
         echo "=== rerun $attempt of at most $ctest_max_reruns: $name: LeakSanitizer crashed at exit" \
             "($(grep -oE 'Tracer caught signal [0-9]+' "$run" | head -n 1)) and nothing else went wrong"
         reruns=$((reruns + 1))
