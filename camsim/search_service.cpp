@@ -25,6 +25,8 @@ const char kGroup[] = "239.255.255.250";
 const quint16 kPort = 19128;
 const int kMaxDatagram = 65536;
 const QString kChannel = QStringLiteral("search");
+// How long after its answer a camera given new network settings moves (see answerSetNet).
+const int kMoveDelayMs = 50;
 
 // "silent" and "silentAck" both keep SETNET/COMMAND answers back; only "silent" also keeps SEARCH answers back.
 bool acknowledges(Camera &camera)
@@ -486,9 +488,14 @@ void SearchService::answerSetNet(Camera *camera, const SearchMessage &request, c
              replyTo(request, QString::fromUtf8(request.value("DeviceID")), "SETNET_ACK", camera->id(),
                      ackBody(status, status == 0 ? QStringLiteral("OK") : why)));
     }
-    // The answer leaves from the old address; only then does the camera move.
-    if (status == 0 && !s.ip.isNull())
-        camera->moveTo(s.ip, s.mask);
+    // The answer leaves from the old address; only then does the camera move. A client sends its requests to all
+    // cameras at once, and a move runs `ip` commands: moving a little later lets the requests of the same round be
+    // answered first, as cameras that each have a processor of their own would.
+    if (status == 0 && !s.ip.isNull()) {
+        const QHostAddress ip = s.ip;
+        const QHostAddress mask = s.mask;
+        QTimer::singleShot(kMoveDelayMs, camera, [camera, ip, mask] { camera->moveTo(ip, mask); });
+    }
 }
 
 void SearchService::answerCommand(Camera *camera, const SearchMessage &request, const Target &target,
